@@ -1,0 +1,37 @@
+#pragma once
+// The per-format read, write and delete adapters that the library operations
+// dispatch to by extension. They report failure by throwing ETagError.
+//   reader:  (record, file name, cover picture out)   -> success
+//   writer:  (record, file name, picture or nullptr)  -> success
+//            (nullptr leaves the file's pictures alone)
+//   deleter: (file name)                              -> success
+
+#include "orvFileTagData.h"
+
+#include <QByteArray>
+#include <QString>
+
+#define LY_DECLARE_TAG_ADAPTERS(Read, Write, Delete)                                  \
+  bool Read(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream);    \
+  bool Write(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream);   \
+  bool Delete(const QString& FileName);
+
+LY_DECLARE_TAG_ADAPTERS(ReadId3v2TagData, WriteId3v2TagData, DeleteId3v2Tags)
+LY_DECLARE_TAG_ADAPTERS(ReadAsfTagData, WriteAsfTagData, DeleteAsfTags)
+LY_DECLARE_TAG_ADAPTERS(ReadFlacTagData, WriteFlacTagData, DeleteFlacTags)
+LY_DECLARE_TAG_ADAPTERS(ReadOggTagData, WriteOggTagData, DeleteOggTags)
+LY_DECLARE_TAG_ADAPTERS(ReadOpusTagData, WriteOpusTagData, DeleteOpusTags)
+LY_DECLARE_TAG_ADAPTERS(ReadSpeexTagData, WriteSpeexTagData, DeleteSpeexTags)
+LY_DECLARE_TAG_ADAPTERS(ReadMp4TagData, WriteMp4TagData, DeleteMp4Tags)
+LY_DECLARE_TAG_ADAPTERS(ReadApeTagData, WriteApeTagData, DeleteApeTags)
+LY_DECLARE_TAG_ADAPTERS(ReadWavTagData, WriteWavTagData, DeleteWavTags)
+LY_DECLARE_TAG_ADAPTERS(ReadAiffTagData, WriteAiffTagData, DeleteAiffTags)
+LY_DECLARE_TAG_ADAPTERS(ReadDsfTagData, WriteDsfTagData, DeleteDsfTags)
+
+#undef LY_DECLARE_TAG_ADAPTERS
+
+// Stream properties that the read operation fills after the tag reader:
+// MPEG audio (version/layer/flag text, encoder, channel mode, duration, ...).
+void ReadMpegStreamProperties(const QString& FileName, TFileProperties& Props);
+// Musepack, Monkey's Audio, OptimFROG, WavPack and True Audio, by extension.
+void ReadApeFamilyStreamProperties(const QString& FileName, TFileProperties& Props);

@@ -1,0 +1,38 @@
+#pragma once
+// The three operations through which the program reaches music files, and the
+// extension lists that recognise them.
+
+#include "orvCoverArt.h"
+#include "orvFileTagData.h"
+#include "orvWriteTagsOptions.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Fills Data from the file; leaves the first embedded picture (front cover
+// preferred) in CoverStream, or in DefaultCoverStream when it is nullptr.
+bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream = nullptr,
+                     bool Silent = false);
+// Writes Data into the file. CoverStream is the picture to embed, or nullptr
+// to leave the file's pictures alone. Data and CoverStream are changed in place
+// by the album-artist rules, the year trim, TagVersion and the cover resize.
+bool WriteFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream = nullptr);
+bool DeleteFileTags(const QString& FileName);
+
+QString MpegExtensions();
+QString SupportedExtensions();
+bool FileExtensionInList(const QString& FileName, const QString& List);
+
+// The extension groups, as tested by the operations.
+QString AsfExtensions();
+QString OggFamilyExtensions();
+QString Mp4Extensions();
+QString ApeTaggedExtensions();
+QString AiffExtensions();
+QString WavExtensions();
+QString DsfExtensions();
+
+// The text of the last failure of any of the three operations.
+const QString& LastTagErrorMessage();
+// Scratch picture buffer used when a reader is given none.
+QByteArray& DefaultCoverStream();

@@ -1,0 +1,260 @@
+#include "orvTagFileUtils.h"
+
+#include "orvTagError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+thread_local int gLastError = 0;
+
+bool Fail(int err)
+{
+  gLastError = err;
+  return false;
+}
+
+QByteArray Native(const QString& name) { return QFile::encodeName(name); }
+
+} // namespace
+
+QString SystemErrorText(int ErrorCode)
+{
+  char buf[256] = {};
+  // GNU strerror_r may return a static string instead of filling buf.
+  const char* text = strerror_r(ErrorCode, buf, sizeof buf);
+  return QString::fromLocal8Bit(text ? text : buf);
+}
+
+static TTagErrorReporter* gReporter = nullptr;
+TTagErrorReporter* TagErrorReporter() { return gReporter; }
+void SetTagErrorReporter(TTagErrorReporter* Reporter) { gReporter = Reporter; }
+
+bool TagFileExists(const QString& FileName)
+{
+  struct stat st {};
+  if (::stat(Native(FileName).constData(), &st) != 0)
+    return Fail(errno);
+  return true;
+}
+
+bool TagDeleteFile(const QString& FileName)
+{
+  if (::unlink(Native(FileName).constData()) != 0)
+    return Fail(errno);
+  return true;
+}
+
+bool TagMoveFile(const QString& OldName, const QString& NewName)
+{
+  const QByteArray from = Native(OldName), to = Native(NewName);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return true;
+  const int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+    return Fail(err);
+  // The file system cannot rename without replacing: a hard link refuses an
+  // existing target just as well.
+  if (::link(from.constData(), to.constData()) == 0) {
+    if (::unlink(from.constData()) != 0) {
+      const int e = errno;
+      ::unlink(to.constData());
+      return Fail(e);
+    }
+    return true;
+  }
+  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP)
+    return Fail(errno);
+  // Folders, and file systems without hard links: check, then rename.
+  struct stat st {};
+  if (::lstat(to.constData(), &st) == 0)
+    return Fail(EEXIST);
+  if (::rename(from.constData(), to.constData()) != 0)
+    return Fail(errno);
+  return true;
+}
+
+QString TagChangeFileExt(const QString& FileName, const QString& Extension)
+{
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  const qsizetype dot = FileName.lastIndexOf(u'.');
+  if (dot > slash)
+    return FileName.left(dot) + Extension;
+  return FileName + Extension;
+}
+
+int TagLastError() { return gLastError; }
+
+QString FailedToWriteFileText(const QString& FileName, const QString& Reason)
+{
+  QString text = QStringLiteral("Failed to write file: %1").arg(FileName);
+  if (!Reason.isEmpty())
+    text += QStringLiteral("\r\n") + Reason;
+  text += QStringLiteral("\r\nThe disc may be write-protected or the file may be in use.");
+  return text;
+}
+
+static void ThrowWriteError(const QFile& File, const QString& Reason)
+{
+  throw ETagError(FailedToWriteFileText(File.fileName(), Reason));
+}
+
+void WriteOrThrow(QFile& File, const QByteArray& Bytes)
+{
+  qint64 done = 0;
+  while (done < Bytes.size()) {
+    const qint64 n = File.write(Bytes.constData() + done, Bytes.size() - done);
+    if (n <= 0)
+      ThrowWriteError(File, File.errorString());
+    done += n;
+  }
+}
+
+void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
+{
+  constexpr qint64 kChunk = 1 << 20;
+  if (Offset < 0 || Count < 0 || Offset + Count > Source.size())
+    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
+  if (!Source.seek(Offset))
+    throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(Source.fileName(), Source.errorString()));
+  QByteArray buf;
+  while (Count > 0) {
+    const qint64 want = std::min(Count, kChunk);
+    buf = Source.read(want);
+    if (buf.size() != want)
+      throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(Source.fileName(), Source.errorString()));
+    WriteOrThrow(Dest, buf);
+    Count -= want;
+  }
+}
+
+QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count)
+{
+  if (Offset < 0 || Count < 0 || Offset > File.size() || Count > File.size() - Offset || !File.seek(Offset))
+    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(File.fileName()));
+  QByteArray data = File.read(Count);
+  if (data.size() != Count)
+    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(File.fileName()));
+  return data;
+}
+
+void OpenForUpdate(QFile& File, const QString& FileName)
+{
+  File.setFileName(FileName);
+  if (!File.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    ThrowWriteError(File, File.errorString());
+}
+
+void RewriteFileViaTemp(const QString& FileName,
+                        const std::function<void(QFile& Original, QFile& Output)>& Produce)
+{
+  // Write beside the file the link points to, so the link stays a link.
+  QFileInfo info(FileName);
+  const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+  if (target.isEmpty())
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(ENOENT)));
+
+  QFile original(target);
+  if (!original.open(QIODevice::ReadOnly))
+    throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+  struct stat st {};
+  if (::fstat(original.handle(), &st) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+
+  const QFileInfo targetInfo(target);
+  QByteArray templ = Native(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                            QStringLiteral(".lyrano-XXXXXX"));
+  const int fd = ::mkstemp(templ.data());
+  if (fd < 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  const QString tempName = QFile::decodeName(templ);
+
+  QFile output;
+  try {
+    // Same permissions and, where we may, the same owner as the original.
+    if (::fchmod(fd, st.st_mode & 07777) != 0)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && st.st_uid == ::geteuid())
+      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    if (!output.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+      throw ETagError(FailedToWriteFileText(FileName, output.errorString()));
+    Produce(original, output);
+    if (!output.flush())
+      ThrowWriteError(output, output.errorString());
+    if (::fsync(fd) != 0)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    output.close();
+    if (::close(fd) != 0) {
+      const int err = errno;
+      ::unlink(templ.constData());
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
+    }
+  } catch (...) {
+    output.close();
+    ::close(fd);
+    ::unlink(templ.constData());
+    throw;
+  }
+  original.close();
+
+  if (::rename(templ.constData(), Native(target).constData()) != 0) {
+    const int err = errno;
+    ::unlink(templ.constData());
+    throw ETagError(QStringLiteral("Failed to rename file: %1\r\nto: %2\r\nError: %3")
+                        .arg(tempName, target, SystemErrorText(err)));
+  }
+  // Make the rename itself durable.
+  const int dirFd = ::open(Native(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+bool TagFileIsReadOnly(const QString& FileName)
+{
+  struct stat st {};
+  if (::stat(Native(FileName).constData(), &st) != 0)
+    return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool TagSetReadOnly(const QString& FileName, bool ReadOnly)
+{
+  struct stat st {};
+  if (::stat(Native(FileName).constData(), &st) != 0)
+    return Fail(errno);
+  mode_t mode = st.st_mode & 07777;
+  if (ReadOnly)
+    mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  if (::chmod(Native(FileName).constData(), mode) != 0)
+    return Fail(errno);
+  return true;
+}
+
+bool TagGetFileTimes(const QString& FileName, TTagFileTimes& Times)
+{
+  struct stat st {};
+  if (::stat(Native(FileName).constData(), &st) != 0)
+    return Fail(errno);
+  Times.Access = st.st_atim;
+  Times.Modification = st.st_mtim;
+  return true;
+}
+
+bool TagSetFileTimes(const QString& FileName, const TTagFileTimes& Times)
+{
+  const struct timespec ts[2] = {Times.Access, Times.Modification};
+  if (::utimensat(AT_FDCWD, Native(FileName).constData(), ts, 0) != 0)
+    return Fail(errno);
+  return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// File routines shared by every format writer: the small file-system calls,
+// the one safe rewrite through a temporary file, attributes and file times.
+
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <sys/stat.h>
+
+bool TagFileExists(const QString& FileName);
+bool TagDeleteFile(const QString& FileName);
+// Moves or renames; never replaces an existing NewName.
+bool TagMoveFile(const QString& OldName, const QString& NewName);
+QString TagChangeFileExt(const QString& FileName, const QString& Extension);
+// The calling thread's last error of the routines above (an errno value).
+int TagLastError();
+
+// Writes the new content of FileName into a uniquely named temporary file in
+// the same folder (same permissions and owner), flushes it to disk and renames
+// it over the original in one step. Produce receives the original opened for
+// reading and the temporary file opened for writing; it writes the complete
+// new content and throws ETagError on failure. On any failure only the
+// temporary file is removed and the original stays as it was. A symbolic link
+// is followed, so the link itself survives.
+void RewriteFileViaTemp(const QString& FileName,
+                        const std::function<void(QFile& Original, QFile& Output)>& Produce);
+
+// Opens FileName for an in-place update (read and write, never truncating).
+// Throws ETagError "Failed to write file: ..." when it cannot be opened.
+void OpenForUpdate(QFile& File, const QString& FileName);
+
+// Write helpers for format writers: they throw ETagError("Failed to write
+// file: <name>...") on a short write instead of returning a count.
+void WriteOrThrow(QFile& File, const QByteArray& Bytes);
+// Copies Count bytes from Source at Offset to the current position of Dest.
+void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest);
+// Reads exactly Count bytes at Offset; throws ETagError when fewer are there.
+QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count);
+// The standard failure text of a write: "Failed to write file: <name>" plus
+// the hint that the medium is write-protected or the file is in use.
+QString FailedToWriteFileText(const QString& FileName, const QString& Reason = QString());
+
+// The read-only state of a file is the absence of every write permission bit.
+bool TagFileIsReadOnly(const QString& FileName);
+bool TagSetReadOnly(const QString& FileName, bool ReadOnly);
+
+struct TTagFileTimes {
+  struct timespec Access {};
+  struct timespec Modification {};
+};
+bool TagGetFileTimes(const QString& FileName, TTagFileTimes& Times);
+bool TagSetFileTimes(const QString& FileName, const TTagFileTimes& Times);

@@ -1,0 +1,31 @@
+#pragma once
+// The 128-byte ID3v1 / ID3v1.1 tag at the end of a file.
+
+#include <QString>
+#include <QStringList>
+
+struct TId3v1Tag {
+  bool TagExist = false;
+  QString Artist;
+  QString Title;
+  QString Album;
+  QString Year;
+  QString Genre;
+  QString Comment;
+  quint8 TrackNr = 0;
+  bool operator==(const TId3v1Tag&) const = default;
+};
+
+// The 149 genre names, index 148 being the empty name.
+const QStringList& Id3v1GenreNames();
+
+void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag);
+bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag);
+bool DeleteId3v1Tag(const QString& FileName);
+void ClearId3v1Tag(TId3v1Tag& Tag);
+quint8 Id3v1GenreIndex(const QString& Name);
+QString GenreNamesText();
+TId3v1Tag LowerCaseId3v1Tag(const TId3v1Tag& Tag);
+TId3v1Tag UpperCaseId3v1Tag(const TId3v1Tag& Tag);
+TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag);
+TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag);

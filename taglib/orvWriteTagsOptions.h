@@ -1,0 +1,52 @@
+#pragma once
+// Process-wide options that every tag reader, writer and text routine consults
+// at the moment of use.
+
+#include <QString>
+#include <QStringList>
+
+struct TWriteTagsOptions {
+  QString CapitalizeConfiguration;
+  bool UseNewStandardOggCoverArt = false;
+  bool AlwaysSaveUnicodeToID3 = true;
+  bool AlwaysSaveASCIIToID3 = false;
+  bool MarkCoverArtAsFront = true;
+  bool CopyArtistToAlbumArtistOnSave = false;
+  bool AlwaysCopyArtistToAlbumArtistOnSave = false;
+  bool AutoSetAlbumArtistToVariousArtists = false;
+  qint32 AfterSavingID3v2 = 1;
+  qint32 AfterSavingAPE = 1;
+  qint32 AfterSavingWav = 0;
+  qint32 AfterSavingMp4 = 1;
+  bool DontChangeFileTime = false;
+  bool DeleteID3v1WhenDeletingID3v2 = true;
+  bool AutoUpdateID3v1TagButNotComment = false;
+  qint32 MaxPaddingSize = 300; // KiB
+  bool OwervriteFileWithBigPadding = true;
+  bool MapLabelFrameToLABEL = false;
+  bool MapAlbumArtistFrameTo1 = false;
+  bool AddID3v2ToMpg = false;
+  bool AutoTrimYearFrame = true;
+  bool SaveVorbisTrackDiscTotalsToItOwnFrames = false;
+  bool SaveWavListInfoChunkBeforeId3Chunk = false;
+  QString StrC_Rate5;
+  QString StrC_Rate4;
+  QString StrC_Rate3;
+  QString StrC_Rate2;
+  QString StrC_Rate1;
+  QString StrC_Rate0;
+  QStringList ReplStrBefore;
+  QStringList ReplStrAfter;
+  QStringList KeepStrCase;
+  bool ResizeBigCoverArtWhenAdding = false;
+  qint32 MaxCoverArtDimension = 600;
+  qint32 CoverArtJpegQuality = 70;
+  bool ConvertCoverArtToJpeg = false;
+  qint32 ReadId3GroupingFromGRP1 = 1;
+  qint32 SaveId3GroupingToGRP1 = 1;
+};
+
+extern TWriteTagsOptions WriteTagsOptions;
+
+// Puts every field back to its start-up default (used at start and by tests).
+void SetDefaultWriteTagsOptions(TWriteTagsOptions& Options);

@@ -1,0 +1,83 @@
+#include "TestUtil.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace lytest {
+
+TTempDir::TTempDir()
+{
+  if (!FDir.isValid())
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+QByteArray ReadFileBytes(const QString& Path)
+{
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return f.readAll();
+}
+
+void WriteFileBytes(const QString& Path, const QByteArray& Bytes)
+{
+  QFile f(Path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+    throw std::runtime_error("cannot write test file " + Path.toStdString());
+}
+
+TRunResult RunProgram(const QString& Program, const QStringList& Args, int TimeoutMs)
+{
+  TRunResult r;
+  QProcess p;
+  p.start(Program, Args);
+  if (!p.waitForStarted(10000))
+    return r;
+  p.closeWriteChannel();
+  if (!p.waitForFinished(TimeoutMs)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.Out = p.readAllStandardOutput();
+  r.Err = p.readAllStandardError();
+  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return r;
+}
+
+TRunResult RunPython(const QString& Script, const QStringList& Args)
+{
+  return RunProgram(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), Script} + Args);
+}
+
+bool HaveProgram(const QString& Program)
+{
+  return !QStandardPaths::findExecutable(Program).isEmpty();
+}
+
+QString LytagPath() { return QStringLiteral(LYTAG_EXE); }
+
+TRunResult RunLytag(const QStringList& Args) { return RunProgram(LytagPath(), Args); }
+
+TRecordingReporter::TRecordingReporter() : FPrevious(TagErrorReporter()) { SetTagErrorReporter(this); }
+TRecordingReporter::~TRecordingReporter() { SetTagErrorReporter(FPrevious); }
+
+void TRecordingReporter::ShowReadError(const QString& Message) { Messages << Message; }
+
+TTagErrorAnswer TRecordingReporter::ShowWriteError(const QString& Message)
+{
+  Messages << Message;
+  if (Answers.empty())
+    return TTagErrorAnswer::Ok;
+  const TTagErrorAnswer a = Answers.front();
+  Answers.pop_front();
+  return a;
+}
+
+TOptionsGuard::TOptionsGuard() { SetDefaultWriteTagsOptions(WriteTagsOptions); }
+TOptionsGuard::~TOptionsGuard() { SetDefaultWriteTagsOptions(WriteTagsOptions); }
+
+} // namespace lytest

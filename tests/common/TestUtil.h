@@ -1,0 +1,67 @@
+#pragma once
+// Shared helpers for the test programs.
+
+#include "taglib/orvTagError.h"
+#include "taglib/orvWriteTagsOptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace lytest {
+
+// A private folder that disappears with the test.
+class TTempDir {
+public:
+  TTempDir();
+  QString Path() const { return FDir.path(); }
+  QString File(const QString& Name) const { return FDir.filePath(Name); }
+
+private:
+  QTemporaryDir FDir;
+};
+
+QByteArray ReadFileBytes(const QString& Path);
+void WriteFileBytes(const QString& Path, const QByteArray& Bytes);
+
+struct TRunResult {
+  int ExitCode = -1;
+  QByteArray Out;
+  QByteArray Err;
+};
+// Runs a program with an argument list (no shell); ExitCode -1 when it could
+// not start or ran past the time limit.
+TRunResult RunProgram(const QString& Program, const QStringList& Args, int TimeoutMs = 60000);
+// Runs Debian's own interpreter (the one python3-mutagen is installed for).
+TRunResult RunPython(const QString& Script, const QStringList& Args = {});
+bool HaveProgram(const QString& Program);
+// The developer tool built beside the tests.
+QString LytagPath();
+TRunResult RunLytag(const QStringList& Args);
+
+// Records every failure the tag library reports and answers write errors from
+// a queue (Ok when it is empty).
+class TRecordingReporter : public TTagErrorReporter {
+public:
+  TRecordingReporter();
+  ~TRecordingReporter() override;
+  void ShowReadError(const QString& Message) override;
+  TTagErrorAnswer ShowWriteError(const QString& Message) override;
+  QStringList Messages;
+  std::deque<TTagErrorAnswer> Answers;
+
+private:
+  TTagErrorReporter* FPrevious;
+};
+
+// Puts the write options back to their defaults now and when it goes away.
+class TOptionsGuard {
+public:
+  TOptionsGuard();
+  ~TOptionsGuard();
+};
+
+} // namespace lytest

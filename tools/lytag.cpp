@@ -1,0 +1,252 @@
+// lytag: drives the tag library from the command line, for tests, benchmarks
+// and reviewers.
+//   lytag dump FILE...             one JSON object per line per file
+//   lytag write FILE Name=Value... set fields and write (Cover=PATH, Cover=)
+//   lytag delete FILE              remove the file's tags
+//   lytag bench DIR                read every supported file under DIR
+
+#include "taglib/orvMusicFilesLibrary.h"
+#include "taglib/orvTagError.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+class TStderrReporter : public TTagErrorReporter {
+public:
+  QString Last;
+  void ShowReadError(const QString& Message) override { Last = Message; }
+  TTagErrorAnswer ShowWriteError(const QString& Message) override
+  {
+    Last = Message;
+    return TTagErrorAnswer::Ok;
+  }
+};
+
+QJsonObject TagToJson(const TFileTagData& d)
+{
+  QJsonObject tag;
+  const TFileProperties& p = d.FileProperties;
+  tag[QStringLiteral("FileProperties")] = QJsonObject{
+      {QStringLiteral("Channels"), p.Channels},
+      {QStringLiteral("Duration"), p.Duration},
+      {QStringLiteral("Bitrate"), p.Bitrate},
+      {QStringLiteral("IsVBR"), p.IsVBR},
+      {QStringLiteral("Samplerate"), p.Samplerate},
+      {QStringLiteral("FileSize"), double(p.FileSize)},
+      {QStringLiteral("Encoder"), p.Encoder},
+      {QStringLiteral("BitDepth"), p.BitDepth},
+      {QStringLiteral("AdditionalPropertyName"), p.AdditionalPropertyName},
+      {QStringLiteral("AdditionalPropertyData"), p.AdditionalPropertyData},
+      {QStringLiteral("TagVersion"), p.TagVersion}};
+  const TCoverImageProperties& c = d.CoverImageProperties;
+  tag[QStringLiteral("CoverImageProperties")] = QJsonObject{
+      {QStringLiteral("IsExists"), c.IsExists},
+      {QStringLiteral("ImageType"), QString::fromLatin1(CoverImageTypeIdentifier(c.ImageType))},
+      {QStringLiteral("FileSize"), double(c.FileSize)},
+      {QStringLiteral("Width"), double(c.Width)},
+      {QStringLiteral("Heigth"), double(c.Heigth)}};
+  QJsonObject sorting;
+  for (const TSortingTextField& f : SortingTextFields())
+    sorting[QString::fromLatin1(f.Name)] = d.Sorting.*f.Member;
+  tag[QStringLiteral("Sorting")] = sorting;
+  tag[QStringLiteral("TagExists")] = d.TagExists;
+  tag[QStringLiteral("PartOfACompilation")] = d.PartOfACompilation;
+  tag[QStringLiteral("Podcast")] = d.Podcast;
+  tag[QStringLiteral("Rating")] = d.Rating;
+  tag[QStringLiteral("VideoKind")] = d.VideoKind;
+  for (const TTagTextField& f : TagTextFields())
+    tag[QString::fromLatin1(f.Name)] = d.*f.Member;
+  return tag;
+}
+
+void PrintLine(const QJsonObject& o)
+{
+  std::fputs(QJsonDocument(o).toJson(QJsonDocument::Compact).constData(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void Fail(const QString& text)
+{
+  std::fputs(text.toLocal8Bit().constData(), stderr);
+  std::fputc('\n', stderr);
+}
+
+bool ParseBool(const QString& v, bool& out)
+{
+  const QString l = v.trimmed().toLower();
+  if (l == u"1" || l == u"true" || l == u"yes") { out = true; return true; }
+  if (l == u"0" || l == u"false" || l == u"no" || l.isEmpty()) { out = false; return true; }
+  return false;
+}
+
+bool SetField(TFileTagData& d, const QString& name, const QString& value, QString& error)
+{
+  for (const TTagTextField& f : TagTextFields())
+    if (name == QLatin1String(f.Name)) {
+      d.*f.Member = value;
+      return true;
+    }
+  if (name.startsWith(QStringLiteral("Sorting."))) {
+    const QString sub = name.mid(8);
+    for (const TSortingTextField& f : SortingTextFields())
+      if (sub == QLatin1String(f.Name)) {
+        d.Sorting.*f.Member = value;
+        return true;
+      }
+  }
+  bool ok = true;
+  if (name == u"Rating" || name == u"VideoKind") {
+    const int n = value.toInt(&ok);
+    if (ok)
+      (name == u"Rating" ? d.Rating : d.VideoKind) = n;
+  } else if (name == u"PartOfACompilation") {
+    ok = ParseBool(value, d.PartOfACompilation);
+  } else if (name == u"Podcast") {
+    ok = ParseBool(value, d.Podcast);
+  } else if (name == u"TagExists") {
+    ok = ParseBool(value, d.TagExists);
+  } else {
+    error = QStringLiteral("unknown field: %1").arg(name);
+    return false;
+  }
+  if (!ok)
+    error = QStringLiteral("bad value for %1: %2").arg(name, value);
+  return ok;
+}
+
+int Dump(const QStringList& files, TStderrReporter& reporter)
+{
+  int rc = 0;
+  for (const QString& file : files) {
+    reporter.Last.clear();
+    TFileTagData data;
+    QJsonObject line{{QStringLiteral("path"), file}};
+    const bool known = FileExtensionInList(file, SupportedExtensions());
+    ReadFileTagData(data, file, nullptr, false);
+    if (!known || !reporter.Last.isEmpty()) {
+      line[QStringLiteral("ok")] = false;
+      line[QStringLiteral("error")] = known ? reporter.Last : QStringLiteral("unsupported file type");
+      rc = 1;
+    } else {
+      line[QStringLiteral("ok")] = true;
+      line[QStringLiteral("tag")] = TagToJson(data);
+    }
+    PrintLine(line);
+  }
+  return rc;
+}
+
+int Write(const QString& file, const QStringList& assignments, TStderrReporter& reporter)
+{
+  if (!FileExtensionInList(file, SupportedExtensions())) {
+    Fail(QStringLiteral("unsupported file type: %1").arg(file));
+    return 1;
+  }
+  TFileTagData data;
+  QByteArray cover;
+  ReadFileTagData(data, file, &cover, false);
+  if (!reporter.Last.isEmpty()) {
+    Fail(reporter.Last);
+    return 1;
+  }
+  bool coverGiven = false;
+  for (const QString& a : assignments) {
+    const qsizetype eq = a.indexOf(u'=');
+    if (eq <= 0) {
+      Fail(QStringLiteral("expected Name=Value, got: %1").arg(a));
+      return 1;
+    }
+    const QString name = a.left(eq), value = a.mid(eq + 1);
+    if (name == u"Cover") {
+      coverGiven = true;
+      cover.clear();
+      if (!value.isEmpty()) {
+        QFile f(value);
+        if (!f.open(QIODevice::ReadOnly)) {
+          Fail(QStringLiteral("cannot read picture %1: %2").arg(value, f.errorString()));
+          return 1;
+        }
+        cover = f.readAll();
+      }
+      continue;
+    }
+    QString error;
+    if (!SetField(data, name, value, error)) {
+      Fail(error);
+      return 1;
+    }
+  }
+  if (!WriteFileTagData(data, file, coverGiven ? &cover : nullptr)) {
+    Fail(reporter.Last.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : reporter.Last);
+    return 1;
+  }
+  return 0;
+}
+
+int Delete(const QString& file, TStderrReporter& reporter)
+{
+  if (!DeleteFileTags(file)) {
+    Fail(reporter.Last.isEmpty() ? QStringLiteral("delete failed: %1").arg(file) : reporter.Last);
+    return 1;
+  }
+  return 0;
+}
+
+int Bench(const QString& dir)
+{
+  QElapsedTimer timer;
+  timer.start();
+  qint64 files = 0;
+  const QString extensions = SupportedExtensions();
+  QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+  TFileTagData data;
+  QByteArray cover;
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (!FileExtensionInList(path, extensions))
+      continue;
+    ReadFileTagData(data, path, &cover, true);
+    ++files;
+  }
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  std::printf("files %lld seconds %.3f files_per_s %.1f\n", static_cast<long long>(files), seconds,
+              seconds > 0 ? files / seconds : 0.0);
+  return 0;
+}
+
+int Usage()
+{
+  Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR"));
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.isEmpty())
+    return Usage();
+  TStderrReporter reporter;
+  SetTagErrorReporter(&reporter);
+  const QString cmd = args[0];
+  if (cmd == u"dump" && args.size() >= 2)
+    return Dump(args.mid(1), reporter);
+  if (cmd == u"write" && args.size() >= 2)
+    return Write(args[1], args.mid(2), reporter);
+  if (cmd == u"delete" && args.size() == 2)
+    return Delete(args[1], reporter);
+  if (cmd == u"bench" && args.size() == 2)
+    return Bench(args[1]);
+  return Usage();
+}
