@@ -152,6 +152,15 @@ bool HasNonLatin1Chars(const QString& S)
   return std::any_of(S.begin(), S.end(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
+QString KeepDigitsOnly(const QString& S)
+{
+  QString r;
+  for (QChar c : S)
+    if (c >= u'0' && c <= u'9')
+      r += c;
+  return r;
+}
+
 QString CapitalizeEachWord(const QString& S)
 {
   QString r = S.toLower();

@@ -15,6 +15,8 @@ QString ReplaceWholeWord(const QString& S, const QString& OldPattern, const QStr
                          bool WholeWordOnly, TReplaceFlags Flags);
 QString ApplyKeepStrCase(const QString& S);
 bool HasNonLatin1Chars(const QString& S);
+// The decimal digits of S in their order; every other character dropped.
+QString KeepDigitsOnly(const QString& S);
 QString CapitalizeEachWord(const QString& S);
 QString CapitalizeFirstLetter(const QString& S);
 
