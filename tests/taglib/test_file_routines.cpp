@@ -1,0 +1,323 @@
+// File routines: the safe rewrite, moves that never replace, the lock query,
+// and the extension dispatch.
+
+#include "common/TestUtil.h"
+#include "taglib/orvMusicFilesLibrary.h"
+#include "taglib/orvRestartManager.h"
+#include "taglib/orvTagError.h"
+#include "taglib/orvTagFileUtils.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace lytest;
+
+namespace {
+
+QStringList Entries(const QString& dir)
+{
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray Pattern(int size)
+{
+  QByteArray b(size, '\0');
+  for (int i = 0; i < size; ++i)
+    b[i] = char((i * 7 + 3) & 0xFF);
+  return b;
+}
+
+void ProduceReversed(QFile& original, QFile& output)
+{
+  QByteArray all = ReadExactly(original, 0, original.size());
+  std::reverse(all.begin(), all.end());
+  WriteOrThrow(output, all);
+}
+
+// Limits the size of any file this process writes, the way a full disk would
+// stop a write, and lifts the limit again on the way out.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t limit)
+  {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l = FOld;
+    l.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~TFileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(SafeRewrite, ReplacesContentKeepsPermissionsAndLeavesNothingBehind)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  const QByteArray original = Pattern(10000);
+  WriteFileBytes(song, original);
+  ASSERT_EQ(::chmod(QFile::encodeName(song).constData(), 0640), 0);
+  // Files named like ours, or like the old ".tmp" scheme, belong to the user.
+  WriteFileBytes(dir.File("song.tmp"), "user data");
+  WriteFileBytes(dir.File(".song.mp3.lyrano-abcdef"), "more user data");
+
+  RewriteFileViaTemp(song, ProduceReversed);
+
+  QByteArray expected = original;
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(ReadFileBytes(song), expected);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFileBytes(dir.File("song.tmp")), QByteArray("user data"));
+  EXPECT_EQ(ReadFileBytes(dir.File(".song.mp3.lyrano-abcdef")), QByteArray("more user data"));
+  EXPECT_EQ(Entries(dir.Path()), (QStringList{".song.mp3.lyrano-abcdef", "song.mp3", "song.tmp"}));
+}
+
+TEST(SafeRewrite, FollowsSymbolicLinkAndKeepsTheLink)
+{
+  TTempDir dir;
+  QDir().mkpath(dir.File("real"));
+  const QString target = dir.File("real/a.flac");
+  WriteFileBytes(target, "abc");
+  const QString link = dir.File("link.flac");
+  ASSERT_TRUE(QFile::link(target, link));
+
+  RewriteFileViaTemp(link, ProduceReversed);
+
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadFileBytes(target), QByteArray("cba"));
+  EXPECT_EQ(Entries(dir.File("real")), QStringList{"a.flac"});
+}
+
+TEST(SafeRewrite, FailuresLeaveTheOriginalByteIdenticalAndNoStrayFile)
+{
+  struct Case {
+    const char* name;
+    std::function<void(QFile&, QFile&)> produce;
+    rlim_t sizeLimit; // 0: none
+  };
+  const Case cases[] = {
+      {"producer throws half way",
+       [](QFile& in, QFile& out) {
+         WriteOrThrow(out, ReadExactly(in, 0, 100));
+         throw ETagError(QStringLiteral("broken frame"));
+       },
+       0},
+      {"disk full", ProduceReversed, 4096},
+      {"truncated source", [](QFile& in, QFile& out) { CopyRangeOrThrow(in, 0, in.size() + 10, out); }, 0},
+  };
+  for (const Case& c : cases) {
+    TTempDir dir;
+    const QString song = dir.File("song.mp3");
+    const QByteArray original = Pattern(20000);
+    WriteFileBytes(song, original);
+    WriteFileBytes(dir.File("song.tmp"), "user data");
+    QString message;
+    try {
+      std::optional<TFileSizeLimit> limit;
+      if (c.sizeLimit)
+        limit.emplace(c.sizeLimit);
+      RewriteFileViaTemp(song, c.produce);
+    } catch (const ETagError& e) {
+      message = e.Message();
+    }
+    EXPECT_FALSE(message.isEmpty()) << c.name;
+    EXPECT_EQ(ReadFileBytes(song), original) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir.File("song.tmp")), QByteArray("user data")) << c.name;
+    EXPECT_EQ(Entries(dir.Path()), (QStringList{"song.mp3", "song.tmp"})) << c.name;
+  }
+}
+
+TEST(SafeRewrite, DiskFullNamesTheFile)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  WriteFileBytes(song, Pattern(20000));
+  TFileSizeLimit limit(4096);
+  try {
+    RewriteFileViaTemp(song, ProduceReversed);
+    FAIL() << "the write should not succeed";
+  } catch (const ETagError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Failed to write file: "))) << e.Message().toStdString();
+  }
+}
+
+TEST(SafeRewrite, MissingFileIsAnError)
+{
+  TTempDir dir;
+  EXPECT_THROW(RewriteFileViaTemp(dir.File("nope.mp3"), ProduceReversed), ETagError);
+  EXPECT_TRUE(Entries(dir.Path()).isEmpty());
+}
+
+TEST(FileRoutines, MoveNeverReplacesAnExistingTarget)
+{
+  TTempDir dir;
+  WriteFileBytes(dir.File("a"), "A");
+  WriteFileBytes(dir.File("b"), "B");
+  EXPECT_FALSE(TagMoveFile(dir.File("a"), dir.File("b")));
+  EXPECT_EQ(TagLastError(), EEXIST);
+  EXPECT_EQ(ReadFileBytes(dir.File("a")), QByteArray("A"));
+  EXPECT_EQ(ReadFileBytes(dir.File("b")), QByteArray("B"));
+  EXPECT_TRUE(TagMoveFile(dir.File("a"), dir.File("c")));
+  EXPECT_FALSE(TagFileExists(dir.File("a")));
+  EXPECT_EQ(ReadFileBytes(dir.File("c")), QByteArray("A"));
+  QDir().mkpath(dir.File("d1"));
+  EXPECT_TRUE(TagMoveFile(dir.File("d1"), dir.File("d2")));
+  EXPECT_TRUE(QFileInfo(dir.File("d2")).isDir());
+  EXPECT_TRUE(TagDeleteFile(dir.File("c")));
+  EXPECT_FALSE(TagDeleteFile(dir.File("c")));
+}
+
+TEST(FileRoutines, ChangeFileExt)
+{
+  EXPECT_EQ(TagChangeFileExt("/music/a.b/song.mp3", ".tmp"), QStringLiteral("/music/a.b/song.tmp"));
+  EXPECT_EQ(TagChangeFileExt("/music/song", ".tmp"), QStringLiteral("/music/song.tmp"));
+  EXPECT_EQ(TagChangeFileExt("/music/a.b/song", ".tmp"), QStringLiteral("/music/a.b/song.tmp"));
+}
+
+TEST(ExtensionDispatch, Table)
+{
+  TOptionsGuard guard;
+  const struct {
+    const char* name;
+    bool mpg;
+    bool supported;
+    bool mpeg;
+  } cases[] = {
+      {"/m/SONG.Mp3", false, true, true},   {"/m/song.mp3", false, true, true},
+      {"/m/a.mp3/song", false, false, false}, {"/m/song.", false, false, false},
+      {"/m/song", false, false, false},     {"/m/song.mp3.bak", false, false, false},
+      {"/m/clip.MPG", false, false, false}, {"/m/clip.MPG", true, true, true},
+      {"/m/x.mp", false, false, false},     {"/m/x.p3", false, false, false},
+      {"/m/x.Opus", false, true, false},    {"/m/x.mp+", false, true, false},
+      {"/m/x.aif", false, true, false},     {"/m/x.m4b", false, true, false},
+  };
+  for (const auto& c : cases) {
+    WriteTagsOptions.AddID3v2ToMpg = c.mpg;
+    EXPECT_EQ(FileExtensionInList(c.name, SupportedExtensions()), c.supported) << c.name;
+    EXPECT_EQ(FileExtensionInList(c.name, MpegExtensions()), c.mpeg) << c.name;
+  }
+  WriteTagsOptions.AddID3v2ToMpg = false;
+  EXPECT_EQ(SupportedExtensions(), QStringLiteral(".MP1.MP2.MP3.ASF.WMA.WMV.OGG.FLAC.SPX.OPUS"
+                                                 ".M4A.M4P.MP4.M4B.M4V.3GP.M4R.MPC.MP+.APE.OFR.OFS.WV.TTA"
+                                                 ".AIFF.AIF.WAV.DSF"));
+}
+
+TEST(LibraryOperations, UnknownExtensionGivesFalseWithoutMessage)
+{
+  TRecordingReporter reporter;
+  TTempDir dir;
+  const QString file = dir.File("notes.txt");
+  WriteFileBytes(file, "hello");
+  TFileTagData d;
+  d.Artist = QStringLiteral("x");
+  EXPECT_FALSE(ReadFileTagData(d, file));
+  EXPECT_TRUE(d.Artist.isEmpty());
+  EXPECT_FALSE(WriteFileTagData(d, file));
+  EXPECT_FALSE(DeleteFileTags(file));
+  EXPECT_TRUE(reporter.Messages.isEmpty());
+  EXPECT_EQ(ReadFileBytes(file), QByteArray("hello"));
+}
+
+TEST(LibraryOperations, ReadOnlyStateSurvivesAnUnsupportedWrite)
+{
+  TTempDir dir;
+  const QString file = dir.File("notes.txt");
+  WriteFileBytes(file, "hello");
+  ASSERT_TRUE(TagSetReadOnly(file, true));
+  TFileTagData d;
+  EXPECT_FALSE(WriteFileTagData(d, file));
+  EXPECT_FALSE(DeleteFileTags(file));
+  EXPECT_TRUE(TagFileIsReadOnly(file));
+}
+
+namespace {
+// Starts a program that holds Path open and waits until the lock query sees it.
+std::unique_ptr<QProcess> StartHolder(const QString& Path, int alreadyHeld)
+{
+  auto p = std::make_unique<QProcess>();
+  p->start(QStringLiteral("tail"), {QStringLiteral("-f"), Path});
+  if (!p->waitForStarted(10000))
+    return nullptr;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 10000) {
+    const QString apps = GetFileLockingApplications(Path);
+    if (!apps.isEmpty() && apps.split(u';').size() > alreadyHeld)
+      return p;
+    QThread::msleep(20);
+  }
+  return p;
+}
+} // namespace
+
+TEST(LockQuery, NamesEveryProcessThatHoldsTheFile)
+{
+  TTempDir dir;
+  const QString file = dir.File("held.mp3");
+  WriteFileBytes(file, "x");
+  EXPECT_TRUE(GetFileLockingApplications(file).isEmpty());
+  EXPECT_TRUE(GetFileLockingApplications(dir.File("missing.mp3")).isEmpty());
+
+  auto first = StartHolder(file, 0);
+  ASSERT_TRUE(first);
+  QString apps = GetFileLockingApplications(file);
+  EXPECT_TRUE(apps.contains(QStringLiteral("tail"))) << apps.toStdString();
+  EXPECT_TRUE(apps.contains(QString::number(first->processId()))) << apps.toStdString();
+
+  auto second = StartHolder(file, 1);
+  ASSERT_TRUE(second);
+  apps = GetFileLockingApplications(file);
+  EXPECT_EQ(apps.split(u';').size(), 2) << apps.toStdString();
+  EXPECT_TRUE(apps.contains(QString::number(second->processId())));
+
+  for (auto* p : {first.get(), second.get()}) {
+    p->kill();
+    p->waitForFinished();
+  }
+  EXPECT_TRUE(GetFileLockingApplications(file).isEmpty());
+}
+
+TEST(Lytag, CommandsAndErrors)
+{
+  TTempDir dir;
+  const QString txt = dir.File("a.txt");
+  WriteFileBytes(txt, "x");
+  TRunResult r = RunLytag({"dump", txt});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Out.contains("\"ok\":false")) << r.Out.constData();
+
+  r = RunLytag({"write", txt, "Artist=x"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_FALSE(r.Err.isEmpty());
+  EXPECT_EQ(ReadFileBytes(txt), QByteArray("x"));
+
+  r = RunLytag({"bench", dir.Path()});
+  EXPECT_EQ(r.ExitCode, 0);
+  const QList<QByteArray> lines = r.Out.trimmed().split('\n');
+  EXPECT_TRUE(lines.last().startsWith("files 0 seconds ")) << r.Out.constData();
+  EXPECT_TRUE(lines.last().contains(" files_per_s "));
+
+  r = RunLytag({});
+  EXPECT_EQ(r.ExitCode, 2);
+}
