@@ -5,7 +5,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh" --tests
 build="$here/build/test"
-export CCACHE_DIR="${CCACHE_DIR:-$here/.ccache}"
+# Paths relative to the checkout, so a fresh clone elsewhere still hits the cache.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRANO_SANITIZE=ON >/dev/null
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
