@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -141,6 +144,18 @@ TTagLocation LocateWritableTag(QFile& File)
       throw ETagError(DamagedText());
   }
   return loc;
+}
+
+// Reserves the room a growing tag needs before anything is written, so that a
+// full disk stops the write before it begins instead of halfway through the
+// tag. File systems that cannot reserve are simply written.
+void ReserveOrThrow(QFile& File, qint64 OldSize, qint64 NewSize)
+{
+  if (NewSize <= OldSize)
+    return;
+  if (::fallocate(File.handle(), FALLOC_FL_KEEP_SIZE, OldSize, NewSize - OldSize) != 0 &&
+      (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
+    throw ETagError(FailedToWriteFileText(File.fileName(), SystemErrorText(errno)));
 }
 
 void FlushOrThrow(QFile& File)
@@ -325,10 +340,11 @@ bool TApeFile::SaveToFile(const QString& FileName, bool WriteInV1Format)
   QByteArray out = WriteInV1Format ? SaveToStreamInV1Format() : SaveToStream();
   if (loc.Id3v1Exists)
     out.append(loc.Id3v1);
+  const qint64 end = loc.TagStart + out.size();
+  ReserveOrThrow(file, loc.FileSize, end);
   if (!file.seek(loc.TagStart))
     throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
   WriteOrThrow(file, out);
-  const qint64 end = loc.TagStart + out.size();
   if (end < loc.FileSize && !file.resize(end))
     throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
   FlushOrThrow(file);

@@ -699,6 +699,82 @@ TEST_F(ApeTag, LytagDumpsTheApeFields)
   const QString f = Put(FAudio + BuildTag({{"Title", "From lytag"}}, 2000));
   const TRunResult r = RunLytag({QStringLiteral("dump"), f});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
-  const QJsonObject o = QJsonDocument::fromJson(r.Out).object();
   EXPECT_TRUE(QString::fromUtf8(r.Out).contains(QStringLiteral("From lytag"))) << r.Out.constData();
+}
+
+// ------------------------------------------------------------ True Audio
+
+namespace {
+QByteArray DecodedMd5(const QString& File)
+{
+  const TRunResult r = RunProgram(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                             QStringLiteral("-i"), File, QStringLiteral("-f"),
+                                                             QStringLiteral("md5"), QStringLiteral("-")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  return r.Out.trimmed();
+}
+} // namespace
+
+// ffmpeg's True Audio files carry an APE tag of their own; ours replaces its
+// items in place and the stream still decodes to the same samples.
+TEST_F(ApeTag, TrueAudioDecodesIdenticallyAfterEveryWrite)
+{
+  const QString wav = FDir.File(QStringLiteral("t.wav"));
+  const QString tta = FDir.File(QStringLiteral("t.tta"));
+  ASSERT_EQ(RunProgram(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                               QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                                               QStringLiteral("16"), wav, QStringLiteral("synth"),
+                                               QStringLiteral("0.5"), QStringLiteral("sine"), QStringLiteral("500")})
+                .ExitCode,
+            0);
+  ASSERT_EQ(RunProgram(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                                  wav, QStringLiteral("-c:a"), QStringLiteral("tta"), tta})
+                .ExitCode,
+            0);
+  const QByteArray md5 = DecodedMd5(tta);
+  ASSERT_FALSE(md5.isEmpty());
+  TApeFile existing;
+  existing.LoadFromFile(tta);
+  qint64 tagBytes = 0;
+  if (existing.TagExists())
+    tagBytes = existing.Footer().TagSize + (existing.Header().IsApe() ? 32 : 0);
+  const QByteArray original = ReadFileBytes(tta);
+  const QByteArray audio = original.left(original.size() - tagBytes);
+
+  QJsonObject expected = MutagenItems(tta);
+  TFileTagData full = FullRecord(QStringLiteral("tta"), expected);
+  ASSERT_TRUE(WriteApeTagData(full, tta, nullptr));
+  EXPECT_EQ(MutagenItems(tta), expected);
+  EXPECT_EQ(ReadFileBytes(tta).left(audio.size()), audio);
+  EXPECT_EQ(DecodedMd5(tta), md5);
+
+  TFileTagData small;
+  small.Artist = QStringLiteral("a");
+  ASSERT_TRUE(WriteApeTagData(small, tta, nullptr));
+  EXPECT_EQ(MutagenItems(tta).value("ARTIST").toString(), QStringLiteral("a"));
+  EXPECT_EQ(DecodedMd5(tta), md5);
+
+  ASSERT_TRUE(DeleteApeTags(tta));
+  EXPECT_EQ(ReadFileBytes(tta), audio);
+  EXPECT_EQ(DecodedMd5(tta), md5);
+}
+
+TEST_F(ApeTag, VersionOneFormWritesLegacyTextsWithoutHeader)
+{
+  const QString f = Put(FAudio + BuildTag({{"Title", "old"}}, 2000) + Id3v1Block());
+  TApeFile tag;
+  tag.LoadFromFile(f);
+  tag.SetValueByKey(QStringLiteral("Artist"), QStringLiteral("Caf\u00E9"));
+  ASSERT_TRUE(tag.SaveToFile(f, true));
+  const QByteArray bytes = ReadFileBytes(f);
+  EXPECT_EQ(bytes.left(FAudio.size()), FAudio);
+  EXPECT_EQ(bytes.right(128), Id3v1Block());
+  const QByteArray expectedTag = BuildTag({{"Title", QByteArray("old\0", 4)}, {"Artist", QByteArray("Caf\xE9\0", 5)}}, 1000);
+  EXPECT_EQ(bytes.mid(FAudio.size(), bytes.size() - FAudio.size() - 128), expectedTag);
+  TFileTagData d;
+  QByteArray cover;
+  ASSERT_TRUE(ReadApeTagData(d, f, cover));
+  EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("APEv1"));
+  EXPECT_EQ(d.Artist, QStringLiteral("Caf\u00E9"));
+  EXPECT_EQ(d.Title, QStringLiteral("old"));
 }
