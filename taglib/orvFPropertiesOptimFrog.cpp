@@ -1,0 +1,91 @@
+#include "orvFPropertiesOptimFrog.h"
+
+#include "orvFPropertiesReadUtil.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+using namespace PropRead;
+
+bool TOptimFrog::ReadFromFile(const QString& FileName)
+{
+  FFileLength = 0;
+  FHeader = TOfrHeader();
+  try {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    FFileLength = file.size();
+    const QByteArray h = ReadAt(file, AudioStart(file), 23);
+    if (h.size() < 23)
+      return false;
+    FHeader.ID = h.left(4);
+    FHeader.Size = U32(h, 4);
+    FHeader.Length = U32(h, 8);
+    FHeader.HiLength = U16(h, 12);
+    FHeader.SampleType = uchar(h[14]);
+    FHeader.ChannelMode = uchar(h[15]);
+    FHeader.SampleRate = U32(h, 16);
+    FHeader.EncoderID = U16(h, 20);
+    FHeader.CompressionID = uchar(h[22]);
+    return FHeader.ID == "OFR ";
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TOptimFrog::Valid() const
+{
+  return FHeader.ID == "OFR " && FHeader.SampleRate > 0 && FHeader.SampleType <= 10 && FHeader.ChannelMode <= 1 &&
+         (FHeader.CompressionID >> 3) < 10;
+}
+
+QString TOptimFrog::Version() const
+{
+  return QString::asprintf("%5.3f", ((FHeader.EncoderID >> 4) + 4500) / 1000.0);
+}
+
+QString TOptimFrog::Compression() const
+{
+  static const char* const names[] = {"fast",  "normal", "high",    "extra",    "best",
+                                      "ultra", "insane", "highnew", "extranew", "bestnew"};
+  const int i = FHeader.CompressionID >> 3;
+  return i < 10 ? QLatin1String(names[i]) : QString();
+}
+
+qint8 TOptimFrog::Bits() const
+{
+  static const qint8 bits[] = {8, 8, 16, 16, 24, 24, 32, 32, -32, -32, -32};
+  return FHeader.SampleType <= 10 ? bits[FHeader.SampleType] : 0;
+}
+
+QString TOptimFrog::ChannelMode() const
+{
+  switch (FHeader.ChannelMode) {
+  case 0: return QStringLiteral("Mono");
+  case 1: return QStringLiteral("Stereo");
+  default: return QString();
+  }
+}
+
+qint64 TOptimFrog::Samples() const
+{
+  const qint64 all = (qint64(FHeader.HiLength) << 32) + FHeader.Length;
+  return FHeader.ChannelMode <= 1 ? all >> FHeader.ChannelMode : 0;
+}
+
+qint32 TOptimFrog::Duration() const
+{
+  if (SampleRate() <= 0)
+    return 0;
+  return qint32(RoundEven(double(Samples()) / SampleRate()));
+}
+
+qint32 TOptimFrog::Ratio() const
+{
+  if (!Valid())
+    return 0;
+  const double raw = double(Samples()) * (FHeader.ChannelMode + 1) * std::abs(Bits()) / 8 + 44;
+  return qint32(RoundEven(double(FFileLength) / raw * 100));
+}
