@@ -7,6 +7,7 @@
 #include "taglib/orvTagID3v2Class.h"
 #include "taglib/orvWriteTagsOptions.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <functional>
@@ -478,4 +479,64 @@ TEST(Id3v2Write, TooLargeTagIsRefused)
   tag.DataFrames().AddItem("PRIV", {}, QByteArray(TID3v2Tag::MaxTagSize - 10, 'x'));
   QByteArray out;
   EXPECT_THROW(tag.SaveToStream(out), ETagError);
+}
+
+// Damaged bytes of every version never read outside the tag, and whatever is
+// read is written as a tag that reads again.
+TEST(Id3v2Read, DamagedBytesAreHandledSafely)
+{
+  TOptionsGuard options;
+  QByteArray packed(64, '\0');
+  {
+    const QByteArray plain = QByteArray(1, '\0') + "Packed";
+    uLongf n = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(plain.data()),
+             uLong(plain.size()));
+    packed.truncate(qsizetype(n));
+  }
+  const QByteArray comm = "\x01" + QByteArray("eng") + kBom + Utf16(u"d") + QByteArray(2, '\0') + kBom + Utf16(u"v");
+  const std::vector<QByteArray> seeds = {
+      Tag(2, F22("TT2", QByteArray("\0Song", 5)) + F22("COM", QByteArray("\x01" "eng\xFF\xFE\0\0\xFF\xFEx\0", 13)) +
+                 F22("PIC", QByteArray("\0PNG\x03\0DATA", 10)),
+          8),
+      Tag(3, F23("TIT2", QByteArray("\0\xFF\x00\xE0", 4)).replace(7, 1, "\x03") + F23("COMM", comm) + F23("TXXX", QByteArray("\0a\0b", 4)) +
+                 F23("POPM", QByteArray("m\0\x80\x01", 4)) + F23("USLT", comm) + F23("APIC", QByteArray("\0image/png\0\x03\0P", 14)),
+          16, 0x80),
+      Tag(4, Syncsafe(6) + QByteArray("\x01\x00", 2) + F24("TIT2", Syncsafe(7) + packed, 0x09) +
+                 F24("WXXX", QByteArray("\x03" "d\0http://x", 10)) + F24("PRIV", QByteArray("\xFF\x00\x00", 3), 0x42) +
+                 F24("TDRC", QByteArray("\x02\x00\x32", 3)),
+          4, 0x40),
+  };
+  for (const QByteArray& seed : seeds) {
+    TID3v2Tag tag;
+    tag.LoadFromStream(seed);
+    EXPECT_GE(tag.TextFrames().Count(), 1) << seed.toHex().constData();
+    EXPECT_GE(tag.DataFrames().Count() + tag.CommFrames().Count() + tag.WXXXFrames().Count(), 2)
+        << seed.toHex().constData();
+  }
+  QRandomGenerator rng(42);
+  for (const QByteArray& seed : seeds)
+    for (int round = 0; round < 1500; ++round) {
+      QByteArray b = seed;
+      const int changes = 1 + int(rng.bounded(4));
+      for (int i = 0; i < changes; ++i)
+        b[qsizetype(rng.bounded(quint32(b.size())))] = char(rng.bounded(256));
+      if (rng.bounded(4) == 0)
+        b.truncate(qsizetype(rng.bounded(quint32(b.size()))));
+      TID3v2Tag tag;
+      try {
+        tag.LoadFromStream(b);
+      } catch (const ETagError&) {
+        continue;
+      }
+      if (!tag.IsWritableVersion() || !tag.TagExists())
+        continue;
+      TFileTagData d = Mapped(tag);
+      FileTagDataToId3v2Tag(tag, d, nullptr);
+      const QByteArray out = tag.SaveToBytes();
+      TID3v2Tag again;
+      ASSERT_NO_THROW(again.LoadFromStream(out));
+      EXPECT_EQ(again.Padding(), 0);
+      EXPECT_EQ(again.InitialSize(), out.size() - 10);
+    }
 }
