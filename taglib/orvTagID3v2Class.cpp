@@ -444,6 +444,7 @@ void TID3v2Tag::Clear()
   FMajorVersion = 0;
   FRevision = 0;
   FFooterSize = 0;
+  FTruncated = false;
   FHeaderBytes.clear();
   FDataFrames.Clear();
   FURLFrames.Clear();
@@ -649,6 +650,7 @@ void TID3v2Tag::LoadFromStream(QByteArrayView Stream)
   FFlags = h[5];
   FInitialSize = qint32(Syncsafe32(h + 6));
   FHeaderBytes = Stream.first(10).toByteArray();
+  FTruncated = Stream.size() < 10 + qint64(FInitialSize);
   if (major == 4 && (FFlags & 0x10) && Stream.size() >= 10 + qint64(FInitialSize) + 10 &&
       Stream.sliced(10 + FInitialSize, 3) == QByteArrayView("3DI"))
     FFooterSize = 10;

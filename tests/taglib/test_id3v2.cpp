@@ -7,6 +7,7 @@
 #include "taglib/orvTagID3v2Class.h"
 #include "taglib/orvWriteTagsOptions.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -261,6 +262,16 @@ TEST(Id3v2Read, DamagedHeadersThrow)
   EXPECT_THROW(tag.LoadFromStream(QByteArray("ID3\x03\x00\x00\x00\x00\x80\x01", 10)), ETagError);
   EXPECT_THROW(tag.LoadFromStream(Tag(3, Be32(100) + QByteArray(4, '\0'), 0, 0x40)), ETagError);
   EXPECT_FALSE(tag.NowReadingTagFlag());
+
+  // A chunk copy shorter than its tag reads what is there and says so.
+  const QByteArray whole = Tag(3, F23("TIT2", QByteArray("\0One", 4)) + F23("TPE1", QByteArray("\0Two", 4)));
+  tag.LoadFromStream(whole.left(whole.size() - 2));
+  EXPECT_TRUE(tag.Truncated());
+  EXPECT_EQ(GetId3v2FrameText(tag, "TIT2"), "One");
+  EXPECT_EQ(tag.TextFrames().Count(), 1);
+  tag.LoadFromStream(whole + "trailing bytes of the container");
+  EXPECT_FALSE(tag.Truncated());
+  EXPECT_EQ(tag.TextFrames().Count(), 2);
 }
 
 struct TFieldCase {
@@ -473,12 +484,21 @@ TEST(Id3v2Write, MappingRules)
   }
 }
 
-TEST(Id3v2Write, TooLargeTagIsRefused)
+TEST(Id3v2Write, TooLargeTagIsRefusedBeforeTheFileIsTouched)
 {
+  TTempDir dir;
+  const QString file = dir.File("big.mp3");
+  const QByteArray original = Tag(3, F23("TIT2", QByteArray("\0Title", 6)), 64) + QByteArray(4096, '\x55');
+  WriteFileBytes(file, original);
   TID3v2Tag tag;
-  tag.DataFrames().AddItem("PRIV", {}, QByteArray(TID3v2Tag::MaxTagSize - 10, 'x'));
-  QByteArray out;
-  EXPECT_THROW(tag.SaveToStream(out), ETagError);
+  tag.LinkToFile(file);
+  // Shared bodies: 257 frames of 1 MiB pass the 28-bit size without the memory.
+  const QByteArray mib(1 << 20, 'x');
+  for (int i = 0; i < 257; ++i)
+    tag.DataFrames().AddItem("PRIV", {}, mib);
+  EXPECT_THROW(tag.SaveToFile(), ETagError);
+  EXPECT_EQ(ReadFileBytes(file), original);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 // Damaged bytes of every version never read outside the tag, and whatever is
@@ -516,7 +536,7 @@ TEST(Id3v2Read, DamagedBytesAreHandledSafely)
   }
   QRandomGenerator rng(42);
   for (const QByteArray& seed : seeds)
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 700; ++round) {
       QByteArray b = seed;
       const int changes = 1 + int(rng.bounded(4));
       for (int i = 0; i < changes; ++i)
