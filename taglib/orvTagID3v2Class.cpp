@@ -7,7 +7,6 @@
 #include "orvWriteTagsOptions.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 #include <limits>

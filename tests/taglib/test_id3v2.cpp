@@ -560,3 +560,20 @@ TEST(Id3v2Read, DamagedBytesAreHandledSafely)
       EXPECT_EQ(again.InitialSize(), out.size() - 10);
     }
 }
+
+TEST(Id3v2Write, FileChangedSinceReadingIsLeftAlone)
+{
+  TTempDir dir;
+  const QString file = dir.File("song.mp3");
+  WriteFileBytes(file, Tag(3, F23("TIT2", QByteArray("\0Old", 4)), 200) + QByteArray(2048, '\x33'));
+  TID3v2Tag tag;
+  tag.LinkToFile(file);
+  const QByteArray changed = Tag(3, F23("TIT2", QByteArray("\0Other program", 14)), 50) + QByteArray(2048, '\x33');
+  WriteFileBytes(file, changed);
+  tag.TextFrames().AddItem("TIT2", {}, false, "New", {});
+  EXPECT_THROW(tag.SaveToFile(), ETagError); // would fit in place
+  tag.DataFrames().AddItem("PRIV", {}, QByteArray(5000, 'p'));
+  EXPECT_THROW(tag.SaveToFile(), ETagError); // needs a rewrite
+  EXPECT_THROW(tag.RemoveTagFromFile(), ETagError);
+  EXPECT_EQ(ReadFileBytes(file), changed);
+}
