@@ -224,8 +224,11 @@ bool Id3v2ShouldWriteUnicode(const TFileTagData& D)
 {
   if (WriteTagsOptions.AlwaysSaveUnicodeToID3)
     return true;
-  // A text the single-byte code page cannot hold would be damaged, so it
-  // decides for Unicode even when single-byte texts are preferred.
+  // The user asked for single-byte frames even at the cost of characters.
+  if (WriteTagsOptions.AlwaysSaveASCIIToID3)
+    return false;
+  // Otherwise any text the single-byte code page cannot hold decides for
+  // Unicode, so nothing is silently replaced by "?".
   const QString* texts[] = {
       &D.Title,        &D.AlbumArtist,      &D.Artist,           &D.Album,           &D.Year,
       &D.TrackNr,      &D.Genre,            &D.Copyright,        &D.OrigArtist,      &D.Composer,

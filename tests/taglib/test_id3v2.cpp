@@ -449,7 +449,7 @@ TEST(Id3v2Write, MappingRules)
   EXPECT_EQ(tdatAfter("3215", "2003"), "");
   EXPECT_EQ(tdatAfter("1503", "2004"), "");
 
-  // Single-byte texts when asked and possible; Unicode the moment a text would not survive.
+  // Single-byte texts when asked; otherwise Unicode the moment a text would not survive.
   WriteTagsOptions.AlwaysSaveUnicodeToID3 = false;
   WriteTagsOptions.AlwaysSaveASCIIToID3 = true;
   TFileTagData d;
@@ -474,6 +474,15 @@ TEST(Id3v2Write, MappingRules)
     EXPECT_EQ(again.POPMFrames()[0].Rating, 128);
   }
   d.Comment = QString::fromUtf16(u"\u4E00 comment");
+  {
+    // Asked for single-byte frames: the user's choice stands.
+    TID3v2Tag tag;
+    FileTagDataToId3v2Tag(tag, d, nullptr);
+    TID3v2Tag again;
+    again.LoadFromStream(tag.SaveToBytes());
+    EXPECT_FALSE(FindText(again, "TIT2")->IsUnicode);
+  }
+  WriteTagsOptions.AlwaysSaveASCIIToID3 = false;
   {
     TID3v2Tag tag;
     FileTagDataToId3v2Tag(tag, d, nullptr);
