@@ -166,19 +166,21 @@ qint64 GetFileSizeByName(const QString& FileName)
 QString GetTempFolder()
 {
   static std::unique_ptr<QTemporaryDir> dir;
-  if (!dir || !dir->isValid()) {
+  // Made again when something removed it (a cleaner of old temporary files).
+  if (!dir || !dir->isValid() || !QFileInfo(dir->path()).isDir()) {
+    dir.reset();
     // A folder of our own (mode 0700, unpredictable name) so that nothing
     // another user placed in the shared temporary folder is ever used.
-    const QStringList bases{QDir::tempPath(),
-                            QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)};
-    for (const QString& base : bases) {
+    for (int attempt = 0; attempt < 2 && !dir; ++attempt) {
+      // The runtime folder (private to the user) only when the shared
+      // temporary folder will not do.
+      const QString base =
+          attempt == 0 ? QDir::tempPath() : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
       if (base.isEmpty())
         continue;
       auto d = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("lyrano-XXXXXX")));
-      if (d->isValid()) {
+      if (d->isValid())
         dir = std::move(d);
-        break;
-      }
     }
     if (!dir || !dir->isValid())
       return {};

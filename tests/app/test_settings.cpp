@@ -522,3 +522,25 @@ TEST(IniFile, LoadingFollowsWindowsRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgramSettingsStore, TheOneStoreWritesItsIniFileWhenClosed)
+{
+  TTempDir dir;
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.File("native"));
+  const QString ini = dir.File("Lyrano.ini");
+  ProgramSettings.SetIniFileName(ini);
+  ProgramSettings.SetUseRegistry(false);
+  EXPECT_FALSE(ProgramSettings.UseRegistry());
+  EXPECT_EQ(ProgramSettings.ReadInteger("Config", "InterfaceLanguage", -1), -1);
+  ProgramSettings.WriteInteger("Config", "InterfaceLanguage", 3);
+  EXPECT_FALSE(QFile::exists(ini));
+  ProgramSettings.Close();  // what the end of the application does
+  EXPECT_TRUE(ProgramSettings.UseRegistry());
+  EXPECT_EQ(ReadFileBytes(ini), QByteArray("[Config]\nInterfaceLanguage=3\n"));
+  ProgramSettings.SetIniFileName(QString());
+}
+
+} // namespace
