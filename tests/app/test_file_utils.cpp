@@ -186,8 +186,9 @@ TEST(FileUtils, FileSizeAndTimes)
   ASSERT_TRUE(GetFileTimes(created, written, f));
   EXPECT_TRUE(written.isValid());
   EXPECT_GE(written, before);
-  if (created.isValid())
+  if (created.isValid()) {
     EXPECT_GE(created, before);
+  }
 
   // A file that cannot be looked at leaves the outputs as they were.
   const QDateTime mark(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
