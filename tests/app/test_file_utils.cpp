@@ -65,12 +65,13 @@ private:
 TEST(FileUtils, SecondsToTimeStr)
 {
   const struct {
-    int secs;
+    qint64 secs;
     const char* text;
   } cases[] = {{0, "00:00"},         {5, "00:05"},        {59, "00:59"},       {60, "01:00"},
                {75, "01:15"},        {599, "09:59"},      {600, "10:00"},      {3599, "59:59"},
                {3600, "01:00:00"},   {3725, "01:02:05"},  {35999, "09:59:59"}, {36000, "10:00:00"},
-               {360000, "100:00:00"}, {-5, "00:00"}};
+               {360000, "100:00:00"}, {-5, "00:00"},
+               {10000000000LL, "2777777:46:40"}};
   for (const auto& c : cases)
     EXPECT_EQ(SecondsToTimeStr(c.secs), QString::fromLatin1(c.text)) << c.secs;
 }
