@@ -6,6 +6,7 @@
 #include "orvStringsUtils.h"
 #include "orvTagError.h"
 #include "orvTagID3v1.h"
+#include "orvTagID3v2Class.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -150,6 +151,86 @@ QString GenreFromGenreID(const QString& GenreIdText)
   return genre;
 }
 
+const QString kId3Name = QStringLiteral("ID3");
+
+// The cover of an ID3v2 tag kept as the attribute "ID3": the front cover, or
+// else the first picture. A damaged embedded tag counts as none.
+bool ReadCoverFromEmbeddedId3(const TASFFile& Asf, QByteArray& CoverStream)
+{
+  const TContentDescriptor* id3 = Asf.FindDescriptor(kId3Name);
+  if (!id3)
+    return false;
+  TID3v2Tag tag;
+  try {
+    tag.LoadFromStream(id3->DescriptorValue);
+  } catch (const ETagError&) {
+    return false;
+  }
+  int index = tag.CoverFrontAPIC_DataFrameIndex();
+  if (index < 0)
+    index = tag.DataFrames().IndexOf("APIC");
+  return index >= 0 && tag.DecodeAPIC_ToStream(index, &CoverStream) >= 0;
+}
+
+// Keeps an ID3v2 tag stored as the attribute "ID3" in step with the record;
+// one is made when a cover is written into a file that has none.
+void UpdateEmbeddedId3(TASFFile& Asf, const TFileTagData& Data, const QByteArray* CoverStream)
+{
+  if (!Asf.FindDescriptor(kId3Name) && CoverStream) {
+    TID3v2Tag empty;
+    QByteArray bytes = empty.SaveToBytes();
+    if (bytes.size() % 2)
+      bytes.append('\0');
+    Asf.SetByteArrayAttributeByID(kId3Name, bytes);
+  }
+  const TContentDescriptor* last = nullptr;
+  for (const TContentDescriptor& d : Asf.ExtContentDescriptorObjects())
+    if (AsfSameName(d.DescriptorName, kId3Name))
+      last = &d;
+  if (!last)
+    return;
+
+  TID3v2Tag tag;
+  try {
+    tag.LoadFromStream(last->DescriptorValue);
+  } catch (const ETagError&) {
+    // Not a tag we can read: rebuilding it would lose what it holds.
+    return;
+  }
+  const TFlags none;
+  auto text = [&](const char* Id, const QString& Value) { tag.TextFrames().AddItem(Id, none, false, Value, QString()); };
+  text("TIT2", Data.Title);
+  text("TPE1", Data.Artist);
+  text("TALB", Data.Album);
+  text("TYER", Data.Year);
+  text("TCON", Data.Genre);
+  TCommFrames& comments = tag.CommFrames();
+  for (int i = comments.Count() - 1; i >= 1; --i)
+    if (!comments[i].IsUnicode && comments[i].ISOShortContent.isEmpty())
+      comments.Delete(i);
+  comments.AddItem(none, "eng", false, QString(), Data.Comment, QString(), QString());
+  text("TCOM", Data.Composer);
+  text("TOPE", Data.OrigArtist);
+  text("TCOP", Data.Copyright);
+  tag.WXXXFrames().AddItem(none, Data.URL, false, QString(), QString());
+  text("TENC", Data.EncodedBy);
+  text("TRCK", Data.TrackNr);
+  text("TBPM", Data.BPM);
+  tag.AddUnsycLyricsFrame(none, "eng", false, QString(), Data.Lyrics, QString(), QString());
+  if (CoverStream)
+    tag.EncodeFileToAPIC(*CoverStream, false);
+
+  QByteArray bytes = tag.SaveToBytes();
+  if (bytes.size() > 65535) {
+    // The attribute cannot hold the pictures: the texts still go.
+    for (int i = tag.DataFrames().Count() - 1; i >= 0; --i)
+      if (tag.DataFrames()[i].FrameId == "APIC")
+        tag.DataFrames().Delete(i);
+    bytes = tag.SaveToBytes();
+  }
+  Asf.SetByteArrayAttributeByID(kId3Name, bytes.size() >= 26 && bytes.size() <= 65535 ? bytes : QByteArray());
+}
+
 void ReadStreamProperties(const TASFFile& Asf, TFileProperties& P)
 {
   const TAudioMediaTypeSpecificData& a = Asf.AudioMediaTypeSpecificData();
@@ -230,7 +311,9 @@ void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream
   ReadStreamProperties(Asf, Data.FileProperties);
 
   Data.CoverImageProperties.IsExists = false;
-  if (const TObjectData* picture = Asf.CoverPictureValue(); picture && !picture->isEmpty()) {
+  if (ReadCoverFromEmbeddedId3(Asf, CoverStream)) {
+    Data.CoverImageProperties.IsExists = true;
+  } else if (const TObjectData* picture = Asf.CoverPictureValue(); picture && !picture->isEmpty()) {
     quint8 type = 0;
     QString description;
     QByteArray bytes;
@@ -333,6 +416,7 @@ bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
     if (!asf.LoadFromFile(FileName))
       return false;
     FillAttributes(asf, Data);
+    UpdateEmbeddedId3(asf, Data, CoverStream);
     if (CoverStream)
       asf.EncodePictureToAsfTag(3, QString(), *CoverStream);
     return asf.SaveToFile(FileName);

@@ -84,6 +84,24 @@ def objects(path):
         pos += s
     return res
 
+def id3(path):
+    import io, mutagen.id3 as I
+    f = A.ASF(path)
+    if 'ID3' not in f:
+        return None
+    try:
+        t = I.ID3(io.BytesIO(f['ID3'][-1].value))
+    except I.error:
+        return 'unreadable'
+
+    out = {'pictures': [p.data.hex() for p in t.getall('APIC')]}
+    for k in ('TIT2', 'TPE1', 'TALB', 'TYER', 'TCON', 'TCOM', 'TRCK', 'TBPM', 'TENC', 'TCOP', 'TOPE'):
+        if k in t: out[k] = str(t[k])
+    for c in t.getall('COMM'): out['COMM'] = c.text[0]
+    for u in t.getall('USLT'): out['USLT'] = u.text
+    for w in t.getall('WXXX'): out['WXXX'] = w.url
+    return out
+
 cmd = sys.argv[1]
 if cmd == 'tag':
     for path, spec in json.load(open(sys.argv[2])).items():
@@ -93,7 +111,7 @@ elif cmd == 'dump':
     tags = {k: [[x.TYPE, val(x)] for x in v] for k, v in f.tags.as_dict().items()}
     info = {'length': f.info.length, 'sample_rate': f.info.sample_rate, 'channels': f.info.channels,
             'bitrate': f.info.bitrate}
-    print(json.dumps({'tags': tags, 'info': info, 'objects': objects(sys.argv[2])}))
+    print(json.dumps({'tags': tags, 'info': info, 'objects': objects(sys.argv[2]), 'id3': id3(sys.argv[2])}))
 )PY";
 
 QJsonObject RunJson(const TRunResult& r)
@@ -118,6 +136,7 @@ QJsonArray DWord(int V) { return QJsonArray{QJsonArray{QStringLiteral("dword"), 
 
 struct TMutagenView {
   QJsonObject Tags, Info, Objects;
+  QJsonValue Id3; // the embedded ID3v2 tag as mutagen.id3 reads it, null when none
   // The one text value of an attribute, "" when absent; a marker otherwise.
   QString TextOf(const QString& Name) const
   {
@@ -142,7 +161,7 @@ TMutagenView MutagenDump(const QString& Path)
 {
   const QJsonObject o = RunJson(RunPython(QString::fromLatin1(kPython), {QStringLiteral("dump"), Path}));
   return {o.value(QStringLiteral("tags")).toObject(), o.value(QStringLiteral("info")).toObject(),
-          o.value(QStringLiteral("objects")).toObject()};
+          o.value(QStringLiteral("objects")).toObject(), o.value(QStringLiteral("id3"))};
 }
 
 QByteArray Guid(const TObjectID& Id) { return QByteArray(reinterpret_cast<const char*>(Id.data()), 16); }
@@ -320,6 +339,15 @@ TEST_F(AsfTest, ReadsFfmpegTagsAndStreamPropertiesLikeFfprobe)
   EXPECT_EQ(d.FileProperties.FileSize, QFile(path).size());
   EXPECT_EQ(d.FileProperties.AdditionalPropertyName, QStringLiteral("Protected: "));
   EXPECT_EQ(d.FileProperties.AdditionalPropertyData, QStringLiteral("no"));
+
+  // Every ASF extension reaches the same adapters, lytag included.
+  for (const char* ext : {"asf", "wmv", "WMA"}) {
+    const QString other = Copy(FTagged, QStringLiteral("song.%1").arg(QLatin1String(ext)));
+    const TRunResult r = RunLytag({QStringLiteral("dump"), other});
+    ASSERT_EQ(r.ExitCode, 0) << ext;
+    const QJsonObject tag = QJsonDocument::fromJson(r.Out).object().value(QStringLiteral("tag")).toObject();
+    EXPECT_EQ(tag.value(QStringLiteral("Title")).toString(), QStringLiteral("Tone Title")) << ext;
+  }
 }
 
 TEST_F(AsfTest, ChannelTextFollowsTheAudioStream)
@@ -340,6 +368,18 @@ TEST_F(AsfTest, ChannelTextFollowsTheAudioStream)
     ASSERT_TRUE(ReadFileTagData(d, path));
     EXPECT_EQ(d.FileProperties.Channels, QString::fromLatin1(c.text));
   }
+
+  // Without an audio stream every audio property is zero.
+  QByteArray video = original;
+  video.replace(sp + 24, 16, QByteArray(16, '\x11'));
+  const QString path = FDir.File(QStringLiteral("video.wmv"));
+  WriteFileBytes(path, video);
+  TFileTagData d;
+  ASSERT_TRUE(ReadFileTagData(d, path));
+  EXPECT_EQ(d.FileProperties.Channels, QStringLiteral("n/a"));
+  EXPECT_EQ(d.FileProperties.Samplerate, 0);
+  EXPECT_EQ(d.FileProperties.Bitrate, 0);
+  EXPECT_EQ(d.FileProperties.BitDepth, 0);
 }
 
 TEST_F(AsfTest, ReadsAttributesWrittenByMutagen)
@@ -631,6 +671,68 @@ TEST_F(AsfTest, NewCoverReplacesTheFrontAndKeepsTheBackCover)
   ASSERT_EQ(pics.size(), 1);
   EXPECT_EQ(pics[0].Data, back);
   ExpectAudioIntact(original, path);
+}
+
+TEST_F(AsfTest, CoverAlsoGoesIntoAnEmbeddedId3TagWhileItFits)
+{
+  for (const qsizetype pictureSize : {qsizetype(3000), qsizetype(70000)}) {
+    SCOPED_TRACE(pictureSize);
+    const QString path = Copy(FPlain);
+    const QByteArray original = ReadFileBytes(path);
+    TFileTagData d;
+    d.Title = QStringLiteral("Song");
+    d.Artist = QStringLiteral("Singer");
+    d.Comment = QStringLiteral("note");
+    d.TrackNr = QStringLiteral("2/5");
+    d.Lyrics = QStringLiteral("la la");
+    d.URL = QStringLiteral("http://example.org/");
+    QByteArray picture = JpegLike(pictureSize, 'q');
+    ASSERT_TRUE(WriteFileTagData(d, path, &picture));
+    ExpectAudioIntact(original, path);
+
+    const TMutagenView m = MutagenDump(path);
+    ASSERT_EQ(MutagenPictures(m).size(), 1);
+    EXPECT_EQ(MutagenPictures(m)[0].Data, picture);
+    ASSERT_TRUE(m.Id3.isObject());
+    const QJsonObject id3 = m.Id3.toObject();
+    EXPECT_EQ(id3.value(QStringLiteral("TIT2")).toString(), d.Title);
+    EXPECT_EQ(id3.value(QStringLiteral("TPE1")).toString(), d.Artist);
+    EXPECT_EQ(id3.value(QStringLiteral("TRCK")).toString(), d.TrackNr);
+    EXPECT_EQ(id3.value(QStringLiteral("COMM")).toString(), d.Comment);
+    EXPECT_EQ(id3.value(QStringLiteral("USLT")).toString(), d.Lyrics);
+    EXPECT_EQ(id3.value(QStringLiteral("WXXX")).toString(), d.URL);
+    const QJsonArray pics = id3.value(QStringLiteral("pictures")).toArray();
+    if (pictureSize < 60000) {
+      ASSERT_EQ(pics.size(), 1);
+      EXPECT_EQ(QByteArray::fromHex(pics[0].toString().toLatin1()), picture);
+    } else {
+      EXPECT_TRUE(pics.isEmpty());
+    }
+
+    QByteArray cover;
+    TFileTagData back;
+    ASSERT_TRUE(ReadFileTagData(back, path, &cover));
+    EXPECT_EQ(cover, picture);
+    EXPECT_EQ(back.Title, d.Title);
+  }
+}
+
+TEST_F(AsfTest, UnreadableEmbeddedId3TagIsLeftAsItIs)
+{
+  const QString path = Copy(FPlain);
+  const QByteArray junk = QByteArray("ID3\x03\x00\x00\xff\xff\xff\xff", 10) + QByteArray(30, 'z');
+  MutagenTag(QJsonObject{{path, QJsonObject{{QStringLiteral("ID3"),
+                                             QJsonArray{QJsonArray{QStringLiteral("bytes"),
+                                                                   QString::fromLatin1(junk.toHex())}}}}}});
+  TFileTagData d;
+  ASSERT_TRUE(ReadFileTagData(d, path));
+  d.Title = QStringLiteral("still writes");
+  QByteArray picture = JpegLike(500);
+  ASSERT_TRUE(WriteFileTagData(d, path, &picture));
+  const TMutagenView m = MutagenDump(path);
+  EXPECT_EQ(m.TextOf(QStringLiteral("Title")), d.Title);
+  EXPECT_EQ(m.Tags.value(QStringLiteral("ID3")).toArray()[0].toArray()[1].toString(),
+            QString::fromLatin1(junk.toHex()));
 }
 
 TEST_F(AsfTest, GenreTrackAndRatingRules)
