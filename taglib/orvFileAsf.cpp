@@ -507,6 +507,10 @@ void TASFFile::SetStringAttributeByID(const QString& ID, const QString& Text)
   QString TContentDescriptionObjectData::*member = nullptr;
   if (IsContentDescriptionName(id, member)) {
     FContentDescriptionObjectData.*member = text;
+    // Some writers (ffmpeg) copy these texts into descriptors of the same
+    // name, which readers then prefer: the copies would show the old value.
+    std::erase_if(FExtContentDescriptorObjects,
+                  [&](const TContentDescriptor& d) { return SameName(d.DescriptorName, id); });
     return;
   }
   const bool remove = TrimCtl(text).isEmpty();

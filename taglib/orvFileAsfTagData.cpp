@@ -9,7 +9,6 @@
 #include "orvTagID3v2Class.h"
 
 #include <QCoreApplication>
-#include <QtEndian>
 
 #include <limits>
 

@@ -340,6 +340,22 @@ TEST_F(AsfTest, ReadsFfmpegTagsAndStreamPropertiesLikeFfprobe)
   EXPECT_EQ(d.FileProperties.AdditionalPropertyName, QStringLiteral("Protected: "));
   EXPECT_EQ(d.FileProperties.AdditionalPropertyData, QStringLiteral("no"));
 
+  // ffmpeg also keeps title and artist as descriptors, which ffprobe prefers:
+  // a new title must not leave the old one showing there.
+  const QByteArray before = ReadFileBytes(path);
+  d.Title = QStringLiteral("New Title");
+  d.Artist = QStringLiteral("New Artist");
+  ASSERT_TRUE(WriteFileTagData(d, path));
+  ExpectAudioIntact(before, path);
+  const QJsonObject tags =
+      FfprobeFormat(path).value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject();
+  EXPECT_EQ(tags.value(QStringLiteral("title")).toString(), d.Title);
+  EXPECT_EQ(tags.value(QStringLiteral("artist")).toString(), d.Artist);
+  EXPECT_EQ(tags.value(QStringLiteral("album")).toString(), d.Album);
+  const TMutagenView m = MutagenDump(path);
+  EXPECT_EQ(m.TextOf(QStringLiteral("Author")), d.Artist);
+  EXPECT_FALSE(m.Has(QStringLiteral("title")));
+
   // Every ASF extension reaches the same adapters, lytag included.
   for (const char* ext : {"asf", "wmv", "WMA"}) {
     const QString other = Copy(FTagged, QStringLiteral("song.%1").arg(QLatin1String(ext)));
@@ -525,12 +541,13 @@ TEST_F(AsfTest, WrittenRecordReadsBackInMutagenFfprobeAndOurReader)
 
 TEST_F(AsfTest, InPlaceGrowthAndShrinkKeepTheAudio)
 {
-  const QString path = Copy(FTagged);
+  const QString path = Copy(FPlain);
   const QByteArray original = ReadFileBytes(path);
   TFileTagData d;
   ASSERT_TRUE(ReadFileTagData(d, path));
 
   // ffmpeg leaves no padding: the first save grows the header and rewrites.
+  d.Title = QStringLiteral("title");
   d.Comment = QStringLiteral("first");
   ASSERT_TRUE(WriteFileTagData(d, path));
   const QByteArray first = ReadFileBytes(path);
