@@ -34,7 +34,7 @@ inline QString MakeWav(const TTempDir& Dir, const QString& Name, int Rate = 4410
 }
 
 // Runs a program and expects success.
-inline TRunResult Run(const QString& Program, const QStringList& Args)
+inline TRunResult RunOk(const QString& Program, const QStringList& Args)
 {
   const TRunResult r = RunProgram(Program, Args);
   EXPECT_EQ(r.ExitCode, 0) << Program.toStdString() << " " << Args.join(u' ').toStdString() << "\n"
