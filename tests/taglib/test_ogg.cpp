@@ -6,6 +6,7 @@
 #include "vorbis_test_util.h"
 
 #include "taglib/orvFileOgg.h"
+#include "taglib/orvOggPages.h"
 #include "taglib/orvMusicFilesLibrary.h"
 #include "taglib/orvVorbisPictures.h"
 
@@ -333,6 +334,57 @@ TEST_F(OggFiles, OpusCommentDropsPaddingAndEndsWithOneByte)
   EXPECT_EQ(after.back(), '\x01');
   EXPECT_TRUE(after.contains("TITLE=t"));
   EXPECT_LE(after.size(), before.size() + 20);
+
+  // Binary data after the entries that is marked to be kept stays with the
+  // packet.
+  const QByteArray file = ReadFileBytes(path);
+  const QList<TPage> pages = Pages(file);
+  const QByteArray kept = QByteArray("\x01" "binary" "\x00" "data", 12);
+  QByteArray rebuilt = file.left(pages[1].Offset);
+  for (const QByteArray& page : PaginateOggPackets({after.chopped(1) + kept}, pages[0].Serial, 1, false))
+    rebuilt += page;
+  rebuilt += file.mid(pages[2].Offset);
+  WriteFileBytes(path, rebuilt);
+  ASSERT_TRUE(Write(path, [](TFileTagData& d) { d.Title = QStringLiteral("title two"); }));
+  ExpectAudio(path, QStringLiteral("a.opus"));
+  const QByteArray again = Packets(ReadFileBytes(path), 2).value(1);
+  EXPECT_TRUE(again.endsWith(kept));
+  EXPECT_TRUE(again.contains("TITLE=title two"));
+}
+
+TEST_F(OggFiles, SpeexExtraHeadersAreKept)
+{
+  const QByteArray file = ReadFileBytes(Dir->File(QStringLiteral("a.spx")));
+  const QList<TPage> pages = Pages(file);
+  const QList<QByteArray> packets = Packets(file, 2);
+  // Announce one extra header packet in the Speex header and put it after
+  // the comment packet.
+  QByteArray header = packets[0];
+  qToLittleEndian<qint32>(1, header.data() + 68);
+  const QByteArray extra = QByteArray("extra header packet ") + QByteArray(300, 'e');
+  QByteArray rebuilt;
+  for (const QByteArray& page : PaginateOggPackets({header}, pages[0].Serial, 0, false))
+    rebuilt += page;
+  rebuilt[5] = 2; // first page of the stream
+  memset(rebuilt.data() + 22, 0, 4);
+  qToLittleEndian<quint32>(UpdateOggCrc(0, rebuilt.constData(), rebuilt.size()), rebuilt.data() + 22);
+  for (const QByteArray& page : PaginateOggPackets({packets[1], extra}, pages[0].Serial, 1, false))
+    rebuilt += page;
+  rebuilt += file.mid(pages[2].Offset);
+  const QString path = Local.File(QStringLiteral("extra.spx"));
+  WriteFileBytes(path, rebuilt);
+
+  ASSERT_TRUE(Write(path, [](TFileTagData& d) { d.Lyrics = QString(70000, u'x'); }))
+      << LastTagErrorMessage().toStdString();
+  const QByteArray out = ReadFileBytes(path);
+  const QList<QByteArray> after = Packets(out, 3);
+  ASSERT_EQ(after.size(), 3);
+  EXPECT_EQ(after[0], header);
+  EXPECT_EQ(after[2], extra);
+  EXPECT_TRUE(out.endsWith(file.mid(pages[2].Offset + pages[2].Size + 100).right(1000)));
+  TFileTagData d;
+  ASSERT_TRUE(ReadFileTagData(d, path, nullptr, true));
+  EXPECT_EQ(d.Lyrics.size(), 70000);
 }
 
 TEST_F(OggFiles, UnusualAndDamagedFiles)
