@@ -330,8 +330,15 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName)
       if (h.Serial != serial) {
         CopyRangeOrThrow(in, pos, h.PageSize(), out);
       } else {
+        const QByteArray payload = ReadExactly(in, pos + 27 + h.LacingValues.size(), h.PayloadSize());
+        // A page whose checksum was wrong keeps a wrong one, so a damaged
+        // page is not turned into one that decoders trust.
+        const quint32 damage = h.Checksum ^ qFromLittleEndian<quint32>(BuildOggPage(h, payload).constData() + 22);
         h.PageNumber += delta;
-        WriteOrThrow(out, BuildOggPage(h, ReadExactly(in, pos + 27 + h.LacingValues.size(), h.PayloadSize())));
+        QByteArray page = BuildOggPage(h, payload);
+        if (damage != 0)
+          qToLittleEndian<quint32>(qFromLittleEndian<quint32>(page.constData() + 22) ^ damage, page.data() + 22);
+        WriteOrThrow(out, page);
       }
       pos += h.PageSize();
     }

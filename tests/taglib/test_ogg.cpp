@@ -274,6 +274,31 @@ TEST_F(OggFiles, CommentGrowthRenumbersLaterPagesAndSameSizeLeavesTheRestAlone)
   }
 }
 
+TEST_F(OggFiles, RenumberingKeepsADamagedPageDamaged)
+{
+  const QString path = Copy(QStringLiteral("a.ogg"));
+  QByteArray bytes = ReadFileBytes(path);
+  const QList<TPage> before = Pages(bytes);
+  const TPage& victim = before[HeaderPageCount(before) + 1];
+  bytes[victim.Offset + victim.Size - 3] = char(bytes[victim.Offset + victim.Size - 3] ^ 0x55);
+  WriteFileBytes(path, bytes);
+  const QByteArray damaged = bytes.mid(victim.Offset + 27 + victim.Lacing.size(), victim.Payload.size());
+  ASSERT_TRUE(Write(path, [](TFileTagData& d) { d.Lyrics = QString(140000, u'z'); }));
+  const QByteArray out = ReadFileBytes(path);
+  const QList<TPage> after = Pages(out);
+  int bad = 0;
+  for (const TPage& p : after) {
+    QByteArray page = out.mid(p.Offset, p.Size);
+    const quint32 stored = qFromLittleEndian<quint32>(page.constData() + 22);
+    memset(page.data() + 22, 0, 4);
+    if (UpdateOggCrc(0, page.constData(), page.size()) != stored) {
+      ++bad;
+      EXPECT_TRUE(p.Payload == damaged);
+    }
+  }
+  EXPECT_EQ(bad, 1);
+}
+
 TEST_F(OggFiles, LacingAtPageLimitsKeepsTheSetupPacket)
 {
   // Comment packet sizes at the lacing limits, and one whose setup packet
