@@ -296,6 +296,65 @@ void FixChunkOffsetsIn(QByteArray& B, qint64 Begin, qint64 End, qint64 Threshold
   }
 }
 
+// The channel count of an MPEG-4 audio entry ("mp4a") lives in the decoder
+// configuration of its "esds" box; the sample entry itself holds a fixed 2.
+// Returns 0 when the entry says nothing usable.
+int EsdsChannels(const QByteArray& Stsd)
+{
+  if (Stsd.size() < 44 || !SameBoxName(Stsd.mid(12, 4), "mp4a"))
+    return 0;
+  const qint64 entryEnd = std::min<qint64>(Stsd.size(), 8 + qint64(Be32(Stsd.constData() + 8)));
+  const int version = Be16(Stsd.constData() + 24);
+  qint64 pos = 8 + 36 + (version == 1 ? 16 : version == 2 ? 36 : 0);
+  while (entryEnd - pos >= 8) {
+    const qint64 size = Be32(Stsd.constData() + pos);
+    if (size < 8 || size > entryEnd - pos)
+      return 0;
+    if (SameBoxName(Stsd.mid(pos + 4, 4), "esds")) {
+      const QByteArray d = Stsd.mid(pos + 12, size - 12); // behind version and flags
+      qint64 p = 0;
+      // Descriptors: tag, a length of up to four 7-bit groups, content.
+      auto descriptor = [&](int Tag, qint64& Len) {
+        if (p >= d.size() || quint8(d[p]) != Tag)
+          return false;
+        ++p;
+        Len = 0;
+        for (int i = 0; i < 4 && p < d.size(); ++i) {
+          const quint8 b = quint8(d[p++]);
+          Len = (Len << 7) | (b & 0x7F);
+          if (!(b & 0x80))
+            break;
+        }
+        return true;
+      };
+      qint64 len = 0;
+      if (!descriptor(0x03, len) || d.size() - p < 3)
+        return 0;
+      const quint8 flags = quint8(d[p + 2]);
+      p += 3;
+      if (flags & 0x80)
+        p += 2;
+      if (flags & 0x40)
+        p += 1 + (p < d.size() ? quint8(d[p]) : 0);
+      if (flags & 0x20)
+        p += 2;
+      if (!descriptor(0x04, len) || d.size() - p < 13)
+        return 0;
+      p += 13;
+      if (!descriptor(0x05, len) || len < 2 || d.size() - p < 2)
+        return 0;
+      const quint8 objectType = quint8(d[p]) >> 3;
+      const int frequencyIndex = ((quint8(d[p]) & 0x07) << 1) | (quint8(d[p + 1]) >> 7);
+      if (objectType == 31 || frequencyIndex == 15)
+        return 0;
+      const int config = (quint8(d[p + 1]) >> 3) & 0x0F;
+      return config >= 1 && config <= 6 ? config : config == 7 ? 8 : 0;
+    }
+    pos += size;
+  }
+  return 0;
+}
+
 } // namespace
 
 static bool SameBoxBytes(const char* A, const char* B)
@@ -453,9 +512,11 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
         chainBroken = true;
         return false;
       }
-      const QByteArray d = ReadContent(f, stsd, 44);
+      const QByteArray d = ReadContent(f, stsd, 1024);
       if (d.size() >= 44) {
         FChanels = qint16(Be16(d.constData() + 32));
+        if (const int c = EsdsChannels(d))
+          FChanels = c;
         FBitDepth = qint16(Be16(d.constData() + 34));
         FSamplearate = Be16(d.constData() + 40);
         if (FSamplearate == 22664)
@@ -469,7 +530,8 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
             scale = Be32(h.constData() + 12);
           else if (h.size() >= 24 && h[0] == 1)
             scale = Be32(h.constData() + 20);
-          if (scale > 65535 && scale <= 1000000 && (scale & 0xFFFF) == quint32(FSamplearate))
+          if (scale > 65535 && scale <= 1000000 &&
+              (FSamplearate == 0 || (scale & 0xFFFF) == quint32(FSamplearate)))
             FSamplearate = int(scale);
         }
       }
