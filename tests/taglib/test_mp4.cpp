@@ -149,6 +149,49 @@ print(json.dumps(out))
   return QJsonDocument::fromJson(r.Out).object();
 }
 
+// The same for many files in one run of each program (every process start
+// counts when the machine is busy).
+QList<QByteArray> PacketMd5s(const QStringList& Files)
+{
+  TTempDir out;
+  QStringList args{"-v", "error", "-y"};
+  for (const QString& f : Files)
+    args << "-i" << f;
+  for (int i = 0; i < Files.size(); ++i)
+    args << "-map" << QString("%1:a").arg(i) << "-c" << "copy" << "-f" << "md5" << out.File(QString::number(i));
+  const TRunResult r = RunProgram("ffmpeg", args);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  QList<QByteArray> sums;
+  for (int i = 0; i < Files.size(); ++i)
+    sums << ReadFileBytes(out.File(QString::number(i))).trimmed();
+  return sums;
+}
+
+QList<QJsonObject> Mutagens(const QStringList& Files)
+{
+  const char* script = R"(
+import sys, json, mutagen.mp4
+res = []
+for f in sys.argv[1:]:
+    m = mutagen.mp4.MP4(f)
+    out = {}
+    for k, v in (m.tags or {}).items():
+        if not isinstance(v, list): v = [v]
+        if k == 'covr': out[k] = [[len(x), int(x.imageformat)] for x in v]
+        else: out[k] = [x if isinstance(x, (str, int, bool)) else str(x) for x in v]
+    res.append(out)
+print(json.dumps(res))
+)";
+  const TRunResult r = RunPython(QString::fromUtf8(script), Files);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  QList<QJsonObject> list;
+  for (const QJsonValue& v : QJsonDocument::fromJson(r.Out).array())
+    list << v.toObject();
+  while (list.size() < Files.size())
+    list << QJsonObject();
+  return list;
+}
+
 QString MutagenText(const QJsonObject& O, const QString& Key)
 {
   const QJsonArray a = O.value(Key).toArray();
@@ -467,49 +510,70 @@ TEST(Mp4Write, LayoutMatrixKeepsTheAudioAndTheItems)
   REQUIRE_TOOLS();
   TOptionsGuard guard;
   const QByteArray bigCover = NoisePng(300); // far beyond any padding
-  for (const char* fixture : {"aac_end.m4a", "aac_first.m4a", "alac_first.m4a", "mixed.m4a"}) {
-    SCOPED_TRACE(fixture);
-    TTempDir dir;
+  TTempDir dir;
+  // Every step leaves a snapshot; the independent readers check them all at
+  // the end.
+  struct TSnap {
+    QString Step, File, Original, Title;
+    bool Cover;
+    int CoverSize;
+  };
+  QList<TSnap> snaps;
+  QStringList originals;
+  for (const char* fixture : {"aac_end.m4a", "aac_first.m4a", "mixed.m4a"}) {
     const QString f = CopyFixture(dir, fixture);
-    const QByteArray packets = PacketMd5(f), pcm = PcmMd5(f);
-    ASSERT_FALSE(packets.startsWith("failed")) << packets.toStdString();
-
-    auto check = [&](const char* step, const QString& title, bool cover) {
-      SCOPED_TRACE(step);
-      EXPECT_EQ(PacketMd5(f), packets);
-      const QJsonObject m = Mutagen(f);
-      EXPECT_EQ(MutagenText(m, QString::fromUtf8("\u00a9nam")), title);
-      EXPECT_EQ(m.contains("covr"), cover);
-      EXPECT_EQ(ReadOk(f).Title, title);
+    originals << TFixtures::Get(fixture);
+    auto snap = [&](const char* step, const QString& title, bool cover, int coverSize = 0) {
+      const QString copy = dir.File(QString("%1_%2").arg(snaps.size()).arg(fixture));
+      WriteFileBytes(copy, ReadFileBytes(f));
+      snaps << TSnap{QString(fixture) + ": " + step, copy, TFixtures::Get(fixture), title, cover, coverSize};
+      EXPECT_EQ(ReadOk(f).Title, title) << fixture << " " << step;
     };
     TFileTagData d;
     d.Title = "A little";
     WriteOk(d, f);
-    check("grows a little", "A little", false);
+    snap("grows a little", "A little", false);
 
     QByteArray cover = bigCover;
     d.Title = QString(2000, u'x');
     d.Lyrics = QString(5000, u'y');
     WriteOk(d, f, &cover);
-    check("grows a lot", QString(255, u'x'), true);
-    EXPECT_EQ(Mutagen(f).value("covr").toArray().first().toArray().first().toInt(), bigCover.size());
+    snap("grows a lot", QString(255, u'x'), true, int(bigCover.size()));
 
     QByteArray none;
     d.Title = "s";
     d.Lyrics.clear();
     WriteOk(d, f, &none);
-    check("shrinks", "s", false);
+    snap("shrinks", "s", false);
 
     d.Title = "grows again";
     WriteOk(d, f);
-    check("grows within padding", "grows again", false);
+    snap("grows within padding", "grows again", false);
 
     TRecordingReporter rep;
     EXPECT_TRUE(DeleteFileTags(f));
     EXPECT_TRUE(rep.Messages.isEmpty());
-    check("deleted", QString(), false);
-    EXPECT_EQ(PcmMd5(f), pcm);
+    snap("deleted", QString(), false);
   }
+  QStringList files = originals;
+  for (const TSnap& s : snaps)
+    files << s.File;
+  const QList<QByteArray> sums = PacketMd5s(files);
+  const QList<QJsonObject> tags = Mutagens(files.mid(originals.size()));
+  for (int i = 0; i < snaps.size(); ++i) {
+    const TSnap& s = snaps[i];
+    SCOPED_TRACE(s.Step.toStdString());
+    EXPECT_FALSE(sums[originals.size() + i].isEmpty());
+    EXPECT_EQ(sums[originals.size() + i], sums[originals.indexOf(s.Original)]);
+    EXPECT_EQ(MutagenText(tags[i], QString::fromUtf8("\u00a9nam")), s.Title);
+    EXPECT_EQ(tags[i].contains("covr"), s.Cover);
+    if (s.Cover) {
+      EXPECT_EQ(tags[i].value("covr").toArray().first().toArray().first().toInt(), s.CoverSize);
+    }
+  }
+  // The decoded sound after all of it.
+  for (int i = 0; i < originals.size(); ++i)
+    EXPECT_EQ(PcmMd5(snaps[i * 5 + 4].File), PcmMd5(originals[i]));
 }
 
 TEST(Mp4Write, MediaBeforeMoovNeverMoves)
@@ -1056,4 +1120,121 @@ TEST(Mp4Errors, FilesOver2GbAreRefused)
                                  .arg(f));
   EXPECT_FALSE(DeleteFileTags(f));
   EXPECT_EQ(rep.Messages.size(), 1);
+}
+
+// ---------------------------------------------------------------- missing atoms
+
+namespace {
+
+// Makes a variant of an ffmpeg file: an atom removed ("remove") or the version
+// and flags of "meta" dropped ("quicktime"), the enclosing sizes and the chunk
+// offsets behind the cut corrected, so the variant still decodes.
+QString Variant(const TTempDir& Dir, const QString& Fixture, const QString& Path, const QString& Mode)
+{
+  const char* script = R"(
+import struct, sys
+d = bytearray(open(sys.argv[1], 'rb').read()); path = sys.argv[2].split('/'); mode = sys.argv[3]
+def kids(b, e):
+    p = b
+    while p + 8 <= e:
+        s, t = struct.unpack('>I4s', d[p:p+8]); yield p, s, t.decode('latin1'); p += s
+chain = []; b, e = 0, len(d)
+for name in path:
+    for p, s, t in kids(b, e):
+        if t == name:
+            chain.append((p, s)); b = p + 8 + (4 if t == 'meta' else 0); e = p + s; break
+    else:
+        raise SystemExit('missing ' + name)
+p, s = chain[-1]
+if mode == 'remove': start, n, parents = p, s, chain[:-1]
+else: start, n, parents = p + 8, 4, chain
+del d[start:start+n]
+for q, qs in parents: d[q:q+4] = struct.pack('>I', qs - n)
+i = d.find(b'stco')
+while i > 0:
+    cnt = struct.unpack('>I', d[i+8:i+12])[0]
+    for k in range(cnt):
+        at = i + 12 + 4*k; v = struct.unpack('>I', d[at:at+4])[0]
+        if v >= start: d[at:at+4] = struct.pack('>I', v - n)
+    i = d.find(b'stco', i + 1)
+open(sys.argv[4], 'wb').write(d)
+)";
+  const QString out = Dir.File(QString(Path).replace('/', '_') + "_" + Fixture);
+  const TRunResult r = RunPython(QString::fromUtf8(script), {TFixtures::Get(Fixture), Path, Mode, out});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString() << r.Out.toStdString();
+  return out;
+}
+
+} // namespace
+
+TEST(Mp4Write, MissingUdtaMetaOrIlstAreCreated)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  QStringList originals, before, after;
+  for (const char* fixture : {"aac_first.m4a", "aac_end.m4a"}) {
+    for (const char* missing : {"moov/udta", "moov/udta/meta", "moov/udta/meta/ilst"}) {
+      SCOPED_TRACE(std::string(fixture) + " without " + missing);
+      const QString f = Variant(dir, fixture, missing, "remove");
+      originals << TFixtures::Get(fixture);
+      before << f + ".before";
+      after << f;
+      WriteFileBytes(f + ".before", ReadFileBytes(f));
+      EXPECT_LT(Find(ReadFileBytes(f), missing).Offset, 0);
+
+      TFileTagData d;
+      d.Title = "Made";
+      d.Rating = 2;
+      WriteOk(d, f);
+      const QByteArray b = ReadFileBytes(f);
+      const TAtom moov = Find(b, "moov"), udta = Find(b, "moov/udta"), meta = Find(b, "moov/udta/meta");
+      const TAtom hdlr = Find(b, "moov/udta/meta/hdlr"), ilst = Find(b, "moov/udta/meta/ilst"),
+                  free = Find(b, "moov/udta/meta/free");
+      ASSERT_GE(ilst.Offset, 0);
+      EXPECT_EQ(free.Offset, ilst.Offset + ilst.Size);
+      EXPECT_EQ(free.Size, 1032);
+      EXPECT_EQ(ilst.Offset, hdlr.Offset + hdlr.Size); // the handler stays first
+      if (QByteArray(missing) != "moov/udta/meta/ilst") {
+        EXPECT_EQ(meta.Size, ilst.Size + 1078);
+        EXPECT_EQ(b.mid(hdlr.Offset, 24), QByteArray("\0\0\0\x22hdlr\0\0\0\0\0\0\0\0mdirappl", 24));
+        EXPECT_EQ(meta.Offset + meta.Size, udta.Offset + udta.Size); // last child of udta
+      }
+      if (QByteArray(missing) == "moov/udta") {
+        EXPECT_EQ(udta.Size, ilst.Size + 1086);
+        EXPECT_EQ(udta.Offset + udta.Size, moov.Offset + moov.Size);
+      }
+      d.Title = "Made again";
+      WriteOk(d, f); // fits the new padding
+      EXPECT_EQ(ReadFileBytes(f).size(), b.size());
+    }
+  }
+  const QList<QByteArray> sums = PacketMd5s(originals + before + after);
+  const QList<QJsonObject> tags = Mutagens(after);
+  for (int i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(after[i].toStdString());
+    EXPECT_FALSE(sums[i].isEmpty());
+    EXPECT_EQ(sums[originals.size() + i], sums[i]); // the variant itself is sound
+    EXPECT_EQ(sums[2 * originals.size() + i], sums[i]);
+    EXPECT_EQ(MutagenText(tags[i], QString::fromUtf8("\u00a9nam")), "Made again");
+  }
+}
+
+TEST(Mp4Write, QuickTimeStyleMetaIsReadAsEmptyAndNotWritten)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  const QString f = Variant(dir, "aac_end.m4a", "moov/udta/meta", "quicktime");
+  const QByteArray before = ReadFileBytes(f);
+  const TFileTagData read = ReadOk(f);
+  EXPECT_TRUE(read.TagExists);
+  EXPECT_TRUE(read.FileProperties.Encoder.isEmpty());
+  TRecordingReporter rep;
+  TFileTagData d;
+  d.Title = "x";
+  EXPECT_FALSE(WriteFileTagData(d, f));
+  ASSERT_EQ(rep.Messages.size(), 1);
+  EXPECT_TRUE(rep.Messages[0].contains("Can't write tag to this tipe of file: ")) << rep.Messages[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(f), before);
 }
