@@ -1238,3 +1238,44 @@ TEST(Mp4Write, QuickTimeStyleMetaIsReadAsEmptyAndNotWritten)
   EXPECT_TRUE(rep.Messages[0].contains("Can't write tag to this tipe of file: ")) << rep.Messages[0].toStdString();
   EXPECT_EQ(ReadFileBytes(f), before);
 }
+
+TEST(Mp4Write, SixtyFourBitAndOpenEndedMediaAtoms)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  // ffmpeg leaves an 8-byte "free" in front of "mdat" for a 64-bit size:
+  // the two headers become one 16-byte header, nothing else moves.
+  QByteArray wide = ReadFileBytes(TFixtures::Get("aac_end.m4a"));
+  const TAtom free = Find(wide, "free"), mdat = Find(wide, "mdat");
+  ASSERT_EQ(free.Offset + 8, mdat.Offset);
+  QByteArray header("\0\0\0\1mdat", 8);
+  header += QByteArray(8, '\0');
+  qToBigEndian(quint64(mdat.Size + 8), header.data() + 8);
+  wide.replace(free.Offset, 16, header);
+  // A size field of 0: the media data reaches to the end of the file.
+  QByteArray open = ReadFileBytes(TFixtures::Get("aac_first.m4a"));
+  qToBigEndian(quint32(0), open.data() + Find(open, "mdat").Offset);
+
+  QStringList files;
+  for (const auto& [name, bytes] : {std::pair{"wide.m4a", wide}, std::pair{"open.m4a", open}}) {
+    const QString f = dir.File(name);
+    WriteFileBytes(f, bytes);
+    WriteFileBytes(f + ".orig.m4a", bytes);
+    EXPECT_GT(ReadOk(f).FileProperties.Bitrate, 50) << name;
+    TFileTagData d;
+    d.Title = "big";
+    d.Lyrics = QString(3000, u'l');
+    WriteOk(d, f);
+    d.Lyrics.clear();
+    WriteOk(d, f);
+    files << f + ".orig.m4a" << f;
+  }
+  const QList<QByteArray> sums = PacketMd5s(files);
+  EXPECT_FALSE(sums[0].isEmpty());
+  EXPECT_EQ(sums[1], sums[0]);
+  EXPECT_EQ(sums[3], sums[2]);
+  const QList<QJsonObject> tags = Mutagens({files[1], files[3]});
+  EXPECT_EQ(MutagenText(tags[0], QString::fromUtf8("\u00a9nam")), "big");
+  EXPECT_EQ(MutagenText(tags[1], QString::fromUtf8("\u00a9nam")), "big");
+}
