@@ -1279,3 +1279,27 @@ TEST(Mp4Write, SixtyFourBitAndOpenEndedMediaAtoms)
   EXPECT_EQ(MutagenText(tags[0], QString::fromUtf8("\u00a9nam")), "big");
   EXPECT_EQ(MutagenText(tags[1], QString::fromUtf8("\u00a9nam")), "big");
 }
+
+TEST(Mp4Write, LongDescriptionGoesWholeToLdes)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  const QString f = CopyFixture(dir, "aac_end.m4a");
+  const struct {
+    QString text;
+    bool ldes;
+  } cases[] = {{QString(300, u'd'), true},
+               {QString(200, QChar(0xE9)), true}, // 200 characters, 400 UTF-8 bytes
+               {QString(200, u'd'), false}};
+  for (const auto& c : cases) {
+    TFileTagData d;
+    d.PodcastDescription = c.text;
+    WriteOk(d, f);
+    const QByteArray b = ReadFileBytes(f);
+    const TAtom desc = Find(b, "moov/udta/meta/ilst/desc"), ldes = Find(b, "moov/udta/meta/ilst/ldes");
+    EXPECT_LE(desc.Size, 8 + 16 + 255);
+    EXPECT_EQ(ldes.Offset >= 0, c.ldes);
+    EXPECT_EQ(ReadOk(f).PodcastDescription, c.text);
+  }
+}
