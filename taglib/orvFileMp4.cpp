@@ -562,8 +562,9 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
     if (head.size() < 4)
       throw ETagError(QString::fromLatin1(kError1));
     // A QuickTime-style "meta" has no version and flags: its first child
-    // starts right away.
-    FMetaIsQuickTime = head.size() >= 8 && SameBoxName(head.mid(4, 4), "hdlr");
+    // starts right away (the word we would take for version and flags is
+    // then a size, never 0).
+    FMetaIsQuickTime = (head.size() >= 8 && SameBoxName(head.mid(4, 4), "hdlr")) || Be32(head.constData()) != 0;
     if (!FMetaIsQuickTime) {
       const qint64 childrenStart = FMeta.Offset + FMeta.HeaderSize + 4;
       bool first = true;
