@@ -444,8 +444,9 @@ TEST_F(Id3v2Files, MalformedTagsGiveAnErrorAndLeaveTheFileAlone)
     TFileTagData d;
     EXPECT_EQ(ReadFileTagData(d, file), !c.ReadFails);
     EXPECT_EQ(FReporter.Messages.size(), c.ReadFails ? 1 : 0);
-    if (c.ReadFails)
+    if (c.ReadFails) {
       EXPECT_TRUE(FReporter.Messages.value(0).startsWith("Error while working with music file:\r\n"));
+    }
 
     FReporter.Messages.clear();
     d.Title = "Never written";
