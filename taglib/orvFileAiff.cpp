@@ -196,7 +196,7 @@ bool WriteAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray* C
   TAiffFile aiff;
   if (!aiff.LoadFromFile(FileName))
     return false;
-  aiff.ID3TagStream = BuildId3v2Bytes(aiff.Id3TagExists() ? aiff.ID3TagStream : QByteArray(), Data, CoverStream);
+  aiff.ID3TagStream = BuildId3v2Bytes(aiff.Id3TagExists() ? aiff.ID3TagStream : QByteArray(), Data, CoverStream, FileName);
   return aiff.SaveToFile();
 }
 

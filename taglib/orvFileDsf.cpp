@@ -195,7 +195,7 @@ bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
     throw ETagError(IncorrectFormatText(FileName));
   CheckMetadataOffset(header.MetadataOffset, dataEnd, fileSize, IncorrectFormatText(FileName));
 
-  const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream);
+  const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream, FileName);
   const qint64 at = header.MetadataOffset ? qint64(header.MetadataOffset) : fileSize;
   const qint64 newSize = at + tag.size();
   if (!file.seek(at))

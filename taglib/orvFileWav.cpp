@@ -300,7 +300,7 @@ bool WriteWavTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
   TWavFile wav;
   if (!wav.LoadFromFile(FileName))
     return false;
-  const QByteArray tag = BuildId3v2Bytes(wav.Id3TagExists() ? wav.ID3TagStream : QByteArray(), Data, CoverStream);
+  const QByteArray tag = BuildId3v2Bytes(wav.Id3TagExists() ? wav.ID3TagStream : QByteArray(), Data, CoverStream, FileName);
   wav.EcodeTagToINFO(Data);
   wav.ID3TagStream = tag;
   return wav.SaveToFile();

@@ -589,6 +589,21 @@ TEST_F(WavFiles, FilesWhoseChunksDoNotFitAreRefusedAndLeftAlone)
     }
   }
 
+  // A tag that claims more bytes than its chunk holds is not written back
+  // (its cut-off frames would be lost for good); deleting it is fine.
+  const QByteArray cutTag =
+      AppendChunk(tone, Chunk("id3 ", QByteArray("ID3\x03\0\0\0\0\x10\0", 10) + QByteArray(20, '\0')));
+  const QString cutFile = Put(cutTag, "cut.wav");
+  TFileTagData cutData;
+  cutData.Title = "Never";
+  FReporter.Messages.clear();
+  EXPECT_FALSE(WriteFileTagData(cutData, cutFile));
+  ASSERT_EQ(FReporter.Messages.size(), 1);
+  EXPECT_TRUE(FReporter.Messages[0].contains("cut short")) << FReporter.Messages[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(cutFile), cutTag);
+  ASSERT_TRUE(DeleteFileTags(cutFile));
+  EXPECT_EQ(ReadFileBytes(cutFile), tone);
+
   // Not a RIFF/WAVE file: a failure, and the file stays as it was.
   for (const QByteArray& bytes : {QByteArray("RIFF\x10\0\0\0AVI LIST", 16), QByteArray("just text, no wave at all")}) {
     const QString file = Put(bytes, "fake.wav");
