@@ -1,0 +1,276 @@
+#include "orvTagID3v1.h"
+
+#include "orvLegacyCodec.h"
+#include "orvStringsUtils.h"
+#include "orvTagError.h"
+#include "orvTagFileUtils.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr qint64 kTagSize = 128;
+constexpr quint8 kNoGenre = 255;
+constexpr int kEmptyGenreIndex = 148;
+
+// Trailing blanks and control characters, as older writers padded with spaces.
+QString TrimRight(QString S)
+{
+  qsizetype n = S.size();
+  while (n > 0 && S.at(n - 1).unicode() <= 0x20)
+    --n;
+  S.truncate(n);
+  return S;
+}
+
+// A field's bytes up to the first zero byte, decoded from the legacy code page.
+QString FieldText(const QByteArray& Block, int Offset, int Width)
+{
+  QByteArray bytes = Block.mid(Offset, Width);
+  const qsizetype zero = bytes.indexOf('\0');
+  if (zero >= 0)
+    bytes.truncate(zero);
+  return TrimRight(LegacyCodec::Decode(bytes));
+}
+
+// The encoded text cut to at most Width bytes without splitting a character,
+// so a multi-byte code page never leaves half a character behind.
+QByteArray EncodeToWidth(const QString& Text, int Width)
+{
+  QByteArray bytes = LegacyCodec::Encode(Text);
+  if (bytes.size() <= Width)
+    return bytes;
+  // Every character takes at least one byte, so no more than Width of them fit.
+  qsizetype n = std::min<qsizetype>(Text.size(), Width);
+  for (; n > 0; --n) {
+    if (Text.at(n - 1).isHighSurrogate())
+      continue;
+    bytes = LegacyCodec::Encode(Text.left(n));
+    if (bytes.size() <= Width)
+      return bytes;
+  }
+  return {};
+}
+
+void PutField(QByteArray& Block, int Offset, const QString& Text, int Width)
+{
+  const QByteArray bytes = EncodeToWidth(Text, Width);
+  std::copy(bytes.cbegin(), bytes.cend(), Block.begin() + Offset);
+}
+
+bool EqualsIgnoringAsciiCase(const QString& A, const QString& B)
+{
+  if (A.size() != B.size())
+    return false;
+  for (qsizetype i = 0; i < A.size(); ++i) {
+    char16_t a = A.at(i).unicode(), b = B.at(i).unicode();
+    if (a >= u'a' && a <= u'z')
+      a = char16_t(a - 32);
+    if (b >= u'a' && b <= u'z')
+      b = char16_t(b - 32);
+    if (a != b)
+      return false;
+  }
+  return true;
+}
+
+// The last 128 bytes of the file when they are an ID3v1 tag, else empty.
+QByteArray ReadTagBlock(const QString& FileName)
+{
+  QFile f(FileName);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  const qint64 size = f.size();
+  if (size < kTagSize)
+    return {};
+  // An APEv2 footer closing the file owns its last bytes: what looks like
+  // "TAG" there is part of the APE tag, not an ID3v1 tag after it.
+  if (size >= 32 && f.seek(size - 32) && f.read(8) == QByteArrayLiteral("APETAGEX"))
+    return {};
+  if (!f.seek(size - kTagSize))
+    return {};
+  QByteArray block = f.read(kTagSize);
+  if (block.size() != kTagSize || !block.startsWith("TAG"))
+    return {};
+  return block;
+}
+
+template <typename F>
+TId3v1Tag WithTexts(const TId3v1Tag& Tag, F Convert)
+{
+  TId3v1Tag r = Tag;
+  r.Artist = Convert(Tag.Artist);
+  r.Title = Convert(Tag.Title);
+  r.Album = Convert(Tag.Album);
+  r.Year = Convert(Tag.Year);
+  r.Comment = Convert(Tag.Comment);
+  return r;
+}
+
+} // namespace
+
+const QStringList& Id3v1GenreNames()
+{
+  static const QStringList names = {
+      QStringLiteral("Blues"), QStringLiteral("Classic Rock"), QStringLiteral("Country"),
+      QStringLiteral("Dance"), QStringLiteral("Disco"), QStringLiteral("Funk"), QStringLiteral("Grunge"),
+      QStringLiteral("Hip-Hop"), QStringLiteral("Jazz"), QStringLiteral("Metal"), QStringLiteral("New Age"),
+      QStringLiteral("Oldies"), QStringLiteral("Other"), QStringLiteral("Pop"), QStringLiteral("R&B"),
+      QStringLiteral("Rap"), QStringLiteral("Reggae"), QStringLiteral("Rock"), QStringLiteral("Techno"),
+      QStringLiteral("Industrial"), QStringLiteral("Alternative"), QStringLiteral("Ska"),
+      QStringLiteral("Death Metal"), QStringLiteral("Pranks"), QStringLiteral("Soundtrack"),
+      QStringLiteral("Euro-Techno"), QStringLiteral("Ambient"), QStringLiteral("Trip-Hop"),
+      QStringLiteral("Vocal"), QStringLiteral("Jazz & Funk"), QStringLiteral("Fusion"), QStringLiteral("Trance"),
+      QStringLiteral("Classical"), QStringLiteral("Instrumental"), QStringLiteral("Acid"), QStringLiteral("House"),
+      QStringLiteral("Game"), QStringLiteral("Sound Clip"), QStringLiteral("Gospel"), QStringLiteral("Noise"),
+      QStringLiteral("Alternative-Rock"), QStringLiteral("Bass"), QStringLiteral("Soul"), QStringLiteral("Punk"),
+      QStringLiteral("Space"), QStringLiteral("Meditative"), QStringLiteral("Instrumental Pop"),
+      QStringLiteral("Instrumental Rock"), QStringLiteral("Ethnic"), QStringLiteral("Gothic"),
+      QStringLiteral("Darkwave"), QStringLiteral("Techno-Industrial"), QStringLiteral("Electronic"),
+      QStringLiteral("Pop-Folk"), QStringLiteral("Eurodance"), QStringLiteral("Dream"),
+      QStringLiteral("Southern Rock"), QStringLiteral("Comedy"), QStringLiteral("Cult"), QStringLiteral("Gangsta"),
+      QStringLiteral("Top 40"), QStringLiteral("Christian Rap"), QStringLiteral("Pop/Funk"), QStringLiteral("Jungle"),
+      QStringLiteral("Native American"), QStringLiteral("Cabaret"), QStringLiteral("New Wave"),
+      QStringLiteral("Psychedelic"), QStringLiteral("Rave"), QStringLiteral("Show Tunes"), QStringLiteral("Trailer"),
+      QStringLiteral("Lo-Fi"), QStringLiteral("Tribal"), QStringLiteral("Acid Punk"), QStringLiteral("Acid Jazz"),
+      QStringLiteral("Polka"), QStringLiteral("Retro"), QStringLiteral("Musical"), QStringLiteral("Rock & Roll"),
+      QStringLiteral("Hard Rock"), QStringLiteral("Folk"), QStringLiteral("Folk-Rock"),
+      QStringLiteral("National Folk"), QStringLiteral("Swing"), QStringLiteral("Fast Fusion"),
+      QStringLiteral("Bebop"), QStringLiteral("Latin"), QStringLiteral("Revival"), QStringLiteral("Celtic"),
+      QStringLiteral("Bluegrass"), QStringLiteral("Avant-Garde"), QStringLiteral("Gothic Rock"),
+      QStringLiteral("Progressive Rock"), QStringLiteral("Psychedelic Rock"), QStringLiteral("Symphonic Rock"),
+      QStringLiteral("Slow Rock"), QStringLiteral("Big Band"), QStringLiteral("Chorus"),
+      QStringLiteral("Easy Listening"), QStringLiteral("Acoustic"), QStringLiteral("Humour"), QStringLiteral("Speech"),
+      QStringLiteral("Chanson"), QStringLiteral("Opera"), QStringLiteral("Chamber Music"), QStringLiteral("Sonata"),
+      QStringLiteral("Symphony"), QStringLiteral("Booty Bass"), QStringLiteral("Primus"),
+      QStringLiteral("Porn Groove"), QStringLiteral("Satire"), QStringLiteral("Slow Jam"), QStringLiteral("Club"),
+      QStringLiteral("Tango"), QStringLiteral("Samba"), QStringLiteral("Folklore"), QStringLiteral("Ballad"),
+      QStringLiteral("Power Ballad"), QStringLiteral("Rhythmic Soul"), QStringLiteral("Freestyle"),
+      QStringLiteral("Duet"), QStringLiteral("Punk Rock"), QStringLiteral("Drum Solo"), QStringLiteral("A Capella"),
+      QStringLiteral("Euro-House"), QStringLiteral("Dance Hall"), QStringLiteral("Goa"),
+      QStringLiteral("Drum & Bass"), QStringLiteral("Club-House"), QStringLiteral("Hardcore"),
+      QStringLiteral("Terror"), QStringLiteral("Indie"), QStringLiteral("Brit Pop"), QStringLiteral("Negerpunk"),
+      QStringLiteral("Polsk Punk"), QStringLiteral("Beat"), QStringLiteral("Christian Gangsta Rap"),
+      QStringLiteral("Heavy Metal"), QStringLiteral("Black Metal"), QStringLiteral("Crossover"),
+      QStringLiteral("Contemporary Christian"), QStringLiteral("Christian Rock"), QStringLiteral("Merengue"),
+      QStringLiteral("Salsa"), QStringLiteral("Thrash Metal"), QStringLiteral("Anime"), QStringLiteral("JPop"),
+      QStringLiteral("Synthpop"), QString()};
+  return names;
+}
+
+void ClearId3v1Tag(TId3v1Tag& Tag) { Tag = TId3v1Tag(); }
+
+void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag)
+{
+  // Cleared first, so a file that cannot be read never shows an older tag.
+  ClearId3v1Tag(Tag);
+  try {
+    const QByteArray block = ReadTagBlock(FileName);
+    if (block.isEmpty())
+      return;
+    Tag.TagExist = true;
+    Tag.Title = FieldText(block, 3, 30);
+    Tag.Artist = FieldText(block, 33, 30);
+    Tag.Album = FieldText(block, 63, 30);
+    Tag.Year = FieldText(block, 93, 4);
+    Tag.Comment = FieldText(block, 97, 30);
+    int genre = quint8(block.at(127));
+    if (genre > kEmptyGenreIndex)
+      genre = kEmptyGenreIndex;
+    Tag.Genre = Id3v1GenreNames().at(genre);
+    Tag.TrackNr = block.at(125) == 0 ? quint8(block.at(126)) : 0;
+  } catch (...) {
+  }
+}
+
+bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag)
+{
+  TId3v1Tag existing;
+  ReadId3v1Tag(FileName, existing);
+
+  QFile f;
+  OpenForUpdate(f, FileName);
+
+  QByteArray block(kTagSize, '\0');
+  block.replace(0, 3, "TAG");
+  PutField(block, 3, Tag.Title, 30);
+  PutField(block, 33, Tag.Artist, 30);
+  PutField(block, 63, Tag.Album, 30);
+  PutField(block, 93, Tag.Year, 4);
+  // With a track number the comment loses its last two bytes to it.
+  PutField(block, 97, Tag.Comment, Tag.TrackNr != 0 ? 28 : 30);
+  quint8 genre = Id3v1GenreIndex(Tag.Genre);
+  if (genre > 147)
+    genre = kNoGenre;
+  block[127] = char(genre);
+  if (Tag.TrackNr != 0) {
+    block[125] = '\0';
+    block[126] = char(Tag.TrackNr);
+  }
+
+  const qint64 size = f.size();
+  const qint64 at = existing.TagExist && size >= kTagSize ? size - kTagSize : size;
+  if (!f.seek(at))
+    throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
+  WriteOrThrow(f, block);
+  if (!f.flush())
+    throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
+  return true;
+}
+
+bool DeleteId3v1Tag(const QString& FileName)
+{
+  TId3v1Tag existing;
+  ReadId3v1Tag(FileName, existing);
+  if (!existing.TagExist)
+    return true;
+  QFile f;
+  OpenForUpdate(f, FileName);
+  const qint64 size = f.size();
+  // Checked again on the open file: it may have changed since it was read.
+  if (size < kTagSize || !f.seek(size - kTagSize) || f.read(3) != QByteArrayLiteral("TAG"))
+    return true;
+  if (!f.resize(size - kTagSize))
+    throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
+  return true;
+}
+
+quint8 Id3v1GenreIndex(const QString& Name)
+{
+  const QString name = Name.trimmed();
+  if (name.isEmpty())
+    return kNoGenre;
+  const QStringList& names = Id3v1GenreNames();
+  for (int i = 0; i < names.size(); ++i)
+    if (EqualsIgnoringAsciiCase(names.at(i), name))
+      return quint8(i);
+  return kNoGenre;
+}
+
+QString GenreNamesText()
+{
+  QString text;
+  for (const QString& name : Id3v1GenreNames())
+    text += name + QStringLiteral("\r\n");
+  return text;
+}
+
+TId3v1Tag LowerCaseId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return s.toLower(); });
+}
+
+TId3v1Tag UpperCaseId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return s.toUpper(); });
+}
+
+TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return CapitalizeEachWord(s); });
+}
+
+TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return CapitalizeFirstLetter(s); });
+}
