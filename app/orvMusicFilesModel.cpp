@@ -50,6 +50,12 @@ bool StatTimes(int DirFd, const QByteArray& Name, qint64& Created, qint64& Writt
   return true;
 }
 
+// "The same folder" is the same device and inode.
+std::pair<quint64, quint64> FolderIdentity(const struct statx& Sx)
+{
+  return {(quint64(Sx.stx_dev_major) << 32) | Sx.stx_dev_minor, Sx.stx_ino};
+}
+
 template <typename Fn> void ForEachPreOrder(TFileListNode* Node, Fn&& F)
 {
   for (auto& c : Node->Children) {
@@ -458,7 +464,7 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
     if (S_ISDIR(sx.stx_mode)) {
       if (!FSearchSubfolders)
         continue;
-      const std::pair<quint64, quint64> id{(quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor, sx.stx_ino};
+      const std::pair<quint64, quint64> id = FolderIdentity(sx);
       // A folder reached twice (a link loop or a second link) is scanned once.
       if (std::find(Visited.begin(), Visited.end(), id) != Visited.end())
         continue;
@@ -619,9 +625,9 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
   // half-built model while the progress window takes input.
   auto root = std::make_unique<TFileListNode>();
   std::vector<std::pair<quint64, quint64>> visited;
-  struct stat st {};
-  if (::stat(QFile::encodeName(folder).constData(), &st) == 0)
-    visited.emplace_back(quint64(st.st_dev), quint64(st.st_ino));
+  struct statx top {};
+  if (statx(AT_FDCWD, QFile::encodeName(folder).constData(), AT_STATX_SYNC_AS_STAT, STATX_INO, &top) == 0)
+    visited.push_back(FolderIdentity(top));
   ScanFolder(folder, QString(), root.get(), visited);
 
   if (FProgress)
