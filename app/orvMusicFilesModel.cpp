@@ -597,6 +597,8 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->ClearUndoList();
   }
   Clear();
+  // Cleared before the progress window exists, so its first Stop counts.
+  StopScanningFolders = false;
   std::unique_ptr<TFileListProgress> progress;
   if (ProgressFactory) {
     progress = ProgressFactory();
@@ -616,7 +618,6 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->ReLoadFolderCoverArt();
     Host->ReLoadFileCoverArt();
   }
-  StopScanningFolders = false;
   FTotalFiles = 0;
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::Indeterminate);
@@ -703,6 +704,7 @@ void TMusicFilesModel::ReReadTagsFromFiles()
   FLoading = true;
   if (Host)
     Host->MainFormBusyYes();
+  StopScanningFolders = false;
   std::unique_ptr<TFileListProgress> progress;
   if (ProgressFactory) {
     progress = ProgressFactory();
@@ -716,7 +718,6 @@ void TMusicFilesModel::ReReadTagsFromFiles()
     }
   }
   FProgress = progress.get();
-  StopScanningFolders = false;
   if (FProgress)
     FProgress->StartReading(FTotalFiles);
   if (Host) {

@@ -166,11 +166,16 @@ void TMusicFilesList::SetHeaderColumnNames()
   connect(more, &QAction::triggered, this, &TMusicFilesList::HeaderMoreClick);
 }
 
-void TMusicFilesList::ShowHeaderMenu(const QPoint& Pos)
+void TMusicFilesList::UpdateHeaderMenuChecks()
 {
   for (QAction* a : FHeaderPopupMenu->actions())
     if (a->isCheckable())
       a->setChecked(!header()->isSectionHidden(a->data().toInt()));
+}
+
+void TMusicFilesList::ShowHeaderMenu(const QPoint& Pos)
+{
+  UpdateHeaderMenuChecks();
   FHeaderPopupMenu->popup(header()->mapToGlobal(Pos));
 }
 

@@ -71,6 +71,8 @@ public:
   void ApplyHeaderLayout(const THeaderLayout& Layout);
   void SetHeaderColumnNames();
   QMenu* HeaderPopupMenu() const { return FHeaderPopupMenu; }
+  // Sets each column item's check mark from whether its column shows.
+  void UpdateHeaderMenuChecks();
 
 signals:
   void HeaderMoreClick();
