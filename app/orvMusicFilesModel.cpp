@@ -118,6 +118,29 @@ TFileListNode* NodeFromIndex(const QModelIndex& Index)
 
 } // namespace
 
+TExtensionSet::TExtensionSet(const QString& List)
+{
+  for (const QString& e : List.split(u'.', Qt::SkipEmptyParts))
+    FUpper.insert(e.toUpper());
+}
+
+bool TExtensionSet::Matches(const QString& FileName) const
+{
+  // The same rule as FileExtensionInList: the text after the last "." of the
+  // name, without regard to case.
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  const qsizetype dot = FileName.lastIndexOf(u'.');
+  if (dot < 0 || dot < slash || dot + 1 >= FileName.size())
+    return false;
+  const QStringView ext = QStringView(FileName).mid(dot + 1);
+  if (ext.size() > 8)
+    return false;
+  char16_t buffer[8];
+  for (qsizetype i = 0; i < ext.size(); ++i)
+    buffer[i] = QChar(ext[i]).toUpper().unicode();
+  return FUpper.contains(QString::fromUtf16(buffer, ext.size()));
+}
+
 void UpdateFolderHistory(QStringList& History, const QString& Folder)
 {
   if (Folder.isEmpty())
@@ -401,16 +424,17 @@ void TMusicFilesModel::Clear()
 void TMusicFilesModel::Pump()
 {
   // The progress window needs input often enough for its Stop to work, but
-  // not once per file of a large folder.
+  // not once per file of a large folder: the clock is read every 16 calls.
+  if (!ProcessEvents || (++FPumpCalls & 15) != 1)
+    return;
   static QElapsedTimer clock;
   if (!clock.isValid())
     clock.start();
   const qint64 now = clock.elapsed();
-  if (now - FLastPump < 20 && FLastPump != 0)
+  if (FLastPump != 0 && now - FLastPump < 20)
     return;
   FLastPump = now == 0 ? 1 : now;
-  if (ProcessEvents)
-    ProcessEvents();
+  ProcessEvents();
 }
 
 bool TMusicFilesModel::HaveFoldersInFilesList() const
@@ -455,12 +479,18 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
     if (rawName == "." || rawName == "..")
       continue;
     Pump();
+    const QString name = QFile::decodeName(rawName);
+    // The entry's own type saves asking for a file that is of no interest;
+    // links and unknown types are asked about.
+    if (e->d_type == DT_DIR && !FSearchSubfolders)
+      continue;
+    if (e->d_type == DT_REG && !FExtensions.Matches(name))
+      continue;
     struct statx sx {};
     qint64 created = 0, written = 0;
     // Links are followed; one that leads nowhere is skipped.
     if (!StatTimes(fd, rawName, created, written, sx))
       continue;
-    const QString name = QFile::decodeName(rawName);
     if (S_ISDIR(sx.stx_mode)) {
       if (!FSearchSubfolders)
         continue;
@@ -483,7 +513,7 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
       }
     } else if (S_ISREG(sx.stx_mode)) {
       // Only regular files: a pipe or device named like music must not be opened.
-      if (!FileExtensionInList(name, FMusicFilesExtensions))
+      if (!FExtensions.Matches(name))
         continue;
       auto row = std::make_unique<TFileListNode>();
       TTreeData& d = row->Data;
@@ -507,9 +537,11 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
 
 void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
 {
+  if (FId3v1Extensions.Empty())
+    FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
   TTreeData& d = Node->Data;
   d.TagProcessed = ReadTag ? ReadTag(d.FileTagData, d.FullFileName) : false;
-  if (HasId3v1Extension(d.FileName)) {
+  if (FId3v1Extensions.Matches(d.FileName)) {
     ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
     const TId3v1Tag& v1 = d.Id3v1Tag;
     TFileTagData& t = d.FileTagData;
@@ -531,6 +563,8 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
 
 bool TMusicFilesModel::TagPass(TFileListNode* Root)
 {
+  // The ID3v1 family follows the write options (MPG files), read once per pass.
+  FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
   bool longPath = false;
   int position = 0;
   bool stopped = false;
@@ -757,6 +791,7 @@ void TMusicFilesModel::SetWorkMode(TPrevWorkMode Mode)
   if (Host)
     Host->ClearUndoList();
   FMusicFilesExtensions = WorkModeExtensions(Mode);
+  FExtensions = TExtensionSet(FMusicFilesExtensions);
   const TPrevWorkMode previous = FWorkMode;
   FWorkMode = Mode;
   if (previous == pwmALL) {

@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QIcon>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -63,6 +64,18 @@ public:
   virtual void SetFoundCount(int Count) = 0;      // scanning: "Found %d files..."
   virtual void StartReading(int Maximum) = 0;     // "Reading information from files..."
   virtual void SetReadCount(int Position) = 0;    // "Read %s files..."
+};
+
+// A set of extensions ("MP3", "FLAC"...) tested without regard to case.
+class TExtensionSet {
+public:
+  TExtensionSet() = default;
+  explicit TExtensionSet(const QString& List); // ".MP3.FLAC."
+  bool Matches(const QString& FileName) const;
+  bool Empty() const { return FUpper.isEmpty(); }
+
+private:
+  QSet<QString> FUpper;
 };
 
 // The history of listed folders: Folder moves to the top, at most 21 entries.
@@ -221,6 +234,9 @@ private:
   int FSelectedFilesCount = -1;
   TFileListProgress* FProgress = nullptr;
   qint64 FLastPump = 0;
+  quint32 FPumpCalls = 0;
+  TExtensionSet FExtensions;
+  TExtensionSet FId3v1Extensions;
   QList<QIcon> FIcons;
   QHash<QString, int> FIconByExtension;
 };
