@@ -36,6 +36,9 @@ TMusicFilesList::TMusicFilesList(QWidget* Parent)
   });
   connect(FModel, &TMusicFilesModel::SelectionFlagsChanged, this, &TMusicFilesList::CopyChoiceToView);
   connect(FModel, &TMusicFilesModel::FolderLoaded, this, &TMusicFilesList::AfterLoad);
+  // Root lines show exactly when the top level holds a folder row.
+  connect(FModel, &QAbstractItemModel::modelReset, this,
+          [this] { setRootIsDecorated(FModel->HaveFoldersInFilesList()); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMusicFilesList::ViewSelectionChanged);
 
   FModel->ProgressFactory = [this]() -> std::unique_ptr<TFileListProgress> {

@@ -549,3 +549,49 @@ TEST(FileListSummary, TrackTotalsMixedValuesAndMeans)
   EXPECT_EQ(s.TrackNr, "02");
   EXPECT_EQ(FileListColumnText(f.T.Find("Album")->Data, flcBitrate, {}), "~234");
 }
+
+TEST(FileListChoice, HighlightedFilesFocusedFolderAndAutoSelect)
+{
+  TSortFixture f;
+  f.Load({{"A/1.mp3", ""}, {"A/2.mp3", ""}, {"B/3.mp3", ""}, {"top.mp3", ""}}, true);
+  TMusicFilesModel& m = f.T.Model;
+  m.SetUseCheckBoxes(true);
+  m.SetSelected(f.T.Find("1.mp3"), true);
+  m.SetSelected(f.T.Find("3.mp3"), true);
+  m.SelectHighlightedFiles();
+  EXPECT_EQ(m.SelectedFilesCount(), 2);
+  EXPECT_EQ(f.T.Find("A")->Check, Qt::PartiallyChecked);
+  EXPECT_EQ(f.T.Find("B")->Check, Qt::Checked);
+  m.UnselectHighlightedFiles();
+  EXPECT_EQ(m.SelectedFilesCount(), 0);
+  m.SelectOnlyItemsInFocusedFolder(f.T.Find("A"));
+  EXPECT_EQ(m.SelectedFilesCount(), 2);
+  EXPECT_EQ(f.T.Find("A")->Check, Qt::Checked);
+  m.SetUseCheckBoxes(false);
+  m.MySelectNone();
+  m.SelectOnlyItemsInFocusedFolder(f.T.Find("B"));
+  EXPECT_TRUE(f.T.Find("B")->Selected);
+  EXPECT_TRUE(f.T.Find("3.mp3")->Selected);
+  EXPECT_EQ(m.SelectedFilesCount(), 1);
+  // A folder row chosen in the view passes the choice to its files.
+  m.MySelectNone();
+  m.SetSelected(f.T.Find("A"), true);
+  m.SelectionChangedByUser();
+  EXPECT_EQ(m.SelectedFilesCount(), 2);
+
+  // What a load selects.
+  for (auto option : {asf_OnlyRoot, asf_All, asf_None}) {
+    TTestModel t;
+    t.Model.SetSearchSubfolders(true);
+    t.Model.AutoSelectFiles = option;
+    t.Model.SetCurrentFolder(f.Dir.Path());
+    const int expected = option == asf_OnlyRoot ? 1 : option == asf_All ? 4 : 0;
+    EXPECT_EQ(t.Model.SelectedFilesCount(), expected) << option;
+  }
+
+  // Sub-folders off drops their rows without reading anything.
+  const int reads = f.T.Reads;
+  m.SetSearchSubfolders(false);
+  EXPECT_EQ(f.T.TopNames(), QStringList{"top.mp3"});
+  EXPECT_EQ(f.T.Reads, reads);
+}
