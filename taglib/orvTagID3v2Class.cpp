@@ -7,7 +7,6 @@
 #include "orvWriteTagsOptions.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 #include <limits>
@@ -444,6 +443,7 @@ void TID3v2Tag::Clear()
   FMajorVersion = 0;
   FRevision = 0;
   FFooterSize = 0;
+  FTruncated = false;
   FHeaderBytes.clear();
   FDataFrames.Clear();
   FURLFrames.Clear();
@@ -649,6 +649,7 @@ void TID3v2Tag::LoadFromStream(QByteArrayView Stream)
   FFlags = h[5];
   FInitialSize = qint32(Syncsafe32(h + 6));
   FHeaderBytes = Stream.first(10).toByteArray();
+  FTruncated = Stream.size() < 10 + qint64(FInitialSize);
   if (major == 4 && (FFlags & 0x10) && Stream.size() >= 10 + qint64(FInitialSize) + 10 &&
       Stream.sliced(10 + FInitialSize, 3) == QByteArrayView("3DI"))
     FFooterSize = 10;
@@ -739,25 +740,25 @@ void TID3v2Tag::ReadFrames24(QByteArrayView Region, bool TagUnsync)
     pos += size;
     if (format & 0x04)
       continue; // encrypted: nothing we can read or write back
-    QByteArray content;
+    // Unsynchronisation covers everything after the frame header, the
+    // group byte and the data-length indicator included.
+    QByteArray content = (TagUnsync || (format & 0x02)) ? DeUnsync(raw) : raw.toByteArray();
     bool ok = bodyThere;
     qint64 dataLength = -1;
-    if (ok && (format & 0x40)) { // group identifier
-      if (raw.size() < 1)
+    qsizetype skip = 0;
+    if (ok && (format & 0x40)) // group identifier
+      skip += 1;
+    if (ok && (format & 0x01)) { // data-length indicator
+      if (content.size() < skip + 4)
         ok = false;
       else
-        raw = raw.sliced(1);
+        dataLength = Syncsafe32(reinterpret_cast<const uchar*>(content.constData()) + skip);
+      skip += 4;
     }
-    if (ok && (format & 0x01)) { // data-length indicator
-      if (raw.size() < 4)
-        ok = false;
-      else {
-        dataLength = Syncsafe32(U(raw));
-        raw = raw.sliced(4);
-      }
-    }
+    if (ok && content.size() < skip)
+      ok = false;
     if (ok) {
-      content = (TagUnsync || (format & 0x02)) ? DeUnsync(raw) : raw.toByteArray();
+      content.remove(0, skip);
       if (format & 0x08) {
         QByteArray inflated;
         if (Inflate(content, dataLength, inflated))
