@@ -1,5 +1,7 @@
 #include "orvMusicFilesModel.h"
 
+#include "orvUnitFileUtils.h"
+
 #include "taglib/orvCoverArt.h"
 #include "taglib/orvMusicFilesLibrary.h"
 #include "taglib/orvTagError.h"
@@ -46,7 +48,7 @@ bool StatTimes(int DirFd, const QByteArray& Name, qint64& Created, qint64& Writt
   if (statx(DirFd, Name.constData(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &Sx) != 0)
     return false;
   Written = ToMSecs(Sx.stx_mtime);
-  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : Written;
+  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : 0;
   return true;
 }
 
@@ -1567,14 +1569,11 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
       return;
     }
   }
-  struct statx sx {};
-  if (statx(AT_FDCWD, QFile::encodeName(d.FullFileName).constData(), AT_STATX_SYNC_AS_STAT,
-            STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
-    d.FileTagData.FileProperties.FileSize = qint64(sx.stx_size);
-    d.FileLastWriteTime = ToMSecs(sx.stx_mtime);
-    d.FileCreationTime = (sx.stx_mask & STATX_BTIME) ? ToMSecs(sx.stx_btime) : d.FileLastWriteTime;
-  } else {
-    d.FileTagData.FileProperties.FileSize = -1;
+  d.FileTagData.FileProperties.FileSize = GetFileSizeByName(d.FullFileName);
+  QDateTime created, written;
+  if (GetFileTimes(created, written, d.FullFileName)) {
+    d.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
+    d.FileLastWriteTime = written.isValid() ? written.toMSecsSinceEpoch() : 0;
   }
   if (AImageStream)
     ReadCoverImageProperties(AImageStream, d.FileTagData.CoverImageProperties);

@@ -1,6 +1,7 @@
 #include "orvUnitMusicFilesList.h"
 
 #include "UnitFormSearchingForFiles.h"
+#include "orvUnitProgramSettings.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -240,4 +241,18 @@ void TMusicFilesList::SaveHeaderSections(const std::function<void(const QString&
 {
   if (Write)
     Write(CurrentHeaderLayout().ToBase64());
+}
+
+void TMusicFilesList::LoadHeaderSections(TOrvOtionsRW& Settings)
+{
+  const QString section = QStringLiteral("Config"), name = QStringLiteral("FileListHeader");
+  LoadHeaderSections([&] { return Settings.ReadString(section, name, QString()); },
+                     [&](const QString& Text) { Settings.WriteString(section, name, Text); });
+}
+
+void TMusicFilesList::SaveHeaderSections(TOrvOtionsRW& Settings) const
+{
+  SaveHeaderSections([&](const QString& Text) {
+    Settings.WriteString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), Text);
+  });
 }

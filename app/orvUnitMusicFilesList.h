@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMenu;
+class TOrvOtionsRW;
 
 class TMusicFilesList : public QTreeView {
   Q_OBJECT
@@ -67,6 +68,9 @@ public:
   // settings store: Read gives the stored text, Write stores a new one.
   void LoadHeaderSections(const std::function<QString()>& Read, const std::function<void(const QString&)>& Write);
   void SaveHeaderSections(const std::function<void(const QString&)>& Write) const;
+  // The same through the program's settings store ("Config", "FileListHeader").
+  void LoadHeaderSections(TOrvOtionsRW& Settings);
+  void SaveHeaderSections(TOrvOtionsRW& Settings) const;
   THeaderLayout CurrentHeaderLayout() const;
   void ApplyHeaderLayout(const THeaderLayout& Layout);
   void SetHeaderColumnNames();
