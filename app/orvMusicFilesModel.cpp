@@ -324,8 +324,6 @@ int TMusicFilesModel::NodeCount() const
 void TMusicFilesModel::SetTextOptions(const TFileListTextOptions& Options)
 {
   TextOptions = Options;
-  if (!FRoot->Shown.empty())
-    emit dataChanged(index(0, 0), index(int(FRoot->Shown.size()) - 1, FileListColumnCount - 1));
   EmitSubtreeChanged(FRoot.get());
 }
 

@@ -75,6 +75,33 @@ void TMusicFilesList::SetHideFilesExtension(bool Value)
   FModel->SetTextOptions(o);
 }
 
+void TMusicFilesList::SetCommentColumnAsImage(bool Value)
+{
+  TFileListTextOptions o = FModel->TextOptions;
+  if (o.CommentColumnAsImage == Value)
+    return;
+  o.CommentColumnAsImage = Value;
+  FModel->SetTextOptions(o);
+}
+
+void TMusicFilesList::SetLyricsColumnAsImage(bool Value)
+{
+  TFileListTextOptions o = FModel->TextOptions;
+  if (o.LyricsColumnAsImage == Value)
+    return;
+  o.LyricsColumnAsImage = Value;
+  FModel->SetTextOptions(o);
+  // The picture needs a narrow column; the text keeps the width it had.
+  if (Value) {
+    FLyricsColumnWidth = header()->sectionSize(flcLyrics) > 0 ? header()->sectionSize(flcLyrics) : FLyricsColumnWidth;
+    header()->resizeSection(flcLyrics, 30);
+    header()->setSectionResizeMode(flcLyrics, QHeaderView::Fixed);
+  } else {
+    header()->setSectionResizeMode(flcLyrics, QHeaderView::Interactive);
+    header()->resizeSection(flcLyrics, FLyricsColumnWidth);
+  }
+}
+
 void TMusicFilesList::MyInvertSelection()
 {
   const bool hadFocus = currentIndex().isValid();

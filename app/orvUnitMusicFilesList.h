@@ -36,6 +36,10 @@ public:
   void SetAutoFitColumnsAfterChangeFolder(bool Value);
   bool HideFilesExtension() const { return FModel->TextOptions.HideFilesExtension; }
   void SetHideFilesExtension(bool Value);
+  bool CommentColumnAsImage() const { return FModel->TextOptions.CommentColumnAsImage; }
+  void SetCommentColumnAsImage(bool Value);
+  bool LyricsColumnAsImage() const { return FModel->TextOptions.LyricsColumnAsImage; }
+  void SetLyricsColumnAsImage(bool Value);
 
   // Sorting and filtering.
   void FilterList(const QString& AMask, int AColumnNumber, bool LongFilesNamesFilter)
@@ -93,4 +97,5 @@ private:
   bool FSyncingSelection = false;
   bool FAutoFitColumnsAfterChangeFolder = false;
   QHash<int, int> FHiddenWidths;
+  int FLyricsColumnWidth = 150;
 };

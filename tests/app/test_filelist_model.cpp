@@ -595,3 +595,28 @@ TEST(FileListChoice, HighlightedFilesFocusedFolderAndAutoSelect)
   EXPECT_EQ(f.T.TopNames(), QStringList{"top.mp3"});
   EXPECT_EQ(f.T.Reads, reads);
 }
+
+TEST(FileListLoad, FlatAndGroupedSwitchesAndReRead)
+{
+  TSortFixture f;
+  f.Load({{"CD1/a.mp3", "Artist=x"}, {"CD1/b.mp3", "Artist=y"}, {"CD2/c.mp3", "Artist=y"}, {"top.mp3", "Artist=x"}},
+         true);
+  TMusicFilesModel& m = f.T.Model;
+  m.SetFlatFilesList(true);
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"a.mp3", "b.mp3", "c.mp3", "top.mp3"}));
+  // Grouping again with a filter in force hides the folder rows left empty.
+  m.FilterList("x", flcArtist, false);
+  m.SetFlatFilesList(false);
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+  EXPECT_EQ(f.T.ShownNames(), (QStringList{"CD1", "top.mp3"}));
+  EXPECT_EQ(f.T.ShownNames(f.T.Find("CD1")), QStringList{"a.mp3"});
+  m.ShowAllItems();
+
+  // A re-read reads every row again and keeps the order.
+  const int reads = f.T.Reads;
+  MakeFile(f.Dir.File("top.mp3"), "Artist=changed");
+  m.ReReadTagsFromFiles();
+  EXPECT_EQ(f.T.Reads, reads + 4);
+  EXPECT_EQ(f.T.Find("top.mp3")->Data.FileTagData.Artist, "changed");
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+}
