@@ -561,7 +561,7 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
   }
 }
 
-bool TMusicFilesModel::TagPass(TFileListNode* Root)
+bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
 {
   // The ID3v1 family follows the write options (MPG files), read once per pass.
   FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
@@ -594,14 +594,17 @@ bool TMusicFilesModel::TagPass(TFileListNode* Root)
     }
   };
   walk(Root);
-  if (stopped) {
-    int files = 0;
-    RemoveRowsIf(Root, [](const TFileListNode* n) { return n->IsFile() && !n->Data.TagProcessed; }, files);
-    FTotalFiles = std::max(0, FTotalFiles - files);
-    int dummy = 0;
-    RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
-  }
+  Stopped = stopped;
   return longPath;
+}
+
+void TMusicFilesModel::RemoveUnreadRows(TFileListNode* Root)
+{
+  int files = 0;
+  RemoveRowsIf(Root, [](const TFileListNode* n) { return n->IsFile() && !n->Data.TagProcessed; }, files);
+  FTotalFiles = std::max(0, FTotalFiles - files);
+  int dummy = 0;
+  RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
 }
 
 void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
@@ -672,7 +675,10 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->SetTaskBarButtonProgressPosition(0);
     Host->SetTaskBarButtonProgressMax(quint64(std::max(0, FTotalFiles)));
   }
-  const bool longPath = TagPass(root.get());
+  bool stopped = false;
+  const bool longPath = TagPass(root.get(), stopped);
+  if (stopped)
+    RemoveUnreadRows(root.get());
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::NoProgress);
   FProgress = nullptr;
@@ -759,26 +765,28 @@ void TMusicFilesModel::ReReadTagsFromFiles()
     Host->SetTaskBarButtonProgressPosition(0);
     Host->SetTaskBarButtonProgressMax(quint64(std::max(0, FTotalFiles)));
   }
-  // Work on the rows apart from the view, as a load does.
-  beginResetModel();
-  auto root = std::move(FRoot);
-  FRoot = std::make_unique<TFileListNode>();
-  endResetModel();
-  ForEachPreOrder(root.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
-  TagPass(root.get());
+  // The rows stay in the view while they are read: only their texts change,
+  // and rows go away only inside a reset.
+  ForEachPreOrder(FRoot.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
+  bool stopped = false;
+  TagPass(FRoot.get(), stopped);
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::NoProgress);
   FProgress = nullptr;
   progress.reset();
-  beginResetModel();
-  FRoot = std::move(root);
-  Reindex(FRoot.get());
-  FillFoldersInfoNoSignal();
-  endResetModel();
+  if (stopped) {
+    beginResetModel();
+    RemoveUnreadRows(FRoot.get());
+    Reindex(FRoot.get());
+    FillFoldersInfoNoSignal();
+    endResetModel();
+  } else {
+    FillFoldersInfoNoSignal();
+    EmitSubtreeChanged(FRoot.get());
+  }
   FSelectedFilesCount = -1;
   FLoading = false;
   emit SelectionFlagsChanged();
-  emit FolderLoaded();
   emit FilesSelectionChange();
   if (Host)
     Host->MainFormBusyNo();

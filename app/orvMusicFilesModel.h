@@ -201,7 +201,8 @@ private:
   void ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
                   std::vector<std::pair<quint64, quint64>>& Visited);
   TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
-  bool TagPass(TFileListNode* Root);
+  bool TagPass(TFileListNode* Root, bool& Stopped);
+  void RemoveUnreadRows(TFileListNode* Root);
   void ReadOneRow(TFileListNode* Node);
   void SortChildren(TFileListNode* Node);
   bool IsVisibleRow(const TFileListNode* Node) const;
