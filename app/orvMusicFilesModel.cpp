@@ -1324,10 +1324,10 @@ void TMusicFilesModel::MySelectNone()
 
 TFileListNode* TMusicFilesModel::MyInvertSelection()
 {
-  std::vector<TFileListNode*> before;
+  QSet<const TFileListNode*> before;
   ForEachPreOrder(FRoot.get(), [&](TFileListNode* n) {
     if (IsChosen(n))
-      before.push_back(n);
+      before.insert(n);
   });
   // Only rows the user can see change: a hidden row stays unchosen.
   if (FUseCheckBoxes) {
@@ -1357,7 +1357,7 @@ TFileListNode* TMusicFilesModel::MyInvertSelection()
   }
   TFileListNode* focus = nullptr;
   for (TFileListNode* n = FirstNode(); n; n = NextNode(n))
-    if (IsChosen(n) && std::find(before.begin(), before.end(), n) == before.end()) {
+    if (IsChosen(n) && !before.contains(n)) {
       focus = n;
       break;
     }
@@ -1570,7 +1570,9 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
     if (asciiOnly || (AImageStream && AImageStream->isEmpty())) {
       // What the file holds now differs from the record written (texts
       // narrowed, picture gone): show the file.
-      ReadFileTagData(d.FileTagData, d.FullFileName, nullptr, false);
+      d.FileTagData = TFileTagData();
+      if (ReadTag)
+        ReadTag(d.FileTagData, d.FullFileName);
       RefreshNode(Node);
       return;
     }

@@ -42,6 +42,8 @@ public:
   void SetStatusText(const QString& Text) override { Status << Text; }
   void ShowErrorMessage(const QString& Text) override { Errors << Text; }
   void SetMainWindowCaption(const QString& Folder) override { Caption = Folder; }
+  int LongNames = 0;
+  void LongFilesNamesInFilesList() override { ++LongNames; }
 };
 
 } // namespace
@@ -619,4 +621,24 @@ TEST(FileListLoad, FlatAndGroupedSwitchesAndReRead)
   EXPECT_EQ(f.T.Reads, reads + 4);
   EXPECT_EQ(f.T.Find("top.mp3")->Data.FileTagData.Artist, "changed");
   EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+}
+
+TEST(FileListFilter, LongPaths)
+{
+  TTempDir dir;
+  const QString longFolder = QString(120, u'f');
+  const QString longName = QString(150, u'n') + ".mp3";
+  MakeFile(dir.File(longFolder + "/" + longName));
+  MakeFile(dir.File("short.mp3"));
+  TTestModel t;
+  TRecordingHost host;
+  t.Model.Host = &host;
+  t.Model.SetSearchSubfolders(true);
+  t.Model.SetFlatFilesList(true);
+  t.Model.SetCurrentFolder(dir.Path());
+  ASSERT_EQ(t.Model.NodeCount(), 2);
+  EXPECT_EQ(host.LongNames, 1); // the notice follows the load
+  ASSERT_GE(t.Find(longName)->Data.FullFileName.size(), 260);
+  t.Model.FilterList("*", 1, true); // mask and column play no part
+  EXPECT_EQ(t.ShownNames(), QStringList{longName});
 }
