@@ -456,7 +456,7 @@ TFileListNode* TMusicFilesModel::AddFolderRow(TFileListNode* Parent, const QStri
 }
 
 void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                                  std::vector<std::pair<quint64, quint64>>& Visited)
+                                  std::set<std::pair<quint64, quint64>>& Visited)
 {
   DIR* dir = opendir(QFile::encodeName(Folder).constData());
   if (!dir) {
@@ -496,9 +496,8 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
         continue;
       const std::pair<quint64, quint64> id = FolderIdentity(sx);
       // A folder reached twice (a link loop or a second link) is scanned once.
-      if (std::find(Visited.begin(), Visited.end(), id) != Visited.end())
+      if (!Visited.insert(id).second)
         continue;
-      Visited.push_back(id);
       const QString full = JoinPath(Folder, name);
       if (FFlatFilesList) {
         ScanFolder(full, SubFolder + name + u'/', Parent, Visited);
@@ -662,10 +661,10 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
   // The rows are built apart from the shown tree, so the view never sees a
   // half-built model while the progress window takes input.
   auto root = std::make_unique<TFileListNode>();
-  std::vector<std::pair<quint64, quint64>> visited;
+  std::set<std::pair<quint64, quint64>> visited;
   struct statx top {};
   if (statx(AT_FDCWD, QFile::encodeName(folder).constData(), AT_STATX_SYNC_AS_STAT, STATX_INO, &top) == 0)
-    visited.push_back(FolderIdentity(top));
+    visited.insert(FolderIdentity(top));
   ScanFolder(folder, QString(), root.get(), visited);
 
   if (FProgress)
