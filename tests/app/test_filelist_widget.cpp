@@ -6,6 +6,7 @@
 #include "app/UnitFormSearchingForFiles.h"
 #include "app/orvUnitMusicFilesList.h"
 #include "app/orvUnitFileUtils.h"
+#include "app/orvUnitProgramSettings.h"
 #include "common/TestUtil.h"
 #include "taglib/orvMusicFilesLibrary.h"
 
@@ -326,4 +327,26 @@ TEST(FileListWidget, RowRefreshAfterARealWrite)
   EXPECT_EQ(row->Data.FileTagData.Title, "Written Title");
   EXPECT_FALSE(row->Data.FileTagData.CoverImageProperties.IsExists);
   EXPECT_TRUE(row->Data.TagProcessed);
+}
+
+TEST(FileListWidget, HeaderLayoutThroughTheSettingsStore)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  TTempDir dir;
+  TOrvOtionsRW store;
+  store.SetIniFileName(dir.File("Lyrano.ini"));
+  store.SetUseRegistry(false);
+  THeaderLayout old = DefaultHeaderLayout();
+  old.Columns = old.Columns.mid(0, 44);
+  store.WriteString("Config", "FileListHeader", old.ToBase64());
+  TMusicFilesList list;
+  list.LoadHeaderSections(store);
+  EXPECT_EQ(store.ReadString("Config", "FileListHeader", "absent"), "absent"); // emptied
+  list.header()->resizeSection(1, 123);
+  list.SaveHeaderSections(store);
+  const auto saved = StoredHeaderLayout(store.ReadString("Config", "FileListHeader", QString()));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->Columns.size(), FileListColumnCount);
+  EXPECT_EQ(saved->Columns[1].Width, 123);
 }
