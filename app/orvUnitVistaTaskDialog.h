@@ -1,0 +1,111 @@
+#pragma once
+// The program's own message boxes: OrvlMessageDlg (a text, a kind, a set of
+// buttons; returns the button pressed as the classic message-box result
+// number) and the message with a check box such as "Don't show this message
+// again" (TaskDialogWithCheckBox). Which buttons a set shows, the caption and
+// icon of a kind and the number a pressed button answers are plain functions,
+// so they can be checked without a window.
+
+#include <QFlags>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The kinds of message, in this order (0 to 4).
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// The buttons a message may ask for (bit 0 to bit 11 in this order).
+enum TMsgDlgBtn : quint16 {
+  mbYes = 0x0001,
+  mbNo = 0x0002,
+  mbOK = 0x0004,
+  mbCancel = 0x0008,
+  mbAbort = 0x0010,
+  mbRetry = 0x0020,
+  mbIgnore = 0x0040,
+  mbAll = 0x0080,
+  mbNoToAll = 0x0100,
+  mbYesToAll = 0x0200,
+  mbHelp = 0x0400,
+  mbClose = 0x0800
+};
+Q_DECLARE_FLAGS(TMsgDlgButtons, TMsgDlgBtn)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgDlgButtons)
+
+// The answers, numbered as the classic system message box numbers them.
+enum TMsgDlgResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
+
+// The newer dialog form (with its check box and help link) is always there.
+inline constexpr bool UseTaskDialogs = true;
+
+// The help context of the last check-box message, for its help link.
+extern int TaskDialogHelpContext;
+// Shows the help topic of a help context; the application installs it (the
+// help link of a check-box message does nothing until then).
+void SetTaskDialogHelpHandler(std::function<void(int HelpContext)> Handler);
+
+// What a message of a kind with a set of buttons looks like.
+struct TMessageDlgLayout {
+  QString Caption;  // "Warning", "Error", "Information", "Confirmation", or the main window's caption
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons Buttons;
+};
+// Yes, No, OK, Cancel and Retry show as themselves, Abort as Close; Ignore and
+// the other members show nothing.
+QMessageBox::StandardButtons TaskDialogButtons(TMsgDlgButtons Buttons);
+TMessageDlgLayout MessageDlgLayout(TMsgDlgType DlgType, TMsgDlgButtons Buttons);
+// The answer of OrvlMessageDlg: Cancel 2, Retry 4, Yes 6, No 7, Close 3 (it
+// stands for Abort); OK and anything else 1.
+int TaskDialogResult(QMessageBox::StandardButton Pressed);
+// The answer of the check-box message: OK 1, Cancel 2, Close 3, Retry 4,
+// Yes 6, No 7, anything else 0.
+int CheckBoxDialogResult(QMessageBox::StandardButton Pressed);
+// The check-box message asks with the question icon when Yes is offered.
+QMessageBox::Icon CheckBoxDialogIcon(TMsgDlgButtons Buttons);
+// The help link is offered only with OK and a positive help context.
+bool CheckBoxDialogHasHelpLink(TMsgDlgButtons Buttons, int HelpContext);
+
+// Shows Msg and returns the answer; 0 when no message can be shown (no
+// application object). HelpCtx is accepted and not used.
+int OrvlMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
+
+// Shows a message box owned by Owner: Caption as title, MainInstruction (may
+// be empty) above Content, the buttons and the icon; returns TaskDialogResult.
+int ShowTaskDialog(QWidget* Owner, const QString& Caption, const QString& MainInstruction,
+                   QMessageBox::StandardButtons Buttons, QMessageBox::Icon Icon, const QString& Content);
+
+// A message with a check box. Checked enters inverted (false shows the box
+// checked) and leaves plain (true: the box was checked when the message
+// closed). Escape and the title bar's close button answer Cancel even without
+// a Cancel button. With OK and a positive HelpContext a link HelpLinkText
+// opens that help topic. Returns CheckBoxDialogResult, or 0 (Checked
+// unchanged) when no message can be shown.
+int TaskDialogWithCheckBox(QWidget* Owner, bool& Checked, const QString& Caption, TMsgDlgButtons Buttons,
+                           int HelpContext, const QString& HelpLinkText, const QString& CheckBoxText,
+                           const QString& Msg);
+
+// The help link's handler: shows TaskDialogHelpContext.
+void TaskDialogHelpCallback();
+
+// The window a message box belongs to: the main window when it is active or
+// the application is not; otherwise the active window among the windows the
+// main window owns (at any depth); the active window when there is no main
+// window.
+QWidget* GetDialogOwnerHandle();
+// Walks the windows Form owns, in order: an active one ends the walk; a
+// visible one gives the result of the same walk over its own windows; a
+// hidden one gives the main window. The result is that of the last window
+// walked, or nullptr when Form owns none.
+QWidget* FindActiveChildFormHandle(QWidget* Form);

@@ -1,0 +1,294 @@
+// The shared utility routines: texts of durations, sizes and times, file facts,
+// the private temporary folder, rectangles, fonts and dialog placement.
+
+#include "app/orvUnitFileUtils.h"
+#include "app/orvUnitMiscFunctions.h"
+#include "common/TestUtil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeZone>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace lytest;
+
+namespace {
+
+// One application object for the test program, made by the first test that
+// needs it and ended after the last test, while Qt is still whole (ending it
+// in the static destructors at exit would be too late).
+std::unique_ptr<QApplication>& OwnApp()
+{
+  static std::unique_ptr<QApplication> app;
+  return app;
+}
+
+class TAppEnvironment : public ::testing::Environment {
+public:
+  void TearDown() override { OwnApp().reset(); }
+};
+[[maybe_unused]] const auto* const gAppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
+QApplication* App()
+{
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    OwnApp() = std::make_unique<QApplication>(argc, argv);
+  }
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Runs a test body under a fixed locale and puts the default back.
+class TLocaleGuard {
+public:
+  explicit TLocaleGuard(const QLocale& L) : FSaved(QLocale()) { QLocale::setDefault(L); }
+  ~TLocaleGuard() { QLocale::setDefault(FSaved); }
+
+private:
+  QLocale FSaved;
+};
+
+TEST(FileUtils, SecondsToTimeStr)
+{
+  const struct {
+    int secs;
+    const char* text;
+  } cases[] = {{0, "00:00"},         {5, "00:05"},        {59, "00:59"},       {60, "01:00"},
+               {75, "01:15"},        {599, "09:59"},      {600, "10:00"},      {3599, "59:59"},
+               {3600, "01:00:00"},   {3725, "01:02:05"},  {35999, "09:59:59"}, {36000, "10:00:00"},
+               {360000, "100:00:00"}, {-5, "00:00"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SecondsToTimeStr(c.secs), QString::fromLatin1(c.text)) << c.secs;
+}
+
+TEST(FileUtils, FormatByteSize)
+{
+  TLocaleGuard locale(QLocale::c());
+  const struct {
+    qint64 bytes;
+    const char* text;
+  } cases[] = {{0, "0 bytes"},
+               {1023, "1023 bytes"},
+               {1024, "1.00 KB"},
+               {1536, "1.50 KB"},
+               {2047, "1.99 KB"},  // cut, not rounded
+               {10240, "10.0 KB"},
+               {12345, "12.0 KB"},
+               {102400, "100 KB"},
+               {1023 * 1024, "0.99 MB"},
+               {1048576, "1.00 MB"},
+               {5LL * 1024 * 1024 * 1024, "5.00 GB"},
+               {1099511627776LL, "1.00 TB"},
+               {std::numeric_limits<qint64>::max(), "7.99 EB"},
+               {-1, "-1 bytes"},
+               {-2048, "-2.00 KB"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatByteSize(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+  // The user's decimal separator.
+  TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(FormatByteSize(1536), QStringLiteral("1,50 KB"));
+}
+
+TEST(FileUtils, FitRectInto)
+{
+  const QRect bounds(0, 0, 100, 100);
+  const struct {
+    QRect rect;
+    QRect result;
+  } cases[] = {
+      {QRect(10, 10, 200, 20), QRect(0, 10, 100, 20)},    // wider than the bounds
+      {QRect(-50, 10, 80, 20), QRect(0, 10, 80, 20)},     // starts before them
+      {QRect(90, 10, 50, 20), QRect(50, 10, 50, 20)},     // ends past them
+      {QRect(20, 30, 40, 40), QRect(20, 30, 40, 40)},     // inside: unchanged
+      {QRect(0, 0, 100, 100), QRect(0, 0, 100, 100)},     // exactly the bounds
+      {QRect(10, -20, 20, 300), QRect(10, 0, 20, 100)},   // vertical too
+      {QRect(95, 95, 10, 10), QRect(90, 90, 10, 10)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitRectInto(c.rect, bounds), c.result);
+  EXPECT_EQ(FitRectInto(QRect(1900, 50, 300, 200), QRect(1920, 0, 1280, 1024)), QRect(1920, 50, 300, 200));
+}
+
+TEST(FileUtils, FitRectToWorkAreaUsesTheOnlyScreen)
+{
+  App();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect r(area.right() - 10, area.top() + 5, 200, 100);
+  const QRect fitted = FitRectToWorkArea(r);
+  EXPECT_EQ(fitted, FitRectInto(r, area));
+  EXPECT_TRUE(area.contains(fitted));
+}
+
+TEST(FileUtils, RemoveInvisibleChars)
+{
+  const QString in = QString::fromUtf16(u"a\u200Db\u00ADc\u200Bd\u200Ce\u200Ef\u2060g\uFEFFh\u2061i\u115Fj");
+  EXPECT_EQ(RemoveInvisibleChars(in), QStringLiteral("abcdefghij"));
+  // The right-to-left mark is no invisible character of this list.
+  const QString rlm = QString::fromUtf16(u"x\u200Fy");
+  EXPECT_EQ(RemoveInvisibleChars(rlm), rlm);
+}
+
+TEST(FileUtils, SmallTables)
+{
+  EXPECT_EQ(EncloseInAngleBrackets("Artist"), "<Artist>");
+  EXPECT_EQ(MoodNamesList().size(), 12);
+  EXPECT_EQ(MoodNamesList().front(), "Angry");
+  EXPECT_EQ(MoodNamesList().at(9), "Sunday Brunch");
+  EXPECT_EQ(MoodNamesList().back(), "Work");
+  EXPECT_EQ(GetDefaultFontSize(), 9);
+}
+
+TEST(FileUtils, ProgramFolderAndPortableTest)
+{
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  EXPECT_EQ(ExeFolder(), QFileInfo(exe).absolutePath() + "/");
+  EXPECT_EQ(GetIniFileName(), ExeFolder() + "Lyrano.ini");
+  EXPECT_EQ(GetIni2FileName(), ExeFolder() + "Lyrano2.ini");
+  EXPECT_EQ(IsPortableMode(), PortableIniFound());
+  EXPECT_EQ(PortableIniFound(), QFile::exists(ExeFolder() + "Lyrano.ini"));
+
+  TTempDir dir;
+  EXPECT_FALSE(DetectPortableIni(dir.Path()));
+  QDir().mkpath(dir.File("Lyrano.ini/sub"));  // a folder of that name is no ini file
+  EXPECT_FALSE(DetectPortableIni(dir.Path()));
+  TTempDir dir2;
+  WriteFileBytes(dir2.File("Lyrano.ini"), "");
+  EXPECT_TRUE(DetectPortableIni(dir2.Path()));
+  EXPECT_TRUE(DetectPortableIni(dir2.Path() + "/"));
+  EXPECT_FALSE(DetectPortableIni(QString()));
+}
+
+TEST(FileUtils, FileSizeAndTimes)
+{
+  TTempDir dir;
+  const QString f = dir.File("a.bin");
+  WriteFileBytes(f, QByteArray(1234, 'x'));
+  EXPECT_EQ(GetFileSizeByName(f), 1234);
+  EXPECT_EQ(GetFileSizeByName(dir.File("missing")), -1);
+  EXPECT_EQ(GetFileSizeByName(dir.Path()), -1);
+
+  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+  QDateTime created, written;
+  ASSERT_TRUE(GetFileTimes(created, written, f));
+  EXPECT_TRUE(written.isValid());
+  EXPECT_GE(written, before);
+  if (created.isValid())
+    EXPECT_GE(created, before);
+
+  // A file that cannot be looked at leaves the outputs as they were.
+  const QDateTime mark(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+  QDateTime c2 = mark, w2 = mark;
+  EXPECT_FALSE(GetFileTimes(c2, w2, dir.File("missing")));
+  EXPECT_EQ(c2, mark);
+  EXPECT_EQ(w2, mark);
+}
+
+TEST(FileUtils, DateTimeTextAlwaysHasTheTime)
+{
+  TLocaleGuard locale(QLocale::c());
+  const QDateTime midnight(QDate(2024, 3, 9), QTime(0, 0), Qt::LocalTime);
+  const QString text = FileTimeToLocalDateTimeStr(midnight.toUTC());
+  EXPECT_EQ(text, QLocale::c().toString(QDate(2024, 3, 9), QLocale::ShortFormat) + " 00:00:00");
+  const QDateTime afternoon(QDate(2024, 3, 9), QTime(15, 4, 5), Qt::LocalTime);
+  EXPECT_TRUE(FileTimeToLocalDateTimeStr(afternoon).endsWith(" 15:04:05")) << FileTimeToLocalDateTimeStr(afternoon).toStdString();
+  // A time that could not be read is empty text, no failure.
+  EXPECT_EQ(FileTimeToLocalDateTimeStr(QDateTime()), QString());
+}
+
+TEST(FileUtils, TempFolderIsPrivateAndStays)
+{
+  const QString t = GetTempFolder();
+  ASSERT_FALSE(t.isEmpty());
+  EXPECT_TRUE(t.endsWith('/'));
+  EXPECT_EQ(GetTempFolder(), t);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(t).constData(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+  EXPECT_NE(QDir(t).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+}
+
+TEST(FileUtils, CenteredFormPlace)
+{
+  const QRect desktop(0, 0, 1920, 1080);
+  const struct {
+    QRect reference;
+    QSize form;
+    std::optional<QPoint> place;
+  } cases[] = {
+      {QRect(100, 100, 800, 600), QSize(400, 300), QPoint(300, 250)},
+      {QRect(100, 100, 801, 601), QSize(400, 300), QPoint(300, 250)},  // halves are cut
+      {QRect(1320, 100, 800, 600), QSize(400, 300), QPoint(1520, 250)},  // ends exactly at the edge
+      {QRect(1321, 100, 800, 600), QSize(400, 300), std::nullopt},       // one pixel past the right edge
+      {QRect(100, 900, 800, 600), QSize(400, 300), std::nullopt},        // past the bottom edge
+      {QRect(-700, 100, 800, 600), QSize(400, 300), QPoint(-500, 250)},  // only the right and bottom edges count
+      {QRect(0, 0, 200, 100), QSize(400, 300), QPoint(-100, -100)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CenteredFormPlace(c.reference, c.form, desktop), c.place) << c.reference.x() << "," << c.reference.y();
+}
+
+TEST(FileUtils, DialogBeyondTheDesktopEdgeIsCentredOnTheDesktop)
+{
+  App();
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  QWidget main;
+  main.setGeometry(desktop.right() - 150, desktop.top() + 50, 300, 200);
+  SetApplicationMainForm(&main);
+  QWidget dialog(&main, Qt::Dialog);
+  dialog.resize(400, 300);
+  EXPECT_EQ(KeepCenteredFormOnDesktop(&dialog, TFormPosition::MainFormCenter), TFormPosition::DesktopCenter);
+  const QRect g = dialog.frameGeometry();
+  EXPECT_EQ(g.center().x() / 10, desktop.center().x() / 10);
+
+  main.setGeometry(desktop.left() + 50, desktop.top() + 50, 600, 500);
+  EXPECT_EQ(KeepCenteredFormOnDesktop(&dialog, TFormPosition::OwnerFormCenter), TFormPosition::OwnerFormCenter);
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(main.frameGeometry().left() + (600 - dialog.frameGeometry().width()) / 2,
+                                                     main.frameGeometry().top() + (500 - dialog.frameGeometry().height()) / 2));
+  // Other modes and the main window itself are left alone.
+  const QPoint here = dialog.pos();
+  EXPECT_EQ(KeepCenteredFormOnDesktop(&dialog, TFormPosition::Designed), TFormPosition::Designed);
+  EXPECT_EQ(KeepCenteredFormOnDesktop(&main, TFormPosition::MainFormCenter), TFormPosition::MainFormCenter);
+  EXPECT_EQ(dialog.pos(), here);
+  SetApplicationMainForm(nullptr);
+}
+
+TEST(FileUtils, ParentFontOnAllComponents)
+{
+  App();
+  QWidget form;
+  QFont big = form.font();
+  big.setPointSize(21);
+  form.setFont(big);
+  auto* label = new QLabel("x", &form);
+  auto* button = new QPushButton("y", &form);
+  QFont odd = label->font();
+  odd.setPointSize(7);
+  odd.setItalic(true);
+  label->setFont(odd);
+  button->setFont(odd);
+  EXPECT_EQ(label->font().pointSize(), 7);
+  SetParentFontOnAllComponents(&form);
+  EXPECT_EQ(label->font().pointSize(), 21);
+  EXPECT_FALSE(label->font().italic());
+  EXPECT_EQ(button->font().pointSize(), 21);
+  EXPECT_LT(GetIconTitleFontHeight(), 0);
+  EXPECT_FALSE(GetIconTitleFontName().isEmpty());
+}
+
+} // namespace
