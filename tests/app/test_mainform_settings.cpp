@@ -188,6 +188,16 @@ TEST_P(MainFormSettings, EveryValueOfTheTableRoundTrips)
   }
   EXPECT_EQ(FStore->ReadInteger("Config", "ViewMode", 0), saved.ViewMode);
   EXPECT_EQ(FStore->ReadString("Config", "CurrentFolder", QString()), saved.CurrentFolder);
+  if (Portable()) {
+    // The portable edition keeps everything in its ini file and names its language there.
+    EXPECT_EQ(FStore->ReadInteger("Config", "InterfaceLanguage", -1), saved.InterfaceLanguage);
+    EXPECT_FALSE(QFile::exists(FDir.File("native/Orvalin/Lyrano3.7.conf")));
+    EXPECT_FALSE(QDir(FDir.File("native")).exists());
+  } else {
+    EXPECT_TRUE(FStore->ReadBool("Config", "ShowShellExt", false) == loaded.ShowShellExt);
+    EXPECT_EQ(FStore->ReadString("Config", "LyranoExeName", QString()), "/opt/lyrano/lyrano");
+    EXPECT_FALSE(FStore->ValueExists("Config", "InterfaceLanguage"));
+  }
 }
 
 TEST_P(MainFormSettings, FirstRunGivesTheDefaults)

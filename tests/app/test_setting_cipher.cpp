@@ -11,48 +11,60 @@ using namespace lytest;
 
 namespace {
 
+// Each argument "serial:hex:e" or "serial:base64hex:d" gives one output line.
 const char* const PythonCfb8 = R"PY(
 import sys, hashlib, base64, warnings
 warnings.simplefilter("ignore")
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
-serial = int(sys.argv[1]); data = bytes.fromhex(sys.argv[2]); decrypt = sys.argv[3] == "d"
-key = hashlib.sha1(("%010X" % serial).encode()).digest()
-ecb = Cipher(algorithms.Blowfish(key), modes.ECB()).encryptor()
-reg = ecb.update(bytes(8))
-if decrypt:
-    data = base64.b64decode(data)
-out = bytearray()
-for b in data:
-    k = ecb.update(bytes(reg))[0]
-    o = b ^ k
-    out.append(o)
-    reg = reg[1:] + bytes([b if decrypt else o])
-print(bytes(out).hex() if decrypt else base64.b64encode(bytes(out)).decode())
+for arg in sys.argv[1:]:
+    serial, hexdata, mode = arg.split(":")
+    serial = int(serial); data = bytes.fromhex(hexdata); decrypt = mode == "d"
+    key = hashlib.sha1(("%010X" % serial).encode()).digest()
+    ecb = Cipher(algorithms.Blowfish(key), modes.ECB()).encryptor()
+    reg = ecb.update(bytes(8))
+    if decrypt:
+        data = base64.b64decode(data)
+    out = bytearray()
+    for b in data:
+        k = ecb.update(bytes(reg))[0]
+        o = b ^ k
+        out.append(o)
+        reg = reg[1:] + bytes([b if decrypt else o])
+    print(bytes(out).hex() if decrypt else base64.b64encode(bytes(out)).decode())
 )PY";
 
-QByteArray Python(std::uint32_t Serial, const QByteArray& Data, bool Decrypt)
+QString Arg(std::uint32_t Serial, const QByteArray& Data, bool Decrypt)
 {
-  const TRunResult r = RunPython(QString::fromLatin1(PythonCfb8),
-                                 {QString::number(Serial), QString::fromLatin1(Data.toHex()), Decrypt ? "d" : "e"});
-  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  return r.Out.trimmed();
+  return QStringLiteral("%1:%2:%3").arg(Serial).arg(QString::fromLatin1(Data.toHex()), Decrypt ? "d" : "e");
 }
 
 TEST(SettingCipher, MatchesAnIndependentBlowfishInEightBitFeedback)
 {
   const QList<QByteArray> values{"a", "AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
                                  QByteArray("\x00\xff\x80 mixed bytes \x01", 17), QByteArray(300, 'x')};
-  for (const std::uint32_t serial : {0u, 0x1234ABCDu, 0xFFFFFFFFu, PortableMachineSerial}) {
+  const QList<std::uint32_t> serials{0u, 0x1234ABCDu, 0xFFFFFFFFu, PortableMachineSerial};
+  QStringList args;
+  QList<QByteArray> ours;
+  for (const std::uint32_t serial : serials)
     for (const QByteArray& v : values) {
-      const QByteArray ours = EncryptSettingBytes(v, serial);
-      EXPECT_EQ(ours, Python(serial, v, false)) << serial << " " << v.toStdString();
-      // Their enciphered text deciphers with ours, and ours with theirs.
-      EXPECT_EQ(DecryptSettingBytes(ours, serial), v);
-      EXPECT_EQ(QByteArray::fromHex(Python(serial, ours, true)), v);
-      // n bytes give 4 * ceil(n / 3) characters.
-      EXPECT_EQ(ours.size(), 4 * ((v.size() + 2) / 3));
+      ours << EncryptSettingBytes(v, serial);
+      args << Arg(serial, v, false) << Arg(serial, ours.back(), true);
     }
-  }
+  const TRunResult r = RunPython(QString::fromLatin1(PythonCfb8), args);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QList<QByteArray> lines = r.Out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), args.size());
+  int n = 0;
+  for (const std::uint32_t serial : serials)
+    for (const QByteArray& v : values) {
+      SCOPED_TRACE(v.toStdString());
+      const QByteArray& mine = ours[n / 2];
+      EXPECT_EQ(mine, lines[n].trimmed()) << serial;                   // their encipherment equals ours
+      EXPECT_EQ(QByteArray::fromHex(lines[n + 1].trimmed()), v);        // they decipher ours
+      EXPECT_EQ(DecryptSettingBytes(lines[n].trimmed(), serial), v);    // we decipher theirs
+      EXPECT_EQ(mine.size(), 4 * ((v.size() + 2) / 3));                 // n bytes: 4 * ceil(n / 3) characters
+      n += 2;
+    }
 }
 
 TEST(SettingCipher, KeyTextEmptyValuesAndMachines)
