@@ -1,5 +1,7 @@
 #include "orvMusicFilesModel.h"
 
+#include "orvUnitFileUtils.h"
+
 #include "taglib/orvCoverArt.h"
 #include "taglib/orvMusicFilesLibrary.h"
 #include "taglib/orvTagError.h"
@@ -46,7 +48,7 @@ bool StatTimes(int DirFd, const QByteArray& Name, qint64& Created, qint64& Writt
   if (statx(DirFd, Name.constData(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &Sx) != 0)
     return false;
   Written = ToMSecs(Sx.stx_mtime);
-  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : Written;
+  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : 0;
   return true;
 }
 
@@ -117,6 +119,29 @@ TFileListNode* NodeFromIndex(const QModelIndex& Index)
 }
 
 } // namespace
+
+TExtensionSet::TExtensionSet(const QString& List)
+{
+  for (const QString& e : List.split(u'.', Qt::SkipEmptyParts))
+    FUpper.insert(e.toUpper());
+}
+
+bool TExtensionSet::Matches(const QString& FileName) const
+{
+  // The same rule as FileExtensionInList: the text after the last "." of the
+  // name, without regard to case.
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  const qsizetype dot = FileName.lastIndexOf(u'.');
+  if (dot < 0 || dot < slash || dot + 1 >= FileName.size())
+    return false;
+  const QStringView ext = QStringView(FileName).mid(dot + 1);
+  if (ext.size() > 8)
+    return false;
+  char16_t buffer[8];
+  for (qsizetype i = 0; i < ext.size(); ++i)
+    buffer[i] = QChar(ext[i]).toUpper().unicode();
+  return FUpper.contains(QString::fromUtf16(buffer, ext.size()));
+}
 
 void UpdateFolderHistory(QStringList& History, const QString& Folder)
 {
@@ -299,8 +324,6 @@ int TMusicFilesModel::NodeCount() const
 void TMusicFilesModel::SetTextOptions(const TFileListTextOptions& Options)
 {
   TextOptions = Options;
-  if (!FRoot->Shown.empty())
-    emit dataChanged(index(0, 0), index(int(FRoot->Shown.size()) - 1, FileListColumnCount - 1));
   EmitSubtreeChanged(FRoot.get());
 }
 
@@ -401,16 +424,17 @@ void TMusicFilesModel::Clear()
 void TMusicFilesModel::Pump()
 {
   // The progress window needs input often enough for its Stop to work, but
-  // not once per file of a large folder.
+  // not once per file of a large folder: the clock is read every 16 calls.
+  if (!ProcessEvents || (++FPumpCalls & 15) != 1)
+    return;
   static QElapsedTimer clock;
   if (!clock.isValid())
     clock.start();
   const qint64 now = clock.elapsed();
-  if (now - FLastPump < 20 && FLastPump != 0)
+  if (FLastPump != 0 && now - FLastPump < 20)
     return;
   FLastPump = now == 0 ? 1 : now;
-  if (ProcessEvents)
-    ProcessEvents();
+  ProcessEvents();
 }
 
 bool TMusicFilesModel::HaveFoldersInFilesList() const
@@ -432,7 +456,7 @@ TFileListNode* TMusicFilesModel::AddFolderRow(TFileListNode* Parent, const QStri
 }
 
 void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                                  std::vector<std::pair<quint64, quint64>>& Visited)
+                                  std::set<std::pair<quint64, quint64>>& Visited)
 {
   DIR* dir = opendir(QFile::encodeName(Folder).constData());
   if (!dir) {
@@ -455,20 +479,25 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
     if (rawName == "." || rawName == "..")
       continue;
     Pump();
+    const QString name = QFile::decodeName(rawName);
+    // The entry's own type saves asking for a file that is of no interest;
+    // links and unknown types are asked about.
+    if (e->d_type == DT_DIR && !FSearchSubfolders)
+      continue;
+    if (e->d_type == DT_REG && !FExtensions.Matches(name))
+      continue;
     struct statx sx {};
     qint64 created = 0, written = 0;
     // Links are followed; one that leads nowhere is skipped.
     if (!StatTimes(fd, rawName, created, written, sx))
       continue;
-    const QString name = QFile::decodeName(rawName);
     if (S_ISDIR(sx.stx_mode)) {
       if (!FSearchSubfolders)
         continue;
       const std::pair<quint64, quint64> id = FolderIdentity(sx);
       // A folder reached twice (a link loop or a second link) is scanned once.
-      if (std::find(Visited.begin(), Visited.end(), id) != Visited.end())
+      if (!Visited.insert(id).second)
         continue;
-      Visited.push_back(id);
       const QString full = JoinPath(Folder, name);
       if (FFlatFilesList) {
         ScanFolder(full, SubFolder + name + u'/', Parent, Visited);
@@ -483,7 +512,7 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
       }
     } else if (S_ISREG(sx.stx_mode)) {
       // Only regular files: a pipe or device named like music must not be opened.
-      if (!FileExtensionInList(name, FMusicFilesExtensions))
+      if (!FExtensions.Matches(name))
         continue;
       auto row = std::make_unique<TFileListNode>();
       TTreeData& d = row->Data;
@@ -507,9 +536,11 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
 
 void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
 {
+  if (FId3v1Extensions.Empty())
+    FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
   TTreeData& d = Node->Data;
   d.TagProcessed = ReadTag ? ReadTag(d.FileTagData, d.FullFileName) : false;
-  if (HasId3v1Extension(d.FileName)) {
+  if (FId3v1Extensions.Matches(d.FileName)) {
     ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
     const TId3v1Tag& v1 = d.Id3v1Tag;
     TFileTagData& t = d.FileTagData;
@@ -529,8 +560,10 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
   }
 }
 
-bool TMusicFilesModel::TagPass(TFileListNode* Root)
+bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
 {
+  // The ID3v1 family follows the write options (MPG files), read once per pass.
+  FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
   bool longPath = false;
   int position = 0;
   bool stopped = false;
@@ -560,14 +593,17 @@ bool TMusicFilesModel::TagPass(TFileListNode* Root)
     }
   };
   walk(Root);
-  if (stopped) {
-    int files = 0;
-    RemoveRowsIf(Root, [](const TFileListNode* n) { return n->IsFile() && !n->Data.TagProcessed; }, files);
-    FTotalFiles = std::max(0, FTotalFiles - files);
-    int dummy = 0;
-    RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
-  }
+  Stopped = stopped;
   return longPath;
+}
+
+void TMusicFilesModel::RemoveUnreadRows(TFileListNode* Root)
+{
+  int files = 0;
+  RemoveRowsIf(Root, [](const TFileListNode* n) { return n->IsFile() && !n->Data.TagProcessed; }, files);
+  FTotalFiles = std::max(0, FTotalFiles - files);
+  int dummy = 0;
+  RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
 }
 
 void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
@@ -625,10 +661,10 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
   // The rows are built apart from the shown tree, so the view never sees a
   // half-built model while the progress window takes input.
   auto root = std::make_unique<TFileListNode>();
-  std::vector<std::pair<quint64, quint64>> visited;
+  std::set<std::pair<quint64, quint64>> visited;
   struct statx top {};
   if (statx(AT_FDCWD, QFile::encodeName(folder).constData(), AT_STATX_SYNC_AS_STAT, STATX_INO, &top) == 0)
-    visited.push_back(FolderIdentity(top));
+    visited.insert(FolderIdentity(top));
   ScanFolder(folder, QString(), root.get(), visited);
 
   if (FProgress)
@@ -638,7 +674,10 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->SetTaskBarButtonProgressPosition(0);
     Host->SetTaskBarButtonProgressMax(quint64(std::max(0, FTotalFiles)));
   }
-  const bool longPath = TagPass(root.get());
+  bool stopped = false;
+  const bool longPath = TagPass(root.get(), stopped);
+  if (stopped)
+    RemoveUnreadRows(root.get());
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::NoProgress);
   FProgress = nullptr;
@@ -725,26 +764,28 @@ void TMusicFilesModel::ReReadTagsFromFiles()
     Host->SetTaskBarButtonProgressPosition(0);
     Host->SetTaskBarButtonProgressMax(quint64(std::max(0, FTotalFiles)));
   }
-  // Work on the rows apart from the view, as a load does.
-  beginResetModel();
-  auto root = std::move(FRoot);
-  FRoot = std::make_unique<TFileListNode>();
-  endResetModel();
-  ForEachPreOrder(root.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
-  TagPass(root.get());
+  // The rows stay in the view while they are read: only their texts change,
+  // and rows go away only inside a reset.
+  ForEachPreOrder(FRoot.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
+  bool stopped = false;
+  TagPass(FRoot.get(), stopped);
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::NoProgress);
   FProgress = nullptr;
   progress.reset();
-  beginResetModel();
-  FRoot = std::move(root);
-  Reindex(FRoot.get());
-  FillFoldersInfoNoSignal();
-  endResetModel();
+  if (stopped) {
+    beginResetModel();
+    RemoveUnreadRows(FRoot.get());
+    Reindex(FRoot.get());
+    FillFoldersInfoNoSignal();
+    endResetModel();
+  } else {
+    FillFoldersInfoNoSignal();
+    EmitSubtreeChanged(FRoot.get());
+  }
   FSelectedFilesCount = -1;
   FLoading = false;
   emit SelectionFlagsChanged();
-  emit FolderLoaded();
   emit FilesSelectionChange();
   if (Host)
     Host->MainFormBusyNo();
@@ -757,6 +798,7 @@ void TMusicFilesModel::SetWorkMode(TPrevWorkMode Mode)
   if (Host)
     Host->ClearUndoList();
   FMusicFilesExtensions = WorkModeExtensions(Mode);
+  FExtensions = TExtensionSet(FMusicFilesExtensions);
   const TPrevWorkMode previous = FWorkMode;
   FWorkMode = Mode;
   if (previous == pwmALL) {
@@ -1281,10 +1323,10 @@ void TMusicFilesModel::MySelectNone()
 
 TFileListNode* TMusicFilesModel::MyInvertSelection()
 {
-  std::vector<TFileListNode*> before;
+  QSet<const TFileListNode*> before;
   ForEachPreOrder(FRoot.get(), [&](TFileListNode* n) {
     if (IsChosen(n))
-      before.push_back(n);
+      before.insert(n);
   });
   // Only rows the user can see change: a hidden row stays unchosen.
   if (FUseCheckBoxes) {
@@ -1314,7 +1356,7 @@ TFileListNode* TMusicFilesModel::MyInvertSelection()
   }
   TFileListNode* focus = nullptr;
   for (TFileListNode* n = FirstNode(); n; n = NextNode(n))
-    if (IsChosen(n) && std::find(before.begin(), before.end(), n) == before.end()) {
+    if (IsChosen(n) && !before.contains(n)) {
       focus = n;
       break;
     }
@@ -1527,19 +1569,18 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
     if (asciiOnly || (AImageStream && AImageStream->isEmpty())) {
       // What the file holds now differs from the record written (texts
       // narrowed, picture gone): show the file.
-      ReadFileTagData(d.FileTagData, d.FullFileName, nullptr, false);
+      d.FileTagData = TFileTagData();
+      if (ReadTag)
+        ReadTag(d.FileTagData, d.FullFileName);
       RefreshNode(Node);
       return;
     }
   }
-  struct statx sx {};
-  if (statx(AT_FDCWD, QFile::encodeName(d.FullFileName).constData(), AT_STATX_SYNC_AS_STAT,
-            STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
-    d.FileTagData.FileProperties.FileSize = qint64(sx.stx_size);
-    d.FileLastWriteTime = ToMSecs(sx.stx_mtime);
-    d.FileCreationTime = (sx.stx_mask & STATX_BTIME) ? ToMSecs(sx.stx_btime) : d.FileLastWriteTime;
-  } else {
-    d.FileTagData.FileProperties.FileSize = -1;
+  d.FileTagData.FileProperties.FileSize = GetFileSizeByName(d.FullFileName);
+  QDateTime created, written;
+  if (GetFileTimes(created, written, d.FullFileName)) {
+    d.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
+    d.FileLastWriteTime = written.isValid() ? written.toMSecsSinceEpoch() : 0;
   }
   if (AImageStream)
     ReadCoverImageProperties(AImageStream, d.FileTagData.CoverImageProperties);

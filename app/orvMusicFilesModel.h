@@ -10,10 +10,12 @@
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QIcon>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TFileListNode {
@@ -63,6 +65,18 @@ public:
   virtual void SetFoundCount(int Count) = 0;      // scanning: "Found %d files..."
   virtual void StartReading(int Maximum) = 0;     // "Reading information from files..."
   virtual void SetReadCount(int Position) = 0;    // "Read %s files..."
+};
+
+// A set of extensions ("MP3", "FLAC"...) tested without regard to case.
+class TExtensionSet {
+public:
+  TExtensionSet() = default;
+  explicit TExtensionSet(const QString& List); // ".MP3.FLAC."
+  bool Matches(const QString& FileName) const;
+  bool Empty() const { return FUpper.isEmpty(); }
+
+private:
+  QSet<QString> FUpper;
 };
 
 // The history of listed folders: Folder moves to the top, at most 21 entries.
@@ -186,9 +200,10 @@ private:
   template <typename Fn> void Relayout(Fn Change);
   void EmitSubtreeChanged(TFileListNode* Node);
   void ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                  std::vector<std::pair<quint64, quint64>>& Visited);
+                  std::set<std::pair<quint64, quint64>>& Visited);
   TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
-  bool TagPass(TFileListNode* Root);
+  bool TagPass(TFileListNode* Root, bool& Stopped);
+  void RemoveUnreadRows(TFileListNode* Root);
   void ReadOneRow(TFileListNode* Node);
   void SortChildren(TFileListNode* Node);
   bool IsVisibleRow(const TFileListNode* Node) const;
@@ -221,6 +236,9 @@ private:
   int FSelectedFilesCount = -1;
   TFileListProgress* FProgress = nullptr;
   qint64 FLastPump = 0;
+  quint32 FPumpCalls = 0;
+  TExtensionSet FExtensions;
+  TExtensionSet FId3v1Extensions;
   QList<QIcon> FIcons;
   QHash<QString, int> FIconByExtension;
 };

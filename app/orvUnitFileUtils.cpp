@@ -84,13 +84,13 @@ QString GetIniFileName() { return ExeFolder() + QStringLiteral("Lyrano.ini"); }
 
 QString GetIni2FileName() { return ExeFolder() + QStringLiteral("Lyrano2.ini"); }
 
-QString SecondsToTimeStr(int Secs)
+QString SecondsToTimeStr(qint64 Secs)
 {
   if (Secs < 0)
     Secs = 0;
-  const int hours = Secs / 3600;
-  const int minutes = (Secs % 3600) / 60;
-  const int seconds = Secs % 60;
+  const qint64 hours = Secs / 3600;
+  const int minutes = int((Secs % 3600) / 60);
+  const int seconds = int(Secs % 60);
   QString r;
   if (hours > 0)
     r = QStringLiteral("%1:").arg(hours, 2, 10, QChar(u'0'));

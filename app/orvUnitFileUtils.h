@@ -46,7 +46,7 @@ QString GetIni2FileName();
 
 // "mm:ss", or "hh:mm:ss" from one hour on (hours take more digits when
 // needed); 75 gives "01:15", 3725 gives "01:02:05". A negative count is 0.
-QString SecondsToTimeStr(int Secs);
+QString SecondsToTimeStr(qint64 Secs);
 
 // A byte count for people: "N bytes" below 1 KB, else three significant digits
 // (cut, not rounded) in KB, MB, GB, TB, PB or EB of 1024, with the user's

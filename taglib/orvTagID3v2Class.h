@@ -215,6 +215,9 @@ public:
   bool IsWritableVersion() const { return !FTagExists || (FMajorVersion >= 2 && FMajorVersion <= 4); }
   // Bytes a 2.4 footer adds after the tag read (0 or 10).
   qint32 FooterSize() const { return FFooterSize; }
+  // The stream ended before the size its tag header announced; what was
+  // there was read. Containers should not write such a tag back.
+  bool Truncated() const { return FTruncated; }
 
   // The size of the frames as SaveToStream writes them, without header and padding.
   qint64 NewSize() const;
@@ -280,6 +283,7 @@ private:
   int FMajorVersion = 0;
   int FRevision = 0;
   qint32 FFooterSize = 0;
+  bool FTruncated = false;
   QByteArray FHeaderBytes; // the 10 header bytes read, to recognise the file unchanged at save time
 };
 

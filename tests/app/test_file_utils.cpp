@@ -65,12 +65,13 @@ private:
 TEST(FileUtils, SecondsToTimeStr)
 {
   const struct {
-    int secs;
+    qint64 secs;
     const char* text;
   } cases[] = {{0, "00:00"},         {5, "00:05"},        {59, "00:59"},       {60, "01:00"},
                {75, "01:15"},        {599, "09:59"},      {600, "10:00"},      {3599, "59:59"},
                {3600, "01:00:00"},   {3725, "01:02:05"},  {35999, "09:59:59"}, {36000, "10:00:00"},
-               {360000, "100:00:00"}, {-5, "00:00"}};
+               {360000, "100:00:00"}, {-5, "00:00"},
+               {10000000000LL, "2777777:46:40"}};
   for (const auto& c : cases)
     EXPECT_EQ(SecondsToTimeStr(c.secs), QString::fromLatin1(c.text)) << c.secs;
 }
@@ -186,8 +187,9 @@ TEST(FileUtils, FileSizeAndTimes)
   ASSERT_TRUE(GetFileTimes(created, written, f));
   EXPECT_TRUE(written.isValid());
   EXPECT_GE(written, before);
-  if (created.isValid())
+  if (created.isValid()) {
     EXPECT_GE(created, before);
+  }
 
   // A file that cannot be looked at leaves the outputs as they were.
   const QDateTime mark(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);

@@ -42,6 +42,8 @@ public:
   void SetStatusText(const QString& Text) override { Status << Text; }
   void ShowErrorMessage(const QString& Text) override { Errors << Text; }
   void SetMainWindowCaption(const QString& Folder) override { Caption = Folder; }
+  int LongNames = 0;
+  void LongFilesNamesInFilesList() override { ++LongNames; }
 };
 
 } // namespace
@@ -548,4 +550,95 @@ TEST(FileListSummary, TrackTotalsMixedValuesAndMeans)
   EXPECT_EQ(s.FileProperties.Bitrate, (320 + 128 + 256) / 3);
   EXPECT_EQ(s.TrackNr, "02");
   EXPECT_EQ(FileListColumnText(f.T.Find("Album")->Data, flcBitrate, {}), "~234");
+}
+
+TEST(FileListChoice, HighlightedFilesFocusedFolderAndAutoSelect)
+{
+  TSortFixture f;
+  f.Load({{"A/1.mp3", ""}, {"A/2.mp3", ""}, {"B/3.mp3", ""}, {"top.mp3", ""}}, true);
+  TMusicFilesModel& m = f.T.Model;
+  m.SetUseCheckBoxes(true);
+  m.SetSelected(f.T.Find("1.mp3"), true);
+  m.SetSelected(f.T.Find("3.mp3"), true);
+  m.SelectHighlightedFiles();
+  EXPECT_EQ(m.SelectedFilesCount(), 2);
+  EXPECT_EQ(f.T.Find("A")->Check, Qt::PartiallyChecked);
+  EXPECT_EQ(f.T.Find("B")->Check, Qt::Checked);
+  m.UnselectHighlightedFiles();
+  EXPECT_EQ(m.SelectedFilesCount(), 0);
+  m.SelectOnlyItemsInFocusedFolder(f.T.Find("A"));
+  EXPECT_EQ(m.SelectedFilesCount(), 2);
+  EXPECT_EQ(f.T.Find("A")->Check, Qt::Checked);
+  m.SetUseCheckBoxes(false);
+  m.MySelectNone();
+  m.SelectOnlyItemsInFocusedFolder(f.T.Find("B"));
+  EXPECT_TRUE(f.T.Find("B")->Selected);
+  EXPECT_TRUE(f.T.Find("3.mp3")->Selected);
+  EXPECT_EQ(m.SelectedFilesCount(), 1);
+  // A folder row chosen in the view passes the choice to its files.
+  m.MySelectNone();
+  m.SetSelected(f.T.Find("A"), true);
+  m.SelectionChangedByUser();
+  EXPECT_EQ(m.SelectedFilesCount(), 2);
+
+  // What a load selects.
+  for (auto option : {asf_OnlyRoot, asf_All, asf_None}) {
+    TTestModel t;
+    t.Model.SetSearchSubfolders(true);
+    t.Model.AutoSelectFiles = option;
+    t.Model.SetCurrentFolder(f.Dir.Path());
+    const int expected = option == asf_OnlyRoot ? 1 : option == asf_All ? 4 : 0;
+    EXPECT_EQ(t.Model.SelectedFilesCount(), expected) << option;
+  }
+
+  // Sub-folders off drops their rows without reading anything.
+  const int reads = f.T.Reads;
+  m.SetSearchSubfolders(false);
+  EXPECT_EQ(f.T.TopNames(), QStringList{"top.mp3"});
+  EXPECT_EQ(f.T.Reads, reads);
+}
+
+TEST(FileListLoad, FlatAndGroupedSwitchesAndReRead)
+{
+  TSortFixture f;
+  f.Load({{"CD1/a.mp3", "Artist=x"}, {"CD1/b.mp3", "Artist=y"}, {"CD2/c.mp3", "Artist=y"}, {"top.mp3", "Artist=x"}},
+         true);
+  TMusicFilesModel& m = f.T.Model;
+  m.SetFlatFilesList(true);
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"a.mp3", "b.mp3", "c.mp3", "top.mp3"}));
+  // Grouping again with a filter in force hides the folder rows left empty.
+  m.FilterList("x", flcArtist, false);
+  m.SetFlatFilesList(false);
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+  EXPECT_EQ(f.T.ShownNames(), (QStringList{"CD1", "top.mp3"}));
+  EXPECT_EQ(f.T.ShownNames(f.T.Find("CD1")), QStringList{"a.mp3"});
+  m.ShowAllItems();
+
+  // A re-read reads every row again and keeps the order.
+  const int reads = f.T.Reads;
+  MakeFile(f.Dir.File("top.mp3"), "Artist=changed");
+  m.ReReadTagsFromFiles();
+  EXPECT_EQ(f.T.Reads, reads + 4);
+  EXPECT_EQ(f.T.Find("top.mp3")->Data.FileTagData.Artist, "changed");
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+}
+
+TEST(FileListFilter, LongPaths)
+{
+  TTempDir dir;
+  const QString longFolder = QString(120, u'f');
+  const QString longName = QString(150, u'n') + ".mp3";
+  MakeFile(dir.File(longFolder + "/" + longName));
+  MakeFile(dir.File("short.mp3"));
+  TTestModel t;
+  TRecordingHost host;
+  t.Model.Host = &host;
+  t.Model.SetSearchSubfolders(true);
+  t.Model.SetFlatFilesList(true);
+  t.Model.SetCurrentFolder(dir.Path());
+  ASSERT_EQ(t.Model.NodeCount(), 2);
+  EXPECT_EQ(host.LongNames, 1); // the notice follows the load
+  ASSERT_GE(t.Find(longName)->Data.FullFileName.size(), 260);
+  t.Model.FilterList("*", 1, true); // mask and column play no part
+  EXPECT_EQ(t.ShownNames(), QStringList{longName});
 }

@@ -86,8 +86,9 @@ TEST(SettingNumbers, IntegersAreDecimalOrHexadecimal)
   for (const auto& c : cases) {
     int v = 12345;
     EXPECT_EQ(ParseSettingInteger(U(c.text), v), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(v, c.value) << c.text;
+    }
   }
 }
 
@@ -104,8 +105,9 @@ TEST(SettingNumbers, DoublesReadWithPointOrComma)
   for (const auto& c : cases) {
     double v = 0;
     EXPECT_EQ(ParseSettingDouble(U(c.text), v), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
   }
   for (double d : {0.1, 1.0 / 3.0, -1e-300, 123456789.125, 0.0}) {
     double back = 1;
@@ -335,6 +337,7 @@ TEST_F(NativeStore, EmptyLineMarkersOfTheRegistryFormReadAsEmptyLines)
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, SettingsOrganization, SettingsApplication);
     raw.setValue("Lists/Marked", QStringList{"a", QString::fromUtf16(EmptySubstringMarker), "b"});
   }
+  EXPECT_EQ(QString::fromUtf16(EmptySubstringMarker).size(), 17);
   TOrvOtionsRW s;
   QStringList l;
   EXPECT_TRUE(s.ReadMultiString("Lists", "Marked", l));

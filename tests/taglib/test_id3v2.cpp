@@ -7,6 +7,8 @@
 #include "taglib/orvTagID3v2Class.h"
 #include "taglib/orvWriteTagsOptions.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <functional>
@@ -260,6 +262,16 @@ TEST(Id3v2Read, DamagedHeadersThrow)
   EXPECT_THROW(tag.LoadFromStream(QByteArray("ID3\x03\x00\x00\x00\x00\x80\x01", 10)), ETagError);
   EXPECT_THROW(tag.LoadFromStream(Tag(3, Be32(100) + QByteArray(4, '\0'), 0, 0x40)), ETagError);
   EXPECT_FALSE(tag.NowReadingTagFlag());
+
+  // A chunk copy shorter than its tag reads what is there and says so.
+  const QByteArray whole = Tag(3, F23("TIT2", QByteArray("\0One", 4)) + F23("TPE1", QByteArray("\0Two", 4)));
+  tag.LoadFromStream(whole.left(whole.size() - 2));
+  EXPECT_TRUE(tag.Truncated());
+  EXPECT_EQ(GetId3v2FrameText(tag, "TIT2"), "One");
+  EXPECT_EQ(tag.TextFrames().Count(), 1);
+  tag.LoadFromStream(whole + "trailing bytes of the container");
+  EXPECT_FALSE(tag.Truncated());
+  EXPECT_EQ(tag.TextFrames().Count(), 2);
 }
 
 struct TFieldCase {
@@ -437,7 +449,7 @@ TEST(Id3v2Write, MappingRules)
   EXPECT_EQ(tdatAfter("3215", "2003"), "");
   EXPECT_EQ(tdatAfter("1503", "2004"), "");
 
-  // Single-byte texts when asked and possible; Unicode the moment a text would not survive.
+  // Single-byte texts when asked; otherwise Unicode the moment a text would not survive.
   WriteTagsOptions.AlwaysSaveUnicodeToID3 = false;
   WriteTagsOptions.AlwaysSaveASCIIToID3 = true;
   TFileTagData d;
@@ -463,6 +475,15 @@ TEST(Id3v2Write, MappingRules)
   }
   d.Comment = QString::fromUtf16(u"\u4E00 comment");
   {
+    // Asked for single-byte frames: the user's choice stands.
+    TID3v2Tag tag;
+    FileTagDataToId3v2Tag(tag, d, nullptr);
+    TID3v2Tag again;
+    again.LoadFromStream(tag.SaveToBytes());
+    EXPECT_FALSE(FindText(again, "TIT2")->IsUnicode);
+  }
+  WriteTagsOptions.AlwaysSaveASCIIToID3 = false;
+  {
     TID3v2Tag tag;
     FileTagDataToId3v2Tag(tag, d, nullptr);
     TID3v2Tag again;
@@ -472,10 +493,115 @@ TEST(Id3v2Write, MappingRules)
   }
 }
 
-TEST(Id3v2Write, TooLargeTagIsRefused)
+TEST(Id3v2Write, TooLargeTagIsRefusedBeforeTheFileIsTouched)
 {
+  TTempDir dir;
+  const QString file = dir.File("big.mp3");
+  const QByteArray original = Tag(3, F23("TIT2", QByteArray("\0Title", 6)), 64) + QByteArray(4096, '\x55');
+  WriteFileBytes(file, original);
   TID3v2Tag tag;
-  tag.DataFrames().AddItem("PRIV", {}, QByteArray(TID3v2Tag::MaxTagSize - 10, 'x'));
-  QByteArray out;
-  EXPECT_THROW(tag.SaveToStream(out), ETagError);
+  tag.LinkToFile(file);
+  // Shared bodies: 257 frames of 1 MiB pass the 28-bit size without the memory.
+  const QByteArray mib(1 << 20, 'x');
+  for (int i = 0; i < 257; ++i)
+    tag.DataFrames().AddItem("PRIV", {}, mib);
+  EXPECT_THROW(tag.SaveToFile(), ETagError);
+  EXPECT_EQ(ReadFileBytes(file), original);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Damaged bytes of every version never read outside the tag, and whatever is
+// read is written as a tag that reads again.
+TEST(Id3v2Read, DamagedBytesAreHandledSafely)
+{
+  TOptionsGuard options;
+  QByteArray packed(64, '\0');
+  {
+    const QByteArray plain = QByteArray(1, '\0') + "Packed";
+    uLongf n = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(plain.data()),
+             uLong(plain.size()));
+    packed.truncate(qsizetype(n));
+  }
+  const QByteArray comm = "\x01" + QByteArray("eng") + kBom + Utf16(u"d") + QByteArray(2, '\0') + kBom + Utf16(u"v");
+  const std::vector<QByteArray> seeds = {
+      Tag(2, F22("TT2", QByteArray("\0Song", 5)) + F22("COM", QByteArray("\x01" "eng\xFF\xFE\0\0\xFF\xFEx\0", 13)) +
+                 F22("PIC", QByteArray("\0PNG\x03\0DATA", 10)),
+          8),
+      Tag(3, F23("TIT2", QByteArray("\0\xFF\x00\xE0", 4)).replace(7, 1, "\x03") + F23("COMM", comm) + F23("TXXX", QByteArray("\0a\0b", 4)) +
+                 F23("POPM", QByteArray("m\0\x80\x01", 4)) + F23("USLT", comm) + F23("APIC", QByteArray("\0image/png\0\x03\0P", 14)),
+          16, 0x80),
+      Tag(4, Syncsafe(6) + QByteArray("\x01\x00", 2) + F24("TIT2", Syncsafe(7) + packed, 0x09) +
+                 F24("WXXX", QByteArray("\x03" "d\0http://x", 10)) + F24("PRIV", QByteArray("\xFF\x00\x00", 3), 0x42) +
+                 F24("TDRC", QByteArray("\x02\x00\x32", 3)),
+          4, 0x40),
+  };
+  for (const QByteArray& seed : seeds) {
+    TID3v2Tag tag;
+    tag.LoadFromStream(seed);
+    EXPECT_GE(tag.TextFrames().Count(), 1) << seed.toHex().constData();
+    EXPECT_GE(tag.DataFrames().Count() + tag.CommFrames().Count() + tag.WXXXFrames().Count(), 2)
+        << seed.toHex().constData();
+  }
+  QRandomGenerator rng(42);
+  for (const QByteArray& seed : seeds)
+    for (int round = 0; round < 700; ++round) {
+      QByteArray b = seed;
+      const int changes = 1 + int(rng.bounded(4));
+      for (int i = 0; i < changes; ++i)
+        b[qsizetype(rng.bounded(quint32(b.size())))] = char(rng.bounded(256));
+      if (rng.bounded(4) == 0)
+        b.truncate(qsizetype(rng.bounded(quint32(b.size()))));
+      TID3v2Tag tag;
+      try {
+        tag.LoadFromStream(b);
+      } catch (const ETagError&) {
+        continue;
+      }
+      if (!tag.IsWritableVersion() || !tag.TagExists())
+        continue;
+      TFileTagData d = Mapped(tag);
+      FileTagDataToId3v2Tag(tag, d, nullptr);
+      const QByteArray out = tag.SaveToBytes();
+      TID3v2Tag again;
+      ASSERT_NO_THROW(again.LoadFromStream(out));
+      EXPECT_EQ(again.Padding(), 0);
+      EXPECT_EQ(again.InitialSize(), out.size() - 10);
+    }
+}
+
+TEST(Id3v2Write, FileChangedSinceReadingIsLeftAlone)
+{
+  TTempDir dir;
+  const QString file = dir.File("song.mp3");
+  WriteFileBytes(file, Tag(3, F23("TIT2", QByteArray("\0Old", 4)), 200) + QByteArray(2048, '\x33'));
+  TID3v2Tag tag;
+  tag.LinkToFile(file);
+  const QByteArray changed = Tag(3, F23("TIT2", QByteArray("\0Other program", 14)), 50) + QByteArray(2048, '\x33');
+  WriteFileBytes(file, changed);
+  tag.TextFrames().AddItem("TIT2", {}, false, "New", {});
+  EXPECT_THROW(tag.SaveToFile(), ETagError); // would fit in place
+  tag.DataFrames().AddItem("PRIV", {}, QByteArray(5000, 'p'));
+  EXPECT_THROW(tag.SaveToFile(), ETagError); // needs a rewrite
+  EXPECT_THROW(tag.RemoveTagFromFile(), ETagError);
+  EXPECT_EQ(ReadFileBytes(file), changed);
+}
+
+TEST(Id3v2Read, LargeLastFrameOf24TagKeepsItsSizeEitherEncoding)
+{
+  // A picture of 128 bytes or more as the last frame before the padding: the
+  // syncsafe and plain walks count the same frames, and only the encoding
+  // the writer used gives the picture back unchanged.
+  const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(292, 'j');
+  const QByteArray apic = QByteArray("\0image/jpeg\0\x03\0", 14) + jpeg;
+  for (bool syncsafeSizes : {true, false}) {
+    const QByteArray frames = F24("TIT2", QByteArray("\0Title", 6), 0, syncsafeSizes) +
+                              F24("APIC", apic, 0, syncsafeSizes);
+    TID3v2Tag tag;
+    tag.LoadFromStream(Tag(4, frames, 600));
+    QByteArray cover;
+    const TFileTagData d = Mapped(tag, &cover);
+    EXPECT_EQ(d.Title, "Title") << syncsafeSizes;
+    EXPECT_EQ(cover, jpeg) << (syncsafeSizes ? "syncsafe" : "plain");
+  }
 }

@@ -1,0 +1,440 @@
+// The ASF adapters: the music-file record to and from the attributes of an
+// ASF header (.asf, .wma, .wmv).
+
+#include "orvFileAsf.h"
+#include "orvFormatAdapters.h"
+#include "orvStringsUtils.h"
+#include "orvTagError.h"
+#include "orvTagID3v1.h"
+#include "orvTagID3v2Class.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+namespace {
+
+// Text fields that read (right-trimmed) and write one attribute each. The
+// five names without "WM/" are the Content Description texts.
+struct TPlainField {
+  const char* Name;
+  QString TFileTagData::*Member;
+};
+
+// In the order of writing; the fields with rules of their own sit between.
+const TPlainField kFieldsBeforeGenre[] = {
+    {"Title", &TFileTagData::Title},
+    {"Author", &TFileTagData::Artist},
+    {"WM/AlbumTitle", &TFileTagData::Album},
+    {"WM/Year", &TFileTagData::Year},
+};
+const TPlainField kFieldsAfterGenre[] = {
+    {"Description", &TFileTagData::Comment},
+    {"WM/Composer", &TFileTagData::Composer},
+    {"WM/OriginalArtist", &TFileTagData::OrigArtist},
+    {"Copyright", &TFileTagData::Copyright},
+};
+const TPlainField kFieldsAfterBpm[] = {
+    {"WM/Lyrics", &TFileTagData::Lyrics},
+};
+const TPlainField kFieldsAfterRating[] = {
+    {"WM/Mood", &TFileTagData::Mood},
+    {"WM/PartOfSet", &TFileTagData::DiscNr},
+    {"WM/AlbumArtist", &TFileTagData::AlbumArtist},
+    {"WM/Conductor", &TFileTagData::Conductor},
+    {"WM/Writer", &TFileTagData::Lyricist},
+    {"WM/OriginalLyricist", &TFileTagData::OrigLyricist},
+    {"WM/AudioFileURL", &TFileTagData::FilePage},
+    {"WM/AuthorURL", &TFileTagData::ArtistPage},
+    {"WM/AudioSourceURL", &TFileTagData::SourcePage},
+    {"WM/RadioStationName", &TFileTagData::RadioName},
+    {"WM/RadioStationURL", &TFileTagData::RadioPage},
+    {"WM/MusicBuyUrl", &TFileTagData::BuyPage},
+    {"WM/ISRC", &TFileTagData::ISRC},
+    {"WM/Publisher", &TFileTagData::LabelTitle},
+    {"WM/CatalogNumber", &TFileTagData::CatalogNr},
+    {"WM/InitialKey", &TFileTagData::InitialKey},
+    {"WM/ContentGroupDescription", &TFileTagData::Grouping},
+    {"WM/SubTitle", &TFileTagData::Subtitle},
+    {"WM/OriginalReleaseTime", &TFileTagData::ReleaseTime},
+};
+const TPlainField kPodcastFields[] = {
+    {"WM/ItunesPodcastCategory", &TFileTagData::PodcastCategory},
+    {"WM/ItunesPodcastDesc", &TFileTagData::PodcastDescription},
+    {"WM/ItunesPodcastID", &TFileTagData::PodcastID},
+    {"WM/ItunesPodcastURL", &TFileTagData::PodcastURL},
+};
+const struct {
+  const char* Name;
+  QString TSorting::*Member;
+} kSortingFields[] = {
+    {"WM/TitleSortOrder", &TSorting::Title},
+    {"WM/ArtistSortOrder", &TSorting::Artist},
+    {"WM/AlbumArtistSortOrder", &TSorting::AlbumArtist},
+    {"WM/AlbumSortOrder", &TSorting::Album},
+    {"WM/ComposerSortOrder", &TSorting::Composer},
+    {"WM/ShowSortOrder", &TSorting::Show},
+};
+const TPlainField kShowFields[] = {
+    {"WM/Show", &TFileTagData::ShowTitle},
+    {"WM/EpisodeID", &TFileTagData::EpisodeID},
+};
+
+// Fields that read the first attribute, or the second when it is blank, and
+// write both.
+struct TPairField {
+  const char* Name;
+  const char* Fallback;
+  QString TFileTagData::*Member;
+};
+const TPairField kUrlField = {"WM/URL", "WM/UserWebURL", &TFileTagData::URL};
+const TPairField kEncodedByField = {"WM/EncodedBy", "WM/CodedBy", &TFileTagData::EncodedBy};
+const TPairField kBpmField = {"WM/BeatsPerMinute", "WM/BPM", &TFileTagData::BPM};
+
+// The stored "WM/SharedUserRating" values of one to five stars.
+constexpr quint32 kSharedUserRating[6] = {0, 1, 25, 50, 75, 99};
+
+QString Id(const char* Name) { return QString::fromLatin1(Name); }
+
+// A decimal number with optional sign, as a whole text; Default otherwise.
+int ToIntDef(const QString& S, int Default)
+{
+  bool ok = false;
+  const int v = S.toInt(&ok);
+  return ok ? v : Default;
+}
+
+// Halves go to the even neighbour.
+quint64 DivRoundEven(quint64 Value, quint64 Divisor)
+{
+  const quint64 q = Value / Divisor, r = Value % Divisor;
+  if (r > Divisor - r || (r == Divisor - r && (q & 1)))
+    return q + 1;
+  return q;
+}
+
+qint32 ClampToInt32(quint64 V)
+{
+  return V > quint64(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max() : qint32(V);
+}
+
+int StarsOfSharedUserRating(quint8 Value)
+{
+  if (Value == 0)
+    return 0;
+  if (Value <= 24)
+    return 1;
+  if (Value <= 48)
+    return 2;
+  if (Value <= 73)
+    return 3;
+  if (Value <= 97)
+    return 4;
+  return 5; // 98 sits nearer the five-star value 99 than the four-star 75
+}
+
+QString GenreFromGenreID(const QString& GenreIdText)
+{
+  const QString text = AsfTrimRight(GenreIdText);
+  const qsizetype open = text.indexOf(u'(');
+  const qsizetype close = open < 0 ? -1 : text.indexOf(u')', open + 1);
+  if (close < 0)
+    return {};
+  const int number = ToIntDef(text.mid(open + 1, close - open - 1), 256);
+  const QStringList& names = Id3v1GenreNames();
+  QString genre;
+  if (number >= 0 && number <= 148 && number < names.size())
+    genre = names[number];
+  if (genre.isEmpty() && number >= 0)
+    genre = text;
+  return genre;
+}
+
+const QString kId3Name = QStringLiteral("ID3");
+
+// The cover of an ID3v2 tag kept as the attribute "ID3": the front cover, or
+// else the first picture. A damaged embedded tag counts as none.
+bool ReadCoverFromEmbeddedId3(const TASFFile& Asf, QByteArray& CoverStream)
+{
+  const TContentDescriptor* id3 = Asf.FindDescriptor(kId3Name);
+  if (!id3)
+    return false;
+  TID3v2Tag tag;
+  try {
+    tag.LoadFromStream(id3->DescriptorValue);
+  } catch (const ETagError&) {
+    return false;
+  }
+  int index = tag.CoverFrontAPIC_DataFrameIndex();
+  if (index < 0)
+    index = tag.DataFrames().IndexOf("APIC");
+  return index >= 0 && tag.DecodeAPIC_ToStream(index, &CoverStream) >= 0;
+}
+
+// Keeps an ID3v2 tag stored as the attribute "ID3" in step with the record;
+// one is made when a cover is written into a file that has none.
+void UpdateEmbeddedId3(TASFFile& Asf, const TFileTagData& Data, const QByteArray* CoverStream)
+{
+  if (!Asf.FindDescriptor(kId3Name) && CoverStream) {
+    TID3v2Tag empty;
+    QByteArray bytes = empty.SaveToBytes();
+    if (bytes.size() % 2)
+      bytes.append('\0');
+    Asf.SetByteArrayAttributeByID(kId3Name, bytes);
+  }
+  const TContentDescriptor* last = nullptr;
+  for (const TContentDescriptor& d : Asf.ExtContentDescriptorObjects())
+    if (AsfSameName(d.DescriptorName, kId3Name))
+      last = &d;
+  if (!last)
+    return;
+
+  TID3v2Tag tag;
+  try {
+    tag.LoadFromStream(last->DescriptorValue);
+  } catch (const ETagError&) {
+    // Not a tag we can read: rebuilding it would lose what it holds.
+    return;
+  }
+  const TFlags none;
+  auto text = [&](const char* Id, const QString& Value) { tag.TextFrames().AddItem(Id, none, false, Value, QString()); };
+  text("TIT2", Data.Title);
+  text("TPE1", Data.Artist);
+  text("TALB", Data.Album);
+  text("TYER", Data.Year);
+  text("TCON", Data.Genre);
+  TCommFrames& comments = tag.CommFrames();
+  for (int i = comments.Count() - 1; i >= 1; --i)
+    if (!comments[i].IsUnicode && comments[i].ISOShortContent.isEmpty())
+      comments.Delete(i);
+  comments.AddItem(none, "eng", false, QString(), Data.Comment, QString(), QString());
+  text("TCOM", Data.Composer);
+  text("TOPE", Data.OrigArtist);
+  text("TCOP", Data.Copyright);
+  tag.WXXXFrames().AddItem(none, Data.URL, false, QString(), QString());
+  text("TENC", Data.EncodedBy);
+  text("TRCK", Data.TrackNr);
+  text("TBPM", Data.BPM);
+  tag.AddUnsycLyricsFrame(none, "eng", false, QString(), Data.Lyrics, QString(), QString());
+  if (CoverStream)
+    tag.EncodeFileToAPIC(*CoverStream, false);
+
+  QByteArray bytes = tag.SaveToBytes();
+  if (bytes.size() > 65535) {
+    // The attribute cannot hold the pictures: the texts still go.
+    for (int i = tag.DataFrames().Count() - 1; i >= 0; --i)
+      if (tag.DataFrames()[i].FrameId == "APIC")
+        tag.DataFrames().Delete(i);
+    bytes = tag.SaveToBytes();
+  }
+  Asf.SetByteArrayAttributeByID(kId3Name, bytes.size() >= 26 && bytes.size() <= 65535 ? bytes : QByteArray());
+}
+
+void ReadStreamProperties(const TASFFile& Asf, TFileProperties& P)
+{
+  const TAudioMediaTypeSpecificData& a = Asf.AudioMediaTypeSpecificData();
+  switch (a.NumberOfChannels) {
+  case 0: P.Channels = QStringLiteral("n/a"); break;
+  case 1: P.Channels = QStringLiteral("mono"); break;
+  case 2: P.Channels = QStringLiteral("stereo"); break;
+  default: P.Channels = QStringLiteral("%1 channels").arg(a.NumberOfChannels); break;
+  }
+  P.Samplerate = qint32(a.SamplePerSecond);
+  P.BitDepth = a.BitsPerSample;
+  P.Bitrate = ClampToInt32(DivRoundEven(quint64(a.AverageNumberOfBytePerSecond) * 8, 1000));
+
+  const TFilePropertiesObjectData& f = Asf.FilePropertiesObjectData();
+  quint64 play = 0;
+  if (f.Preroll <= std::numeric_limits<quint64>::max() / 10000 && f.PlayDuration >= f.Preroll * 10000)
+    play = f.PlayDuration - f.Preroll * 10000;
+  P.Duration = ClampToInt32(DivRoundEven(play, 10000000));
+
+  P.AdditionalPropertyName = QStringLiteral("Protected: ");
+  P.AdditionalPropertyData = (Asf.StreamPropertiesObjectData().Flags & 0x8000) ? QStringLiteral("yes")
+                                                                                : QStringLiteral("no");
+  const TContentDescriptor* vbr = Asf.FindDescriptor(QStringLiteral("IsVBR"));
+  P.IsVBR = vbr && vbr->DescriptorValueDataType == AsfTypeBool && !vbr->DescriptorValue.isEmpty() &&
+            vbr->DescriptorValue[0] != 0;
+  P.FileSize = Asf.FileSize();
+  const QString sdk = AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WMFSDKVersion")));
+  if (!sdk.isEmpty())
+    P.Encoder = QStringLiteral("Windows Media v") + sdk;
+}
+
+void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream)
+{
+  auto get = [&](const char* Name) { return AsfTrimRight(Asf.GetStringAttributeByID(Id(Name))); };
+  auto getPair = [&](const TPairField& F) {
+    const QString v = get(F.Name);
+    return AsfTrim(v).isEmpty() ? get(F.Fallback) : v;
+  };
+  auto getPlain = [&](const auto& Fields) {
+    for (const TPlainField& f : Fields)
+      Data.*f.Member = get(f.Name);
+  };
+
+  Data.PartOfACompilation =
+      ToIntDef(AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WM/PartOfACompilation"))), 0) == 1;
+  getPlain(kFieldsBeforeGenre);
+  Data.Genre = get("WM/Genre");
+  if (AsfTrim(Data.Genre).isEmpty() && !AsfTrim(get("WM/GenreID")).isEmpty())
+    Data.Genre = GenreFromGenreID(get("WM/GenreID"));
+  getPlain(kFieldsAfterGenre);
+  Data.URL = getPair(kUrlField);
+  Data.EncodedBy = getPair(kEncodedByField);
+  Data.TrackNr = get("WM/TrackNumber");
+  if (AsfTrim(Data.TrackNr).isEmpty())
+    Data.TrackNr = get("WM/Track");
+  Data.RemixedBy = get("WM/ModifiedBy");
+  Data.BPM = getPair(kBpmField);
+  getPlain(kFieldsAfterBpm);
+  getPlain(kFieldsAfterRating);
+  Data.Podcast = !Asf.GetStringAttributeByID(QStringLiteral("WM/ItunesPodcast")).isEmpty();
+  getPlain(kPodcastFields);
+  for (const auto& f : kSortingFields)
+    Data.Sorting.*f.Member = get(f.Name);
+  Data.VideoKind = ToIntDef(AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WM/VideoKind"))), 0);
+  getPlain(kShowFields);
+  Data.SeasonNumber = KeepDigitsOnly(get("WM/SeasonNumber"));
+  Data.EpisodeNumber = KeepDigitsOnly(get("WM/EpisodeNumber"));
+
+  Data.Rating = 0;
+  if (const TContentDescriptor* r = Asf.FindDescriptor(QStringLiteral("WM/SharedUserRating")))
+    Data.Rating = StarsOfSharedUserRating(r->DescriptorValue.size() == 4 ? quint8(r->DescriptorValue[0]) : 0);
+  if (Data.Rating == 0) {
+    const QString text = AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("Rating")));
+    if (!text.isEmpty())
+      Data.Rating = ToIntDef(text, 0);
+  }
+
+  ReadStreamProperties(Asf, Data.FileProperties);
+
+  Data.CoverImageProperties.IsExists = false;
+  if (ReadCoverFromEmbeddedId3(Asf, CoverStream)) {
+    Data.CoverImageProperties.IsExists = true;
+  } else if (const TObjectData* picture = Asf.CoverPictureValue(); picture && !picture->isEmpty()) {
+    quint8 type = 0;
+    QString description;
+    QByteArray bytes;
+    if (TASFFile::DecodePictureToStream(*picture, type, description, bytes)) {
+      CoverStream = bytes;
+      Data.CoverImageProperties.IsExists = true;
+    }
+  }
+}
+
+void SetStarRating(TASFFile& Asf, qint32 Rating)
+{
+  if (Rating >= 1 && Rating <= 5) {
+    Asf.SetDWordAttributeByID(QStringLiteral("WM/SharedUserRating"), kSharedUserRating[Rating]);
+    Asf.SetStringAttributeByID(QStringLiteral("Rating"), QString::number(Rating));
+    return;
+  }
+  // No star value fits a rating outside one to five: only its text is kept.
+  Asf.SetStringAttributeByID(QStringLiteral("WM/SharedUserRating"), QString());
+  Asf.SetStringAttributeByID(QStringLiteral("Rating"), Rating == 0 ? QString() : QString::number(Rating));
+}
+
+void FillAttributes(TASFFile& Asf, const TFileTagData& Data)
+{
+  auto set = [&](const char* Name, const QString& Text) { Asf.SetStringAttributeByID(Id(Name), Text); };
+  auto setPlain = [&](const auto& Fields) {
+    for (const TPlainField& f : Fields)
+      set(f.Name, Data.*f.Member);
+  };
+  auto setPair = [&](const TPairField& F) {
+    set(F.Name, Data.*F.Member);
+    set(F.Fallback, Data.*F.Member);
+  };
+  auto hasText = [&](const char* Name) { return !AsfTrim(Asf.GetStringAttributeByID(Id(Name))).isEmpty(); };
+
+  set("WM/PartOfACompilation", Data.PartOfACompilation ? QStringLiteral("1") : QString());
+  setPlain(kFieldsBeforeGenre);
+  set("WM/Genre", Data.Genre);
+  if (hasText("WM/GenreID")) {
+    const QString genre = AsfTrim(Data.Genre);
+    const QStringList& names = Id3v1GenreNames();
+    int index = -1;
+    for (int i = 0; i < std::min<int>(148, int(names.size())) && index < 0; ++i)
+      if (!genre.isEmpty() && names[i].compare(genre, Qt::CaseInsensitive) == 0)
+        index = i;
+    set("WM/GenreID", index >= 0 ? QStringLiteral("(%1)").arg(index) : QString());
+  }
+  setPlain(kFieldsAfterGenre);
+  setPair(kUrlField);
+  setPair(kEncodedByField);
+  set("WM/TrackNumber", Data.TrackNr);
+  set("WM/ModifiedBy", Data.RemixedBy);
+  if (hasText("WM/Track")) {
+    // "WM/Track" counts from zero.
+    bool ok = false;
+    const int track = AsfTrim(AsfTrim(Data.TrackNr).section(u'/', 0, 0)).toInt(&ok);
+    set("WM/Track", ok ? QString::number(qint64(track) - 1) : Data.TrackNr);
+  }
+  setPair(kBpmField);
+  setPlain(kFieldsAfterBpm);
+  SetStarRating(Asf, Data.Rating);
+  setPlain(kFieldsAfterRating);
+  set("WM/ItunesPodcast", Data.Podcast ? QStringLiteral("1") : QString());
+  setPlain(kPodcastFields);
+  for (const auto& f : kSortingFields)
+    set(f.Name, Data.Sorting.*f.Member);
+  set("WM/VideoKind", Data.VideoKind != 0 ? QString::number(Data.VideoKind) : QString());
+  setPlain(kShowFields);
+  set("WM/SeasonNumber", KeepDigitsOnly(Data.SeasonNumber));
+  set("WM/EpisodeNumber", KeepDigitsOnly(Data.EpisodeNumber));
+}
+
+} // namespace
+
+bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+{
+  // A damaged file reads as no tag, without a message.
+  try {
+    TASFFile asf;
+    if (!asf.LoadFromFile(FileName))
+      return false;
+    Data.TagExists = false;
+    FillRecord(asf, Data, CoverStream);
+    Data.FileProperties.TagVersion = QStringLiteral("ASF");
+    Data.TagExists = true;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+{
+  auto fail = [&](const QString& Message) {
+    return ETagError(QStringLiteral("Error writing wma information to file: %1\r\nError message: %2")
+                         .arg(FileName, Message));
+  };
+  try {
+    TASFFile asf;
+    if (!asf.LoadFromFile(FileName))
+      return false;
+    FillAttributes(asf, Data);
+    UpdateEmbeddedId3(asf, Data, CoverStream);
+    if (CoverStream)
+      asf.EncodePictureToAsfTag(3, QString(), *CoverStream);
+    return asf.SaveToFile(FileName);
+  } catch (const ETagError& e) {
+    throw fail(e.Message());
+  } catch (const std::exception& e) {
+    throw fail(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+bool DeleteAsfTags(const QString& FileName)
+{
+  return WithMusicFileErrorText(FileName, [&] {
+    TASFFile asf;
+    if (!asf.LoadFromFile(FileName))
+      return false;
+    asf.ContentDescriptionObjectData() = {};
+    asf.ExtContentDescriptorObjects().clear();
+    asf.MetadataLibraryObjects().clear();
+    return asf.SaveToFile(FileName);
+  });
+}

@@ -1,0 +1,391 @@
+#include "orvFileFlac.h"
+
+#include "orvCoverArt.h"
+#include "orvFormatAdapters.h"
+#include "orvTagError.h"
+#include "orvTagFileUtils.h"
+#include "orvVorbisPictures.h"
+#include "orvWriteTagsOptions.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+constexpr qint64 kMaxBlockSize = 0xFFFFFF;
+constexpr qint64 kNewPadding = 2040;
+const QByteArray kFlacMagic = QByteArrayLiteral("fLaC");
+
+QString LocalMessage(const char* Text) { return QString::fromUtf8(Text); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+bool TFlackMetadataBlock::ReadFromStream(QIODevice& Stream, bool& IsLastFrame)
+{
+  const QByteArray header = Stream.read(4);
+  if (header.size() != 4)
+    return false;
+  const quint8 b0 = quint8(header[0]);
+  IsLastFrame = (b0 & 0x80) != 0;
+  FBlockType = b0 & 0x7F;
+  const qint64 size = (qint64(quint8(header[1])) << 16) | (qint64(quint8(header[2])) << 8) | quint8(header[3]);
+  if (size > Stream.size() - Stream.pos())
+    return false;
+  FData = Stream.read(size);
+  return FData.size() == size;
+}
+
+void TFlackMetadataBlock::WriteToStream(QByteArray& Stream, bool IsLastFrame) const
+{
+  if (FData.size() > kMaxBlockSize)
+    throw ETagError(LocalMessage("Cannot write flac info, frame size is too big."));
+  const qint64 size = FData.size();
+  Stream.append(char((IsLastFrame ? 0x80 : 0) | (FBlockType & 0x7F)));
+  Stream.append(char((size >> 16) & 0xFF));
+  Stream.append(char((size >> 8) & 0xFF));
+  Stream.append(char(size & 0xFF));
+  Stream.append(FData);
+}
+
+// ---------------------------------------------------------------------------
+// File
+
+TFlacFile::TFlacFile() = default;
+
+void TFlacFile::Clear()
+{
+  FFlacMetadataOffsetStart = FFlacMetadataOffsetEnd = 0;
+  FNoCoverFrontButOtherCoverFrameNr = -1;
+  FFileName.clear();
+  FFileSize = 0;
+  FVendor.clear();
+  FChanelMode.clear();
+  FDuration = FBitrate = FSamplerate = FBitDepth = 0;
+  FChainIsComplete = false;
+  FBlocksList.clear();
+  FTagFieldsList.Clear();
+}
+
+qint64 TFlacFile::CurrentMetadataSize() const
+{
+  qint64 size = 4;
+  for (const TFlackMetadataBlock& b : FBlocksList)
+    if (b.BlockType() != FlacBlockPadding)
+      size += 4 + b.Size();
+  return size;
+}
+
+qint64 TFlacFile::Padding() const
+{
+  qint64 size = 0;
+  for (const TFlackMetadataBlock& b : FBlocksList)
+    if (b.BlockType() == FlacBlockPadding)
+      size += b.Size();
+  return size;
+}
+
+void TFlacFile::SetPadding(qint64 Value)
+{
+  FBlocksList.removeIf([](const TFlackMetadataBlock& b) { return b.BlockType() == FlacBlockPadding; });
+  FBlocksList.append(TFlackMetadataBlock(FlacBlockPadding, QByteArray(qMax<qint64>(Value, 0), '\0')));
+}
+
+void TFlacFile::ReadStreamInfo(const QByteArray& Info)
+{
+  const auto b = [&](int i) { return quint64(quint8(Info[i])); };
+  FSamplerate = qint32((b(10) << 12) | (b(11) << 4) | (b(12) >> 4));
+  // The total sample count is 36 bits wide.
+  const quint64 total = ((b(13) & 0x0F) << 32) | (b(14) << 24) | (b(15) << 16) | (b(16) << 8) | b(17);
+  if (FSamplerate > 0) {
+    FDuration = qint32(RoundHalfEven(double(total) / FSamplerate));
+    if (FDuration > 0)
+      FBitrate = qint32(RoundHalfEven(double(FFileSize - FFlacMetadataOffsetEnd) / 1000.0 / FDuration * 8.0));
+  }
+  const int channels = int((b(12) >> 1) & 7) + 1;
+  FChanelMode = channels == 2   ? QStringLiteral("stereo")
+                : channels == 1 ? QStringLiteral("mono")
+                                : QString::number(channels);
+  FBitDepth = int(((b(12) & 1) << 4) | (b(13) >> 4)) + 1;
+}
+
+bool TFlacFile::LoadFromFile(const QString& AFileName)
+{
+  Clear();
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ETagError(file.errorString());
+  FFileSize = file.size();
+
+  // A leading ID3v2 tag: "ID3", version, flags, synchsafe size.
+  const QByteArray id3 = file.read(10);
+  if (id3.size() == 10 && id3.startsWith("ID3")) {
+    qint64 size = 0;
+    for (int i = 6; i < 10; ++i)
+      size = (size << 7) | (quint8(id3[i]) & 0x7F);
+    FFlacMetadataOffsetStart = 10 + size;
+  }
+  if (FFlacMetadataOffsetStart > FFileSize - 4 || !file.seek(FFlacMetadataOffsetStart) ||
+      file.read(4) != kFlacMagic)
+    throw ETagError(LocalMessage("No flac header found"));
+
+  for (;;) {
+    TFlackMetadataBlock block;
+    bool last = false;
+    const qint64 at = file.pos();
+    if (!block.ReadFromStream(file, last)) {
+      // Cut short: the list ends before this block.
+      file.seek(at);
+      break;
+    }
+    FBlocksList.append(block);
+    if (block.BlockType() == 127)
+      break;
+    if (last) {
+      FChainIsComplete = true;
+      break;
+    }
+  }
+  FFlacMetadataOffsetEnd = file.pos();
+
+  for (const TFlackMetadataBlock& b : FBlocksList)
+    if (b.BlockType() == FlacBlockVorbisComment) {
+      qsizetype pos = 0;
+      ParseVorbisCommentBody(b.Data(), pos, FVendor, FTagFieldsList);
+      break;
+    }
+
+  bool result = false;
+  for (const TFlackMetadataBlock& b : FBlocksList)
+    if (b.BlockType() == FlacBlockStreamInfo) {
+      if (b.Size() == 34) {
+        ReadStreamInfo(b.Data());
+        result = true;
+      }
+      break;
+    }
+
+  qint64 paddingBlocks = 0, paddingTotal = 0;
+  for (const TFlackMetadataBlock& b : FBlocksList)
+    if (b.BlockType() == FlacBlockPadding) {
+      ++paddingBlocks;
+      paddingTotal += 4 + b.Size();
+    }
+  if (paddingBlocks > 1)
+    SetPadding(paddingTotal - 4);
+
+  for (qsizetype i = 0; i < FBlocksList.size(); ++i) {
+    const TFlackMetadataBlock& b = FBlocksList[i];
+    if (b.BlockType() != FlacBlockPicture || b.Size() == 0)
+      continue;
+    if (FlacPictureType(b.Data()) == 3) {
+      FNoCoverFrontButOtherCoverFrameNr = -1;
+      break;
+    }
+    if (FNoCoverFrontButOtherCoverFrameNr == -1)
+      FNoCoverFrontButOtherCoverFrameNr = i;
+  }
+
+  if (result)
+    FFileName = AFileName;
+  return result;
+}
+
+QByteArray TFlacFile::SaveToStream()
+{
+  qsizetype commentIndex = -1;
+  for (qsizetype i = 0; i < FBlocksList.size(); ++i)
+    if (FBlocksList[i].BlockType() == FlacBlockVorbisComment) {
+      commentIndex = i;
+      break;
+    }
+  if (commentIndex < 0) {
+    FBlocksList.append(TFlackMetadataBlock(FlacBlockVorbisComment, QByteArray()));
+    commentIndex = FBlocksList.size() - 1;
+  }
+  if (FVendor.isEmpty())
+    FVendor = QByteArrayLiteral("Lyrano");
+  FBlocksList[commentIndex].SetData(FlacBlockVorbisComment, BuildVorbisCommentBody(FVendor, FTagFieldsList));
+
+  const qint64 old = FFlacMetadataOffsetEnd - FFlacMetadataOffsetStart;
+  const qint64 current = CurrentMetadataSize();
+  if (current >= old - 4) {
+    SetPadding(kNewPadding);
+  } else {
+    SetPadding(old - 4 - current);
+    if (WriteTagsOptions.OwervriteFileWithBigPadding && Padding() > qint64(WriteTagsOptions.MaxPaddingSize) * 1024)
+      SetPadding(kNewPadding);
+  }
+
+  if (!FBlocksList.isEmpty() && FBlocksList[0].BlockType() != FlacBlockStreamInfo)
+    for (qsizetype i = 1; i < FBlocksList.size(); ++i)
+      if (FBlocksList[i].BlockType() == FlacBlockStreamInfo) {
+        FBlocksList.swapItemsAt(0, i);
+        break;
+      }
+
+  QByteArray stream = kFlacMagic;
+  for (qsizetype i = 0; i < FBlocksList.size(); ++i)
+    FBlocksList[i].WriteToStream(stream, i == FBlocksList.size() - 1);
+  return stream;
+}
+
+bool TFlacFile::SaveToFile()
+{
+  if (FFileName.isEmpty())
+    return false;
+  // Writing back a chain that did not end properly would turn audio frames
+  // into metadata or drop blocks.
+  if (!FChainIsComplete)
+    throw ETagError(FailedToWriteFileText(FFileName, LocalMessage("The FLAC metadata blocks are damaged.")));
+
+  const QByteArray metadata = SaveToStream();
+  const qint64 old = FFlacMetadataOffsetEnd - FFlacMetadataOffsetStart;
+  const QString name = FFileName;
+  const qint64 start = FFlacMetadataOffsetStart, end = FFlacMetadataOffsetEnd, size = FFileSize;
+  const auto changed = [&] {
+    return ETagError(FailedToWriteFileText(name, LocalMessage("The file was changed by another program.")));
+  };
+
+  if (metadata.size() == old) {
+    QFile file;
+    OpenForUpdate(file, name);
+    if (file.size() != size || ReadExactly(file, start, 4) != kFlacMagic)
+      throw changed();
+    if (!file.seek(start))
+      throw ETagError(FailedToWriteFileText(name, file.errorString()));
+    WriteOrThrow(file, metadata);
+    if (!file.flush())
+      throw ETagError(FailedToWriteFileText(name, file.errorString()));
+    file.close();
+    return true;
+  }
+
+  RewriteFileViaTemp(name, [&](QFile& original, QFile& output) {
+    if (original.size() != size)
+      throw changed();
+    CopyRangeOrThrow(original, 0, start, output);
+    WriteOrThrow(output, metadata);
+    CopyRangeOrThrow(original, end, size - end, output);
+  });
+  return true;
+}
+
+bool TFlacFile::RemoveFromFile()
+{
+  FTagFieldsList.Clear();
+  FBlocksList.removeIf([](const TFlackMetadataBlock& b) { return b.BlockType() == FlacBlockPicture; });
+  FNoCoverFrontButOtherCoverFrameNr = -1;
+  return SaveToFile();
+}
+
+qsizetype TFlacFile::FirstFrontCoverIndex() const
+{
+  for (qsizetype i = 0; i < FBlocksList.size(); ++i) {
+    const TFlackMetadataBlock& b = FBlocksList[i];
+    if (b.BlockType() == FlacBlockPicture && b.Size() > 0 && FlacPictureType(b.Data()) == 3)
+      return i;
+  }
+  return -1;
+}
+
+QByteArray TFlacFile::ReadCover() const
+{
+  qsizetype chosen = FirstFrontCoverIndex();
+  if (chosen < 0)
+    chosen = FNoCoverFrontButOtherCoverFrameNr;
+  QByteArray picture;
+  if (chosen >= 0 && chosen < FBlocksList.size())
+    DecodeFlacPictureBlock(FBlocksList[chosen].Data(), picture);
+  return picture;
+}
+
+void TFlacFile::WriteCover(const QByteArray* CoverStream)
+{
+  QByteArray filled;
+  if (!CoverStream) {
+    if (FNoCoverFrontButOtherCoverFrameNr < 0)
+      return;
+    // The first picture is kept, but as the front cover; one that cannot be
+    // decoded stays as it is.
+    filled = ReadCover();
+    if (filled.isEmpty())
+      return;
+    CoverStream = &filled;
+  }
+
+  if (!CoverStream->isEmpty()) {
+    qsizetype target = FNoCoverFrontButOtherCoverFrameNr;
+    if (target < 0) {
+      const qsizetype front = FirstFrontCoverIndex();
+      if (front > 0)
+        target = front;
+    }
+    const QByteArray block = EncodeFlacPictureBlock(*CoverStream);
+    if (target >= 0 && target < FBlocksList.size()) {
+      FBlocksList[target].SetData(FlacBlockPicture, block);
+    } else {
+      FBlocksList.insert(qMin<qsizetype>(1, FBlocksList.size()), TFlackMetadataBlock(FlacBlockPicture, block));
+    }
+  } else {
+    const qsizetype front = FirstFrontCoverIndex();
+    if (front >= 0)
+      FBlocksList.removeAt(front);
+  }
+  FNoCoverFrontButOtherCoverFrameNr = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Adapters
+
+bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+{
+  return WithMusicFileErrorText(FileName, [&] {
+    TFlacFile flac;
+    if (!flac.LoadFromFile(FileName))
+      return false;
+    Data.TagExists = false;
+    VorbisCommentsToFileTagData(flac.TagFields(), Data);
+
+    const QByteArray picture = flac.ReadCover();
+    Data.CoverImageProperties.IsExists = !picture.isEmpty();
+    CoverStream = picture;
+
+    TFileProperties& p = Data.FileProperties;
+    p.Channels = flac.ChanelMode();
+    p.Duration = flac.Duration();
+    p.Bitrate = flac.Bitrate();
+    p.Samplerate = flac.Samplerate();
+    p.FileSize = flac.FileSize();
+    p.Encoder = QString::fromUtf8(flac.Vendor());
+    p.IsVBR = false;
+    p.BitDepth = flac.BitDepth();
+    p.TagVersion = QStringLiteral("VorbisComment");
+    Data.TagExists = true;
+    return true;
+  });
+}
+
+bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+{
+  return WithMusicFileErrorText(FileName, [&] {
+    TFlacFile flac;
+    if (!flac.LoadFromFile(FileName))
+      return false;
+    FileTagDataToVorbisComments(Data, flac.TagFields());
+    flac.WriteCover(CoverStream);
+    return flac.SaveToFile();
+  });
+}
+
+bool DeleteFlacTags(const QString& FileName)
+{
+  return WithMusicFileErrorText(FileName, [&] {
+    TFlacFile flac;
+    if (!flac.LoadFromFile(FileName))
+      return false;
+    return flac.RemoveFromFile();
+  });
+}

@@ -1,0 +1,154 @@
+#include "orvVorbisPictures.h"
+
+#include "orvCoverArt.h"
+#include "orvWriteTagsOptions.h"
+
+#include <QtEndian>
+
+namespace {
+
+const QByteArray kPicture = QByteArrayLiteral("METADATA_BLOCK_PICTURE");
+const QByteArray kCoverArt = QByteArrayLiteral("COVERART");
+const QByteArray kCoverArtMime = QByteArrayLiteral("COVERARTMIME");
+
+bool ReadBe32(const QByteArray& Data, qsizetype& Pos, quint32& Value)
+{
+  if (Data.size() - Pos < 4)
+    return false;
+  Value = qFromBigEndian<quint32>(Data.constData() + Pos);
+  Pos += 4;
+  return true;
+}
+
+void AppendBe32(QByteArray& Out, quint32 Value)
+{
+  char b[4];
+  qToBigEndian<quint32>(Value, b);
+  Out.append(b, 4);
+}
+
+} // namespace
+
+qint64 FlacPictureType(const QByteArray& Block)
+{
+  if (Block.size() < 4)
+    return -1;
+  return qFromBigEndian<quint32>(Block.constData());
+}
+
+bool DecodeFlacPictureBlock(const QByteArray& Block, QByteArray& Picture)
+{
+  Picture.clear();
+  qsizetype pos = 0;
+  quint32 type = 0, len = 0, skip = 0;
+  if (!ReadBe32(Block, pos, type) || !ReadBe32(Block, pos, len) || len > quint64(Block.size() - pos))
+    return false;
+  pos += len; // MIME type
+  if (!ReadBe32(Block, pos, len) || len > quint64(Block.size() - pos))
+    return false;
+  pos += len; // description
+  for (int i = 0; i < 4; ++i) // width, height, colour depth, colour count
+    if (!ReadBe32(Block, pos, skip))
+      return false;
+  if (!ReadBe32(Block, pos, len) || len > quint64(Block.size() - pos))
+    return false;
+  Picture = Block.mid(pos, len);
+  return true;
+}
+
+QByteArray EncodeFlacPictureBlock(const QByteArray& Picture)
+{
+  const QByteArray mime = CoverImageMimeType(Picture).toLatin1();
+  int width = 0, height = 0;
+  GetImageSize(Picture, DetectCoverImageType(Picture), width, height);
+  QByteArray block;
+  block.reserve(32 + mime.size() + Picture.size());
+  AppendBe32(block, 3);
+  AppendBe32(block, quint32(mime.size()));
+  block += mime;
+  AppendBe32(block, 0);
+  AppendBe32(block, quint32(std::max(width, 0)));
+  AppendBe32(block, quint32(std::max(height, 0)));
+  AppendBe32(block, 24);
+  AppendBe32(block, 0);
+  AppendBe32(block, quint32(Picture.size()));
+  block += Picture;
+  return block;
+}
+
+TOggCoverStyles OggCoverStyles(const TOGGTagFieldObjects& Comments)
+{
+  TOggCoverStyles s;
+  s.OldStyleCover = !VorbisIsBlank(Comments.GetStringAttributeByID(kCoverArtMime)) &&
+                    !VorbisIsBlank(Comments.GetStringAttributeByID(kCoverArt));
+  s.NewStyleCover = !VorbisIsBlank(Comments.GetStringAttributeByID(kPicture));
+  return s;
+}
+
+QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists)
+{
+  const TOggCoverStyles s = OggCoverStyles(Comments);
+  IsExists = s.NewStyleCover || s.OldStyleCover;
+  if (!IsExists)
+    return {};
+  const bool option = WriteTagsOptions.UseNewStandardOggCoverArt;
+  const bool useNew = (option && s.NewStyleCover) || (!option && !s.OldStyleCover);
+  QByteArray picture;
+  if (useNew) {
+    const QByteArray block =
+        QByteArray::fromBase64(VorbisTrimmed(Comments.GetStringAttributeByID(kPicture)).toLatin1());
+    DecodeFlacPictureBlock(block, picture);
+  } else {
+    picture = QByteArray::fromBase64(VorbisTrimmed(Comments.GetStringAttributeByID(kCoverArt)).toLatin1());
+  }
+  return picture;
+}
+
+void WriteOggCover(TOGGTagFieldObjects& Comments, const QByteArray* CoverStream)
+{
+  const TOggCoverStyles s = OggCoverStyles(Comments);
+  const bool option = WriteTagsOptions.UseNewStandardOggCoverArt;
+  QByteArray filled;
+  if (!CoverStream) {
+    if (option && s.OldStyleCover && !s.NewStyleCover) {
+      bool exists = false;
+      filled = ReadOggCover(Comments, exists);
+    } else if (!option && s.NewStyleCover && !s.OldStyleCover) {
+      bool exists = false;
+      filled = ReadOggCover(Comments, exists);
+    } else if (option && s.NewStyleCover && s.OldStyleCover) {
+      Comments.SetStringAttributeByID(kCoverArt, QString());
+      Comments.SetStringAttributeByID(kCoverArtMime, QString());
+      return;
+    } else if (!option && s.NewStyleCover && s.OldStyleCover) {
+      Comments.SetStringAttributeByID(kPicture, QString());
+      return;
+    } else {
+      return;
+    }
+    // A picture that cannot be decoded is left as it stands rather than
+    // converted into nothing.
+    if (filled.isEmpty())
+      return;
+    CoverStream = &filled;
+  }
+
+  if (option) {
+    if (!CoverStream->isEmpty())
+      Comments.SetStringAttributeByID(kPicture,
+                                      QString::fromLatin1(EncodeFlacPictureBlock(*CoverStream).toBase64()));
+    else
+      Comments.SetStringAttributeByID(kPicture, QString());
+    Comments.SetStringAttributeByID(kCoverArt, QString());
+    Comments.SetStringAttributeByID(kCoverArtMime, QString());
+  } else {
+    if (!CoverStream->isEmpty()) {
+      Comments.SetStringAttributeByID(kCoverArtMime, CoverImageMimeType(*CoverStream));
+      Comments.SetStringAttributeByID(kCoverArt, QString::fromLatin1(CoverStream->toBase64()));
+    } else {
+      Comments.SetStringAttributeByID(kCoverArt, QString());
+      Comments.SetStringAttributeByID(kCoverArtMime, QString());
+    }
+    Comments.SetStringAttributeByID(kPicture, QString());
+  }
+}

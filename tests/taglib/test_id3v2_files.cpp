@@ -1,0 +1,463 @@
+// ID3v2 on real MP3 files through the library operations: tags written by
+// python3-mutagen read into the right fields, what we write reads back in
+// mutagen as version 2.3, and the MPEG audio after the tag stays byte-identical
+// through every write, growth, shrink and delete.
+
+#include "common/TestUtil.h"
+#include "taglib/orvMusicFilesLibrary.h"
+#include "taglib/orvTagID3v2.h"
+#include "taglib/orvTagID3v2Class.h"
+#include "taglib/orvWriteTagsOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace lytest;
+
+namespace {
+
+// One short MP3 made once per test program from a sox tone.
+const QByteArray& ToneMp3()
+{
+  static const QByteArray bytes = [] {
+    TTempDir dir;
+    const QString wav = dir.File("tone.wav"), mp3 = dir.File("tone.mp3");
+    if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "synth", "0.5", "sine", "440"}).ExitCode != 0)
+      return QByteArray();
+    if (RunProgram("lame", {"--quiet", "-b", "64", wav, mp3}).ExitCode != 0)
+      return QByteArray();
+    return ReadFileBytes(mp3);
+  }();
+  return bytes;
+}
+
+#define REQUIRE_TOOLS()                                                                            \
+  do {                                                                                             \
+    if (ToneMp3().isEmpty())                                                                       \
+      GTEST_SKIP() << "sox and lame are needed to make the MP3 fixture";                           \
+  } while (0)
+
+qint64 TagRegion(const QByteArray& File)
+{
+  if (!File.startsWith("ID3") || File.size() < 10)
+    return 0;
+  const auto* h = reinterpret_cast<const uchar*>(File.constData());
+  qint64 size = (qint64(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
+  if ((h[5] & 0x10) && h[3] == 4)
+    size += 10;
+  return 10 + size;
+}
+
+QByteArray AudioOf(const QString& File)
+{
+  const QByteArray b = ReadFileBytes(File);
+  return b.mid(TagRegion(b));
+}
+
+QByteArray Picture(int Size)
+{
+  QByteArray b = QByteArray("\x89PNG\r\n\x1a\n", 8);
+  b.reserve(Size);
+  QRandomGenerator rng(Size);
+  while (b.size() < Size)
+    b += char(rng.bounded(256));
+  return b;
+}
+
+// Every frame of the file as mutagen sees it.
+QJsonObject Mutagen(const QString& File)
+{
+  const TRunResult r = RunPython(QStringLiteral(R"(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], translate=False)
+out = {"version": ".".join(map(str, t.version)), "frames": {}}
+for key, f in t.items():
+    d = {"id": f.FrameID}
+    if hasattr(f, "encoding"): d["encoding"] = int(f.encoding)
+    if f.FrameID == "APIC":
+        d.update(mime=f.mime, type=int(f.type), desc=f.desc, data=f.data.hex())
+    elif f.FrameID == "POPM":
+        d.update(email=f.email, rating=f.rating, count=getattr(f, "count", 0))
+    elif f.FrameID == "PRIV":
+        d.update(owner=f.owner, data=f.data.hex())
+    elif f.FrameID in ("COMM", "USLT"):
+        d.update(lang=f.lang, desc=f.desc, text=f.text if isinstance(f.text, str) else "/".join(f.text))
+    elif f.FrameID == "TXXX":
+        d.update(desc=f.desc, text="/".join(f.text))
+    elif f.FrameID == "WXXX":
+        d.update(desc=f.desc, url=f.url)
+    elif f.FrameID.startswith("W"):
+        d.update(url=f.url)
+    elif hasattr(f, "text"):
+        d.update(text="/".join(str(x) for x in f.text))
+    out["frames"][key] = d
+print(json.dumps(out))
+)"),
+                                 {File});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  return QJsonDocument::fromJson(r.Out).object();
+}
+
+QString MText(const QJsonObject& M, const QString& Key, const char* Field = "text")
+{
+  return M["frames"].toObject()[Key].toObject()[Field].toString();
+}
+
+QByteArray PrivData(const QJsonObject& M, const QString& Owner)
+{
+  const QJsonObject frames = M["frames"].toObject();
+  for (auto it = frames.begin(); it != frames.end(); ++it) {
+    const QJsonObject f = it.value().toObject();
+    if (f["id"].toString() == "PRIV" && f["owner"].toString() == Owner)
+      return QByteArray::fromHex(f["data"].toString().toLatin1());
+  }
+  return "(none)";
+}
+
+class Id3v2Files : public ::testing::Test {
+protected:
+  TOptionsGuard FOptions;
+  TRecordingReporter FReporter;
+  TTempDir FDir;
+
+  QString Mp3(const QString& Name = "song.mp3")
+  {
+    const QString path = FDir.File(Name);
+    WriteFileBytes(path, ToneMp3());
+    return path;
+  }
+};
+
+// mutagen writes both versions with every kind of frame the record maps.
+const char* kMutagenWriter = R"PY(
+import sys
+from mutagen.id3 import (ID3, TIT2, TPE1, TPE2, TALB, TDRC, TRCK, TCON, TCOM, TPOS, TSOP, TSOA, COMM, TXXX,
+                         WXXX, WOAR, POPM, USLT, APIC, TIT1)
+t = ID3()
+t.add(TIT2(encoding=3, text="Ti\u00e9tle \u4e16\u754c"))
+t.add(TPE1(encoding=1, text="Artist"))
+t.add(TPE2(encoding=0, text="Album Artist"))
+t.add(TALB(encoding=3, text="The Album"))
+t.add(TDRC(encoding=3, text="2004"))
+t.add(TRCK(encoding=0, text="3/12"))
+t.add(TCON(encoding=0, text="(17)"))
+t.add(TCOM(encoding=1, text="Comp \u00f6ser"))
+t.add(TPOS(encoding=0, text="1/2"))
+t.add(TIT1(encoding=0, text="Group"))
+t.add(TSOP(encoding=3, text="Artist, The"))
+t.add(TSOA(encoding=3, text="Album, The"))
+t.add(COMM(encoding=3, lang="eng", desc="", text="A comment \u00e9"))
+t.add(COMM(encoding=1, lang="eng", desc="Catalog Number", text="CAT-9"))
+t.add(TXXX(encoding=3, desc="EpisodeID", text="E-7"))
+t.add(TXXX(encoding=3, desc="SeasonNumber", text="S02"))
+t.add(WXXX(encoding=0, desc="", url="http://example.org/x"))
+t.add(WOAR(url="http://artist.example"))
+t.add(POPM(email="Windows Media Player 9 Series", rating=196, count=5))
+t.add(USLT(encoding=1, lang="eng", desc="", text="line one\nline two \u266a"))
+t.add(APIC(encoding=3, mime="image/png", type=3, desc="cover", data=open(sys.argv[2], "rb").read()))
+if sys.argv[3] == "3":
+    t.update_to_v23()
+t.save(sys.argv[1], v2_version=int(sys.argv[3]))
+)PY";
+
+} // namespace
+
+TEST_F(Id3v2Files, TagsWrittenByMutagenReadIntoTheRightFields)
+{
+  REQUIRE_TOOLS();
+  const QByteArray pic = Picture(3000);
+  const QString picFile = FDir.File("pic.png");
+  WriteFileBytes(picFile, pic);
+  for (const char* version : {"3", "4"}) {
+    SCOPED_TRACE(version);
+    const QString file = Mp3(QStringLiteral("v%1.mp3").arg(version));
+    const TRunResult r = RunPython(kMutagenWriter, {file, picFile, version});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+
+    TFileTagData d;
+    QByteArray cover;
+    ASSERT_TRUE(ReadFileTagData(d, file, &cover));
+    EXPECT_TRUE(d.TagExists);
+    EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("ID3v2.%1").arg(version));
+    EXPECT_EQ(d.Title, QString::fromUtf16(u"Tiétle 世界"));
+    EXPECT_EQ(d.Artist, "Artist");
+    EXPECT_EQ(d.AlbumArtist, "Album Artist");
+    EXPECT_EQ(d.Album, "The Album");
+    EXPECT_EQ(d.Year, "2004");
+    EXPECT_EQ(d.TrackNr, "3/12");
+    EXPECT_EQ(d.Genre, "Rock");
+    EXPECT_EQ(d.Composer, QString::fromUtf16(u"Comp öser"));
+    EXPECT_EQ(d.DiscNr, "1/2");
+    EXPECT_EQ(d.Grouping, "Group");
+    EXPECT_EQ(d.Comment, QString::fromUtf16(u"A comment é"));
+    EXPECT_EQ(d.CatalogNr, "CAT-9");
+    EXPECT_EQ(d.EpisodeID, "E-7");
+    EXPECT_EQ(d.SeasonNumber, "02");
+    EXPECT_EQ(d.URL, "http://example.org/x");
+    EXPECT_EQ(d.ArtistPage, "http://artist.example");
+    EXPECT_EQ(d.Rating, 4);
+    EXPECT_EQ(d.Lyrics, QString::fromUtf16(u"line one\r\nline two ♪"));
+    if (QByteArray(version) == "4") { // mutagen drops the 2.4 sort frames when it writes 2.3
+      EXPECT_EQ(d.Sorting.Artist, "Artist, The");
+      EXPECT_EQ(d.Sorting.Album, "Album, The");
+    }
+    EXPECT_EQ(cover, pic);
+    EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join("\n").toStdString();
+  }
+}
+
+TEST_F(Id3v2Files, WhatWeWriteReadsBackInMutagenAs23)
+{
+  REQUIRE_TOOLS();
+  const QString file = Mp3();
+  TFileTagData d;
+  d.Title = QString::fromUtf16(u"Tïtle 世界");
+  d.Artist = "Artist";
+  d.Album = "Album";
+  d.AlbumArtist = "Album Artist";
+  d.Year = "1999";
+  d.TrackNr = "4/9";
+  d.Genre = "Jazz";
+  d.Comment = "Comment text";
+  d.Composer = "Composer";
+  d.Copyright = "(c) me";
+  d.EncodedBy = "enc";
+  d.BPM = "120";
+  d.Lyrics = "la\r\nla";
+  d.Rating = 4;
+  d.Mood = "Calm";
+  d.DiscNr = "2";
+  d.Conductor = "Cond";
+  d.Lyricist = "Lyr";
+  d.OrigArtist = "Orig";
+  d.URL = "http://u.example";
+  d.ArtistPage = "http://a.example";
+  d.ISRC = "USX9P0000001";
+  d.LabelTitle = "Label";
+  d.CatalogNr = "CAT-1";
+  d.Grouping = "Group";
+  d.Subtitle = "Sub";
+  d.EpisodeID = "EP";
+  d.SeasonNumber = "S03";
+  d.PartOfACompilation = true;
+  d.Podcast = true;
+  d.InitialKey = "Am";
+  d.Sorting.Artist = "Sort Artist";
+  d.Sorting.Show = "Sort Show";
+  QByteArray cover = Picture(5000);
+  ASSERT_TRUE(WriteFileTagData(d, file, &cover)) << FReporter.Messages.join("\n").toStdString();
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+
+  const QJsonObject m = Mutagen(file);
+  EXPECT_EQ(m["version"].toString(), "2.3.0");
+  const std::vector<std::pair<QString, QString>> texts = {
+      {"TIT2", d.Title},     {"TPE1", "Artist"},   {"TALB", "Album"},  {"TPE2", "Album Artist"},
+      {"TYER", "1999"},      {"TRCK", "4/9"},      {"TCON", "Jazz"},   {"TCOM", "Composer"},
+      {"TCOP", "(c) me"},    {"TENC", "enc"},      {"TBPM", "120"},    {"TPOS", "2"},
+      {"TPE3", "Cond"},      {"TEXT", "Lyr"},      {"TOPE", "Orig"},   {"TSRC", "USX9P0000001"},
+      {"TPUB", "Label"},     {"TIT1", "Group"},    {"TIT3", "Sub"},    {"TCMP", "1"},
+      {"TKEY", "Am"},        {"TSOP", "Sort Artist"}};
+  for (const auto& [id, text] : texts)
+    EXPECT_EQ(MText(m, id), text) << id.toStdString();
+  EXPECT_EQ(MText(m, "COMM::eng"), "Comment text");
+  EXPECT_EQ(MText(m, "COMM:Catalog Number:eng"), "CAT-1");
+  EXPECT_EQ(MText(m, "COMM:Sort Show:eng"), "Sort Show");
+  EXPECT_EQ(MText(m, "COMM:MusicMatch_Mood:eng"), "Calm");
+  EXPECT_EQ(MText(m, "USLT::eng"), "la\r\nla");
+  EXPECT_EQ(MText(m, "TXXX:EpisodeID"), "EP");
+  EXPECT_EQ(MText(m, "TXXX:SeasonNumber"), "03");
+  EXPECT_EQ(MText(m, "WXXX:", "url"), "http://u.example");
+  EXPECT_EQ(MText(m, "WOAR:http://a.example", "url"), "http://a.example");
+  const QJsonObject popm = m["frames"].toObject()["POPM:Windows Media Player 9 Series"].toObject();
+  EXPECT_EQ(popm["rating"].toInt(), 196);
+  const QJsonObject apic = m["frames"].toObject()["APIC:"].toObject();
+  EXPECT_EQ(apic["mime"].toString(), "image/png");
+  EXPECT_EQ(apic["type"].toInt(), 3);
+  EXPECT_EQ(QByteArray::fromHex(apic["data"].toString().toLatin1()), cover);
+  EXPECT_EQ(PrivData(m, "WM/Mood"), TagUtf16Le("Calm") + QByteArray(2, '\0'));
+  EXPECT_TRUE(m["frames"].toObject().contains("PCST"));
+  EXPECT_EQ(m["frames"].toObject()["TIT2"].toObject()["encoding"].toInt(), 1);
+
+  // And our own reader gives the record back.
+  TFileTagData back;
+  QByteArray backCover;
+  ASSERT_TRUE(ReadFileTagData(back, file, &backCover));
+  TFileTagData expected = d;
+  expected.TagExists = true;
+  expected.SeasonNumber = "03";
+  expected.FileProperties = back.FileProperties;
+  expected.CoverImageProperties = back.CoverImageProperties;
+  EXPECT_EQ(back, expected);
+  EXPECT_EQ(backCover, cover);
+
+  // Single-byte texts when the options allow and every text survives.
+  WriteTagsOptions.AlwaysSaveUnicodeToID3 = false;
+  d.Title = QString::fromUtf16(u"Tïtle");
+  ASSERT_TRUE(WriteFileTagData(d, file, nullptr));
+  const QJsonObject m2 = Mutagen(file);
+  EXPECT_EQ(m2["frames"].toObject()["TIT2"].toObject()["encoding"].toInt(), 0);
+  EXPECT_EQ(MText(m2, "TIT2"), d.Title);
+  EXPECT_TRUE(m2["frames"].toObject().contains("APIC:")) << "no cover stream leaves the pictures alone";
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+}
+
+TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
+{
+  REQUIRE_TOOLS();
+  const QString file = Mp3();
+  auto paddingOf = [&file] {
+    TID3v2Tag tag;
+    tag.LinkToFile(file);
+    return tag.Padding();
+  };
+  TFileTagData d;
+  d.Title = "Small";
+
+  // A file without a tag gets one in front, padded by half the new tag.
+  QByteArray small = Picture(3000);
+  ASSERT_TRUE(WriteFileTagData(d, file, &small));
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  {
+    TID3v2Tag after;
+    after.LinkToFile(file);
+    EXPECT_EQ(after.Padding(), after.NewSize() / 2);
+    EXPECT_GT(after.Padding(), 1024);
+    EXPECT_LT(after.Padding(), 2048);
+  }
+
+  // Growth past the room: rewritten with fresh padding.
+  QByteArray cover = Picture(100000);
+  ASSERT_TRUE(WriteFileTagData(d, file, &cover));
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  EXPECT_EQ(paddingOf(), 2048);
+
+  // Shrink by less than MaxPaddingSize: in place, same file size, freed room is zero padding.
+  const qint64 sizeBefore = ReadFileBytes(file).size();
+  QByteArray none;
+  d.Title = "Shrunk";
+  ASSERT_TRUE(WriteFileTagData(d, file, &none));
+  EXPECT_EQ(ReadFileBytes(file).size(), sizeBefore);
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  {
+    TID3v2Tag tag;
+    tag.LinkToFile(file);
+    EXPECT_EQ(tag.DataFrames().IndexOf("APIC"), -1);
+    const QByteArray bytes = ReadFileBytes(file);
+    EXPECT_EQ(bytes.mid(10 + tag.NewSize(), tag.Padding()), QByteArray(tag.Padding(), '\0'));
+    EXPECT_GT(tag.Padding(), 100000);
+  }
+  EXPECT_EQ(Mutagen(file)["frames"].toObject()["TIT2"].toObject()["text"].toString(), "Shrunk");
+
+  // Too much spare room: the file is rewritten with ordinary padding.
+  WriteTagsOptions.MaxPaddingSize = 50;
+  d.Title = "Rewritten";
+  ASSERT_TRUE(WriteFileTagData(d, file));
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  EXPECT_EQ(paddingOf(), 1024);
+
+  // MaxPaddingSize 0: every save rewrites and writes no padding.
+  WriteTagsOptions.MaxPaddingSize = 0;
+  ASSERT_TRUE(WriteFileTagData(d, file));
+  EXPECT_EQ(paddingOf(), 0);
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  EXPECT_EQ(Mutagen(file)["frames"].toObject()["TIT2"].toObject()["text"].toString(), "Rewritten");
+
+  // Delete: exactly the audio is left.
+  ASSERT_TRUE(DeleteFileTags(file));
+  EXPECT_EQ(ReadFileBytes(file), ToneMp3());
+  TFileTagData none2;
+  ASSERT_TRUE(ReadFileTagData(none2, file));
+  EXPECT_FALSE(none2.TagExists);
+  EXPECT_TRUE(none2.Title.isEmpty());
+
+  // A small tag gets at least 1024 bytes of padding.
+  WriteTagsOptions.MaxPaddingSize = 300;
+  ASSERT_TRUE(WriteFileTagData(d, file));
+  EXPECT_EQ(paddingOf(), 1024);
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join("\n").toStdString();
+}
+
+TEST_F(Id3v2Files, Version24WithExtendedHeaderAndFooterIsRewrittenAs23)
+{
+  REQUIRE_TOOLS();
+  auto ss = [](quint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+      b[i] = char((v >> (21 - 7 * i)) & 0x7F);
+    return b;
+  };
+  auto frame = [&ss](const QByteArray& id, const QByteArray& body) { return id + ss(body.size()) + QByteArray(2, '\0') + body; };
+  const QByteArray frames = ss(6) + QByteArray("\x01\x00", 2) + frame("TIT2", QByteArray("\x03Kept title")) +
+                            frame("PRIV", QByteArray("owner\0payload", 13)) +
+                            frame("TPE1", QByteArray("\x03Old artist"));
+  const QByteArray header = QByteArray("ID3\x04\x00\x50", 6) + ss(frames.size());
+  const QByteArray footer = QByteArray("3DI\x04\x00\x50", 6) + ss(frames.size());
+  const QString file = FDir.File("ext.mp3");
+  WriteFileBytes(file, header + frames + footer + ToneMp3());
+
+  TFileTagData d;
+  ASSERT_TRUE(ReadFileTagData(d, file));
+  EXPECT_EQ(d.Title, "Kept title");
+  d.Artist = "New artist";
+  ASSERT_TRUE(WriteFileTagData(d, file)) << FReporter.Messages.join("\n").toStdString();
+
+  const QByteArray bytes = ReadFileBytes(file);
+  EXPECT_EQ(bytes.mid(TagRegion(bytes)), ToneMp3()) << "the old footer went with the old tag";
+  const QJsonObject m = Mutagen(file);
+  EXPECT_EQ(m["version"].toString(), "2.3.0");
+  EXPECT_EQ(MText(m, "TIT2"), "Kept title");
+  EXPECT_EQ(MText(m, "TPE1"), "New artist");
+  EXPECT_EQ(PrivData(m, "owner"), "payload");
+}
+
+TEST_F(Id3v2Files, MalformedTagsGiveAnErrorAndLeaveTheFileAlone)
+{
+  REQUIRE_TOOLS();
+  const QByteArray good = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0C", 10) + "TIT2" + QByteArray("\0\0\0\x02\0\0\0X", 8);
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    bool ReadFails;
+  };
+  const std::vector<TCase> cases = {
+      {"tag runs past the end of the file", QByteArray("ID3\x03\x00\x00\x00\x01\x00\x00", 10) + "TIT2", true},
+      {"size field with a high bit", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x8C", 10) + good.mid(10) + ToneMp3(), true},
+      {"extended header past the tag", QByteArray("ID3\x03\x00\x40\x00\x00\x00\x08", 10) + QByteArray("\0\0\x10\0", 4) +
+                                           QByteArray(4, '\0') + ToneMp3(),
+       true},
+      {"unknown version 2.5", QByteArray("ID3\x05\x00\x00\x00\x00\x00\x0C", 10) + good.mid(10) + ToneMp3(), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = FDir.File("bad.mp3");
+    WriteFileBytes(file, c.Bytes);
+    FReporter.Messages.clear();
+
+    TFileTagData d;
+    EXPECT_EQ(ReadFileTagData(d, file), !c.ReadFails);
+    EXPECT_EQ(FReporter.Messages.size(), c.ReadFails ? 1 : 0);
+    if (c.ReadFails) {
+      EXPECT_TRUE(FReporter.Messages.value(0).startsWith("Error while working with music file:\r\n"));
+    }
+
+    FReporter.Messages.clear();
+    d.Title = "Never written";
+    QByteArray cover = Picture(1000);
+    EXPECT_FALSE(WriteFileTagData(d, file, &cover));
+    EXPECT_EQ(FReporter.Messages.size(), 1);
+    EXPECT_EQ(ReadFileBytes(file), c.Bytes);
+
+    FReporter.Messages.clear();
+    EXPECT_FALSE(DeleteFileTags(file));
+    EXPECT_EQ(ReadFileBytes(file), c.Bytes);
+    EXPECT_EQ(QDir(FDir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+  }
+}

@@ -1,0 +1,223 @@
+// The library operations around the format adapters: read-only state, file
+// times, the ID3v1 follow-up, album-artist rules and the error box with Retry.
+
+#include "common/TestUtil.h"
+#include "taglib/orvMusicFilesLibrary.h"
+#include "taglib/orvTagFileUtils.h"
+#include "taglib/orvTagID3v1.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace lytest;
+
+namespace {
+
+// Twenty silent MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz): enough audio
+// for every reader, built without any encoder.
+QByteArray SilentMp3Frames()
+{
+  QByteArray frame(417, '\0');
+  frame[0] = char(0xFF);
+  frame[1] = char(0xFB);
+  frame[2] = char(0x90);
+  frame[3] = char(0x00);
+  return frame.repeated(20);
+}
+
+QString MakeMp3(const TTempDir& dir, const QString& name, const QByteArray& prefix = {})
+{
+  const QString file = dir.File(name);
+  WriteFileBytes(file, prefix + SilentMp3Frames());
+  return file;
+}
+
+TTagFileTimes TimesOf(const QString& file)
+{
+  TTagFileTimes t;
+  EXPECT_TRUE(TagGetFileTimes(file, t));
+  return t;
+}
+
+void SetOldTimes(const QString& file)
+{
+  TTagFileTimes t;
+  t.Access.tv_sec = 1000000000;
+  t.Modification.tv_sec = 1100000000;
+  ASSERT_TRUE(TagSetFileTimes(file, t));
+}
+
+// A tag whose size byte has its top bit set: the reader refuses it.
+const QByteArray kBrokenId3v2("ID3\x03\x00\x00\x00\x00\x80\x10", 10);
+
+} // namespace
+
+TEST(LibraryOperations, WriteKeepsReadOnlyStateAndFileTimesOnlyWhenAsked)
+{
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  TTempDir dir;
+  for (bool keepTimes : {false, true}) {
+    const QString file = MakeMp3(dir, QStringLiteral("song%1.mp3").arg(keepTimes));
+    SetOldTimes(file);
+    ASSERT_TRUE(TagSetReadOnly(file, true));
+    WriteTagsOptions.DontChangeFileTime = keepTimes;
+    TFileTagData d;
+    d.Title = QStringLiteral("Title");
+    ASSERT_TRUE(WriteFileTagData(d, file)) << reporter.Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(TagFileIsReadOnly(file));
+    const TTagFileTimes after = TimesOf(file);
+    EXPECT_EQ(after.Modification.tv_sec == 1100000000, keepTimes);
+    TFileTagData back;
+    ASSERT_TRUE(ReadFileTagData(back, file));
+    EXPECT_EQ(back.Title, QStringLiteral("Title"));
+
+    SetOldTimes(file);
+    ASSERT_TRUE(DeleteFileTags(file));
+    EXPECT_TRUE(TagFileIsReadOnly(file));
+    EXPECT_EQ(TimesOf(file).Modification.tv_sec == 1100000000, keepTimes);
+    EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
+  }
+  EXPECT_TRUE(reporter.Messages.isEmpty());
+}
+
+TEST(LibraryOperations, FailedWriteShowsTheBoxRestoresReadOnlyAndRetries)
+{
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  reporter.Answers = {TTagErrorAnswer::Retry, TTagErrorAnswer::Ok};
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("broken.mp3"), kBrokenId3v2);
+  const QByteArray before = ReadFileBytes(file);
+  ASSERT_TRUE(TagSetReadOnly(file, true));
+  TFileTagData d;
+  d.Title = QStringLiteral("x");
+  EXPECT_FALSE(WriteFileTagData(d, file));
+  EXPECT_EQ(reporter.Messages.size(), 2) << "Retry runs the write again";
+  EXPECT_FALSE(LastTagErrorMessage().isEmpty());
+  EXPECT_TRUE(TagFileIsReadOnly(file));
+  EXPECT_EQ(ReadFileBytes(file), before);
+
+  reporter.Messages.clear();
+  TFileTagData r;
+  EXPECT_FALSE(ReadFileTagData(r, file));
+  EXPECT_EQ(reporter.Messages.size(), 1);
+  reporter.Messages.clear();
+  EXPECT_FALSE(ReadFileTagData(r, file, nullptr, true));
+  EXPECT_TRUE(reporter.Messages.isEmpty()) << "a silent read shows nothing";
+}
+
+TEST(LibraryOperations, Id3v1FollowUpByPolicy)
+{
+  struct Case {
+    int policy;
+    bool hadV1;
+    QString track;
+    bool expectV1;
+    int expectTrack;
+  };
+  const Case cases[] = {
+      {1, false, "12/15", false, 0}, {0, false, "12/15", true, 12}, {1, true, "7", true, 7},
+      {2, true, "7", false, 0},      {3, true, "7", true, 1},        {0, false, "300", true, 0},
+      {0, false, "x", true, 0},
+  };
+  for (const Case& c : cases) {
+    TOptionsGuard options;
+    TRecordingReporter reporter;
+    TTempDir dir;
+    const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+    if (c.hadV1) {
+      TId3v1Tag v1;
+      v1.Title = QStringLiteral("Old");
+      v1.TrackNr = 1;
+      ASSERT_TRUE(WriteId3v1Tag(file, v1));
+    }
+    WriteTagsOptions.AfterSavingID3v2 = c.policy;
+    TFileTagData d;
+    d.Title = QStringLiteral("New");
+    d.Comment = QStringLiteral("Comment");
+    d.TrackNr = c.track;
+    ASSERT_TRUE(WriteFileTagData(d, file));
+    EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("ID3v2.3"));
+    TId3v1Tag v1;
+    ReadId3v1Tag(file, v1);
+    EXPECT_EQ(v1.TagExist, c.expectV1) << c.policy << " " << c.track.toStdString();
+    if (c.expectV1) {
+      EXPECT_EQ(v1.TrackNr, c.expectTrack) << c.policy << " " << c.track.toStdString();
+      EXPECT_EQ(v1.Title, c.policy == 3 ? QStringLiteral("Old") : QStringLiteral("New"));
+    }
+    EXPECT_TRUE(reporter.Messages.isEmpty());
+  }
+}
+
+TEST(LibraryOperations, Id3v1FollowUpCanKeepTheComment)
+{
+  TOptionsGuard options;
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+  TId3v1Tag v1;
+  v1.Comment = QStringLiteral("Old comment");
+  ASSERT_TRUE(WriteId3v1Tag(file, v1));
+  WriteTagsOptions.AutoUpdateID3v1TagButNotComment = true;
+  TFileTagData d;
+  d.Comment = QStringLiteral("New comment");
+  ASSERT_TRUE(WriteFileTagData(d, file));
+  ReadId3v1Tag(file, v1);
+  EXPECT_EQ(v1.Comment, QStringLiteral("Old comment"));
+
+  // Deleting removes the ID3v1 tag too, unless told otherwise.
+  WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = false;
+  ASSERT_TRUE(DeleteFileTags(file));
+  ReadId3v1Tag(file, v1);
+  EXPECT_TRUE(v1.TagExist);
+  WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = true;
+  ASSERT_TRUE(DeleteFileTags(file));
+  EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
+}
+
+TEST(LibraryOperations, AlbumArtistRulesAndYearTrimOnWrite)
+{
+  struct Case {
+    bool copy, always, various, compilation;
+    QString albumArtist;
+    QString expect;
+  };
+  const Case cases[] = {
+      {false, false, false, false, "", ""},
+      {true, false, false, false, "  ", "Artist"},
+      {true, false, false, false, "Band", "Band"},
+      {false, true, false, false, "Band", "Artist"},
+      {true, false, true, true, "", "Various Artists"},
+      {false, false, true, false, "Band", "Band"},
+  };
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+  for (const Case& c : cases) {
+    TOptionsGuard options;
+    WriteTagsOptions.CopyArtistToAlbumArtistOnSave = c.copy;
+    WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave = c.always;
+    WriteTagsOptions.AutoSetAlbumArtistToVariousArtists = c.various;
+    TFileTagData d;
+    d.Artist = QStringLiteral("Artist");
+    d.AlbumArtist = c.albumArtist;
+    d.PartOfACompilation = c.compilation;
+    d.Year = QStringLiteral("2004-05-17");
+    ASSERT_TRUE(WriteFileTagData(d, file));
+    EXPECT_EQ(d.AlbumArtist, c.expect);
+    EXPECT_EQ(d.Year, QStringLiteral("2004"));
+    TFileTagData back;
+    ASSERT_TRUE(ReadFileTagData(back, file));
+    EXPECT_EQ(back.AlbumArtist.trimmed(), c.expect.trimmed());
+  }
+}
+
+TEST(LibraryOperations, DeletingAnUntaggedMp3Succeeds)
+{
+  TRecordingReporter reporter;
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("plain.MP3"));
+  EXPECT_TRUE(DeleteFileTags(file));
+  EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
+  EXPECT_TRUE(reporter.Messages.isEmpty());
+}
