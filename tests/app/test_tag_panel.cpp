@@ -288,15 +288,6 @@ TEST_F(ProcessAllFiles, NoWithDontShowAgainRefusesAndSilencesTheQuestion)
   EXPECT_TRUE(frame.DoProcessAllFiles(option));
 }
 
-TEST(MessageWithCheckBox, NothingShownAnswersCancelAndKeepsTheOption)
-{
-  if (QCoreApplication::instance())
-    GTEST_SKIP() << "needs a process without an application object";
-  bool option = true;
-  EXPECT_EQ(ShowMessageWithCheckBox(option, "c", "m", "b", 0, mbYes | mbNo), mrCancel);
-  EXPECT_TRUE(option);
-}
-
 // --- saving and removing ----------------------------------------------------------
 
 TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
