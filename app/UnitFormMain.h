@@ -26,6 +26,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class TFileNotification;
+class TMainTagCommands;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
@@ -135,6 +136,11 @@ private:
   void ExplorerTreeActivated(const QString& Path);
   void ApplicationActivated(bool Active);
   void FolderChangedWhileInactive();
+  // The tag panel, the save/remove/paste commands and the start (UnitFormMainTagPanel.cpp).
+  void CreateTagPanel();
+  QString StartFolder(const QStringList& Arguments);
+  void InstallMainFormKeys();
+  TMainTagCommands* FTagCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/UnitMultiFileTagPanel.h"
 #include "app/orvUnitMusicFilesList.h"
+#include "app/orvUnitVistaTaskDialog.h"
 
 #include <QAction>
 #include <QWidget>
@@ -96,4 +97,64 @@ void TMainTagCommands::actFile_PasteTagToSelectedExecute()
 {
   FFrame.PasteTagToSelectedFiles(FClipboard, *FShowWarning);
   UpdateActions();
+}
+
+// ---- the main window's side (members of TFormMain) ----
+
+#include "app/UnitFormMain.h"
+#include "app/orvMainFormStart.h"
+#include "app/orvUnitProgramSettings.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTabWidget>
+
+void TFormMain::CreateTagPanel()
+{
+  FTagCommands = new TMainTagCommands(this, MusicFilesList, this, nullptr, &Options.ProcessAllFiles_ShowWarning);
+  TMultiFileTagPanel* panel = FTagCommands->Panel();
+  EditComment = panel->EditComment;
+  ComboBoxGenre = panel->ComboBoxGenre;
+  RadioGroupTagEditorCase = panel->RadioGroupTagEditorCase;
+  PageControl->addTab(panel, tr("Multi File Tag Editor (Ctrl+F4)"));
+  FTagCommands->Frame().HelpContext = 0;
+}
+
+QString TFormMain::StartFolder(const QStringList& Arguments)
+{
+  TStartFolderInput in;
+  in.StoredFolder = ProgramSettings.ReadString(QStringLiteral("Config"), QStringLiteral("CurrentFolder"), QString());
+  in.UseSpecificStartFolder = Options.UseSpecificStartFolder;
+  in.SpecificStartFolder = Options.SpecificStartFolder;
+  in.Arguments = Arguments;
+  in.MusicFolder = UserMusicFolder();
+  const TStartFolderChoice choice = ChooseStartFolder(in);
+  if (!choice.NotFoundFolder.isEmpty())
+    OrvlMessageDlg(tr("Folder \"%1\" not found").arg(choice.NotFoundFolder), mtError, mbOK);
+  return choice.Folder;
+}
+
+void TFormMain::InstallMainFormKeys()
+{
+  setMinimumSize(MainFormMinWidth, MainFormMinHeight);
+  if (findChild<TMainFormKeyFilter*>())
+    return;
+  auto* filter = new TMainFormKeyFilter(this, [this](TMainKeyAction Action) {
+    const auto showPage = [this](int Page) {
+      DockablePanelToolsBar->show();
+      PageControl->setCurrentIndex(Page);
+    };
+    switch (Action) {
+    case TMainKeyAction::Terminate: close(); break;
+    case TMainKeyAction::InvertSelection: MusicFilesList->MyInvertSelection(); break;
+    case TMainKeyAction::SelectAll: MusicFilesList->MySelectAll(); break;
+    case TMainKeyAction::SelectNone: MusicFilesList->MySelectNone(); break;
+    case TMainKeyAction::ShowRenamePage: showPage(0); break;
+    case TMainKeyAction::ShowTagPanelPage: showPage(1); break;
+    case TMainKeyAction::ShowFileNameToTagPage: showPage(2); break;
+    case TMainKeyAction::None: break;
+    }
+    FTagCommands->UpdateActions();
+  });
+  qApp->installEventFilter(filter);
 }

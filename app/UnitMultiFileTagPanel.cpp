@@ -1,5 +1,7 @@
 #include "UnitMultiFileTagPanel.h"
 
+#include "app/orvMainFormHelpers.h"
+#include "controls/OrvlCustomGroupBox.h"
 #include "taglib/orvStringsUtils.h"
 #include "taglib/orvTagID3v1.h"
 
@@ -41,53 +43,6 @@ void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values)
     ApplyCaseConversion(Data, Values.CaseItem);
 }
 
-TOrvlCheckRadioGroup::TOrvlCheckRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent)
-    : QWidget(Parent)
-{
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  FGroup = new QGroupBox(Caption, this);
-  FGroup->setCheckable(true);
-  FGroup->setChecked(false);
-  outer->addWidget(FGroup);
-  auto* inner = new QVBoxLayout(FGroup);
-  for (const QString& text : Items) {
-    auto* r = new QRadioButton(text, FGroup);
-    inner->addWidget(r);
-    FItems << r;
-  }
-  if (!FItems.isEmpty())
-    FItems.front()->setChecked(true);
-}
-
-bool TOrvlCheckRadioGroup::Checked() const { return FGroup->isChecked(); }
-void TOrvlCheckRadioGroup::SetChecked(bool Value) { FGroup->setChecked(Value); }
-
-int TOrvlCheckRadioGroup::ItemIndex() const
-{
-  for (int i = 0; i < FItems.size(); ++i)
-    if (FItems[i]->isChecked())
-      return i;
-  return -1;
-}
-
-void TOrvlCheckRadioGroup::SetItemIndex(int Index)
-{
-  if (Index >= 0 && Index < FItems.size())
-    FItems[Index]->setChecked(true);
-}
-
-void ColorAndDisableEditBox(QWidget* Edit, bool Enabled)
-{
-  Edit->setEnabled(Enabled);
-  QPalette p = Edit->palette();
-  p.setColor(QPalette::Base, Enabled ? Edit->style()->standardPalette().color(QPalette::Base)
-                                     : Edit->style()->standardPalette().color(QPalette::Button));
-  Edit->setPalette(p);
-}
-
-void ColorAndDisableComboBox(QComboBox* Combo, bool Enabled) { ColorAndDisableEditBox(Combo, Enabled); }
-
 TMultiFileTagPanel::TMultiFileTagPanel(QWidget* Parent) : QWidget(Parent)
 {
   setObjectName(QStringLiteral("MultiFileTagPanel"));
@@ -117,8 +72,11 @@ TMultiFileTagPanel::TMultiFileTagPanel(QWidget* Parent) : QWidget(Parent)
   SetGenres(Id3v1GenreNames());
   ComboBoxGenre->setEditText(QString());
 
-  RadioGroupTagEditorCase = new TOrvlCheckRadioGroup(
-      tr("Case"), {tr("lower"), tr("UPPER"), tr("Capitalize First Letter"), tr("Capitalize first word")}, this);
+  RadioGroupTagEditorCase = new TOrvlCheckRadioGroup(tr("Case:"), this);
+  RadioGroupTagEditorCase->setObjectName(QStringLiteral("RadioGroupTagEditorCase"));
+  RadioGroupTagEditorCase->SetItems(
+      {tr("lower"), tr("UPPER"), tr("Capitalize First Letter"), tr("Capitalize first word")});
+  RadioGroupTagEditorCase->SetItemIndex(0);
 
   actMainFunctions_SaveTags = new QAction(tr("Save Tags"), this);
   actMainFunctions_RemoveTags = new QAction(tr("Remove Tags"), this);
@@ -154,16 +112,16 @@ TMultiFileTagPanel::TMultiFileTagPanel(QWidget* Parent) : QWidget(Parent)
   CheckBoxGenreClick();
 }
 
-void TMultiFileTagPanel::CheckBoxArtistClick() { ColorAndDisableEditBox(EditArtist, CheckBoxArtist->isChecked()); }
-void TMultiFileTagPanel::CheckBoxAlbumClick() { ColorAndDisableEditBox(EditAlbum, CheckBoxAlbum->isChecked()); }
-void TMultiFileTagPanel::CheckBoxYearClick() { ColorAndDisableEditBox(EditYear, CheckBoxYear->isChecked()); }
+void TMultiFileTagPanel::CheckBoxArtistClick() { ColorAndDisableControl(EditArtist, CheckBoxArtist->isChecked()); }
+void TMultiFileTagPanel::CheckBoxAlbumClick() { ColorAndDisableControl(EditAlbum, CheckBoxAlbum->isChecked()); }
+void TMultiFileTagPanel::CheckBoxYearClick() { ColorAndDisableControl(EditYear, CheckBoxYear->isChecked()); }
 void TMultiFileTagPanel::CheckBoxCommentClick()
 {
-  ColorAndDisableEditBox(EditComment, CheckBoxComment->isChecked());
+  ColorAndDisableControl(EditComment, CheckBoxComment->isChecked());
 }
 void TMultiFileTagPanel::CheckBoxGenreClick()
 {
-  ColorAndDisableComboBox(ComboBoxGenre, CheckBoxGenre->isChecked());
+  ColorAndDisableControl(ComboBoxGenre, CheckBoxGenre->isChecked());
 }
 
 void TMultiFileTagPanel::SetGenres(const QStringList& Genres)

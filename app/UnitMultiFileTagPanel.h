@@ -16,6 +16,7 @@ class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
+class TOrvlCheckRadioGroup;
 
 // What the panel asks of a save.
 struct TTagPanelValues {
@@ -31,27 +32,6 @@ struct TTagPanelValues {
 void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values);
 // The case conversion of a case-group item (0 to 3); other items change nothing.
 void ApplyCaseConversion(TFileTagData& Data, int CaseItem);
-
-// A box in a group box's caption switching a radio group on and off.
-class TOrvlCheckRadioGroup : public QWidget {
-  Q_OBJECT
-public:
-  TOrvlCheckRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent = nullptr);
-  bool Checked() const;
-  void SetChecked(bool Value);
-  int ItemIndex() const;
-  void SetItemIndex(int Index);
-  QGroupBox* Group() const { return FGroup; }
-  QRadioButton* Item(int Index) const { return FItems.value(Index); }
-
-private:
-  QGroupBox* FGroup;
-  QList<QRadioButton*> FItems;
-};
-
-// Grey and disabled, or enabled and in the window colour, as its box says.
-void ColorAndDisableEditBox(QWidget* Edit, bool Enabled);
-void ColorAndDisableComboBox(QComboBox* Combo, bool Enabled);
 
 class TMultiFileTagPanel : public QWidget {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include "app/UnitMultiFileTagPanel.h"
 #include "app/orvMainFormBatch.h"
 #include "app/orvUnitMusicFilesList.h"
+#include "controls/OrvlCustomGroupBox.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -185,7 +186,7 @@ TEST(TagPanel, WidgetBoxesEnableTheirFieldsAndCopyFromAFileKeepsThemAlone)
   EXPECT_FALSE(v.CaseOn);
 
   panel.RadioGroupTagEditorCase->SetChecked(true);
-  panel.RadioGroupTagEditorCase->Item(2)->click();
+  panel.RadioGroupTagEditorCase->Button(2)->click();
   EXPECT_TRUE(panel.Values().CaseOn);
   EXPECT_EQ(panel.Values().CaseItem, 2);
 }
