@@ -7,7 +7,10 @@
 #include "test_filelist_fixtures.h"
 #include "test_tagpanel_fixtures.h"
 
+#include "app/UnitFormMain.h"
 #include "app/UnitFormMainTagPanel.h"
+#include "app/orvSecretStore.h"
+#include "app/orvStartup.h"
 #include "app/UnitMultiFileTagPanel.h"
 #include "app/orvMainFormBatch.h"
 #include "app/orvUnitMusicFilesList.h"
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -681,4 +685,57 @@ TEST(TagPanelRoad, OpenAFolderSelectTwoRowsTickAlbumTypeAndSave)
   commands->actFile_CopyTagExecute();
   EXPECT_TRUE(commands->actFile_PasteTag->isEnabled());
   EXPECT_EQ(commands->Clipboard().Tag.Album, "The New Album");
+}
+
+// The same road through the program's own start and main window.
+TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr); // never the user's keyring
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  f.Add("a.mp3", Tag("Artist A", "Song A", "Old Album", "1"));
+  f.Add("b.mp3", Tag("Artist B", "Song B", "Old Album", "2"));
+  f.Add("c.mp3", Tag("Artist C", "Song C", "Old Album", "3"));
+
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(QDir::cleanPath(list->CurrentFolder()), QDir::cleanPath(f.Dir.Path()));
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 3);
+  EXPECT_GE(form->minimumWidth(), 745);
+
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(form->RadioGroupTagEditorCase, panel->RadioGroupTagEditorCase);
+
+  // Rows in list order: select the last two.
+  QItemSelectionModel* sel = list->selectionModel();
+  sel->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(list->model()->index(1, 0), list->model()->index(2, 0)),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  const QString first = list->model()->index(1, 0).data().toString();
+  const QString second = list->model()->index(2, 0).data().toString();
+  const QString other = list->model()->index(0, 0).data().toString();
+
+  panel->CheckBoxAlbum->click();
+  TypeText(panel->EditAlbum, QStringLiteral("Road Album"));
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  ASSERT_TRUE(save->isEnabled());
+  save->click();
+
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(MutagenId3v2(f.Dir.File(first))["TALB"].toString(), "Road Album");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File(second))["TALB"].toString(), "Road Album");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File(other))["TALB"].toString(), "Old Album");
+  for (const QString& name : {first, second, other})
+    EXPECT_TRUE(f.AudioIntact(name)) << name.toStdString();
+  EXPECT_FALSE(form->ImageRedLed->isVisible());
+  EXPECT_EQ(form->ProgressBar->value(), 0);
+  form.reset();
 }
