@@ -158,3 +158,13 @@ void TFormMain::InstallMainFormKeys()
   });
   qApp->installEventFilter(filter);
 }
+
+int TFormMain::ShowMessageWithCheckBox(bool& ACheckStatusInverted, const QString& ACaption,
+                                       const QString& AMessageText, const QString& ACheckBoxCaption,
+                                       int AHelpContext, TMsgDlgButtons Buttons)
+{
+  return ::ShowMessageWithCheckBox(ACheckStatusInverted, ACaption, AMessageText, ACheckBoxCaption, AHelpContext,
+                                   Buttons, FTagCommands->Frame().HelpContext);
+}
+
+bool TFormMain::DoProcessAllFiles() { return FTagCommands->Frame().DoProcessAllFiles(Options.ProcessAllFiles_ShowWarning); }

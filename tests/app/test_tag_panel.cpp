@@ -356,6 +356,8 @@ TEST(BatchLoops, SaveKeepsThePictureOfEachFile)
 
 TEST(BatchLoops, FolderRowsAloneWriteNothingAndLeaveTheBarAtZero)
 {
+  if (!App())
+    GTEST_SKIP() << "no widget application";
   TMp3Folder f;
   if (!f.Ready())
     GTEST_SKIP() << "sox or lame missing";
@@ -737,5 +739,17 @@ TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
     EXPECT_TRUE(f.AudioIntact(name)) << name.toStdString();
   EXPECT_FALSE(form->ImageRedLed->isVisible());
   EXPECT_EQ(form->ProgressBar->value(), 0);
+
+  // The keypad "+" typed in the panel's comment field selects every file.
+  panel->CheckBoxComment->click();
+  QApplication::setActiveWindow(form.get());
+  panel->EditComment->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), panel->EditComment);
+  {
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    QApplication::sendEvent(panel->EditComment, &plus);
+    EXPECT_EQ(list->SelectedFilesCount(), 3);
+    EXPECT_TRUE(panel->EditComment->text().isEmpty());
+  }
   form.reset();
 }
