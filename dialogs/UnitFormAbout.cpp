@@ -1,6 +1,7 @@
 #include "UnitFormAbout.h"
 
 #include "app/orvUnitFileUtils.h"
+#include "app/orvUnitLanguage.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -52,6 +53,16 @@ public:
   }
 };
 
+// The interface language now in use, by its name.
+QString CurrentLanguageName()
+{
+  const int number = CurrentLanguageNumber();
+  for (const TInterfaceLanguage& l : AvailableLanguages())
+    if (l.LocaleNumber == number && !l.EnglishName.isEmpty())
+      return QCoreApplication::translate("TFormAbout", l.EnglishName.toUtf8().constData());
+  return QStringLiteral("English");
+}
+
 } // namespace
 
 QString ProgramNameAndVersion() { return QStringLiteral("Lyrano 3.9.14"); }
@@ -97,10 +108,7 @@ TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
   LabelTR = MakeLabel(this, QString(), 56, 112);
   LabelVersion = MakeLabel(this, tr("Version") + QStringLiteral(" 3.9.14"), 56, 128);
   LabelCopyright = MakeLabel(this, QString(), 56, 144);
-  LabelLanguage = MakeLabel(
-      this, tr("Language: %1").arg(QLocale().nativeLanguageName().isEmpty() ? QStringLiteral("English")
-                                                                             : QLocale().nativeLanguageName()),
-      56, 192);
+  LabelLanguage = MakeLabel(this, tr("Language: %1").arg(CurrentLanguageName()), 56, 192);
   LabelTranslatedBy = MakeLabel(this, tr("Translator:"), 56, 208);
   LabelTranslatedMail = MakeLabel(this, QString(), LabelTranslatedBy->geometry().right() + 1 + 8, 208);
   LabelDownload = MakeLabel(this, tr("Download the latest version at:"), 56, 240);

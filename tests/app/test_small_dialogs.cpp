@@ -179,6 +179,7 @@ TEST(AboutBox, TranslatorCreditAndTheAcknowledgmentsPanel)
   EXPECT_EQ(about.windowTitle(), "Lyrano 3.9.14");
   EXPECT_EQ(about.LabelVersion->text(), "Version 3.9.14");
   EXPECT_EQ(about.LabelTranslatedMail->text(), TFormAbout::CompanyName());
+  EXPECT_TRUE(about.LabelLanguage->text().startsWith("Language: ")) << about.LabelLanguage->text().toStdString();
   EXPECT_EQ(TFormAbout::LinkTarget(about.LabelContactMail), "mailto:" + TFormAbout::ContactMail());
   EXPECT_TRUE(about.LabelUrl->font().underline());
   EXPECT_TRUE(about.MemoAcknowlegements->toPlainText().startsWith(
