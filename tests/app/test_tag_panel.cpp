@@ -753,3 +753,63 @@ TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
   }
   form.reset();
 }
+
+TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCopyNothing)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
+  f.Add("sub/tagged.mp3", Tag("Sub Artist", "Sub Title", "Sub Album"));
+
+  QMainWindow window;
+  auto* list = new TMusicFilesList(&window);
+  window.setCentralWidget(list);
+  bool showWarning = true;
+  TMainTagCommands commands(&window, list, nullptr, nullptr, &showWarning);
+  window.show();
+  list->SetWorkMode(pwmALL);
+  list->SetSearchSubfolders(true);
+  list->SetCurrentFolder(f.Dir.Path());
+
+  const auto rowOf = [&](const QString& Name) {
+    TMusicFilesModel* m = list->Model();
+    for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+      if (n->Data.FileName == Name)
+        return m->IndexOf(n);
+    return QModelIndex();
+  };
+  const auto focus = [&](const QString& Name) {
+    const QModelIndex i = rowOf(Name);
+    ASSERT_TRUE(i.isValid()) << Name.toStdString();
+    list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+
+  // The tagged file first: something to paste.
+  focus("tagged.mp3");
+  EXPECT_TRUE(commands.actFile_CopyTag->isEnabled());
+  commands.actFile_CopyTag->trigger();
+  EXPECT_TRUE(commands.actFile_PasteTag->isEnabled());
+  EXPECT_TRUE(commands.actFile_PasteTagToSelected->isEnabled());
+
+  // An untagged file replaces it with nothing.
+  focus("bare.mp3");
+  commands.actFile_CopyTag->trigger();
+  EXPECT_FALSE(commands.Clipboard().CanPaste());
+  EXPECT_FALSE(commands.actFile_PasteTag->isEnabled());
+  EXPECT_FALSE(commands.actFile_PasteTagToSelected->isEnabled());
+
+  // Copy from Focused File: a file row fills the fields, a folder row does nothing.
+  focus("tagged.mp3");
+  commands.Panel()->actMainFunctions_CopyFromFocused->trigger();
+  EXPECT_EQ(commands.Panel()->EditArtist->text(), "Sub Artist");
+  EXPECT_EQ(commands.Panel()->EditAlbum->text(), "Sub Album");
+  focus("sub");
+  EXPECT_FALSE(commands.Panel()->actMainFunctions_CopyFromFocused->isEnabled());
+  commands.Panel()->EditArtist->clear();
+  commands.actMainFunctions_CopyFromFocusedExecute();
+  EXPECT_TRUE(commands.Panel()->EditArtist->text().isEmpty());
+  EXPECT_FALSE(commands.actFile_CopyTag->isEnabled());
+}
