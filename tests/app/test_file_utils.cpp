@@ -1,6 +1,7 @@
 // The shared utility routines: texts of durations, sizes and times, file facts,
 // the private temporary folder, rectangles, fonts and dialog placement.
 
+#include "common/TestApp.h"
 #include "app/orvUnitFileUtils.h"
 #include "app/orvUnitMiscFunctions.h"
 #include "common/TestUtil.h"
@@ -26,31 +27,7 @@ using namespace lytest;
 
 namespace {
 
-// One application object for the test program, made by the first test that
-// needs it and ended after the last test, while Qt is still whole (ending it
-// in the static destructors at exit would be too late).
-std::unique_ptr<QApplication>& OwnApp()
-{
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-
-class TAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { OwnApp().reset(); }
-};
-[[maybe_unused]] const auto* const gAppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    OwnApp() = std::make_unique<QApplication>(argc, argv);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using lytest::App;
 
 // Runs a test body under a fixed locale and puts the default back.
 class TLocaleGuard {

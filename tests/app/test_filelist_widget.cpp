@@ -3,6 +3,7 @@
 // in step with the model, the header layout and menu, and a row refreshed
 // after a real write.
 
+#include "common/TestApp.h"
 #include "app/UnitFormSearchingForFiles.h"
 #include "app/orvUnitMusicFilesList.h"
 #include "app/orvUnitFileUtils.h"
@@ -28,30 +29,7 @@ using namespace lytest;
 
 namespace {
 
-QApplication* gApp = nullptr;
-
-// The application goes away before the program's static objects do.
-class TAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override
-  {
-    delete gApp;
-    gApp = nullptr;
-  }
-};
-[[maybe_unused]] ::testing::Environment* const gAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    gApp = new QApplication(argc, argv);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using lytest::App;
 
 // A two-second silent MP3 made once with Debian's encoders.
 const QByteArray& SilentMp3()

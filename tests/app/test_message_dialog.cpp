@@ -1,6 +1,7 @@
 // The message dialog: which buttons, captions and icons a message shows and
 // what a pressed button answers, then real boxes pressed by a timer.
 
+#include "common/TestApp.h"
 #include "app/orvUnitFileUtils.h"
 #include "app/orvUnitVistaTaskDialog.h"
 
@@ -21,31 +22,7 @@
 
 namespace {
 
-// One application object for the test program, made by the first test that
-// needs it and ended after the last test, while Qt is still whole (ending it
-// in the static destructors at exit would be too late).
-std::unique_ptr<QApplication>& OwnApp()
-{
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-
-class TAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { OwnApp().reset(); }
-};
-[[maybe_unused]] const auto* const gAppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    OwnApp() = std::make_unique<QApplication>(argc, argv);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using lytest::App;
 
 TEST(MessageDialog, ButtonSetsMapToTheShownButtons)
 {

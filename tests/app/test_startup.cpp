@@ -2,6 +2,7 @@
 // location, shows its main window with its caption, and stores its settings
 // when it goes; the window helpers; an exception in an event handler is shown.
 
+#include "common/TestApp.h"
 #include "common/TestUtil.h"
 
 #include "app/UnitFormMain.h"
@@ -32,27 +33,7 @@ using namespace lytest;
 
 namespace {
 
-std::unique_ptr<QApplication>& OwnApp()
-{
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-class TStartupAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { OwnApp().reset(); }
-};
-[[maybe_unused]] const auto* const gStartupEnv = ::testing::AddGlobalTestEnvironment(new TStartupAppEnvironment);
-
-QApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    OwnApp() = std::make_unique<TLyranoApplication>(argc, argv);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using lytest::App;
 
 class Startup : public ::testing::Test {
 protected:
@@ -167,8 +148,7 @@ public:
 
 TEST_F(Startup, AnExceptionInAnEventHandlerIsCaughtAndShown)
 {
-  if (!dynamic_cast<TLyranoApplication*>(QCoreApplication::instance()))
-    GTEST_SKIP() << "another application object came first";
+  ASSERT_TRUE(dynamic_cast<TLyranoApplication*>(QCoreApplication::instance()));
   // The message box is answered at once.
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())

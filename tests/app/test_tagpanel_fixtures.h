@@ -3,6 +3,7 @@
 // and the start of the main window: one widget application, a private
 // settings store, real MP3 files and mutagen's view of them.
 
+#include "common/TestApp.h"
 #include "app/orvUnitProgramSettings.h"
 #include "common/TestUtil.h"
 #include "taglib/orvMusicFilesLibrary.h"
@@ -20,27 +21,7 @@
 
 namespace lytest::tagpanel {
 
-// The application object of these tests (another test file of the program
-// may have made it already), ended after the last test while Qt is whole.
-inline std::unique_ptr<QApplication>& OwnApp()
-{
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-inline QApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    OwnApp() = std::make_unique<QApplication>(argc, argv);
-    struct TEnd : ::testing::Environment {
-      void TearDown() override { OwnApp().reset(); }
-    };
-    ::testing::AddGlobalTestEnvironment(new TEnd);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using lytest::App;
 
 // The settings store of the program on a private folder for one test.
 class TPrivateSettings {

@@ -1,5 +1,6 @@
 // The frames with a check box in their caption.
 
+#include "common/TestApp.h"
 #include "controls/OrvlCustomGroupBox.h"
 
 #include <QApplication>
@@ -13,28 +14,7 @@
 
 namespace {
 
-// One application object, ended after the last test while Qt is still whole.
-std::unique_ptr<QApplication>& OwnApp()
-{
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-class TAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { OwnApp().reset(); }
-};
-[[maybe_unused]] const auto* const gAppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_controls";
-    static char* argv[] = {name, nullptr};
-    OwnApp() = std::make_unique<QApplication>(argc, argv);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using lytest::App;
 
 TEST(CheckRadioGroup, TheBoxEnablesAndDisablesEveryButton)
 {

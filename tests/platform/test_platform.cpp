@@ -1,6 +1,7 @@
 // The launcher progress (posted updates, values sent) and the folder watcher
 // (bursts, file mode, folder names, bounded trees) on real folders.
 
+#include "common/TestApp.h"
 #include "common/TestUtil.h"
 
 #include "platform/FileNotification.h"
@@ -18,28 +19,7 @@ using namespace lytest;
 
 namespace {
 
-// One application object, ended after the last test while Qt is still whole.
-std::unique_ptr<QCoreApplication>& OwnApp()
-{
-  static std::unique_ptr<QCoreApplication> app;
-  return app;
-}
-class TAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { OwnApp().reset(); }
-};
-[[maybe_unused]] const auto* const gAppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QCoreApplication* App()
-{
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    OwnApp() = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  return QCoreApplication::instance();
-}
+using lytest::App;
 
 void Pump(int Ms)
 {
