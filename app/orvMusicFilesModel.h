@@ -1,0 +1,242 @@
+#pragma once
+// The data behind the file list: the rows of the listed folder with their
+// tags, loading, work modes, sorting, filtering, the choice of rows (selection
+// or check marks), counts, totals and folder summaries. It is a
+// QAbstractItemModel so a QTreeView shows it, but it needs no window: tests
+// and benchmarks drive it directly.
+
+#include "orvFileListColumns.h"
+
+#include <QAbstractItemModel>
+#include <QByteArray>
+#include <QIcon>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TFileListNode {
+public:
+  TTreeData Data;
+  TFileListNode* Parent = nullptr;
+  std::vector<std::unique_ptr<TFileListNode>> Children; // every child, in order
+  std::vector<TFileListNode*> Shown;                    // the visible children, in order
+  int ShownRow = -1;                                    // row among the parent's visible children
+  int ChildIndex = 0;                                   // row among all the parent's children
+  bool Hidden = false;
+  bool Selected = false;
+  Qt::CheckState Check = Qt::Unchecked;
+
+  bool IsFile() const { return Data.IsFile; }
+  TFileListNode* FirstChild() const { return Children.empty() ? nullptr : Children.front().get(); }
+};
+
+// The busy state, caption, status text and progress of the main window, as the
+// list uses them. The main window implements it; every operation may do nothing.
+enum class TFileListProgressState { Indeterminate, Normal, NoProgress };
+class TFileListHost {
+public:
+  virtual ~TFileListHost() = default;
+  virtual void MainFormBusyYes() {}
+  virtual void MainFormBusyNo() {}
+  virtual void SetMainWindowCaption(const QString& Folder) {}
+  virtual void AddFolderToHistory(const QString& Folder) {}
+  virtual void ClearUndoList() {}
+  virtual void SetStatusText(const QString& Text) {} // status bar panel 4
+  virtual void FolderTreeBrowseTo(const QString& Folder) {}
+  virtual void SetFolderWatchActive(bool Active) {}
+  virtual void ReLoadFolderCoverArt() {}
+  virtual void ReLoadFileCoverArt() {}
+  virtual void LongFilesNamesInFilesList() {}
+  virtual void ShowErrorMessage(const QString& Text) {}
+  virtual void SetTaskBarButtonProgressState(TFileListProgressState State) {}
+  virtual void SetTaskBarButtonProgressMax(quint64 Max) {}
+  virtual void SetTaskBarButtonProgressPosition(quint64 Position) {}
+};
+
+// The progress window of a load or re-read. Its Stop sets the model's
+// StopScanningFolders.
+class TFileListProgress {
+public:
+  virtual ~TFileListProgress() = default;
+  virtual void SetFoundCount(int Count) = 0;      // scanning: "Found %d files..."
+  virtual void StartReading(int Maximum) = 0;     // "Reading information from files..."
+  virtual void SetReadCount(int Position) = 0;    // "Read %s files..."
+};
+
+// A set of extensions ("MP3", "FLAC"...) tested without regard to case.
+class TExtensionSet {
+public:
+  TExtensionSet() = default;
+  explicit TExtensionSet(const QString& List); // ".MP3.FLAC."
+  bool Matches(const QString& FileName) const;
+  bool Empty() const { return FUpper.isEmpty(); }
+
+private:
+  QSet<QString> FUpper;
+};
+
+// The history of listed folders: Folder moves to the top, at most 21 entries.
+void UpdateFolderHistory(QStringList& History, const QString& Folder);
+
+class TMusicFilesModel : public QAbstractItemModel {
+  Q_OBJECT
+public:
+  explicit TMusicFilesModel(QObject* Parent = nullptr);
+  ~TMusicFilesModel() override;
+
+  // --- Qt model ---
+  QModelIndex index(int Row, int Column, const QModelIndex& Parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& Index) const override;
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+  TFileListNode* NodeOf(const QModelIndex& Index) const;
+  QModelIndex IndexOf(const TFileListNode* Node, int Column = 0) const;
+  TFileListNode* Root() const { return FRoot.get(); }
+  // The next row after Node in tree order (hidden rows included), or nullptr.
+  TFileListNode* NextNode(const TFileListNode* Node) const;
+  TFileListNode* FirstNode() const { return FRoot->FirstChild(); }
+  TFileListNode* LastNode() const;
+  TFileListNode* PreviousNode(const TFileListNode* Node) const;
+  int NodeCount() const;
+
+  // --- set-up ---
+  TFileListHost* Host = nullptr;
+  // Makes the progress window of a load; nullptr from it means it could not be made.
+  std::function<std::unique_ptr<TFileListProgress>()> ProgressFactory;
+  // Reads one file's tag; ReadFileTagData by default (tests may replace it).
+  std::function<bool(TFileTagData&, const QString&)> ReadTag;
+  // Lets the progress window take input; QCoreApplication::processEvents by default.
+  std::function<void()> ProcessEvents;
+  TFileListTextOptions TextOptions;
+  void SetTextOptions(const TFileListTextOptions& Options);
+
+  // --- loading ---
+  QString CurrentFolder() const { return FInternalCurrentFolder; }
+  void SetCurrentFolder(const QString& Folder);
+  void RefreshFilesList();
+  void ReReadTagsFromFiles();
+  TPrevWorkMode WorkMode() const { return FWorkMode; }
+  void SetWorkMode(TPrevWorkMode Mode);
+  bool SearchSubfolders() const { return FSearchSubfolders; }
+  void SetSearchSubfolders(bool Value);
+  bool FlatFilesList() const { return FFlatFilesList; }
+  void SetFlatFilesList(bool Value);
+  bool AutoExpandAllFolders = false;
+  TAutoSelectFilesOption AutoSelectFiles = asf_None;
+  bool AutoSelectFilesInSelectedFolder = true;
+  void OpenFocusedFolder(TFileListNode* Focused);
+  bool IsLoading() const { return FLoading; }
+  bool HaveFoldersInFilesList() const;
+  QString MusicFilesExtensions() const { return FMusicFilesExtensions; }
+  bool StopScanningFolders = false;
+
+  // --- sorting and filtering ---
+  int SortColumn() const { return FSortColumn; }
+  bool SortDescending() const { return FSortDescending; }
+  void SetSortColumn(int Column, bool Descending); // stores and sorts
+  void HeaderClick(int Column);
+  int SecondSortColumnNumber() const { return FSecondSortColumnNumber; }
+  void SetSecondSortColumnNumber(int Column);
+  bool RandomSortOrder() const { return FRandomSortOrder; }
+  void SetRandomSortOrder(bool Value);
+  void SortTree();
+  void FilterList(const QString& AMask, int AColumnNumber, bool LongFilesNamesFilter);
+  void ShowAllItems();
+  bool ListIsFiltered() const { return FListIsFilteredFlag; }
+  // The natural order as it applies to two rows in a column.
+  int CompareNodes(const TFileListNode* A, const TFileListNode* B, int Column) const;
+
+  // --- choice of rows ---
+  bool UseCheckBoxes() const { return FUseCheckBoxes; }
+  void SetUseCheckBoxes(bool Value);
+  bool IsChosen(const TFileListNode* Node) const;
+  TFileListNode* GetFirstSelected() const;
+  TFileListNode* GetNextSelected(const TFileListNode* Node) const;
+  int SelectedFilesCount();
+  int TotalFilesCount() const { return FTotalFiles; }
+  TListFilesInfo SelectedFilesInfo();
+  void SetSelected(TFileListNode* Node, bool Value); // no notification
+  void SetCheckState(TFileListNode* Node, Qt::CheckState State);
+  void MySelectAll();
+  void MySelectNone();
+  // Returns the row the focus should move to, or nullptr.
+  TFileListNode* MyInvertSelection();
+  void SelectHighlightedFiles();
+  void UnselectHighlightedFiles();
+  void SelectOnlyItemsInFocusedFolder(TFileListNode* Focused);
+  QString GetExtensionFromFirstSelectedFile() const;
+  // The view reports a changed selection; folder rows pass it on to their children.
+  void SelectionChangedByUser();
+
+  // --- summaries and refresh ---
+  void FillFoldersInfo();
+  void UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTagData, TFileListNode* Node,
+                                    const QByteArray* AImageStream);
+  void RefreshNode(TFileListNode* Node);
+
+  QIcon IconFor(int ImageIndex) const;
+
+signals:
+  void FilesSelectionChange();
+  // The choice (selection flags) changed by the model itself; the view copies it.
+  void SelectionFlagsChanged();
+  void SortChanged(int Column, bool Descending);
+  // A load, re-read or regrouping ended: the view focuses, expands and fits.
+  void FolderLoaded();
+
+private:
+  void Clear();
+  void Reindex(TFileListNode* Node);
+  template <typename Fn> void Relayout(Fn Change);
+  void EmitSubtreeChanged(TFileListNode* Node);
+  void ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
+                  std::vector<std::pair<quint64, quint64>>& Visited);
+  TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
+  bool TagPass(TFileListNode* Root);
+  void ReadOneRow(TFileListNode* Node);
+  void SortChildren(TFileListNode* Node);
+  bool IsVisibleRow(const TFileListNode* Node) const;
+  void SetCheckDown(TFileListNode* Node, Qt::CheckState State);
+  static Qt::CheckState FolderCheckFromChildren(const TFileListNode* Node);
+  void UpdateParentChecks(TFileListNode* Node);
+  void RecomputeFolderChecks(TFileListNode* Node);
+  void GroupIntoFolders();
+  void FlattenFolders();
+  void SetSummary(TFileListNode* Folder);
+  void FillFoldersInfoNoSignal();
+  void Pump();
+  int IconIndexForFile(const QString& FileName);
+  void Notify();
+
+  std::unique_ptr<TFileListNode> FRoot;
+  QString FInternalCurrentFolder;
+  QString FMusicFilesExtensions;
+  TPrevWorkMode FWorkMode = pwmNone;
+  bool FSearchSubfolders = false;
+  bool FFlatFilesList = false;
+  bool FLoading = false;
+  bool FUseCheckBoxes = false;
+  bool FListIsFilteredFlag = false;
+  bool FRandomSortOrder = false;
+  int FSortColumn = 0;
+  bool FSortDescending = false;
+  int FSecondSortColumnNumber = 0;
+  int FTotalFiles = -1;
+  int FSelectedFilesCount = -1;
+  TFileListProgress* FProgress = nullptr;
+  qint64 FLastPump = 0;
+  quint32 FPumpCalls = 0;
+  TExtensionSet FExtensions;
+  TExtensionSet FId3v1Extensions;
+  QList<QIcon> FIcons;
+  QHash<QString, int> FIconByExtension;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The main window's list of music files: a QTreeView over TMusicFilesModel,
+// with the header's column menu, the stored header layout, the progress
+// window of loads and the selection kept in step with the model's choice.
+
+#include "orvMusicFilesModel.h"
+
+#include <QHash>
+#include <QTreeView>
+
+#include <functional>
+
+class QMenu;
+
+class TMusicFilesList : public QTreeView {
+  Q_OBJECT
+public:
+  explicit TMusicFilesList(QWidget* Parent = nullptr);
+  ~TMusicFilesList() override;
+
+  TMusicFilesModel* Model() const { return FModel; }
+  void SetHost(TFileListHost* Host) { FModel->Host = Host; }
+
+  // Loading (the model does the work; these keep the view in step).
+  QString CurrentFolder() const { return FModel->CurrentFolder(); }
+  void SetCurrentFolder(const QString& Folder) { FModel->SetCurrentFolder(Folder); }
+  void RefreshFilesList() { FModel->RefreshFilesList(); }
+  void ReReadTagsFromFiles() { FModel->ReReadTagsFromFiles(); }
+  void SetWorkMode(TPrevWorkMode Mode) { FModel->SetWorkMode(Mode); }
+  TPrevWorkMode WorkMode() const { return FModel->WorkMode(); }
+  void SetSearchSubfolders(bool Value) { FModel->SetSearchSubfolders(Value); }
+  void SetFlatFilesList(bool Value) { FModel->SetFlatFilesList(Value); }
+  void OpenFocusedFolder() { FModel->OpenFocusedFolder(FocusedNode()); }
+  bool AutoFitColumnsAfterChangeFolder() const { return FAutoFitColumnsAfterChangeFolder; }
+  void SetAutoFitColumnsAfterChangeFolder(bool Value);
+  bool HideFilesExtension() const { return FModel->TextOptions.HideFilesExtension; }
+  void SetHideFilesExtension(bool Value);
+
+  // Sorting and filtering.
+  void FilterList(const QString& AMask, int AColumnNumber, bool LongFilesNamesFilter)
+  {
+    FModel->FilterList(AMask, AColumnNumber, LongFilesNamesFilter);
+  }
+  void ShowAllItems() { FModel->ShowAllItems(); }
+
+  // The choice of rows.
+  TFileListNode* FocusedNode() const;
+  bool FocusedItemIsFile() const;
+  TFileListNode* GetFirstSelected() const { return FModel->GetFirstSelected(); }
+  TFileListNode* GetNextSelected(const TFileListNode* Node) const { return FModel->GetNextSelected(Node); }
+  int SelectedFilesCount() { return FModel->SelectedFilesCount(); }
+  int TotalFilesCount() const { return FModel->TotalFilesCount(); }
+  TListFilesInfo SelectedFilesInfo() { return FModel->SelectedFilesInfo(); }
+  void MySelectAll() { FModel->MySelectAll(); }
+  void MySelectNone() { FModel->MySelectNone(); }
+  void MyInvertSelection();
+  void SetUseCheckBoxes(bool Value) { FModel->SetUseCheckBoxes(Value); }
+  void SelectOnlyItemsInFocusedFolder() { FModel->SelectOnlyItemsInFocusedFolder(FocusedNode()); }
+  void FillFoldersInfo() { FModel->FillFoldersInfo(); }
+  void UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTagData, TFileListNode* Node,
+                                    const QByteArray* AImageStream)
+  {
+    FModel->UpdateNodeDataAfterSavingTag(AFileTagData, Node, AImageStream);
+  }
+
+  // Header layout, kept as text under "Config/FileListHeader" by the caller's
+  // settings store: Read gives the stored text, Write stores a new one.
+  void LoadHeaderSections(const std::function<QString()>& Read, const std::function<void(const QString&)>& Write);
+  void SaveHeaderSections(const std::function<void(const QString&)>& Write) const;
+  THeaderLayout CurrentHeaderLayout() const;
+  void ApplyHeaderLayout(const THeaderLayout& Layout);
+  void SetHeaderColumnNames();
+  QMenu* HeaderPopupMenu() const { return FHeaderPopupMenu; }
+  // Sets each column item's check mark from whether its column shows.
+  void UpdateHeaderMenuChecks();
+
+signals:
+  void HeaderMoreClick();
+
+private:
+  void CopyChoiceToView();
+  void ViewSelectionChanged();
+  void AfterLoad();
+  void ShowHeaderMenu(const QPoint& Pos);
+  void FitColumns();
+
+  TMusicFilesModel* FModel;
+  QMenu* FHeaderPopupMenu;
+  bool FSyncingSelection = false;
+  bool FAutoFitColumnsAfterChangeFolder = false;
+  QHash<int, int> FHiddenWidths;
+};
