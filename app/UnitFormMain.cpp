@@ -1,0 +1,866 @@
+#include "UnitFormMain.h"
+
+#include "controls/OrvlCustomGroupBox.h"
+#include "orvMainFormHelpers.h"
+#include "orvSecretStore.h"
+#include "orvUnitFileUtils.h"
+#include "orvUnitIniFile.h"
+#include "orvUnitLanguage.h"
+#include "orvUnitMiscFunctions.h"
+#include "orvUnitMusicFilesList.h"
+#include "orvUnitProgramSettings.h"
+#include "orvUnitVistaTaskDialog.h"
+#include "platform/FileNotification.h"
+#include "platform/uTaskBarListProgress.h"
+#include "taglib/orvTagID3v1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+const char* const CaseItemsText = QT_TRANSLATE_NOOP("TFormMain", "lower\nUPPER\nCapitalize First Letter\nCapitalize first word");
+
+QStringList CaseItems()
+{
+  return QCoreApplication::translate("TFormMain", CaseItemsText).split(QLatin1Char('\n'));
+}
+
+TMainFormSettingsEnv SettingsEnv()
+{
+  TMainFormSettingsEnv env;
+  env.Portable = IsPortableMode();
+  env.ExeName = QCoreApplication::applicationFilePath();
+  env.Keyring = env.Portable ? nullptr : ProgramKeyring();
+  env.GenreNames = Id3v1GenreNames();
+  return env;
+}
+
+QLabel* MakeLamp(const QColor& Color, QWidget* Parent)
+{
+  QPixmap pix(12, 12);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Color);
+  p.setPen(Color.darker());
+  p.drawEllipse(1, 1, 10, 10);
+  p.end();
+  auto* l = new QLabel(Parent);
+  l->setPixmap(pix);
+  return l;
+}
+
+} // namespace
+
+TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
+{
+  FProgramStartupFlag = true;
+  FormMain = this;
+  SetApplicationMainForm(this);
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(ProgramTitle());
+  resize(1000, 700);
+
+  CreateControls();
+  CreateMenus();
+
+  // The portable edition keeps everything in "Lyrano.ini".
+  if (IsPortableMode()) {
+    try {
+      ProgramSettings.SetUseRegistry(false);
+    } catch (const ESettingsError& e) {
+      OrvlMessageDlg(e.Message(), mtError, mbOK);
+    }
+  }
+
+  Options.CurrentApplicationFontName = GetIconTitleFontName();
+  Options.WriteOptions = WriteTagsOptions; // the rating texts stay as they are
+  const TMainFormSettingsEnv env = SettingsEnv();
+  LoadMainFormOptions(ProgramSettings, Options, env);
+
+  MusicFilesList->LoadHeaderSections(
+      [] { return ProgramSettings.ReadString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), QString()); },
+      [](const QString& Text) {
+        ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), Text);
+      });
+  FillSecondSortMenu();
+  FillFilterByCombo();
+  FillLanguageMenu();
+  ApplyOptions();
+  PlaceWindow();
+
+  // Toolbar and panel layout.
+  QByteArray state;
+  if (env.Portable) {
+    TOrvMemIniFile ini(GetIni2FileName());
+    if (ini.Load())
+      state = QByteArray::fromBase64(ini.Value(QStringLiteral("ToolBars"), QStringLiteral("State")).value_or(QString()).toLatin1());
+  } else {
+    state = QByteArray::fromBase64(
+        ProgramSettings.ReadString(QStringLiteral("ToolBars"), QStringLiteral("State"), QString()).toLatin1());
+  }
+  if (!state.isEmpty())
+    restoreState(state);
+  // The stored panel visibility wins over the stored layout.
+  DockablePanelFolders->setVisible(Options.FoldersVisible);
+  DockablePanelFolderCover->setVisible(Options.FolderCoverPanelVisible);
+  DockablePanelFileCover->setVisible(Options.FileCoverPanelVisible);
+
+  FFileNotification = new TFileNotification(this);
+  FFileNotification->SetSubtree(true);
+  FFileNotification->SetOptions(foNotifyDirname);
+  connect(FFileNotification, &TFileNotification::Changed, this, &TFormMain::FolderChangedWhileInactive);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState s) { ApplicationActivated(s == Qt::ApplicationActive); });
+
+  FTaskbarListProgress = new TTaskbarListProgress(this);
+  StatusBarResize();
+  UpdateStatusBarTotals();
+}
+
+TFormMain::~TFormMain()
+{
+  const TMainFormSettingsEnv env = SettingsEnv();
+  MusicFilesList->SaveHeaderSections([](const QString& Text) {
+    ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), Text);
+  });
+  CollectOptions();
+  SaveMainFormOptions(ProgramSettings, Options, env);
+  if (!env.Portable)
+    StoreNativeLanguage(CurrentLanguageNumber());
+
+  const QString state = QString::fromLatin1(saveState().toBase64());
+  if (env.Portable) {
+    TOrvMemIniFile ini(GetIni2FileName());
+    ini.Load();
+    ini.SetValue(QStringLiteral("ToolBars"), QStringLiteral("State"), state);
+    ini.Save();
+  } else {
+    ProgramSettings.WriteString(QStringLiteral("ToolBars"), QStringLiteral("State"), state);
+  }
+
+  // The temporary playlists of the play command.
+  const QString temp = GetTempFolder();
+  if (!temp.isEmpty())
+    for (const char* name : {"lytemp.m3u", "lytemp1.m3u", "lytemp.m3u8", "lytemp1.m3u8"})
+      QFile::remove(temp + QLatin1String(name));
+
+  FFileNotification->Stop();
+  MusicFilesList->SetHost(nullptr);
+  if (FormMain == this)
+    FormMain = nullptr;
+  if (ApplicationMainForm() == this)
+    SetApplicationMainForm(nullptr);
+}
+
+// ---- building ----
+
+void TFormMain::CreateControls()
+{
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+
+  // The file list in the centre.
+  FPanelMusicFilesList = new QWidget(this);
+  FPanelMusicFilesList->setObjectName(QStringLiteral("PanelMusicFilesList"));
+  auto* centre = new QVBoxLayout(FPanelMusicFilesList);
+  centre->setContentsMargins(0, 0, 0, 0);
+  MusicFilesList = new TMusicFilesList(FPanelMusicFilesList);
+  MusicFilesList->setObjectName(QStringLiteral("MusicFilesList"));
+  MusicFilesList->SetHost(this);
+  centre->addWidget(MusicFilesList);
+  setCentralWidget(FPanelMusicFilesList);
+  connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
+  connect(MusicFilesList->Model(), &TMusicFilesModel::FolderLoaded, this, &TFormMain::UpdateStatusBarTotals);
+
+  // The folder panel: the address box above the folder tree.
+  DockablePanelFolders = new QDockWidget(tr("Folders"), this);
+  DockablePanelFolders->setObjectName(QStringLiteral("DockablePanelFolders"));
+  auto* folders = new QWidget(DockablePanelFolders);
+  auto* fl = new QVBoxLayout(folders);
+  fl->setContentsMargins(2, 2, 2, 2);
+  ExplorerComboBox = new QComboBox(folders);
+  ExplorerComboBox->setEditable(true);
+  ExplorerComboBox->setObjectName(QStringLiteral("ExplorerComboBox"));
+  FFolderModel = new QFileSystemModel(this);
+  FFolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  FFolderModel->setRootPath(QDir::rootPath());
+  ExplorerTree = new QTreeView(folders);
+  ExplorerTree->setObjectName(QStringLiteral("ExplorerTree"));
+  ExplorerTree->setModel(FFolderModel);
+  for (int c = 1; c < FFolderModel->columnCount(); ++c)
+    ExplorerTree->hideColumn(c);
+  ExplorerTree->setHeaderHidden(true);
+  fl->addWidget(ExplorerComboBox);
+  fl->addWidget(ExplorerTree);
+  DockablePanelFolders->setWidget(folders);
+  addDockWidget(Qt::LeftDockWidgetArea, DockablePanelFolders);
+  connect(ExplorerTree, &QTreeView::activated, this,
+          [this](const QModelIndex& i) { ExplorerTreeActivated(FFolderModel->filePath(i)); });
+  connect(ExplorerTree, &QTreeView::clicked, this,
+          [this](const QModelIndex& i) { ExplorerTreeActivated(FFolderModel->filePath(i)); });
+  connect(ExplorerComboBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    if (FProgramStartupFlag)
+      return;
+    const QString path = ExplorerComboBox->currentText().trimmed();
+    if (!path.isEmpty() && path != MusicFilesList->CurrentFolder() && QFileInfo(path).isDir())
+      MusicFilesList->SetCurrentFolder(QDir::cleanPath(path));
+  });
+
+  // The tools bar with its three tabs.
+  DockablePanelToolsBar = new QDockWidget(tr("Tools"), this);
+  DockablePanelToolsBar->setObjectName(QStringLiteral("ToolbarOptions"));
+  PageControl = new QTabWidget(DockablePanelToolsBar);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+
+  auto* rename = new QWidget(PageControl);
+  auto* rl = new QGridLayout(rename);
+  ComboBoxRenameFileNameMask = new QComboBox(rename);
+  ComboBoxRenameFileNameMask->setEditable(true);
+  EditRenameResultPreview = new QLineEdit(rename);
+  EditRenameResultPreview->setReadOnly(true);
+  CheckBoxReplaceSpaces = new QCheckBox(tr("Replace spaces with underscores"), rename);
+  RadioGroupRenameFilesCase = new TOrvlCheckRadioGroup(tr("Case:"), rename);
+  rl->addWidget(new QLabel(tr("File name mask:"), rename), 0, 0);
+  rl->addWidget(ComboBoxRenameFileNameMask, 0, 1);
+  rl->addWidget(EditRenameResultPreview, 1, 1);
+  rl->addWidget(CheckBoxReplaceSpaces, 2, 1);
+  rl->addWidget(RadioGroupRenameFilesCase, 0, 2, 3, 1);
+  PageControl->addTab(rename, tr("Rename Files (F4)"));
+
+  auto* tagEditor = new QWidget(PageControl);
+  auto* tl = new QGridLayout(tagEditor);
+  EditComment = new QLineEdit(tagEditor);
+  ComboBoxGenre = new QComboBox(tagEditor);
+  ComboBoxGenre->setEditable(true);
+  RadioGroupTagEditorCase = new TOrvlCheckRadioGroup(tr("Case:"), tagEditor);
+  tl->addWidget(new QLabel(tr("Genre:"), tagEditor), 0, 0);
+  tl->addWidget(ComboBoxGenre, 0, 1);
+  tl->addWidget(new QLabel(tr("Comment:"), tagEditor), 1, 0);
+  tl->addWidget(EditComment, 1, 1);
+  tl->addWidget(RadioGroupTagEditorCase, 0, 2, 3, 1);
+  PageControl->addTab(tagEditor, tr("Multi File Tag Editor (Ctrl+F4)"));
+
+  auto* fileToTag = new QWidget(PageControl);
+  auto* ftl = new QGridLayout(fileToTag);
+  ComboBoxFileToTagFileNameMask = new QComboBox(fileToTag);
+  ComboBoxFileToTagFileNameMask->setEditable(true);
+  EditFileToTagResultPreview = new QLineEdit(fileToTag);
+  EditFileToTagResultPreview->setReadOnly(true);
+  CheckBoxReplaceUnderscores = new QCheckBox(tr("Replace underscores with spaces"), fileToTag);
+  RadioGroupFileToTagCase = new TOrvlCheckRadioGroup(tr("Case:"), fileToTag);
+  ftl->addWidget(new QLabel(tr("File name mask:"), fileToTag), 0, 0);
+  ftl->addWidget(ComboBoxFileToTagFileNameMask, 0, 1);
+  ftl->addWidget(EditFileToTagResultPreview, 1, 1);
+  ftl->addWidget(CheckBoxReplaceUnderscores, 2, 1);
+  ftl->addWidget(RadioGroupFileToTagCase, 0, 2, 3, 1);
+  PageControl->addTab(fileToTag, tr("Get Tags from File Name (Shift+F4)"));
+
+  for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
+    g->SetItems(CaseItems());
+  DockablePanelToolsBar->setWidget(PageControl);
+  addDockWidget(Qt::TopDockWidgetArea, DockablePanelToolsBar);
+
+  // The two cover panels.
+  const auto makeCoverPanel = [this](const QString& Title, const QString& Name, QLabel*& Image) {
+    auto* dock = new QDockWidget(Title, this);
+    dock->setObjectName(Name);
+    Image = new QLabel(dock);
+    Image->setAlignment(Qt::AlignCenter);
+    Image->setMinimumSize(120, 120);
+    dock->setWidget(Image);
+    addDockWidget(Qt::TopDockWidgetArea, dock);
+    return dock;
+  };
+  DockablePanelFolderCover = makeCoverPanel(tr("Folder Cover Art"), QStringLiteral("DockablePanelFolderCover"), ImageFolderCover);
+  DockablePanelFileCover = makeCoverPanel(tr("File Cover Art"), QStringLiteral("DockablePanelFileCover"), ImageFileCover);
+  splitDockWidget(DockablePanelToolsBar, DockablePanelFolderCover, Qt::Horizontal);
+  splitDockWidget(DockablePanelFolderCover, DockablePanelFileCover, Qt::Horizontal);
+
+  // The filter column choice is kept here until the filter commands use it.
+  ComboBoxFilterBy = new QComboBox(this);
+  ComboBoxFilterBy->setObjectName(QStringLiteral("ComboBoxFilterBy"));
+  ComboBoxFilterBy->hide();
+
+  // The status bar: seven panels, the progress bar in panel 4, the busy lamps in panel 6.
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  for (int i = 0; i < 7; ++i) {
+    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
+    statusBar()->addWidget(StatusPanels[i]);
+  }
+  auto* pl = new QHBoxLayout(StatusPanels[4]);
+  pl->setContentsMargins(1, 1, 1, 1);
+  ProgressBar = new QProgressBar(StatusPanels[4]);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->hide();
+  pl->addWidget(ProgressBar);
+  auto* ll = new QHBoxLayout(StatusPanels[6]);
+  ll->setContentsMargins(1, 1, 1, 1);
+  ImageGrinLed = MakeLamp(QColor(0x30, 0xc0, 0x30), StatusPanels[6]);
+  ImageRedLed = MakeLamp(QColor(0xe0, 0x30, 0x30), StatusPanels[6]);
+  ImageRedLed->hide();
+  ll->addWidget(ImageGrinLed);
+  ll->addWidget(ImageRedLed);
+}
+
+void TFormMain::CreateMenus()
+{
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  actFile_Close = file->addAction(tr("&Close"));
+  actFile_Close->setObjectName(QStringLiteral("actFile_Close"));
+  actFile_Close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  connect(actFile_Close, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  for (QDockWidget* d : {DockablePanelFolders, DockablePanelToolsBar, DockablePanelFolderCover, DockablePanelFileCover})
+    view->addAction(d->toggleViewAction());
+  view->addSeparator();
+  tbxSubmenuSecondSort = view->addMenu(tr("Second Sort Column"));
+  view->addSeparator();
+  LanguageMenuItem = view->addMenu(tr("Language"));
+}
+
+void TFormMain::FillSecondSortMenu()
+{
+  tbxSubmenuSecondSort->clear();
+  auto* group = new QActionGroup(tbxSubmenuSecondSort);
+  group->setExclusive(true);
+  for (int c = 0; c < FileListColumnCount; ++c) {
+    QAction* a = tbxSubmenuSecondSort->addAction(FileListColumnCaption(c));
+    a->setCheckable(true);
+    a->setData(c);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, c] { MusicFilesList->Model()->SetSecondSortColumnNumber(c); });
+  }
+}
+
+void TFormMain::FillFilterByCombo()
+{
+  const int index = ComboBoxFilterBy->currentIndex();
+  ComboBoxFilterBy->clear();
+  for (int c = 0; c < FileListColumnCount; ++c)
+    ComboBoxFilterBy->addItem(FileListColumnCaption(c));
+  ComboBoxFilterBy->setCurrentIndex(index);
+}
+
+void TFormMain::FillLanguageMenu()
+{
+  LanguageMenuItem->clear();
+  auto* group = new QActionGroup(LanguageMenuItem);
+  group->setExclusive(true);
+  for (const TInterfaceLanguage& l : AvailableLanguages()) {
+    QAction* a = LanguageMenuItem->addAction(l.EnglishName);
+    a->setCheckable(true);
+    a->setData(l.LocaleNumber);
+    a->setChecked(l.LocaleNumber == CurrentLanguageNumber());
+    group->addAction(a);
+    const int number = l.LocaleNumber;
+    connect(a, &QAction::triggered, this, [this, number] { LanguageMenuItemClick(number); });
+  }
+}
+
+// ---- the options and the controls ----
+
+void TFormMain::ApplyOptions()
+{
+  TMainFormOptions& o = Options;
+  WriteTagsOptions = o.WriteOptions;
+
+  ComboBoxRenameFileNameMask->clear();
+  ComboBoxRenameFileNameMask->addItems(o.RenameFileNameMaskItems);
+  ComboBoxRenameFileNameMask->setEditText(o.RenameFileNameMask);
+  ComboBoxFileToTagFileNameMask->clear();
+  ComboBoxFileToTagFileNameMask->addItems(o.FileToTagFileNameMaskItems);
+  ComboBoxFileToTagFileNameMask->setEditText(o.FileToTagFileNameMask);
+  RadioGroupRenameFilesCase->SetChecked(o.RenameFilesCaseChecked);
+  RadioGroupRenameFilesCase->SetItemIndex(o.RenameFilesCaseItemIndex);
+  CheckBoxReplaceSpaces->setChecked(o.ReplaceSpacesChecked);
+  RadioGroupTagEditorCase->SetChecked(o.TagEditorCaseChecked);
+  RadioGroupTagEditorCase->SetItemIndex(o.TagEditorCaseItemIndex);
+  RadioGroupFileToTagCase->SetChecked(o.FileToTagCaseChecked);
+  RadioGroupFileToTagCase->SetItemIndex(o.FileToTagCaseItemIndex);
+  CheckBoxReplaceUnderscores->setChecked(o.ReplaceUnderscoresChecked);
+  if (o.SaveTagComment)
+    EditComment->setText(o.FormTagEditorComment);
+  ComboBoxFilterBy->setCurrentIndex(o.FilterByItemIndex);
+  PageControl->setCurrentIndex(o.PageControlActivePage);
+
+  // The genre box: the standard genres and the user's own.
+  ComboBoxGenre->clear();
+  QStringList genres = o.StdGenresList + o.AdditionalGenresList;
+  genres.removeDuplicates();
+  genres.sort(Qt::CaseInsensitive);
+  ComboBoxGenre->addItems(genres);
+
+  // The file list.
+  TMusicFilesModel* m = MusicFilesList->Model();
+  m->AutoSelectFilesInSelectedFolder = o.AutoSelectFilesInSelectedFolder;
+  m->AutoExpandAllFolders = o.AutoExpandAllFolders;
+  m->AutoSelectFiles = static_cast<TAutoSelectFilesOption>(o.FileListSelection);
+  MusicFilesList->SetUseCheckBoxes(o.FilesListUseCheckBoxes);
+  MusicFilesList->setSelectionBehavior(o.FilesListFullRowSelect ? QAbstractItemView::SelectRows
+                                                                : QAbstractItemView::SelectItems);
+  TFileListTextOptions text = m->TextOptions;
+  text.CommentColumnAsImage = o.CommentColumnAsImage;
+  text.LyricsColumnAsImage = o.LyricsColumnAsImage;
+  m->SetTextOptions(text);
+  MusicFilesList->SetHideFilesExtension(o.HideFilesExtension);
+  MusicFilesList->SetAutoFitColumnsAfterChangeFolder(o.AutoFitColumnsAfterChangeFolder);
+  m->SetRandomSortOrder(o.RandomSortOrder);
+  m->SetSecondSortColumnNumber(o.SecondSortColumnNumber);
+  MusicFilesList->setRootIsDecorated(true);
+  MusicFilesList->setAlternatingRowColors(o.ShowLines);
+  ExplorerTree->setRootIsDecorated(true);
+  MusicFilesList->SetSearchSubfolders(o.SearchSubfolders);
+  MusicFilesList->SetFlatFilesList(o.FlatFileListMode);
+  const QList<QAction*> sortItems = tbxSubmenuSecondSort->actions();
+  if (o.SecondSortColumnNumber < sortItems.size())
+    sortItems[o.SecondSortColumnNumber]->setChecked(true);
+
+  // Panels and font.
+  DockablePanelFolders->setVisible(o.FoldersVisible);
+  resizeDocks({DockablePanelFolders}, {o.FoldersWidth}, Qt::Horizontal);
+  DockablePanelFolderCover->setVisible(o.FolderCoverPanelVisible);
+  DockablePanelFileCover->setVisible(o.FileCoverPanelVisible);
+  const QString fontName = o.CurrentApplicationFontName;
+  Options.CurrentApplicationFontName.clear();
+  SetCurrentApplicationFontName(fontName);
+}
+
+void TFormMain::CollectOptions()
+{
+  TMainFormOptions& o = Options;
+  o.WriteOptions = WriteTagsOptions;
+
+  const auto items = [](QComboBox* c) {
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i)
+      l << c->itemText(i);
+    return l;
+  };
+  o.RenameFileNameMaskItems = items(ComboBoxRenameFileNameMask);
+  o.RenameFileNameMask = ComboBoxRenameFileNameMask->currentText();
+  o.FileToTagFileNameMaskItems = items(ComboBoxFileToTagFileNameMask);
+  o.FileToTagFileNameMask = ComboBoxFileToTagFileNameMask->currentText();
+  o.RenameFilesCaseChecked = RadioGroupRenameFilesCase->Checked();
+  o.RenameFilesCaseItemIndex = RadioGroupRenameFilesCase->ItemIndex();
+  o.ReplaceSpacesChecked = CheckBoxReplaceSpaces->isChecked();
+  o.TagEditorCaseChecked = RadioGroupTagEditorCase->Checked();
+  o.TagEditorCaseItemIndex = RadioGroupTagEditorCase->ItemIndex();
+  o.FileToTagCaseChecked = RadioGroupFileToTagCase->Checked();
+  o.FileToTagCaseItemIndex = RadioGroupFileToTagCase->ItemIndex();
+  o.ReplaceUnderscoresChecked = CheckBoxReplaceUnderscores->isChecked();
+  if (o.SaveTagComment)
+    o.FormTagEditorComment = EditComment->text();
+  o.FilterByItemIndex = std::max(0, ComboBoxFilterBy->currentIndex());
+  o.PageControlActivePage = std::max(0, PageControl->currentIndex());
+
+  TMusicFilesModel* m = MusicFilesList->Model();
+  o.AutoSelectFilesInSelectedFolder = m->AutoSelectFilesInSelectedFolder;
+  o.AutoExpandAllFolders = m->AutoExpandAllFolders;
+  o.FileListSelection = m->AutoSelectFiles == asf_All ? 1 : m->AutoSelectFiles == asf_None ? 2 : 0;
+  o.FilesListUseCheckBoxes = m->UseCheckBoxes();
+  o.FilesListFullRowSelect = MusicFilesList->selectionBehavior() == QAbstractItemView::SelectRows;
+  o.CommentColumnAsImage = m->TextOptions.CommentColumnAsImage;
+  o.LyricsColumnAsImage = m->TextOptions.LyricsColumnAsImage;
+  o.HideFilesExtension = MusicFilesList->HideFilesExtension();
+  o.AutoFitColumnsAfterChangeFolder = MusicFilesList->AutoFitColumnsAfterChangeFolder();
+  o.RandomSortOrder = m->RandomSortOrder();
+  o.SecondSortColumnNumber = m->SecondSortColumnNumber();
+  o.SearchSubfolders = m->SearchSubfolders();
+  o.FlatFileListMode = m->FlatFilesList();
+  o.CurrentFolder = MusicFilesList->CurrentFolder();
+  static const int viewModes[] = {1, 2, 4, 5, 3, 6}; // pwmMp3V2, pwmWMA, pwmOGG, pwmM4A, pwmALL, pwmAPE
+  const TPrevWorkMode mode = MusicFilesList->WorkMode();
+  o.ViewMode = mode >= pwmMp3V2 && mode <= pwmAPE ? viewModes[mode] : SettingAbsent;
+
+  o.FoldersVisible = !DockablePanelFolders->isHidden();
+  if (DockablePanelFolders->width() > 0)
+    o.FoldersWidth = DockablePanelFolders->width();
+  o.FolderCoverPanelVisible = !DockablePanelFolderCover->isHidden();
+  o.FileCoverPanelVisible = !DockablePanelFileCover->isHidden();
+
+  o.Left = FFormRect.left();
+  o.Top = FFormRect.top();
+  o.Width = FFormRect.width();
+  o.Heigth = FFormRect.height();
+  o.State = isMaximized() ? 1 : 0;
+  o.InterfaceLanguage = CurrentLanguageNumber();
+}
+
+void TFormMain::PlaceWindow()
+{
+  const TMainFormOptions& o = Options;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (o.Left == SettingAbsent) {
+    const QRect g = geometry();
+    left = g.left();
+    top = g.top();
+    right = left + g.width();
+    bottom = top + g.height();
+  } else {
+    left = o.Left;
+  }
+  if (o.Top != SettingAbsent)
+    top = o.Top;
+  if (o.Width != SettingAbsent)
+    right = left + o.Width;
+  if (o.Heigth != SettingAbsent)
+    bottom = top + o.Heigth;
+  // A rectangle without room gets the designed size.
+  if (right - left <= 0)
+    right = left + 1000;
+  if (bottom - top <= 0)
+    bottom = top + 700;
+  FFormRect = FitRectToWorkArea(QRect(QPoint(left, top), QSize(right - left, bottom - top)));
+  setGeometry(FFormRect);
+  if (o.State == 1)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  else if (o.State != SettingAbsent)
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+// ---- events ----
+
+void TFormMain::moveEvent(QMoveEvent* Event)
+{
+  QMainWindow::moveEvent(Event);
+  if (windowState() == Qt::WindowNoState && isVisible())
+    FFormRect = geometry();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* Event)
+{
+  QMainWindow::resizeEvent(Event);
+  if (windowState() == Qt::WindowNoState && isVisible())
+    FFormRect = geometry();
+  StatusBarResize();
+}
+
+void TFormMain::changeEvent(QEvent* Event)
+{
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::LanguageChange) {
+    for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
+      RefreshCaseRadioGroupItems(g);
+  }
+}
+
+void TFormMain::closeEvent(QCloseEvent* Event)
+{
+  Event->accept(); // the window always agrees to close
+}
+
+void TFormMain::ExplorerTreeActivated(const QString& Path)
+{
+  if (Path.isEmpty() || Path == MusicFilesList->CurrentFolder())
+    return;
+  MusicFilesList->SetCurrentFolder(Path);
+}
+
+void TFormMain::ApplicationActivated(bool Active)
+{
+  if (!FFileNotification)
+    return;
+  if (Active) {
+    FFileNotification->Stop();
+    if (FFilesChangedFlagWhenProgramIsInactive) {
+      FFilesChangedFlagWhenProgramIsInactive = false;
+      ReLoadFolderCoverArt();
+    }
+  } else if (!MusicFilesList->CurrentFolder().isEmpty()) {
+    // While the program is in the background, the listed folder's tree is
+    // watched for folders that come and go.
+    FFileNotification->SetDirectory(MusicFilesList->CurrentFolder());
+    FFileNotification->Start();
+  }
+}
+
+void TFormMain::FolderChangedWhileInactive()
+{
+  FFilesChangedFlagWhenProgramIsInactive = true;
+}
+
+// ---- the after-show step ----
+
+void TFormMain::AfterShowMainForm(const QStringList& Arguments)
+{
+  static const TPrevWorkMode modes[] = {pwmMp3V2, pwmWMA, pwmALL, pwmOGG, pwmM4A, pwmAPE};
+  const int viewMode = ProgramSettings.ReadInteger(QStringLiteral("Config"), QStringLiteral("ViewMode"), 3);
+  const TPrevWorkMode mode = viewMode >= 1 && viewMode <= 6 ? modes[viewMode - 1] : pwmALL;
+
+  QString start;
+  if (!Arguments.isEmpty()) {
+    const QFileInfo fi(Arguments.front());
+    if (fi.isDir())
+      start = fi.absoluteFilePath();
+    else if (fi.isFile())
+      start = fi.absolutePath();
+  }
+  if (start.isEmpty() && Arguments.isEmpty() && Options.UseSpecificStartFolder &&
+      QFileInfo(Options.SpecificStartFolder).isDir())
+    start = Options.SpecificStartFolder;
+  if (start.isEmpty()) {
+    const QString last = ProgramSettings.ReadString(QStringLiteral("Config"), QStringLiteral("CurrentFolder"), QString());
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+      start = last;
+  }
+  if (start.isEmpty())
+    start = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  FProgramStartupFlag = false;
+  MusicFilesList->SetWorkMode(mode);
+  if (!start.isEmpty() && QFileInfo(start).isDir())
+    MusicFilesList->SetCurrentFolder(QDir::cleanPath(start));
+  MusicFilesList->setFocus();
+}
+
+// ---- the file list's host ----
+
+void TFormMain::SetMainWindowCaption(const QString& Path)
+{
+  setWindowTitle(MainWindowCaptionFor(Path, windowTitle()));
+}
+
+void TFormMain::MainFormBusyYes()
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ImageGrinLed->hide();
+  ImageRedLed->show();
+}
+
+void TFormMain::MainFormBusyNo()
+{
+  QApplication::restoreOverrideCursor();
+  ImageRedLed->hide();
+  ImageGrinLed->show();
+}
+
+void TFormMain::AddFolderToHistory(const QString& Folder)
+{
+  UpdateFolderHistory(FHistoryList, Folder);
+}
+
+void TFormMain::SetStatusText(const QString& Text)
+{
+  StatusPanels[4]->setText(Text);
+}
+
+void TFormMain::FolderTreeBrowseTo(const QString& Folder)
+{
+  const QModelIndex i = FFolderModel->index(Folder);
+  if (i.isValid()) {
+    ExplorerTree->setCurrentIndex(i);
+    ExplorerTree->scrollTo(i);
+  }
+  if (ExplorerComboBox->currentText() != Folder)
+    ExplorerComboBox->setEditText(Folder);
+}
+
+void TFormMain::SetFolderWatchActive(bool Active)
+{
+  if (!Active)
+    FFileNotification->Stop();
+}
+
+void TFormMain::LongFilesNamesInFilesList()
+{
+  if (!Options.LongFilesNamesMessage)
+    return;
+  bool checked = !Options.LongFilesNamesMessage;
+  const QString title = tr("This folder contain files with a name longer than 259 caracters.");
+  const QString text =
+      tr("Most programs can't access files with such a long name.\n\nYou still can edit tags in this files in "
+         "Lyrano, but you can rename this files only by using \"%1\" (%2) function.\n\nPress \"%3\" button if you "
+         "want to filter files list so it will show only this files.")
+          .arg(tr("Edit File/Folder Name"), QStringLiteral("F6"), tr("Yes"));
+  const int answer = TaskDialogWithCheckBox(this, checked, ProgramTitle(), mbYes | mbNo, 0, QString(),
+                                            tr("Don't show this message again"), title + QStringLiteral("\n\n") + text);
+  if (answer == 0)
+    return;
+  Options.LongFilesNamesMessage = !checked;
+  if (answer == mrYes)
+    MusicFilesList->FilterList(QString(), 0, true);
+}
+
+void TFormMain::ShowErrorMessage(const QString& Text)
+{
+  OrvlMessageDlg(Text, mtError, mbOK);
+}
+
+void TFormMain::SetTaskBarButtonProgressState(TFileListProgressState State)
+{
+  if (!FTaskbarListProgress)
+    return;
+  switch (State) {
+  case TFileListProgressState::Indeterminate:
+    FTaskbarListProgress->SetState(pbsIndeterminate);
+    break;
+  case TFileListProgressState::Normal:
+    FTaskbarListProgress->SetState(pbsNormal);
+    break;
+  case TFileListProgressState::NoProgress:
+    FTaskbarListProgress->SetState(pbsNoProgress);
+    break;
+  }
+}
+
+void TFormMain::SetTaskBarButtonProgressMax(quint64 Max)
+{
+  if (FTaskbarListProgress)
+    FTaskbarListProgress->SetMax(Max);
+}
+
+void TFormMain::SetTaskBarButtonProgressPosition(quint64 Position)
+{
+  if (FTaskbarListProgress)
+    FTaskbarListProgress->SetPosition(Position);
+}
+
+// ---- helpers ----
+
+QString TFormMain::GetRenameKHzFromHz(int Hz) const
+{
+  return ::GetRenameKHzFromHz(Hz);
+}
+
+QString TFormMain::FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACurrentFileName) const
+{
+  return ::FGetNewFileNameWithNumbers(AFileName, ACurrentFileName);
+}
+
+bool TFormMain::CreateFoldersIfNeeded(const QString& NewFileName)
+{
+  return ::CreateFoldersIfNeeded(NewFileName, [](const QString& Message) { OrvlMessageDlg(Message, mtError, mbOK); });
+}
+
+void TFormMain::FUpdateHistoryAndFavoritesAfterFolderRename(const QString& AOldName, const QString& ANewName)
+{
+  UpdateListAfterFolderRename(FHistoryList, AOldName, ANewName);
+  UpdateListAfterFolderRename(FFavoritesList, AOldName, ANewName);
+}
+
+void TFormMain::UpdateStatusBarTotals()
+{
+  const TListFilesInfo info = MusicFilesList->SelectedFilesInfo();
+  StatusPanels[0]->setText(tr("Total files: ") + QString::number(info.TotalFilesCount));
+  StatusPanels[1]->setText(tr("Selected files: ") + QString::number(info.SelectedFilesCount));
+  StatusPanels[2]->setText(tr("Total time: ") + SecondsToTimeStr(static_cast<int>(info.TotalFilesTime)));
+  StatusPanels[3]->setText(tr("Selected time: ") + SecondsToTimeStr(static_cast<int>(info.SelectedFilesTime)));
+  StatusPanels[5]->setText(info.SelectedFilesCount > 0 ? FormatByteSize(info.SelectedFilesSize) : QString());
+}
+
+void TFormMain::StatusBarResize()
+{
+  if (!StatusPanels[0])
+    return;
+  const std::array<int, 7> w = StatusBarPanelWidths(width());
+  for (int i = 0; i < 7; ++i)
+    StatusPanels[i]->setFixedWidth(std::max(0, w[i]));
+}
+
+void TFormMain::SetCurrentApplicationFontName(const QString& Name)
+{
+  if (Name == Options.CurrentApplicationFontName)
+    return;
+  const auto apply = [&Name](QWidget* W) {
+    QFont f = W->font();
+    f.setFamily(Name);
+    W->setFont(f);
+  };
+  for (QWidget* w : QApplication::topLevelWidgets())
+    apply(w);
+  apply(this);
+  Options.CurrentApplicationFontName = Name;
+}
+
+void TFormMain::ApplyFontAndCaptions()
+{
+  QFont f = font();
+  f.setFamily(Options.CurrentApplicationFontName);
+  setFont(f);
+  SetParentFontOnAllComponents(this);
+  FillFilterByCombo();
+  for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
+    RefreshCaseRadioGroupItems(g);
+}
+
+void TFormMain::RefreshCaseRadioGroupItems(TOrvlCheckRadioGroup* Group)
+{
+  const int index = Group->ItemIndex();
+  Group->SetItems(CaseItems());
+  Group->SetItemIndex(index);
+}
+
+int TFormMain::GetToolsBarWidth() const
+{
+  int w = PageControl->width();
+  if (!DockablePanelFolderCover->isHidden())
+    w += DockablePanelFolderCover->width();
+  if (!DockablePanelFileCover->isHidden())
+    w += DockablePanelFileCover->width();
+  return w;
+}
+
+void TFormMain::LanguageMenuItemClick(int LocaleNumber)
+{
+  SwitchLanguage(LocaleNumber);
+  for (QAction* a : LanguageMenuItem->actions())
+    a->setChecked(a->data().toInt() == CurrentLanguageNumber());
+  MusicFilesList->SetHeaderColumnNames();
+  const QList<QAction*> sortItems = tbxSubmenuSecondSort->actions();
+  for (int c = 0; c < sortItems.size(); ++c)
+    sortItems[c]->setText(FileListColumnCaption(c));
+  ApplyFontAndCaptions();
+  ReLoadFolderCoverArt();
+  ReLoadFileCoverArt();
+  UpdateStatusBarTotals();
+}
+
+void TFormMain::ColorAndDisableEditBox(QLineEdit* Edit, bool Enabled)
+{
+  ColorAndDisableControl(Edit, Enabled);
+}
+
+void TFormMain::ColorAndDisableComboBox(QComboBox* Combo, bool Enabled)
+{
+  ColorAndDisableControl(Combo, Enabled);
+}
+
+void TFormMain::ColorAndDisableMemo(QWidget* Memo, bool Enabled)
+{
+  ColorAndDisableControl(Memo, Enabled);
+}
+
+void TFormMain::ColorAndDisableButtonedEdit(QLineEdit* Edit, QAction* RightButton, bool Enabled)
+{
+  ColorAndDisableControl(Edit, Enabled);
+  if (RightButton)
+    RightButton->setEnabled(Enabled && Edit && ButtonedEditRightButtonAllowed(Edit->text()));
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The main window: the file list in the centre; the folder panel, the tools
+// bar with its three tabs and the two cover panels as dock widgets; menus and
+// the status bar. It holds the program's option fields (Options) and is the
+// one place that loads them at creation and stores them at destruction.
+
+#include "orvMainFormSettings.h"
+#include "orvMusicFilesModel.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <QStringList>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDockWidget;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class TFileNotification;
+class TMusicFilesList;
+class TOrvlCheckRadioGroup;
+class TTaskbarListProgress;
+
+class TFormMain : public QMainWindow, public TFileListHost {
+  Q_OBJECT
+public:
+  explicit TFormMain(QWidget* Parent = nullptr); // FormCreate
+  ~TFormMain() override;                         // FormDestroy
+
+  // The option fields, loaded at creation and stored at destruction.
+  TMainFormOptions Options;
+  QStringList& FHistoryList = Options.HistoryList;
+  QStringList& FFavoritesList = Options.FavoritesList;
+  QStringList UndoStringList;
+  TWriteTagsOptions& WriteOptions() { return Options.WriteOptions; }
+
+  // The after-show step: view mode, start folder.
+  void AfterShowMainForm(const QStringList& Arguments);
+
+  // ---- shared operations ----
+  void SetMainWindowCaption(const QString& Path) override;
+  void MainFormBusyYes() override;
+  void MainFormBusyNo() override;
+  void AddFolderToHistory(const QString& Folder) override;
+  void ClearUndoList() override { UndoStringList.clear(); }
+  void SetStatusText(const QString& Text) override;
+  void FolderTreeBrowseTo(const QString& Folder) override;
+  void SetFolderWatchActive(bool Active) override;
+  void LongFilesNamesInFilesList() override;
+  void ShowErrorMessage(const QString& Text) override;
+  void SetTaskBarButtonProgressState(TFileListProgressState State) override;
+  void SetTaskBarButtonProgressMax(quint64 Max) override;
+  void SetTaskBarButtonProgressPosition(quint64 Position) override;
+
+  QString GetRenameKHzFromHz(int Hz) const;
+  QString FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACurrentFileName) const;
+  bool CreateFoldersIfNeeded(const QString& NewFileName);
+  void FUpdateHistoryAndFavoritesAfterFolderRename(const QString& AOldName, const QString& ANewName);
+  void UpdateStatusBarTotals();
+  void StatusBarResize();
+  QString CurrentApplicationFontName() const { return Options.CurrentApplicationFontName; }
+  void SetCurrentApplicationFontName(const QString& Name);
+  void ApplyFontAndCaptions();
+  void RefreshCaseRadioGroupItems(TOrvlCheckRadioGroup* Group);
+  int GetToolsBarWidth() const;
+
+  // The shared window helpers of the dialogs.
+  static void ColorAndDisableEditBox(QLineEdit* Edit, bool Enabled);
+  static void ColorAndDisableComboBox(QComboBox* Combo, bool Enabled);
+  static void ColorAndDisableMemo(QWidget* Memo, bool Enabled);
+  // An address box: its trailing action (open) is usable only for web addresses.
+  static void ColorAndDisableButtonedEdit(QLineEdit* Edit, QAction* RightButton, bool Enabled);
+
+  // ---- controls and shared objects ----
+  TMusicFilesList* MusicFilesList = nullptr;
+  QDockWidget* DockablePanelFolders = nullptr;
+  QDockWidget* DockablePanelToolsBar = nullptr;
+  QDockWidget* DockablePanelFolderCover = nullptr;
+  QDockWidget* DockablePanelFileCover = nullptr;
+  QTreeView* ExplorerTree = nullptr;
+  QComboBox* ExplorerComboBox = nullptr;
+  QTabWidget* PageControl = nullptr;
+  TOrvlCheckRadioGroup* RadioGroupRenameFilesCase = nullptr;
+  TOrvlCheckRadioGroup* RadioGroupTagEditorCase = nullptr;
+  TOrvlCheckRadioGroup* RadioGroupFileToTagCase = nullptr;
+  QComboBox* ComboBoxRenameFileNameMask = nullptr;
+  QLineEdit* EditRenameResultPreview = nullptr;
+  QCheckBox* CheckBoxReplaceSpaces = nullptr;
+  QComboBox* ComboBoxFileToTagFileNameMask = nullptr;
+  QLineEdit* EditFileToTagResultPreview = nullptr;
+  QCheckBox* CheckBoxReplaceUnderscores = nullptr;
+  QLineEdit* EditComment = nullptr;
+  QComboBox* ComboBoxGenre = nullptr;
+  QComboBox* ComboBoxFilterBy = nullptr;
+  QLabel* ImageFolderCover = nullptr;
+  QLabel* ImageFileCover = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  QLabel* ImageGrinLed = nullptr;
+  QLabel* ImageRedLed = nullptr;
+  std::array<QLabel*, 7> StatusPanels{};
+  QMenu* LanguageMenuItem = nullptr;
+  QMenu* tbxSubmenuSecondSort = nullptr;
+  QAction* actFile_Close = nullptr;
+  QRect FFormRect;
+  bool FProgramStartupFlag = true;
+  bool FFilesChangedFlagWhenProgramIsInactive = false;
+  TFileNotification* FFileNotification = nullptr;
+  TTaskbarListProgress* FTaskbarListProgress = nullptr;
+
+protected:
+  void moveEvent(QMoveEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+private:
+  void CreateControls();
+  void CreateMenus();
+  void ApplyOptions();
+  void CollectOptions();
+  void PlaceWindow();
+  void FillFilterByCombo();
+  void FillSecondSortMenu();
+  void FillLanguageMenu();
+  void LanguageMenuItemClick(int LocaleNumber);
+  void ExplorerTreeActivated(const QString& Path);
+  void ApplicationActivated(bool Active);
+  void FolderChangedWhileInactive();
+
+  QFileSystemModel* FFolderModel = nullptr;
+  QWidget* FPanelMusicFilesList = nullptr;
+};
+
+// The one main window; nullptr before it is made and after it is gone.
+extern TFormMain* FormMain;

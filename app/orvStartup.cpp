@@ -1,0 +1,122 @@
+#include "orvStartup.h"
+
+#include "UnitFormMain.h"
+#include "UnitFormSplashScreen.h"
+#include "orvMainFormHelpers.h"
+#include "orvTagErrorBox.h"
+#include "orvUnitFileUtils.h"
+#include "orvUnitLanguage.h"
+#include "orvUnitProgramSettings.h"
+#include "orvUnitVistaTaskDialog.h"
+
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QScreen>
+
+#include <exception>
+
+TLyranoApplication::TLyranoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void ShowUnhandledException(const QString& Message)
+{
+  OrvlMessageDlg(Message, mtError, mbOK);
+}
+
+bool TLyranoApplication::notify(QObject* Receiver, QEvent* Event)
+{
+  try {
+    return QApplication::notify(Receiver, Event);
+  } catch (const std::exception& e) {
+    ShowUnhandledException(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowUnhandledException(QApplication::translate("TFormMain", "Unknown error"));
+  }
+  return false;
+}
+
+void PlaceOnRememberedMonitor(TFormMain& Form)
+{
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2)
+    return;
+  const QPoint centre = Form.FFormRect.center();
+  QScreen* nearest = nullptr;
+  qint64 best = -1;
+  for (QScreen* s : screens) {
+    const QRect g = s->geometry();
+    const int dx = centre.x() < g.left() ? g.left() - centre.x() : centre.x() > g.right() ? centre.x() - g.right() : 0;
+    const int dy = centre.y() < g.top() ? g.top() - centre.y() : centre.y() > g.bottom() ? centre.y() - g.bottom() : 0;
+    const qint64 d = qint64(dx) * dx + qint64(dy) * dy;
+    if (best < 0 || d < best) {
+      best = d;
+      nearest = s;
+    }
+  }
+  if (!nearest || nearest == QGuiApplication::primaryScreen())
+    return;
+  const bool maximized = Form.isMaximized();
+  Form.setWindowState(Qt::WindowNoState);
+  Form.setGeometry(Form.FFormRect);
+  if (maximized) {
+    Form.setWindowState(Qt::WindowMaximized);
+    Form.setGeometry(nearest->availableGeometry());
+  }
+}
+
+std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
+{
+  QApplication::setApplicationDisplayName(ProgramTitle());
+  auto splash = std::make_unique<TFormSplashScreen>();
+  splash->show();
+  splash->repaint();
+
+  auto form = std::make_unique<TFormMain>();
+  splash->repaint();
+  QString caption = ProgramTitle();
+  if (IsPortableMode())
+    caption += QStringLiteral(" /Portable Edition/");
+  form->setWindowTitle(caption);
+  form->show();
+  try {
+    PlaceOnRememberedMonitor(*form);
+  } catch (...) {
+    // The window stays where its creation put it.
+  }
+  splash->repaint();
+  splash->hide();
+  splash.reset();
+  form->AfterShowMainForm(Arguments);
+  return form;
+}
+
+int RunProgram(int argc, char** argv)
+{
+  TLyranoApplication app(argc, argv);
+  QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
+  QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
+  QApplication::setApplicationVersion(QStringLiteral("3.9.14"));
+  TMessageBoxTagErrorReporter reporter;
+  SetTagErrorReporter(&reporter);
+  InitInterfaceLanguage();
+  int code = 0;
+  std::unique_ptr<TFormMain> form;
+  try {
+    QStringList args = QApplication::arguments().mid(1);
+    if (args.size() > 1)
+      args = args.mid(0, 1);
+    form = RunStartupSequence(args);
+    code = app.exec();
+  } catch (const std::exception& e) {
+    OrvlMessageDlg(QApplication::translate("TFormMain", "Initialization error") + QStringLiteral("\n") +
+                       QString::fromLocal8Bit(e.what()),
+                   mtError, mbOK);
+  } catch (...) {
+    OrvlMessageDlg(QApplication::translate("TFormMain", "Initialization error"), mtError, mbOK);
+  }
+  // The main window stores its settings as it goes; then the store writes
+  // the ini file of the portable edition.
+  form.reset();
+  ProgramSettings.Close();
+  SetTagErrorReporter(nullptr);
+  return code;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The life of the program: the application object, the interface language,
+// the splash window, the main window (made, named, shown, placed on the
+// monitor where it was last), the after-show step, the event loop and the
+// orderly end in which the main window stores its settings.
+
+#include <QApplication>
+#include <QStringList>
+
+#include <memory>
+
+class TFormMain;
+
+// The application object of Lyrano: an exception that reaches the event
+// dispatch is caught there and shown, never passed on through Qt.
+class TLyranoApplication : public QApplication {
+public:
+  TLyranoApplication(int& argc, char** argv);
+  bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+// Shows what an exception that reached an event handler said.
+void ShowUnhandledException(const QString& Message);
+
+// Puts the main window back on the monitor where its rectangle lies, when that
+// is not the primary one; a window that was maximized there fills that
+// monitor's work area.
+void PlaceOnRememberedMonitor(TFormMain& Form);
+
+// The splash window, the main window (its settings loaded), the caption with
+// " /Portable Edition/" in the portable edition, showing, placing, the splash
+// gone, then the after-show step with the command-line arguments. Throws when
+// the main window cannot be made.
+std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments);
+
+// The main program block; returns the process's exit code.
+int RunProgram(int argc, char** argv);

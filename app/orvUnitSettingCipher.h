@@ -1,0 +1,40 @@
+#pragma once
+// The stored-value cipher: a few setting values are kept in the settings store
+// enciphered under a key derived from a number of the machine, so the stored
+// text cannot be read directly and means nothing on another machine.
+//
+// Key: the machine number as ten upper-case hexadecimal digits, hashed with
+// SHA-1; Blowfish takes all 160 bits. Mode: 8-bit cipher feedback starting from
+// the Blowfish encryption of eight zero bytes. Stored form: Base64.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// The number the key is made from: from /etc/machine-id (or D-Bus's copy of
+// it) on an installed program; a fixed number of the program in the portable
+// edition or when the machine has no readable id.
+std::uint32_t GetMachineSerial();
+// The same, with the edition and the id file given (tests).
+std::uint32_t MachineSerialFrom(bool Portable, const QString& MachineIdFile);
+
+// The fixed numbers: the portable edition's, and the one used when no machine
+// id can be read.
+inline constexpr std::uint32_t PortableMachineSerial = 0x4C59524Fu;
+inline constexpr std::uint32_t UnknownMachineSerial = 0x2D4F5256u;
+
+// "00" followed by eight upper-case hexadecimal digits.
+QByteArray MachineKeyText(std::uint32_t Serial);
+
+// Byte level: the enciphered bytes of Plain as Base64 text, and back. An empty
+// input gives an empty output; a stored text that is not Base64 deciphers to
+// whatever its decoded bytes give (no error).
+QByteArray EncryptSettingBytes(const QByteArray& Plain, std::uint32_t Serial);
+QByteArray DecryptSettingBytes(const QByteArray& Stored, std::uint32_t Serial);
+
+// Text level, under GetMachineSerial(): the text is enciphered as UTF-8 so
+// that every character survives (an ASCII text gives the same bytes as any
+// single-byte code page would).
+QString EncryptSettingValue(const QString& Value);
+QString DecryptSettingValue(const QString& Value);
