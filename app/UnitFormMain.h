@@ -26,9 +26,11 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class TFileNotification;
+class TFolderNavigator;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
+class TViewCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
   Q_OBJECT
@@ -115,6 +117,10 @@ public:
   bool FFilesChangedFlagWhenProgramIsInactive = false;
   TFileNotification* FFileNotification = nullptr;
   TTaskbarListProgress* FTaskbarListProgress = nullptr;
+  // Folder tree, address box, history, favourites (UnitFormMainNavigation.cpp).
+  TFolderNavigator* FNavigator = nullptr;
+  // View, Edit and filter commands (UnitFormMainNavigation.cpp).
+  TViewCommands* FViewCommands = nullptr;
 
 protected:
   void moveEvent(QMoveEvent* Event) override;
@@ -125,6 +131,8 @@ protected:
 private:
   void CreateControls();
   void CreateMenus();
+  void CreateNavigationAndViewCommands(); // UnitFormMainNavigation.cpp
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void ApplyOptions();
   void CollectOptions();
   void PlaceWindow();
