@@ -139,8 +139,8 @@ TFolderNavigator::TFolderNavigator(QMainWindow* Window, QDockWidget* FoldersPane
   connect(ExplorerTree, &TFolderTree::FolderSelected, this, &TFolderNavigator::LoadFolder);
   connect(ExplorerTree, &TFolderTree::FolderRenamed, this, &TFolderNavigator::TreeFolderRenamed);
   connect(ExplorerTree->FolderModel(), &TFolderTreeModel::FolderRenameFailed, this,
-          [this](const QString& OldPath, const QString& NewName) {
-            ShowError(tr("Can't rename file or folder %1.").arg(OldPath));
+          [this](const QString& OldPath, const QString& Reason) {
+            ShowError(tr("Can't rename file or folder %1. Error message: %2").arg(OldPath, Reason));
           });
 
   // ---- the "Address" toolbar ----

@@ -8,6 +8,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
+#include <cerrno>
+
 TFolderTreeModel::TFolderTreeModel(QObject* Parent) : QFileSystemModel(Parent)
 {
   setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -32,12 +34,17 @@ bool TFolderTreeModel::setData(const QModelIndex& Index, const QVariant& Value, 
   // anything that is already there (QFileInfo::exists follows links, so a
   // dangling link is tested apart).
   if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") ||
-      newName == QLatin1String("..") || QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-    emit FolderRenameFailed(oldPath, newName);
+      newName == QLatin1String("..")) {
+    emit FolderRenameFailed(oldPath, qt_error_string(EINVAL));
     return false;
   }
+  if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    emit FolderRenameFailed(oldPath, qt_error_string(EEXIST));
+    return false;
+  }
+  errno = 0;
   if (!QFileSystemModel::setData(Index, Value, Role)) {
-    emit FolderRenameFailed(oldPath, newName);
+    emit FolderRenameFailed(oldPath, qt_error_string(errno ? errno : EIO));
     return false;
   }
   return true;

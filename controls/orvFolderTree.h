@@ -18,7 +18,7 @@ public:
 
 signals:
   void FolderRenamed(const QString& OldPath, const QString& NewPath);
-  void FolderRenameFailed(const QString& OldPath, const QString& NewName);
+  void FolderRenameFailed(const QString& OldPath, const QString& Reason);
 };
 
 class TFolderTree : public QTreeView {

@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
 #include <QToolBar>
 
 #include <memory>
@@ -375,6 +377,44 @@ TEST(FolderNavigator, EveryWayOfChoosingLoadsOnceAndKeepsAllInStep)
   f.Nav->BrowseForFolder = [](const QString&) { return QString(); }; // cancelled
   f.Nav->actFolder_Open->trigger();
   EXPECT_EQ(f.List->CurrentFolder(), f.P("x & y"));
+}
+
+TEST(FolderNavigator, TreeReportsTheUsersClickButNotTheProgramsMoves)
+{
+  TNavFixture f;
+  f.Window.resize(800, 600);
+  f.Window.show();
+  f.Nav->LoadFolder(f.P("a"));
+  TFolderTree* tree = f.Nav->ExplorerTree;
+  const QModelIndex target = tree->FolderModel()->index(f.P("a/b"));
+  ASSERT_TRUE(target.isValid());
+  tree->expand(target.parent());
+  tree->scrollTo(target);
+  QApplication::processEvents();
+  const QPoint at = tree->visualRect(target).center();
+  ASSERT_FALSE(tree->visualRect(target).isEmpty());
+  QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &press);
+  QApplication::sendEvent(tree->viewport(), &release);
+  EXPECT_EQ(f.List->CurrentFolder(), f.P("a/b"));
+  EXPECT_EQ(f.Nav->ExplorerComboBox->Path(), f.P("a/b"));
+  EXPECT_EQ(f.Loads, 2);
+
+  // The program moving the focus (browse, a folder that vanished) loads nothing.
+  int reports = 0;
+  QObject::connect(tree, &TFolderTree::FolderSelected, [&] { ++reports; });
+  tree->BrowseTo(f.P("a/b/c"));
+  ASSERT_TRUE(QDir(f.P("a/b/c")).removeRecursively());
+  for (int i = 0; i < 50 && tree->FolderModel()->index(f.P("a/b/c")).isValid(); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(f.List->CurrentFolder(), f.P("a/b"));
 }
 
 TEST(FolderNavigator, AddressTypedIntoTheBoxAndEnter)
