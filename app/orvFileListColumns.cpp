@@ -1,5 +1,7 @@
 #include "orvFileListColumns.h"
 
+#include "orvUnitFileUtils.h"
+
 #include "taglib/orvCoverArt.h"
 #include "taglib/orvMusicFilesLibrary.h"
 
@@ -11,7 +13,6 @@
 #include <QTimeZone>
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -211,12 +212,12 @@ QString FileListColumnText(const TTreeData& Data, int Column, const TFileListTex
     if (!Data.IsFile)
       return u'~' + QString::number(p.Bitrate);
     return p.IsVBR ? QStringLiteral("VBR%1").arg(p.Bitrate) : QString::number(p.Bitrate);
-  case 11: return FileListSecondsToTimeStr(p.Duration);
+  case 11: return SecondsToTimeStr(p.Duration);
   case 12: return SampleRateText(p.Samplerate);
   case 14:
   case 20:
   case 30: return QStringLiteral(" ");
-  case 19: return FileListFormatByteSize(p.FileSize);
+  case 19: return FormatByteSize(p.FileSize);
   case 21: return p.Encoder;
   case 29: return Data.FileSubFolder;
   case 36: return Data.IsFile ? ExtensionOf(Data.FileName) : QString();
@@ -224,7 +225,7 @@ QString FileListColumnText(const TTreeData& Data, int Column, const TFileListTex
   case 45: return FileListDateTimeStr(Data.FileCreationTime);
   case 46: return p.BitDepth > 0 ? QString::number(p.BitDepth) : QString();
   case 47:
-    return t.CoverImageProperties.FileSize ? FileListFormatByteSize(t.CoverImageProperties.FileSize) : QString();
+    return t.CoverImageProperties.FileSize ? FormatByteSize(t.CoverImageProperties.FileSize) : QString();
   case 48: return CoverImageSizeText(t.CoverImageProperties);
   case 49: return CoverImageTypeName(t.CoverImageProperties);
   case 50:
@@ -253,43 +254,11 @@ QString FileListFilterValue(const TTreeData& Data, int Column)
   }
 }
 
-QString FileListSecondsToTimeStr(qint64 Seconds)
-{
-  if (Seconds < 0)
-    Seconds = 0;
-  const qint64 h = Seconds / 3600;
-  const qint64 m = (Seconds % 3600) / 60;
-  const qint64 s = Seconds % 60;
-  auto two = [](qint64 v) { return v < 10 ? u'0' + QString::number(v) : QString::number(v); };
-  QString text;
-  if (h > 0)
-    text = two(h) + u':';
-  return text + two(m) + u':' + two(s);
-}
-
-QString FileListFormatByteSize(qint64 Bytes)
-{
-  if (Bytes < 1024)
-    return QCoreApplication::translate("TMusicFilesList", "%1 bytes").arg(Bytes);
-  static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-  double value = double(Bytes) / 1024.0;
-  int unit = 0;
-  while (value >= 1000.0 && unit < 5) {
-    value /= 1024.0;
-    ++unit;
-  }
-  // Three significant digits, truncated, as the shell's size texts show them.
-  int decimals = value < 10.0 ? 2 : value < 100.0 ? 1 : 0;
-  const double scale = std::pow(10.0, decimals);
-  value = std::floor(value * scale) / scale;
-  return QLocale().toString(value, 'f', decimals) + u' ' + QLatin1StringView(units[unit]);
-}
-
 QString FileListDateTimeStr(qint64 MSecsSinceEpoch)
 {
-  const QDateTime dt = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpoch, Qt::UTC).toLocalTime();
-  const QLocale locale;
-  return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), QLocale::LongFormat);
+  // 0 is a time the file system did not give.
+  return FileTimeToLocalDateTimeStr(MSecsSinceEpoch != 0 ? QDateTime::fromMSecsSinceEpoch(MSecsSinceEpoch)
+                                                         : QDateTime());
 }
 
 int NaturalCompare(QStringView A, QStringView B)

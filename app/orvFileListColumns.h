@@ -98,9 +98,7 @@ QString FileListFilterValue(const TTreeData& Data, int Column);
 // Whether a file row's extension carries an ID3v1 tag beside its main tag.
 bool HasId3v1Extension(const QString& FileName);
 
-// Small text routines the columns need.
-QString FileListSecondsToTimeStr(qint64 Seconds);
-QString FileListFormatByteSize(qint64 Bytes);
+// The date-and-time text of a row's file time (empty when it is unknown).
 QString FileListDateTimeStr(qint64 MSecsSinceEpoch);
 
 // Natural order: runs of ASCII digits compare by their value, every other

@@ -1,5 +1,7 @@
 #include "orvMusicFilesModel.h"
 
+#include "orvUnitFileUtils.h"
+
 #include "taglib/orvCoverArt.h"
 #include "taglib/orvMusicFilesLibrary.h"
 #include "taglib/orvTagError.h"
@@ -46,7 +48,7 @@ bool StatTimes(int DirFd, const QByteArray& Name, qint64& Created, qint64& Writt
   if (statx(DirFd, Name.constData(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &Sx) != 0)
     return false;
   Written = ToMSecs(Sx.stx_mtime);
-  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : Written;
+  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : 0;
   return true;
 }
 
@@ -322,8 +324,6 @@ int TMusicFilesModel::NodeCount() const
 void TMusicFilesModel::SetTextOptions(const TFileListTextOptions& Options)
 {
   TextOptions = Options;
-  if (!FRoot->Shown.empty())
-    emit dataChanged(index(0, 0), index(int(FRoot->Shown.size()) - 1, FileListColumnCount - 1));
   EmitSubtreeChanged(FRoot.get());
 }
 
@@ -456,7 +456,7 @@ TFileListNode* TMusicFilesModel::AddFolderRow(TFileListNode* Parent, const QStri
 }
 
 void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                                  std::vector<std::pair<quint64, quint64>>& Visited)
+                                  std::set<std::pair<quint64, quint64>>& Visited)
 {
   DIR* dir = opendir(QFile::encodeName(Folder).constData());
   if (!dir) {
@@ -496,9 +496,8 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
         continue;
       const std::pair<quint64, quint64> id = FolderIdentity(sx);
       // A folder reached twice (a link loop or a second link) is scanned once.
-      if (std::find(Visited.begin(), Visited.end(), id) != Visited.end())
+      if (!Visited.insert(id).second)
         continue;
-      Visited.push_back(id);
       const QString full = JoinPath(Folder, name);
       if (FFlatFilesList) {
         ScanFolder(full, SubFolder + name + u'/', Parent, Visited);
@@ -561,7 +560,7 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
   }
 }
 
-bool TMusicFilesModel::TagPass(TFileListNode* Root)
+bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
 {
   // The ID3v1 family follows the write options (MPG files), read once per pass.
   FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
@@ -594,14 +593,17 @@ bool TMusicFilesModel::TagPass(TFileListNode* Root)
     }
   };
   walk(Root);
-  if (stopped) {
-    int files = 0;
-    RemoveRowsIf(Root, [](const TFileListNode* n) { return n->IsFile() && !n->Data.TagProcessed; }, files);
-    FTotalFiles = std::max(0, FTotalFiles - files);
-    int dummy = 0;
-    RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
-  }
+  Stopped = stopped;
   return longPath;
+}
+
+void TMusicFilesModel::RemoveUnreadRows(TFileListNode* Root)
+{
+  int files = 0;
+  RemoveRowsIf(Root, [](const TFileListNode* n) { return n->IsFile() && !n->Data.TagProcessed; }, files);
+  FTotalFiles = std::max(0, FTotalFiles - files);
+  int dummy = 0;
+  RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
 }
 
 void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
@@ -659,10 +661,10 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
   // The rows are built apart from the shown tree, so the view never sees a
   // half-built model while the progress window takes input.
   auto root = std::make_unique<TFileListNode>();
-  std::vector<std::pair<quint64, quint64>> visited;
+  std::set<std::pair<quint64, quint64>> visited;
   struct statx top {};
   if (statx(AT_FDCWD, QFile::encodeName(folder).constData(), AT_STATX_SYNC_AS_STAT, STATX_INO, &top) == 0)
-    visited.push_back(FolderIdentity(top));
+    visited.insert(FolderIdentity(top));
   ScanFolder(folder, QString(), root.get(), visited);
 
   if (FProgress)
@@ -672,7 +674,10 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->SetTaskBarButtonProgressPosition(0);
     Host->SetTaskBarButtonProgressMax(quint64(std::max(0, FTotalFiles)));
   }
-  const bool longPath = TagPass(root.get());
+  bool stopped = false;
+  const bool longPath = TagPass(root.get(), stopped);
+  if (stopped)
+    RemoveUnreadRows(root.get());
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::NoProgress);
   FProgress = nullptr;
@@ -759,26 +764,28 @@ void TMusicFilesModel::ReReadTagsFromFiles()
     Host->SetTaskBarButtonProgressPosition(0);
     Host->SetTaskBarButtonProgressMax(quint64(std::max(0, FTotalFiles)));
   }
-  // Work on the rows apart from the view, as a load does.
-  beginResetModel();
-  auto root = std::move(FRoot);
-  FRoot = std::make_unique<TFileListNode>();
-  endResetModel();
-  ForEachPreOrder(root.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
-  TagPass(root.get());
+  // The rows stay in the view while they are read: only their texts change,
+  // and rows go away only inside a reset.
+  ForEachPreOrder(FRoot.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
+  bool stopped = false;
+  TagPass(FRoot.get(), stopped);
   if (Host)
     Host->SetTaskBarButtonProgressState(TFileListProgressState::NoProgress);
   FProgress = nullptr;
   progress.reset();
-  beginResetModel();
-  FRoot = std::move(root);
-  Reindex(FRoot.get());
-  FillFoldersInfoNoSignal();
-  endResetModel();
+  if (stopped) {
+    beginResetModel();
+    RemoveUnreadRows(FRoot.get());
+    Reindex(FRoot.get());
+    FillFoldersInfoNoSignal();
+    endResetModel();
+  } else {
+    FillFoldersInfoNoSignal();
+    EmitSubtreeChanged(FRoot.get());
+  }
   FSelectedFilesCount = -1;
   FLoading = false;
   emit SelectionFlagsChanged();
-  emit FolderLoaded();
   emit FilesSelectionChange();
   if (Host)
     Host->MainFormBusyNo();
@@ -1316,10 +1323,10 @@ void TMusicFilesModel::MySelectNone()
 
 TFileListNode* TMusicFilesModel::MyInvertSelection()
 {
-  std::vector<TFileListNode*> before;
+  QSet<const TFileListNode*> before;
   ForEachPreOrder(FRoot.get(), [&](TFileListNode* n) {
     if (IsChosen(n))
-      before.push_back(n);
+      before.insert(n);
   });
   // Only rows the user can see change: a hidden row stays unchosen.
   if (FUseCheckBoxes) {
@@ -1349,7 +1356,7 @@ TFileListNode* TMusicFilesModel::MyInvertSelection()
   }
   TFileListNode* focus = nullptr;
   for (TFileListNode* n = FirstNode(); n; n = NextNode(n))
-    if (IsChosen(n) && std::find(before.begin(), before.end(), n) == before.end()) {
+    if (IsChosen(n) && !before.contains(n)) {
       focus = n;
       break;
     }
@@ -1562,19 +1569,18 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
     if (asciiOnly || (AImageStream && AImageStream->isEmpty())) {
       // What the file holds now differs from the record written (texts
       // narrowed, picture gone): show the file.
-      ReadFileTagData(d.FileTagData, d.FullFileName, nullptr, false);
+      d.FileTagData = TFileTagData();
+      if (ReadTag)
+        ReadTag(d.FileTagData, d.FullFileName);
       RefreshNode(Node);
       return;
     }
   }
-  struct statx sx {};
-  if (statx(AT_FDCWD, QFile::encodeName(d.FullFileName).constData(), AT_STATX_SYNC_AS_STAT,
-            STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
-    d.FileTagData.FileProperties.FileSize = qint64(sx.stx_size);
-    d.FileLastWriteTime = ToMSecs(sx.stx_mtime);
-    d.FileCreationTime = (sx.stx_mask & STATX_BTIME) ? ToMSecs(sx.stx_btime) : d.FileLastWriteTime;
-  } else {
-    d.FileTagData.FileProperties.FileSize = -1;
+  d.FileTagData.FileProperties.FileSize = GetFileSizeByName(d.FullFileName);
+  QDateTime created, written;
+  if (GetFileTimes(created, written, d.FullFileName)) {
+    d.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
+    d.FileLastWriteTime = written.isValid() ? written.toMSecsSinceEpoch() : 0;
   }
   if (AImageStream)
     ReadCoverImageProperties(AImageStream, d.FileTagData.CoverImageProperties);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TFileListNode {
@@ -199,9 +200,10 @@ private:
   template <typename Fn> void Relayout(Fn Change);
   void EmitSubtreeChanged(TFileListNode* Node);
   void ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                  std::vector<std::pair<quint64, quint64>>& Visited);
+                  std::set<std::pair<quint64, quint64>>& Visited);
   TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
-  bool TagPass(TFileListNode* Root);
+  bool TagPass(TFileListNode* Root, bool& Stopped);
+  void RemoveUnreadRows(TFileListNode* Root);
   void ReadOneRow(TFileListNode* Node);
   void SortChildren(TFileListNode* Node);
   bool IsVisibleRow(const TFileListNode* Node) const;

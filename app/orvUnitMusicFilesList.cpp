@@ -1,6 +1,7 @@
 #include "orvUnitMusicFilesList.h"
 
 #include "UnitFormSearchingForFiles.h"
+#include "orvUnitProgramSettings.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -72,6 +73,33 @@ void TMusicFilesList::SetHideFilesExtension(bool Value)
     return;
   o.HideFilesExtension = Value;
   FModel->SetTextOptions(o);
+}
+
+void TMusicFilesList::SetCommentColumnAsImage(bool Value)
+{
+  TFileListTextOptions o = FModel->TextOptions;
+  if (o.CommentColumnAsImage == Value)
+    return;
+  o.CommentColumnAsImage = Value;
+  FModel->SetTextOptions(o);
+}
+
+void TMusicFilesList::SetLyricsColumnAsImage(bool Value)
+{
+  TFileListTextOptions o = FModel->TextOptions;
+  if (o.LyricsColumnAsImage == Value)
+    return;
+  o.LyricsColumnAsImage = Value;
+  FModel->SetTextOptions(o);
+  // The picture needs a narrow column; the text keeps the width it had.
+  if (Value) {
+    FLyricsColumnWidth = header()->sectionSize(flcLyrics) > 0 ? header()->sectionSize(flcLyrics) : FLyricsColumnWidth;
+    header()->resizeSection(flcLyrics, 30);
+    header()->setSectionResizeMode(flcLyrics, QHeaderView::Fixed);
+  } else {
+    header()->setSectionResizeMode(flcLyrics, QHeaderView::Interactive);
+    header()->resizeSection(flcLyrics, FLyricsColumnWidth);
+  }
 }
 
 void TMusicFilesList::MyInvertSelection()
@@ -240,4 +268,18 @@ void TMusicFilesList::SaveHeaderSections(const std::function<void(const QString&
 {
   if (Write)
     Write(CurrentHeaderLayout().ToBase64());
+}
+
+void TMusicFilesList::LoadHeaderSections(TOrvOtionsRW& Settings)
+{
+  const QString section = QStringLiteral("Config"), name = QStringLiteral("FileListHeader");
+  LoadHeaderSections([&] { return Settings.ReadString(section, name, QString()); },
+                     [&](const QString& Text) { Settings.WriteString(section, name, Text); });
+}
+
+void TMusicFilesList::SaveHeaderSections(TOrvOtionsRW& Settings) const
+{
+  SaveHeaderSections([&](const QString& Text) {
+    Settings.WriteString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), Text);
+  });
 }

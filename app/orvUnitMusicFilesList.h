@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMenu;
+class TOrvOtionsRW;
 
 class TMusicFilesList : public QTreeView {
   Q_OBJECT
@@ -35,6 +36,10 @@ public:
   void SetAutoFitColumnsAfterChangeFolder(bool Value);
   bool HideFilesExtension() const { return FModel->TextOptions.HideFilesExtension; }
   void SetHideFilesExtension(bool Value);
+  bool CommentColumnAsImage() const { return FModel->TextOptions.CommentColumnAsImage; }
+  void SetCommentColumnAsImage(bool Value);
+  bool LyricsColumnAsImage() const { return FModel->TextOptions.LyricsColumnAsImage; }
+  void SetLyricsColumnAsImage(bool Value);
 
   // Sorting and filtering.
   void FilterList(const QString& AMask, int AColumnNumber, bool LongFilesNamesFilter)
@@ -67,6 +72,9 @@ public:
   // settings store: Read gives the stored text, Write stores a new one.
   void LoadHeaderSections(const std::function<QString()>& Read, const std::function<void(const QString&)>& Write);
   void SaveHeaderSections(const std::function<void(const QString&)>& Write) const;
+  // The same through the program's settings store ("Config", "FileListHeader").
+  void LoadHeaderSections(TOrvOtionsRW& Settings);
+  void SaveHeaderSections(TOrvOtionsRW& Settings) const;
   THeaderLayout CurrentHeaderLayout() const;
   void ApplyHeaderLayout(const THeaderLayout& Layout);
   void SetHeaderColumnNames();
@@ -89,4 +97,5 @@ private:
   bool FSyncingSelection = false;
   bool FAutoFitColumnsAfterChangeFolder = false;
   QHash<int, int> FHiddenWidths;
+  int FLyricsColumnWidth = 150;
 };

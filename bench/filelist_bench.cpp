@@ -159,6 +159,8 @@ int main(int argc, char** argv)
   std::printf("bare ReadFileTagData: %.1f ms (ReadId3v1Tag alone: %.1f ms); load into the model: %.1f ms "
               "(%.2f x); rows %d\n",
               bare, bareV1, load, bare > 0 ? load / bare : 0.0, rows);
+  std::printf("load against ReadFileTagData + ReadId3v1Tag (what the list must read per MPEG file): %.2f x\n",
+              bare + bareV1 > 0 ? load / (bare + bareV1) : 0.0);
   // The list's own share: the same load with a reader that does nothing.
   {
     TMusicFilesModel bareModel;

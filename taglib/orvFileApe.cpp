@@ -40,22 +40,6 @@ int IntOrZero(const QString& S)
   return ok ? n : 0;
 }
 
-QString WrapError(const QString& Message, const QString& FileName)
-{
-  return QCoreApplication::translate("orvFileApe", "Error while working with music file:\r\n%1\r\nFile name: %2")
-      .arg(Message, FileName);
-}
-
-template <typename Fn> auto Wrapped(const QString& FileName, Fn fn)
-{
-  try {
-    return fn();
-  } catch (const ETagError& e) {
-    throw ETagError(WrapError(e.Message(), FileName));
-  } catch (const std::exception& e) {
-    throw ETagError(WrapError(QString::fromLocal8Bit(e.what()), FileName));
-  }
-}
 
 QString LabelKey()
 {
@@ -253,7 +237,7 @@ qint32 ApeRatingFromText(const QString& Text)
 
 bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
 {
-  return Wrapped(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TApeFile tag;
     tag.LoadFromFile(FileName);
     Data.TagExists = tag.TagExists();
@@ -269,7 +253,7 @@ bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
 
 bool WriteApeTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
 {
-  return Wrapped(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TApeFile tag;
     tag.LoadFromFile(FileName);
     WriteFields(Data, tag);
@@ -281,7 +265,7 @@ bool WriteApeTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
 
 bool DeleteApeTags(const QString& FileName)
 {
-  return Wrapped(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TApeFile tag;
     return tag.RemoveFromFile(FileName);
   });

@@ -428,12 +428,7 @@ bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
 
 bool DeleteAsfTags(const QString& FileName)
 {
-  auto fail = [&](const QString& Message) {
-    return ETagError(
-        QCoreApplication::translate("orvFileAsf", "Error while working with music file:\r\n%1\r\nFile name: %2")
-            .arg(Message, FileName));
-  };
-  try {
+  return WithMusicFileErrorText(FileName, [&] {
     TASFFile asf;
     if (!asf.LoadFromFile(FileName))
       return false;
@@ -441,9 +436,5 @@ bool DeleteAsfTags(const QString& FileName)
     asf.ExtContentDescriptorObjects().clear();
     asf.MetadataLibraryObjects().clear();
     return asf.SaveToFile(FileName);
-  } catch (const ETagError& e) {
-    throw fail(e.Message());
-  } catch (const std::exception& e) {
-    throw fail(QString::fromLocal8Bit(e.what()));
-  }
+  });
 }

@@ -340,24 +340,9 @@ void TFlacFile::WriteCover(const QByteArray* CoverStream)
 // ---------------------------------------------------------------------------
 // Adapters
 
-namespace {
-
-template <typename Fn> bool WrapFlacErrors(const QString& FileName, Fn fn)
-{
-  try {
-    return fn();
-  } catch (const ETagError& e) {
-    throw ETagError(MusicFileErrorText(e.Message(), FileName));
-  } catch (const std::exception& e) {
-    throw ETagError(MusicFileErrorText(QString::fromLocal8Bit(e.what()), FileName));
-  }
-}
-
-} // namespace
-
 bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
 {
-  return WrapFlacErrors(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
     if (!flac.LoadFromFile(FileName))
       return false;
@@ -385,7 +370,7 @@ bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
 
 bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
 {
-  return WrapFlacErrors(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
     if (!flac.LoadFromFile(FileName))
       return false;
@@ -397,7 +382,7 @@ bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray* C
 
 bool DeleteFlacTags(const QString& FileName)
 {
-  return WrapFlacErrors(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
     if (!flac.LoadFromFile(FileName))
       return false;

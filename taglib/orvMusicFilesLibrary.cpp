@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace {
 
 QString gLastTagErrorMessage;
@@ -155,6 +157,28 @@ private:
   bool FWasReadOnly = false;
 };
 
+// Runs one change of a file with its read-only state lifted, its times kept
+// when the user asked for that, and on failure the error box with Retry.
+bool RunFileChange(const QString& FileName, const std::function<bool()>& Change,
+                   const std::function<bool()>& Retry)
+{
+  bool result = false;
+  TReadOnlyGuard readOnly(FileName);
+  TTagFileTimes times;
+  const bool haveTimes = WriteTagsOptions.DontChangeFileTime && TagGetFileTimes(FileName, times);
+  QString message;
+  if (Guarded([&] { result = Change(); }, message)) {
+    if (result && haveTimes)
+      TagSetFileTimes(FileName, times);
+    return result;
+  }
+  readOnly.Restore();
+  gLastTagErrorMessage = WithLockingApplications(message, FileName);
+  if (ShowWriteError(gLastTagErrorMessage) == TTagErrorAnswer::Retry)
+    return Retry();
+  return false;
+}
+
 } // namespace
 
 const QString& LastTagErrorMessage() { return gLastTagErrorMessage; }
@@ -248,18 +272,13 @@ bool WriteFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* C
   if (o.AutoTrimYearFrame)
     TrimYearToFourDigits(Data.Year);
 
-  bool result = false;
-  TReadOnlyGuard readOnly(FileName);
-  TTagFileTimes times;
-  const bool haveTimes = o.DontChangeFileTime && TagGetFileTimes(FileName, times);
-
   const TGroup group = GroupOf(FileName);
-  QString message;
-  const bool ok = Guarded(
+  return RunFileChange(
+      FileName,
       [&] {
         if (group == TGroup::None)
-          return;
-        result = AdaptersOf(group).Write(Data, FileName, CoverStream);
+          return false;
+        bool result = AdaptersOf(group).Write(Data, FileName, CoverStream);
         switch (group) {
         case TGroup::Mpeg:
           Data.FileProperties.TagVersion = QStringLiteral("ID3v2.3");
@@ -277,53 +296,26 @@ bool WriteFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* C
         default:
           break;
         }
+        return result;
       },
-      message);
-
-  if (ok) {
-    if (result && haveTimes)
-      TagSetFileTimes(FileName, times);
-    return result;
-  }
-  readOnly.Restore();
-  gLastTagErrorMessage = WithLockingApplications(message, FileName);
-  if (ShowWriteError(gLastTagErrorMessage) == TTagErrorAnswer::Retry)
-    return WriteFileTagData(Data, FileName, CoverStream);
-  return false;
+      [&] { return WriteFileTagData(Data, FileName, CoverStream); });
 }
 
 bool DeleteFileTags(const QString& FileName)
 {
-  bool result = false;
-  TReadOnlyGuard readOnly(FileName);
-  TTagFileTimes times;
-  const bool haveTimes = WriteTagsOptions.DontChangeFileTime && TagGetFileTimes(FileName, times);
-
   const TGroup group = GroupOf(FileName);
-  QString message;
-  const bool ok = Guarded(
+  return RunFileChange(
+      FileName,
       [&] {
         if (group == TGroup::None)
-          return;
-        if (group == TGroup::Mpeg) {
-          DeleteId3v2Tags(FileName);
-          if (WriteTagsOptions.DeleteID3v1WhenDeletingID3v2)
-            DeleteId3v1Tag(FileName);
-          result = true;
-        } else {
-          result = AdaptersOf(group).Delete(FileName);
-        }
+          return false;
+        if (group != TGroup::Mpeg)
+          return AdaptersOf(group).Delete(FileName);
+        // Whether or not there was a tag to remove, the file is now untagged.
+        DeleteId3v2Tags(FileName);
+        if (WriteTagsOptions.DeleteID3v1WhenDeletingID3v2)
+          DeleteId3v1Tag(FileName);
+        return true;
       },
-      message);
-
-  if (ok) {
-    if (result && haveTimes)
-      TagSetFileTimes(FileName, times);
-    return result;
-  }
-  readOnly.Restore();
-  gLastTagErrorMessage = WithLockingApplications(message, FileName);
-  if (ShowWriteError(gLastTagErrorMessage) == TTagErrorAnswer::Retry)
-    return DeleteFileTags(FileName);
-  return false;
+      [&] { return DeleteFileTags(FileName); });
 }

@@ -349,24 +349,9 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName)
 // ---------------------------------------------------------------------------
 // Adapters
 
-namespace {
-
-template <typename Fn> bool WrapOggErrors(const QString& FileName, Fn fn)
-{
-  try {
-    return fn();
-  } catch (const ETagError& e) {
-    throw ETagError(MusicFileErrorText(e.Message(), FileName));
-  } catch (const std::exception& e) {
-    throw ETagError(MusicFileErrorText(QString::fromLocal8Bit(e.what()), FileName));
-  }
-}
-
-} // namespace
-
 bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
 {
-  return WrapOggErrors(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     File.LoadFromFile(FileName);
     Data.TagExists = false;
     VorbisCommentsToFileTagData(File.OGGTagFieldObjects(), Data);
@@ -393,7 +378,7 @@ bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QStri
 bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName,
                            QByteArray* CoverStream)
 {
-  return WrapOggErrors(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     File.LoadFromFile(FileName);
     FileTagDataToVorbisComments(Data, File.OGGTagFieldObjects());
     WriteOggCover(File.OGGTagFieldObjects(), CoverStream);
@@ -404,7 +389,7 @@ bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QStr
 
 bool DeleteOggFamilyTags(TOggCommentFile& File, const QString& FileName)
 {
-  return WrapOggErrors(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     File.LoadFromFile(FileName);
     File.OGGTagFieldObjects().Clear();
     File.SaveToFile(FileName);

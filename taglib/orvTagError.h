@@ -38,3 +38,19 @@ void SetTagErrorReporter(TTagErrorReporter* Reporter);
 
 // The system's text for an errno value.
 QString SystemErrorText(int ErrorCode);
+
+// "Error while working with music file: ..." around a format adapter's failure.
+QString MusicFileErrorText(const QString& Message, const QString& FileName);
+
+// Runs a format adapter's body; whatever fails inside leaves as one ETagError
+// worded for the user with the file's name.
+template <typename Fn> auto WithMusicFileErrorText(const QString& FileName, Fn&& Body) -> decltype(Body())
+{
+  try {
+    return Body();
+  } catch (const ETagError& e) {
+    throw ETagError(MusicFileErrorText(e.Message(), FileName));
+  } catch (const std::exception& e) {
+    throw ETagError(MusicFileErrorText(QString::fromLocal8Bit(e.what()), FileName));
+  }
+}

@@ -2,6 +2,7 @@
 
 #include "orvTagError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,6 +32,12 @@ QString SystemErrorText(int ErrorCode)
   // GNU strerror_r may return a static string instead of filling buf.
   const char* text = strerror_r(ErrorCode, buf, sizeof buf);
   return QString::fromLocal8Bit(text ? text : buf);
+}
+
+QString MusicFileErrorText(const QString& Message, const QString& FileName)
+{
+  return QCoreApplication::translate("orvTagError", "Error while working with music file:\r\n%1\r\nFile name: %2")
+      .arg(Message, FileName);
 }
 
 static TTagErrorReporter* gReporter = nullptr;

@@ -86,23 +86,6 @@ struct TWriter {
   }
 };
 
-QString WrapMessage(const QString& Message, const QString& FileName)
-{
-  return QCoreApplication::translate("orvTagID3v2", "Error while working with music file:\r\n%1\r\nFile name: %2")
-      .arg(Message, FileName);
-}
-
-template <class F>
-auto Wrapped(const QString& FileName, F&& Body)
-{
-  try {
-    return Body();
-  } catch (const ETagError& e) {
-    throw ETagError(WrapMessage(e.Message(), FileName));
-  } catch (const std::exception& e) {
-    throw ETagError(WrapMessage(QString::fromLocal8Bit(e.what()), FileName));
-  }
-}
 
 } // namespace
 
@@ -459,7 +442,7 @@ bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByte
 
 bool ReadId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
 {
-  return Wrapped(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TID3v2Tag tag;
     tag.LinkToFile(FileName);
     return Id3v2TagToFileTagData(tag, Data, &CoverStream);
@@ -468,7 +451,7 @@ bool ReadId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray& C
 
 bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
 {
-  return Wrapped(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     const TFileTagData copy = Data;
     TID3v2Tag tag;
     tag.LinkToFile(FileName);
@@ -480,7 +463,7 @@ bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray* 
 
 bool DeleteId3v2Tags(const QString& FileName)
 {
-  return Wrapped(FileName, [&] {
+  return WithMusicFileErrorText(FileName, [&] {
     TID3v2Tag tag;
     tag.LinkToFile(FileName);
     tag.RemoveTagFromFile();

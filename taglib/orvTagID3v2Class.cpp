@@ -222,23 +222,36 @@ bool Is24OnlyId(const TFrameId& Id)
 // The 2.4 sort frames have a home in the record, so they are kept.
 bool IsKeptSortId(const TFrameId& Id) { return Id == "TSOA" || Id == "TSOP" || Id == "TSOT"; }
 
-int CountKnownFrames(QByteArrayView Region, qsizetype Start, bool Syncsafe)
+// Counts the known frames met when walking the frame headers with one size
+// encoding. SizesFitSyncsafe tells whether every size field walked is a
+// well-formed syncsafe number (no byte with its top bit set) and the walk
+// ended on padding or exactly at the end.
+int CountKnownFrames(QByteArrayView Region, qsizetype Start, bool Syncsafe, bool* SizesFitSyncsafe = nullptr)
 {
   static const QByteArrayView known(kKnownFrameIds);
   int count = 0;
   qsizetype pos = Start;
+  if (SizesFitSyncsafe)
+    *SizesFitSyncsafe = true;
   while (pos + 10 <= Region.size()) {
     const uchar* h = U(Region) + pos;
     if (h[0] == 0)
       break;
+    if (SizesFitSyncsafe && ((h[4] | h[5] | h[6] | h[7]) & 0x80))
+      *SizesFitSyncsafe = false;
     const qint64 size = Syncsafe ? Syncsafe32(h + 4) : BigEndian32(h + 4);
     pos += 10;
-    if (size > Region.size() - pos)
+    if (size > Region.size() - pos) {
+      if (SizesFitSyncsafe)
+        *SizesFitSyncsafe = false;
       break;
+    }
     if (known.indexOf(QByteArrayView(reinterpret_cast<const char*>(h), 4)) >= 0)
       ++count;
     pos += size;
   }
+  if (SizesFitSyncsafe && pos < Region.size() && pos + 10 > Region.size() && Region.at(pos) != 0)
+    *SizesFitSyncsafe = false;
   return count;
 }
 
@@ -718,7 +731,16 @@ void TID3v2Tag::ReadFrames23(QByteArrayView Region)
 
 void TID3v2Tag::ReadFrames24(QByteArrayView Region, bool TagUnsync)
 {
-  const bool syncsafe = CountKnownFrames(Region, 0, true) > CountKnownFrames(Region, 0, false);
+  // Sizes below 128 read the same either way, so old writers that stored
+  // plain sizes make both walks agree. When the walks count the same frames
+  // but a size differs (a frame of 128 bytes or more, last before the
+  // padding), the standard syncsafe form wins as long as every size is
+  // well-formed syncsafe; taking the plain reading there swallowed padding
+  // into the frame and damaged pictures on the next save.
+  bool wellFormed = true;
+  const int syncsafeCount = CountKnownFrames(Region, 0, true, &wellFormed);
+  const int plainCount = CountKnownFrames(Region, 0, false);
+  const bool syncsafe = syncsafeCount > plainCount || (syncsafeCount == plainCount && wellFormed);
   // Without a footer a frame may run up to 10 bytes past the tag (old
   // writers miscounted); what lies past the tag is never read.
   const qint64 limit = Region.size() + (FFooterSize || (FFlags & 0x10) ? 0 : 10);

@@ -118,11 +118,6 @@ qint64 RoundHalfEven(double Value)
   return qint64(r);
 }
 
-QString MusicFileErrorText(const QString& Message, const QString& FileName)
-{
-  return QCoreApplication::translate("orvVorbisComment", "Error while working with music file:\r\n%1\r\nFile name: %2")
-      .arg(Message, FileName);
-}
 
 // ---------------------------------------------------------------------------
 // Entry list

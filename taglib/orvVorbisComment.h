@@ -79,5 +79,3 @@ void ParseVorbisCommentBody(const QByteArray& Data, qsizetype& Pos, QByteArray& 
 // contents are not blank.
 QByteArray BuildVorbisCommentBody(const QByteArray& Vendor, const TOGGTagFieldObjects& Comments);
 
-// The message every Vorbis-comment adapter shows for a failure.
-QString MusicFileErrorText(const QString& Message, const QString& FileName);

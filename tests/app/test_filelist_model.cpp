@@ -42,6 +42,8 @@ public:
   void SetStatusText(const QString& Text) override { Status << Text; }
   void ShowErrorMessage(const QString& Text) override { Errors << Text; }
   void SetMainWindowCaption(const QString& Folder) override { Caption = Folder; }
+  int LongNames = 0;
+  void LongFilesNamesInFilesList() override { ++LongNames; }
 };
 
 } // namespace
@@ -594,4 +596,49 @@ TEST(FileListChoice, HighlightedFilesFocusedFolderAndAutoSelect)
   m.SetSearchSubfolders(false);
   EXPECT_EQ(f.T.TopNames(), QStringList{"top.mp3"});
   EXPECT_EQ(f.T.Reads, reads);
+}
+
+TEST(FileListLoad, FlatAndGroupedSwitchesAndReRead)
+{
+  TSortFixture f;
+  f.Load({{"CD1/a.mp3", "Artist=x"}, {"CD1/b.mp3", "Artist=y"}, {"CD2/c.mp3", "Artist=y"}, {"top.mp3", "Artist=x"}},
+         true);
+  TMusicFilesModel& m = f.T.Model;
+  m.SetFlatFilesList(true);
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"a.mp3", "b.mp3", "c.mp3", "top.mp3"}));
+  // Grouping again with a filter in force hides the folder rows left empty.
+  m.FilterList("x", flcArtist, false);
+  m.SetFlatFilesList(false);
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+  EXPECT_EQ(f.T.ShownNames(), (QStringList{"CD1", "top.mp3"}));
+  EXPECT_EQ(f.T.ShownNames(f.T.Find("CD1")), QStringList{"a.mp3"});
+  m.ShowAllItems();
+
+  // A re-read reads every row again and keeps the order.
+  const int reads = f.T.Reads;
+  MakeFile(f.Dir.File("top.mp3"), "Artist=changed");
+  m.ReReadTagsFromFiles();
+  EXPECT_EQ(f.T.Reads, reads + 4);
+  EXPECT_EQ(f.T.Find("top.mp3")->Data.FileTagData.Artist, "changed");
+  EXPECT_EQ(f.T.TopNames(), (QStringList{"CD1", "CD2", "top.mp3"}));
+}
+
+TEST(FileListFilter, LongPaths)
+{
+  TTempDir dir;
+  const QString longFolder = QString(120, u'f');
+  const QString longName = QString(150, u'n') + ".mp3";
+  MakeFile(dir.File(longFolder + "/" + longName));
+  MakeFile(dir.File("short.mp3"));
+  TTestModel t;
+  TRecordingHost host;
+  t.Model.Host = &host;
+  t.Model.SetSearchSubfolders(true);
+  t.Model.SetFlatFilesList(true);
+  t.Model.SetCurrentFolder(dir.Path());
+  ASSERT_EQ(t.Model.NodeCount(), 2);
+  EXPECT_EQ(host.LongNames, 1); // the notice follows the load
+  ASSERT_GE(t.Find(longName)->Data.FullFileName.size(), 260);
+  t.Model.FilterList("*", 1, true); // mask and column play no part
+  EXPECT_EQ(t.ShownNames(), QStringList{longName});
 }

@@ -5,6 +5,8 @@
 
 #include "app/UnitFormSearchingForFiles.h"
 #include "app/orvUnitMusicFilesList.h"
+#include "app/orvUnitFileUtils.h"
+#include "app/orvUnitProgramSettings.h"
 #include "common/TestUtil.h"
 #include "taglib/orvMusicFilesLibrary.h"
 
@@ -14,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -50,13 +53,13 @@ QApplication* App()
   return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// A short silent MP3 made once with Debian's encoders.
+// A two-second silent MP3 made once with Debian's encoders.
 const QByteArray& SilentMp3()
 {
   static QByteArray bytes = [] {
     TTempDir dir;
     const QString wav = dir.File("s.wav"), mp3 = dir.File("s.mp3");
-    if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "trim", "0", "0.2"}).ExitCode != 0 ||
+    if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "trim", "0", "2"}).ExitCode != 0 ||
         RunProgram("lame", {"--silent", "-b", "128", wav, mp3}).ExitCode != 0)
       return QByteArray();
     return ReadFileBytes(mp3);
@@ -154,6 +157,14 @@ TEST(FileListWidget, OpensARealFolderOfMusicFiles)
   EXPECT_EQ(Cell(m, "Disc 2", flcArtist), "Disc Artist"); // folder summary
   EXPECT_EQ(Cell(m, "Disc 2", flcTrackNr), "02");
   EXPECT_EQ(m->TotalFilesCount(), 5);
+  // Stream properties of the MPEG reader.
+  EXPECT_EQ(Cell(m, "plain.mp3", flcBitrate), "128");
+  EXPECT_EQ(Cell(m, "plain.mp3", flcHz), "44100");
+  EXPECT_EQ(Cell(m, "plain.mp3", flcTime), "00:02");
+  EXPECT_EQ(Cell(m, "Disc 2", flcTime), "00:04");
+  EXPECT_EQ(Cell(m, "Disc 2", flcBitrate), "~128");
+  EXPECT_EQ(Cell(m, "plain.mp3", flcSize), FormatByteSize(QFileInfo(folder.Dir.File("plain.mp3")).size()));
+  EXPECT_FALSE(Cell(m, "plain.mp3", flcDateModified).isEmpty());
   EXPECT_TRUE(folder.Reporter.Messages.isEmpty()) << folder.Reporter.Messages.join(u'\n').toStdString();
 
   // The view's selection and the model's choice follow each other.
@@ -316,4 +327,26 @@ TEST(FileListWidget, RowRefreshAfterARealWrite)
   EXPECT_EQ(row->Data.FileTagData.Title, "Written Title");
   EXPECT_FALSE(row->Data.FileTagData.CoverImageProperties.IsExists);
   EXPECT_TRUE(row->Data.TagProcessed);
+}
+
+TEST(FileListWidget, HeaderLayoutThroughTheSettingsStore)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  TTempDir dir;
+  TOrvOtionsRW store;
+  store.SetIniFileName(dir.File("Lyrano.ini"));
+  store.SetUseRegistry(false);
+  THeaderLayout old = DefaultHeaderLayout();
+  old.Columns = old.Columns.mid(0, 44);
+  store.WriteString("Config", "FileListHeader", old.ToBase64());
+  TMusicFilesList list;
+  list.LoadHeaderSections(store);
+  EXPECT_EQ(store.ReadString("Config", "FileListHeader", "absent"), "absent"); // emptied
+  list.header()->resizeSection(1, 123);
+  list.SaveHeaderSections(store);
+  const auto saved = StoredHeaderLayout(store.ReadString("Config", "FileListHeader", QString()));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->Columns.size(), FileListColumnCount);
+  EXPECT_EQ(saved->Columns[1].Width, 123);
 }

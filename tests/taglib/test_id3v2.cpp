@@ -586,3 +586,22 @@ TEST(Id3v2Write, FileChangedSinceReadingIsLeftAlone)
   EXPECT_THROW(tag.RemoveTagFromFile(), ETagError);
   EXPECT_EQ(ReadFileBytes(file), changed);
 }
+
+TEST(Id3v2Read, LargeLastFrameOf24TagKeepsItsSizeEitherEncoding)
+{
+  // A picture of 128 bytes or more as the last frame before the padding: the
+  // syncsafe and plain walks count the same frames, and only the encoding
+  // the writer used gives the picture back unchanged.
+  const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(292, 'j');
+  const QByteArray apic = QByteArray("\0image/jpeg\0\x03\0", 14) + jpeg;
+  for (bool syncsafeSizes : {true, false}) {
+    const QByteArray frames = F24("TIT2", QByteArray("\0Title", 6), 0, syncsafeSizes) +
+                              F24("APIC", apic, 0, syncsafeSizes);
+    TID3v2Tag tag;
+    tag.LoadFromStream(Tag(4, frames, 600));
+    QByteArray cover;
+    const TFileTagData d = Mapped(tag, &cover);
+    EXPECT_EQ(d.Title, "Title") << syncsafeSizes;
+    EXPECT_EQ(cover, jpeg) << (syncsafeSizes ? "syncsafe" : "plain");
+  }
+}

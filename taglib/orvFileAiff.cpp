@@ -1,0 +1,209 @@
+#include "orvFileAiff.h"
+
+#include "orvFormatAdapters.h"
+#include "orvId3v2Chunk.h"
+#include "orvIffChunks.h"
+#include "orvTagError.h"
+#include "orvTagFileUtils.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Chunk sizes are signed 32-bit numbers in AIFF.
+constexpr qint64 kMaxAiffFileSize = 0x7FFFFFFFLL;
+
+QString ShortName(const QString& FileName) { return QFileInfo(FileName).fileName(); }
+
+bool IsId3Chunk(const TIffChunk& C) { return C.Id.toUpper() == "ID3 "; }
+
+QString InvalidChunkText(const QString& FileName)
+{
+  return QStringLiteral("Failed to write file: %1\r\ninvalid chunk size in file.\r\n"
+                        "Resaving this files in wave editor software may fix this problem.")
+      .arg(ShortName(FileName));
+}
+
+QString IncorrectFormatText(const QString& FileName)
+{
+  return QStringLiteral("Failed to write file: %1\r\nIncorrect file format.").arg(ShortName(FileName));
+}
+
+qint32 RoundToInt(double Value)
+{
+  if (!(Value >= 0))
+    return 0;
+  return Value >= double(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max()
+                                                              : qint32(std::nearbyint(Value));
+}
+
+bool OpenLayout(QFile& File, TIffLayout& Layout)
+{
+  return ReadIffLayout(File, true, "FORM", {"AIFF", "AIFC"}, Layout);
+}
+
+void UpdateId3Chunk(QFile& File, const QString& FileName, const TIffLayout& Layout, const QByteArray* NewTag)
+{
+  for (const TIffChunk& c : Layout.Chunks)
+    if (c.Size > kMaxAiffFileSize)
+      throw ETagError(InvalidChunkText(FileName));
+  TIffTagUpdate u;
+  u.BigEndian = true;
+  u.AudioId = "SSND";
+  u.IsTagChunk = IsId3Chunk;
+  if (NewTag)
+    u.NewChunks.push_back({"ID3 ", *NewTag});
+  u.MaxFileSize = kMaxAiffFileSize;
+  u.TooBigText = QStringLiteral("Failed to write file: %1\r\nAIFF files can't be bigger than 2GB.").arg(ShortName(FileName));
+  u.BadStructureText = [&FileName](const TIffChunk*) { return InvalidChunkText(FileName); };
+  UpdateIffTagChunks(File, Layout, u);
+}
+
+} // namespace
+
+double AiffExtendedToDouble(const unsigned char Bytes[10])
+{
+  const int exponent = ((Bytes[0] & 0x7F) << 8) | Bytes[1];
+  if (exponent == 0x7FFF)
+    return 0;
+  quint64 mantissa = 0;
+  for (int i = 2; i < 10; ++i)
+    mantissa = (mantissa << 8) | Bytes[i];
+  return std::ldexp(double(mantissa), exponent - 16446);
+}
+
+void TAiffFile::Clear()
+{
+  ID3TagStream.clear();
+  FCommonChunkData = TCommonChunkData();
+  FId3TagExists = false;
+  FId3ChunkFound = false;
+}
+
+bool TAiffFile::LoadFromFile(const QString& AFileName)
+{
+  Clear();
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+  FAiffFileProperties = TAiffFileProperties();
+  FAiffFileProperties.FileSize = file.size();
+  TIffLayout layout;
+  if (!OpenLayout(file, layout))
+    return false;
+
+  bool commRead = false;
+  for (const TIffChunk& c : layout.Chunks) {
+    const qint64 avail = c.AvailableSize(layout.FileSize);
+    if (c.Id == "COMM") {
+      if (avail < 18)
+        continue;
+      const QByteArray b = ReadExactly(file, c.DataStart(), 18);
+      const char* p = b.constData();
+      FCommonChunkData.NumberOfChannels = IffReadU16(p, true);
+      FCommonChunkData.NumberOfSampleFrames = IffReadU32(p + 2, true);
+      FCommonChunkData.SampleSize = IffReadU16(p + 6, true);
+      std::memcpy(FCommonChunkData.SampleRate, p + 8, 10);
+      commRead = true;
+    } else if (c.Id == "SSND") {
+      SSND_ChunkSize = c.Size;
+      SSND_ChunkPosition = c.DataStart();
+    } else if (IsId3Chunk(c)) {
+      ID3TagStream = ReadExactly(file, c.DataStart(), avail);
+      FId3ChunkFound = true;
+    }
+  }
+  FId3TagExists = !ID3TagStream.isEmpty();
+  if (!commRead)
+    return false;
+  FFileName = AFileName;
+  ComputeProperties();
+  return true;
+}
+
+void TAiffFile::ComputeProperties()
+{
+  TAiffFileProperties& p = FAiffFileProperties;
+  const double rate = AiffExtendedToDouble(FCommonChunkData.SampleRate);
+  const double frames = FCommonChunkData.NumberOfSampleFrames;
+  p.ChanelMode = FCommonChunkData.NumberOfChannels == 1   ? QStringLiteral("mono")
+                 : FCommonChunkData.NumberOfChannels == 2 ? QStringLiteral("stereo")
+                                                          : QStringLiteral("multichannel");
+  const double seconds = rate > 0 ? frames / rate : 0;
+  p.Duration = RoundToInt(seconds);
+  p.Bitrate = seconds > 0 ? RoundToInt(double(SSND_ChunkSize) / 1000 / seconds * 8) : 0;
+  p.Samplerate = RoundToInt(rate);
+  p.BitDepth = FCommonChunkData.SampleSize;
+}
+
+bool TAiffFile::SaveToFile()
+{
+  // An even size, so readers that ignore pad bytes find the next chunk too.
+  if (ID3TagStream.size() & 1)
+    ID3TagStream += '\0';
+  QFile file;
+  OpenForUpdate(file, FFileName);
+  TIffLayout layout;
+  if (!OpenLayout(file, layout))
+    throw ETagError(IncorrectFormatText(FFileName));
+  UpdateId3Chunk(file, FFileName, layout, &ID3TagStream);
+  return true;
+}
+
+bool TAiffFile::DeleteTag()
+{
+  if (!FId3ChunkFound)
+    return true;
+  QFile file;
+  OpenForUpdate(file, FFileName);
+  TIffLayout layout;
+  if (!OpenLayout(file, layout))
+    throw ETagError(IncorrectFormatText(FFileName));
+  UpdateId3Chunk(file, FFileName, layout, nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Adapters
+// ---------------------------------------------------------------------------
+
+bool ReadAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+{
+  ClearFileTagData(Data);
+  TAiffFile aiff;
+  if (!aiff.LoadFromFile(FileName))
+    return false;
+  if (aiff.Id3TagExists())
+    ReadId3v2FromBytes(aiff.ID3TagStream, Data, &CoverStream);
+  const TAiffFileProperties& p = aiff.AiffFileProperties();
+  Data.FileProperties.Channels = p.ChanelMode;
+  Data.FileProperties.Duration = p.Duration;
+  Data.FileProperties.Bitrate = p.Bitrate;
+  Data.FileProperties.IsVBR = false;
+  Data.FileProperties.Samplerate = p.Samplerate;
+  Data.FileProperties.FileSize = p.FileSize;
+  Data.FileProperties.Encoder.clear();
+  Data.FileProperties.BitDepth = p.BitDepth;
+  return true;
+}
+
+bool WriteAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+{
+  TAiffFile aiff;
+  if (!aiff.LoadFromFile(FileName))
+    return false;
+  aiff.ID3TagStream = BuildId3v2Bytes(aiff.Id3TagExists() ? aiff.ID3TagStream : QByteArray(), Data, CoverStream, FileName);
+  return aiff.SaveToFile();
+}
+
+bool DeleteAiffTags(const QString& FileName)
+{
+  TAiffFile aiff;
+  if (!aiff.LoadFromFile(FileName))
+    return false;
+  return aiff.DeleteTag();
+}

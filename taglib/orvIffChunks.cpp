@@ -1,0 +1,183 @@
+#include "orvIffChunks.h"
+
+#include "orvTagError.h"
+#include "orvTagFileUtils.h"
+
+#include <algorithm>
+
+quint32 IffReadU32(const char* P, bool BigEndian)
+{
+  const auto* u = reinterpret_cast<const uchar*>(P);
+  if (BigEndian)
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+  return (quint32(u[3]) << 24) | (quint32(u[2]) << 16) | (quint32(u[1]) << 8) | quint32(u[0]);
+}
+
+quint16 IffReadU16(const char* P, bool BigEndian)
+{
+  const auto* u = reinterpret_cast<const uchar*>(P);
+  return BigEndian ? quint16((u[0] << 8) | u[1]) : quint16((u[1] << 8) | u[0]);
+}
+
+QByteArray IffU32Bytes(quint32 Value, bool BigEndian)
+{
+  QByteArray b(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    b[BigEndian ? 3 - i : i] = char((Value >> (8 * i)) & 0xFF);
+  return b;
+}
+
+namespace {
+
+QByteArray ReadAt(QFile& File, qint64 Offset, qint64 Count)
+{
+  if (Offset < 0 || !File.seek(Offset))
+    return {};
+  return File.read(Count);
+}
+
+// Four printable characters, as every chunk identifier is.
+bool PlausibleHeaderAt(QFile& File, qint64 Offset, qint64 FileSize)
+{
+  if (Offset + 8 > FileSize)
+    return false;
+  const QByteArray id = ReadAt(File, Offset, 4);
+  return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x7F; });
+}
+
+} // namespace
+
+bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
+                   TIffLayout& Layout)
+{
+  Layout = TIffLayout();
+  Layout.FileSize = File.size();
+  const QByteArray head = ReadAt(File, 0, 12);
+  if (head.size() < 12 || !head.startsWith(Magic))
+    return false;
+  Layout.FormType = head.mid(8, 4);
+  if (std::find(FormTypes.begin(), FormTypes.end(), Layout.FormType) == FormTypes.end())
+    return false;
+
+  const qint64 fileSize = Layout.FileSize;
+  qint64 pos = 12;
+  while (pos + 8 <= fileSize) {
+    const QByteArray h = ReadAt(File, pos, 8);
+    if (h.size() < 8)
+      break;
+    TIffChunk c;
+    c.Id = h.left(4);
+    c.Start = pos;
+    c.Size = IffReadU32(h.constData() + 4, BigEndian);
+    if (c.Id == "LIST" && c.Size >= 4 && c.DataStart() + 4 <= fileSize)
+      c.ListType = ReadAt(File, c.DataStart(), 4);
+    if (c.DataEnd() > fileSize) {
+      c.Truncated = true;
+      c.End = fileSize;
+      Layout.Chunks.push_back(c);
+      return true;
+    }
+    c.End = c.DataEnd() + (c.Size & 1);
+    if (c.Size & 1) {
+      // Some writers leave out the pad byte after an odd-sized chunk: at the
+      // end of the file, or where the next identifier starts right after the
+      // data instead of one byte later.
+      if (c.End > fileSize) {
+        c.PadMissing = true;
+        c.End = c.DataEnd();
+      } else if (c.End < fileSize && !PlausibleHeaderAt(File, c.End, fileSize) &&
+                 ReadAt(File, c.DataEnd(), 1) != QByteArray(1, '\0') &&
+                 PlausibleHeaderAt(File, c.DataEnd(), fileSize)) {
+        c.PadMissing = true;
+        c.End = c.DataEnd();
+      }
+    }
+    Layout.Chunks.push_back(c);
+    pos = c.End;
+  }
+  Layout.TrailingBytes = fileSize - pos;
+  return true;
+}
+
+bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpdate& Update)
+{
+  // Never cut or extend a file whose chunks we do not fully understand: the
+  // bytes past a broken chunk may be sound data.
+  for (const TIffChunk& c : Layout.Chunks)
+    if (c.Truncated)
+      throw ETagError(Update.BadStructureText(&c));
+  if (Layout.TrailingBytes != 0)
+    throw ETagError(Update.BadStructureText(nullptr));
+
+  qint64 audioEnd = 0;
+  for (const TIffChunk& c : Layout.Chunks)
+    if (c.Id == Update.AudioId)
+      audioEnd = std::max(audioEnd, c.End);
+
+  // Tag chunks in front of the audio become JUNK in place; the first tag chunk
+  // behind it marks where the rebuilt tail starts.
+  std::vector<qint64> junk;
+  qint64 tailStart = Layout.FileSize;
+  bool replacing = false;
+  for (const TIffChunk& c : Layout.Chunks) {
+    if (!Update.IsTagChunk(c))
+      continue;
+    if (c.Start < audioEnd)
+      junk.push_back(c.Start);
+    else if (!replacing) {
+      tailStart = c.Start;
+      replacing = true;
+    }
+  }
+
+  QByteArray tail;
+  if (replacing) {
+    // Everything from tailStart on lies behind the last audio chunk; the
+    // chunks that are not ours are small and move down in front of the new tag.
+    for (const TIffChunk& c : Layout.Chunks) {
+      if (c.Start < tailStart || Update.IsTagChunk(c))
+        continue;
+      tail += ReadExactly(File, c.Start, c.End - c.Start);
+      if (c.PadMissing)
+        tail += '\0';
+    }
+  } else if (!Layout.Chunks.empty() && Layout.Chunks.back().PadMissing && !Update.NewChunks.empty()) {
+    tail += '\0'; // the pad byte of the last chunk, so the new chunk starts where readers look
+  }
+  for (const auto& [id, data] : Update.NewChunks) {
+    tail += id.left(4);
+    tail += IffU32Bytes(quint32(data.size()), Update.BigEndian);
+    tail += data;
+    if (data.size() & 1)
+      tail += '\0';
+  }
+
+  if (junk.empty() && !replacing && Update.NewChunks.empty())
+    return false;
+
+  const qint64 newSize = tailStart + tail.size();
+  if (newSize > Update.MaxFileSize)
+    throw ETagError(Update.TooBigText);
+
+  // Nothing has been written so far.
+  for (qint64 at : junk) {
+    if (!File.seek(at))
+      throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+    WriteOrThrow(File, QByteArrayLiteral("JUNK"));
+  }
+  if (!File.seek(tailStart))
+    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  WriteOrThrow(File, tail);
+  if (!File.flush())
+    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  // Only now, with the new tail in place, may the file get shorter; what is
+  // cut is no more than the old tag chunks were longer than the new ones.
+  if (newSize < Layout.FileSize && !File.resize(newSize))
+    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  if (!File.seek(4))
+    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  WriteOrThrow(File, IffU32Bytes(quint32(newSize - 8), Update.BigEndian));
+  if (!File.flush())
+    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  return true;
+}

@@ -1,0 +1,185 @@
+// The program starts under the offscreen platform with a private settings
+// location, shows its main window with its caption, and stores its settings
+// when it goes; the window helpers; an exception in an event handler is shown.
+
+#include "common/TestUtil.h"
+
+#include "app/UnitFormMain.h"
+#include "app/UnitFormSplashScreen.h"
+#include "app/orvSecretStore.h"
+#include "app/orvStartup.h"
+#include "app/orvUnitMusicFilesList.h"
+#include "app/orvUnitProgramSettings.h"
+#include "app/orvUnitVistaTaskDialog.h"
+#include "controls/OrvlCustomGroupBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace lytest;
+
+namespace {
+
+std::unique_ptr<QApplication>& OwnApp()
+{
+  static std::unique_ptr<QApplication> app;
+  return app;
+}
+class TStartupAppEnvironment : public ::testing::Environment {
+public:
+  void TearDown() override { OwnApp().reset(); }
+};
+[[maybe_unused]] const auto* const gStartupEnv = ::testing::AddGlobalTestEnvironment(new TStartupAppEnvironment);
+
+QApplication* App()
+{
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    OwnApp() = std::make_unique<TLyranoApplication>(argc, argv);
+  }
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+class Startup : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    App();
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.File("native"));
+    QCoreApplication::setOrganizationName("Orvalin");
+    QCoreApplication::setApplicationName("Lyrano3.7");
+    SetProgramKeyring(nullptr); // never the user's keyring
+    ProgramSettings.Close();
+  }
+  void TearDown() override { ProgramSettings.Close(); }
+  QString NativeFile() const { return FDir.File("native/Orvalin/Lyrano3.7.conf"); }
+  TTempDir FDir;
+};
+
+TEST_F(Startup, ShowsTheMainWindowAndStoresItsSettingsAtTheEnd)
+{
+  const QString music = FDir.File("Jazz");
+  ASSERT_TRUE(QDir().mkpath(music));
+  {
+    std::unique_ptr<TFormMain> form = RunStartupSequence({music});
+    ASSERT_TRUE(form);
+    EXPECT_EQ(FormMain, form.get());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "[Jazz] Lyrano 3.9.14");
+    EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music);
+    EXPECT_EQ(form->FHistoryList.value(0), music);
+    // Nothing of this run is stored before the end, but the shell values are.
+    QSettings early(NativeFile(), QSettings::IniFormat);
+    EXPECT_TRUE(early.value("Config/ShowShellExt").toBool());
+    EXPECT_FALSE(early.value("Config/LyranoExeName").toString().isEmpty());
+    EXPECT_FALSE(early.contains("Config/DJTagEditor"));
+
+    form->Options.DJTagEditor = true;
+    form->Options.DiscogsOauthToken = "TokenNeverInClear42";
+    form->RadioGroupRenameFilesCase->SetChecked(true);
+    form->RadioGroupRenameFilesCase->SetItemIndex(3);
+    form->ComboBoxRenameFileNameMask->setEditText("%2 - %1");
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] { closed = form->close(); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_EQ(FormMain, nullptr);
+  ProgramSettings.Close();
+  const QByteArray stored = ReadFileBytes(NativeFile());
+  EXPECT_FALSE(stored.contains("TokenNeverInClear42"));
+  QSettings s(NativeFile(), QSettings::IniFormat);
+  EXPECT_TRUE(s.value("Config/DJTagEditor").toBool());
+  EXPECT_TRUE(s.value("Config/RenameFilesCaseChecked").toBool());
+  EXPECT_EQ(s.value("Config/RenameFilesCaseItemIndex").toInt(), 3);
+  EXPECT_EQ(s.value("Config/RenameFileNameMask").toString(), "%2 - %1");
+  EXPECT_EQ(s.value("Config/CurrentFolder").toString(), music);
+  EXPECT_TRUE(s.contains("Config/Width"));
+  EXPECT_FALSE(s.value("Config/FileListHeader").toString().isEmpty());
+  EXPECT_FALSE(s.contains("Config/InterfaceLanguage")); // the portable edition's only
+
+  // The next start reads it all back.
+  std::unique_ptr<TFormMain> again = RunStartupSequence({music});
+  EXPECT_TRUE(again->Options.DJTagEditor);
+  EXPECT_EQ(again->Options.DiscogsOauthToken, "TokenNeverInClear42");
+  EXPECT_TRUE(again->RadioGroupRenameFilesCase->Checked());
+  EXPECT_EQ(again->RadioGroupRenameFilesCase->ItemIndex(), 3);
+  EXPECT_EQ(again->ComboBoxRenameFileNameMask->currentText(), "%2 - %1");
+}
+
+TEST_F(Startup, StatusBarPanelsAndFieldColouring)
+{
+  std::unique_ptr<TFormMain> form = RunStartupSequence({FDir.Path()});
+  form->resize(1000, 600);
+  form->StatusBarResize();
+  EXPECT_EQ(form->StatusPanels[0]->width(), 158);
+  EXPECT_TRUE(form->StatusPanels[0]->text().startsWith("Total files: "));
+
+  QLineEdit edit;
+  auto* open = edit.addAction(QIcon(), QLineEdit::TrailingPosition);
+  edit.setText("http://example.org/cover.jpg");
+  TFormMain::ColorAndDisableButtonedEdit(&edit, open, true);
+  EXPECT_TRUE(edit.isEnabled());
+  EXPECT_TRUE(open->isEnabled());
+  edit.setText("ftp://example.org");
+  TFormMain::ColorAndDisableButtonedEdit(&edit, open, true);
+  EXPECT_FALSE(open->isEnabled());
+  TFormMain::ColorAndDisableButtonedEdit(&edit, open, false);
+  EXPECT_FALSE(edit.isEnabled());
+  EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+  TFormMain::ColorAndDisableEditBox(&edit, true);
+  EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+}
+
+TEST_F(Startup, SplashTakesThePictureSize)
+{
+  TFormSplashScreen splash;
+  EXPECT_EQ(splash.size(), TFormSplashScreen::SplashPicture().size());
+  EXPECT_EQ(splash.windowTitle(), "Lyrano 3.9.14");
+  EXPECT_EQ(splash.LabelVersion->text(), "Version: 3.9.14");
+  EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+class TThrowingObject : public QObject {
+public:
+  bool event(QEvent* E) override
+  {
+    if (E->type() == QEvent::User)
+      throw std::runtime_error("handler failed");
+    return QObject::event(E);
+  }
+};
+
+TEST_F(Startup, AnExceptionInAnEventHandlerIsCaughtAndShown)
+{
+  if (!dynamic_cast<TLyranoApplication*>(QCoreApplication::instance()))
+    GTEST_SKIP() << "another application object came first";
+  // The message box is answered at once.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        EXPECT_TRUE(box->text().contains("handler failed"));
+        box->done(QMessageBox::Ok);
+      }
+  });
+  TThrowingObject o;
+  QEvent e(QEvent::User);
+  EXPECT_NO_THROW(QCoreApplication::sendEvent(&o, &e));
+}
+
+} // namespace
