@@ -161,6 +161,11 @@ TViewCommands::TViewCommands(QMainWindow* Window, TMusicFilesList* List, QWidget
     ComboBoxFilterBy->setObjectName(QStringLiteral("ComboBoxFilterBy"));
   }
   ComboBoxFilterBy->setEditable(false);
+  // A toolbar shows a widget through its action; one hidden beforehand would
+  // stay hidden.
+  ComboBoxFilterBy->setParent(ToolbarFilters);
+  ComboBoxFilterBy->setVisible(true);
+  ComboBoxFilterBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   EditFilter = new QLineEdit(ToolbarFilters);
   EditFilter->setObjectName(QStringLiteral("EditFilter"));
   EditFilter->setClearButtonEnabled(true);
@@ -168,7 +173,6 @@ TViewCommands::TViewCommands(QMainWindow* Window, TMusicFilesList* List, QWidget
   EditFilter->installEventFilter(new TFilterKeyFilter(this));
   ToolbarFilters->addWidget(new QLabel(tr("Filter by") + QLatin1Char(' '), ToolbarFilters));
   ToolbarFilters->addWidget(ComboBoxFilterBy);
-  ComboBoxFilterBy->show();
   ToolbarFilters->addWidget(EditFilter);
   ToolbarFilters->addAction(actFilter_Filter);
   ToolbarFilters->addSeparator();

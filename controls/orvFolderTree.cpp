@@ -67,6 +67,16 @@ void TFolderTree::SetUpModel()
   FModel = new TFolderTreeModel(this);
   FModel->setRootPath(QStringLiteral("/"));
   connect(FModel, &TFolderTreeModel::FolderRenamed, this, &TFolderTree::FolderRenamed);
+  connect(FModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& Path) {
+    if (FScrollPending.isEmpty())
+      return;
+    const QString loaded = CleanFolderPath(Path);
+    if (loaded == QLatin1String("/") || FScrollPending == loaded || FScrollPending.startsWith(loaded + QLatin1Char('/'))) {
+      const QModelIndex i = FModel->index(FScrollPending);
+      if (i.isValid() && i == currentIndex())
+        scrollTo(i);
+    }
+  });
   setModel(FModel);
   for (int c = 1; c < FModel->columnCount(); ++c)
     hideColumn(c);
@@ -91,8 +101,10 @@ bool TFolderTree::BrowseTo(const QString& Folder)
   if (!index.isValid()) {
     selectionModel()->clear();
     FUserInput = input;
+    FScrollPending.clear();
     return false;
   }
+  FScrollPending = folder;
   for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
     expand(p);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -135,6 +147,7 @@ void TFolderTree::currentChanged(const QModelIndex& Current, const QModelIndex& 
 
 void TFolderTree::mousePressEvent(QMouseEvent* Event)
 {
+  FScrollPending.clear();
   ++FUserInput;
   QTreeView::mousePressEvent(Event);
   --FUserInput;
@@ -149,6 +162,7 @@ void TFolderTree::mouseReleaseEvent(QMouseEvent* Event)
 
 void TFolderTree::keyPressEvent(QKeyEvent* Event)
 {
+  FScrollPending.clear();
   ++FUserInput;
   QTreeView::keyPressEvent(Event);
   --FUserInput;

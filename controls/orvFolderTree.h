@@ -57,4 +57,8 @@ private:
   // new focused node count as the user's choice (not when the model moves the
   // focus because a folder vanished, nor when the program browses).
   int FUserInput = 0;
+  // The folder last browsed to: its ancestors' children arrive later from the
+  // model's reader thread, which moves the row; it is scrolled into view again
+  // until the user takes over.
+  QString FScrollPending;
 };

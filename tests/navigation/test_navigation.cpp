@@ -59,7 +59,10 @@ public:
 QApplication* App()
 {
   if (!QCoreApplication::instance()) {
-    QStandardPaths::setTestModeEnabled(true);
+    // The settings of the main-window tests go to a private folder; the
+    // settings store keeps the first location it sees, so it is set once.
+    static TTempDir config;
+    qputenv("XDG_CONFIG_HOME", config.Path().toUtf8());
     static int argc = 1;
     static char name[] = "test_navigation";
     static char* argv[] = {name, nullptr};
@@ -762,23 +765,15 @@ TEST(ViewCommands, SelectionCommands)
 namespace {
 
 struct TSettingsSandbox {
-  TTempDir Config;
-  QByteArray OldXdg;
   TSettingsSandbox()
   {
-    OldXdg = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", Config.Path().toUtf8());
     App();
     SetProgramKeyring(nullptr);
-  }
-  ~TSettingsSandbox()
-  {
     ProgramSettings.Close();
-    if (OldXdg.isEmpty())
-      qunsetenv("XDG_CONFIG_HOME");
-    else
-      qputenv("XDG_CONFIG_HOME", OldXdg);
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  "/Orvalin/Lyrano3.7.conf");
   }
+  ~TSettingsSandbox() { ProgramSettings.Close(); }
 };
 
 QMenu* MenuTitled(QMainWindow& W, const QString& Title)
