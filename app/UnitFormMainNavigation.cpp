@@ -7,6 +7,7 @@
 #include "controls/orvAddressBar.h"
 #include "controls/orvFolderTree.h"
 #include "orvFolderNavigator.h"
+#include "orvUnitMusicFilesList.h"
 #include "orvViewCommands.h"
 
 #include <QAction>
@@ -61,6 +62,8 @@ void TFormMain::CreateNavigationAndViewCommands()
   auto* pass = new QTimer(this);
   pass->setInterval(250);
   connect(pass, &QTimer::timeout, this, [this] {
+    if (MusicFilesList->Model()->IsLoading())
+      return; // the list is half made; the pass after the load sees it whole
     FNavigator->UpdateActions();
     FViewCommands->UpdateActions();
   });

@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStatusTipEvent>
 #include <QMouseEvent>
 #include <QThread>
 #include <QToolBar>
@@ -806,6 +808,10 @@ TEST(MainWindowNavigation, CommandsInTheMenusAndToolbarLayoutKept)
       EXPECT_TRUE(viewItems.contains(item)) << item;
 
     w.show();
+    // Hints of commands show in the fifth status-bar panel.
+    QStatusTipEvent tip(w.findChild<QAction*>("actView_RefreshFileList")->statusTip());
+    QApplication::sendEvent(&w, &tip);
+    EXPECT_EQ(w.StatusPanels[4]->text(), "Refresh File List");
     w.MusicFilesList->Model()->ReadTag = FakeReadTag;
     w.MusicFilesList->Model()->ProgressFactory = nullptr;
     w.MusicFilesList->SetCurrentFolder(music.File("Jazz"));
