@@ -26,10 +26,10 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class TFileNotification;
-class TFolderNavigator;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
+class TFolderNavigator;
 class TViewCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
