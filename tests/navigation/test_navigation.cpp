@@ -81,6 +81,11 @@ void PressEnter(QWidget* Target)
   QApplication::sendEvent(Target, &release);
 }
 
+// First member of the window fixtures: the application exists before any widget.
+struct TAppFirst {
+  TAppFirst() { App(); }
+};
+
 QStringList ActionTexts(const QMenu* Menu)
 {
   QStringList texts;
@@ -289,6 +294,7 @@ namespace {
 
 // A window with a file list over fake tags and the navigator around it.
 struct TNavFixture {
+  TAppFirst AppFirst;
   TTempDir Dir;
   QMainWindow Window;
   QDockWidget* Dock;
@@ -568,6 +574,7 @@ TEST(FolderNavigator, RenamingTheListedFolderInTheTree)
 namespace {
 
 struct TViewFixture {
+  TAppFirst AppFirst;
   TTempDir Dir;
   QMainWindow Window;
   QDockWidget* Tools;
