@@ -136,7 +136,9 @@ TFolderNavigator::TFolderNavigator(QMainWindow* Window, QDockWidget* FoldersPane
   DockablePanelFolders->setWidget(panel);
   // The splitter never makes the panel narrower than its minimum size + 1.
   DockablePanelFolders->setMinimumWidth(101);
-  connect(ExplorerTree, &TFolderTree::FolderSelected, this, &TFolderNavigator::LoadFolder);
+  // Queued: the load (with its modal progress window) runs after the tree has
+  // finished handling the click or key that chose the folder.
+  connect(ExplorerTree, &TFolderTree::FolderSelected, this, &TFolderNavigator::LoadFolder, Qt::QueuedConnection);
   connect(ExplorerTree, &TFolderTree::FolderRenamed, this, &TFolderNavigator::TreeFolderRenamed);
   connect(ExplorerTree->FolderModel(), &TFolderTreeModel::FolderRenameFailed, this,
           [this](const QString& OldPath, const QString& Reason) {

@@ -354,6 +354,7 @@ TEST(FolderNavigator, EveryWayOfChoosingLoadsOnceAndKeepsAllInStep)
   // The tree's own report (the user picked a node) loads once; the tree's
   // following the list reports nothing back.
   emit f.Nav->ExplorerTree->FolderSelected(f.P("a/b"));
+  QApplication::processEvents();
   EXPECT_EQ(f.List->CurrentFolder(), f.P("a/b"));
   EXPECT_EQ(f.Nav->ExplorerTree->SelectedPath(), f.P("a/b"));
   EXPECT_EQ(f.Loads, 2);
@@ -410,6 +411,7 @@ TEST(FolderNavigator, TreeReportsTheUsersClickButNotTheProgramsMoves)
                       Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(tree->viewport(), &press);
   QApplication::sendEvent(tree->viewport(), &release);
+  QApplication::processEvents();
   EXPECT_EQ(f.List->CurrentFolder(), f.P("a/b"));
   EXPECT_EQ(f.Nav->ExplorerComboBox->Path(), f.P("a/b"));
   EXPECT_EQ(f.Loads, 2);
