@@ -105,11 +105,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   const TMainFormSettingsEnv env = SettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
 
-  MusicFilesList->LoadHeaderSections(
-      [] { return ProgramSettings.ReadString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), QString()); },
-      [](const QString& Text) {
-        ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), Text);
-      });
+  MusicFilesList->LoadHeaderSections(ProgramSettings);
   FillSecondSortMenu();
   FillFilterByCombo();
   FillLanguageMenu();
@@ -148,9 +144,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 TFormMain::~TFormMain()
 {
   const TMainFormSettingsEnv env = SettingsEnv();
-  MusicFilesList->SaveHeaderSections([](const QString& Text) {
-    ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("FileListHeader"), Text);
-  });
+  MusicFilesList->SaveHeaderSections(ProgramSettings);
   CollectOptions();
   SaveMainFormOptions(ProgramSettings, Options, env);
   if (!env.Portable)
@@ -400,10 +394,8 @@ void TFormMain::ApplyOptions()
   MusicFilesList->SetUseCheckBoxes(o.FilesListUseCheckBoxes);
   MusicFilesList->setSelectionBehavior(o.FilesListFullRowSelect ? QAbstractItemView::SelectRows
                                                                 : QAbstractItemView::SelectItems);
-  TFileListTextOptions text = m->TextOptions;
-  text.CommentColumnAsImage = o.CommentColumnAsImage;
-  text.LyricsColumnAsImage = o.LyricsColumnAsImage;
-  m->SetTextOptions(text);
+  MusicFilesList->SetCommentColumnAsImage(o.CommentColumnAsImage);
+  MusicFilesList->SetLyricsColumnAsImage(o.LyricsColumnAsImage);
   MusicFilesList->SetHideFilesExtension(o.HideFilesExtension);
   MusicFilesList->SetAutoFitColumnsAfterChangeFolder(o.AutoFitColumnsAfterChangeFolder);
   m->SetRandomSortOrder(o.RandomSortOrder);
@@ -417,7 +409,12 @@ void TFormMain::ApplyOptions()
   if (o.SecondSortColumnNumber < sortItems.size())
     sortItems[o.SecondSortColumnNumber]->setChecked(true);
 
-  // Panels and font.
+  // Panels and font: the program's own size, or the system's.
+  if (o.OverrideOSFontSize) {
+    QFont f = font();
+    f.setPointSize(GetDefaultFontSize());
+    setFont(f);
+  }
   DockablePanelFolders->setVisible(o.FoldersVisible);
   resizeDocks({DockablePanelFolders}, {o.FoldersWidth}, Qt::Horizontal);
   DockablePanelFolderCover->setVisible(o.FolderCoverPanelVisible);
@@ -461,8 +458,8 @@ void TFormMain::CollectOptions()
   o.FileListSelection = m->AutoSelectFiles == asf_All ? 1 : m->AutoSelectFiles == asf_None ? 2 : 0;
   o.FilesListUseCheckBoxes = m->UseCheckBoxes();
   o.FilesListFullRowSelect = MusicFilesList->selectionBehavior() == QAbstractItemView::SelectRows;
-  o.CommentColumnAsImage = m->TextOptions.CommentColumnAsImage;
-  o.LyricsColumnAsImage = m->TextOptions.LyricsColumnAsImage;
+  o.CommentColumnAsImage = MusicFilesList->CommentColumnAsImage();
+  o.LyricsColumnAsImage = MusicFilesList->LyricsColumnAsImage();
   o.HideFilesExtension = MusicFilesList->HideFilesExtension();
   o.AutoFitColumnsAfterChangeFolder = MusicFilesList->AutoFitColumnsAfterChangeFolder();
   o.RandomSortOrder = m->RandomSortOrder();
@@ -607,6 +604,7 @@ void TFormMain::AfterShowMainForm(const QStringList& Arguments)
   }
   if (start.isEmpty())
     start = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  UndoStringList.clear();
   FProgramStartupFlag = false;
   MusicFilesList->SetWorkMode(mode);
   if (!start.isEmpty() && QFileInfo(start).isDir())
