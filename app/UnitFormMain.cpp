@@ -1,4 +1,5 @@
 #include "UnitFormMain.h"
+#include "UnitFormMainTagPanel.h"
 
 #include "controls/OrvlCustomGroupBox.h"
 #include "orvFolderNavigator.h"
@@ -219,18 +220,7 @@ void TFormMain::CreateControls()
   rl->addWidget(RadioGroupRenameFilesCase, 0, 2, 3, 1);
   PageControl->addTab(rename, tr("Rename Files (F4)"));
 
-  auto* tagEditor = new QWidget(PageControl);
-  auto* tl = new QGridLayout(tagEditor);
-  EditComment = new QLineEdit(tagEditor);
-  ComboBoxGenre = new QComboBox(tagEditor);
-  ComboBoxGenre->setEditable(true);
-  RadioGroupTagEditorCase = new TOrvlCheckRadioGroup(tr("Case:"), tagEditor);
-  tl->addWidget(new QLabel(tr("Genre:"), tagEditor), 0, 0);
-  tl->addWidget(ComboBoxGenre, 0, 1);
-  tl->addWidget(new QLabel(tr("Comment:"), tagEditor), 1, 0);
-  tl->addWidget(EditComment, 1, 1);
-  tl->addWidget(RadioGroupTagEditorCase, 0, 2, 3, 1);
-  PageControl->addTab(tagEditor, tr("Multi File Tag Editor (Ctrl+F4)"));
+  CreateTagPanel(); // the "Multi File Tag Editor (Ctrl+F4)" tab
 
   auto* fileToTag = new QWidget(PageControl);
   auto* ftl = new QGridLayout(fileToTag);
@@ -283,6 +273,7 @@ void TFormMain::CreateControls()
   auto* pl = new QHBoxLayout(StatusPanels[4]);
   pl->setContentsMargins(1, 1, 1, 1);
   ProgressBar = new QProgressBar(StatusPanels[4]);
+  FTagCommands->Frame().ProgressBar = ProgressBar;
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
@@ -300,6 +291,9 @@ void TFormMain::CreateControls()
 void TFormMain::CreateMenus()
 {
   QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addActions({FTagCommands->actFile_CopyTag, FTagCommands->actFile_PasteTag,
+                    FTagCommands->actFile_PasteTagToSelected});
+  file->addSeparator();
   actFile_Close = file->addAction(tr("&Close"));
   actFile_Close->setObjectName(QStringLiteral("actFile_Close"));
   actFile_Close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
@@ -586,24 +580,8 @@ void TFormMain::AfterShowMainForm(const QStringList& Arguments)
   const int viewMode = ProgramSettings.ReadInteger(QStringLiteral("Config"), QStringLiteral("ViewMode"), 3);
   const TPrevWorkMode mode = viewMode >= 1 && viewMode <= 6 ? modes[viewMode - 1] : pwmALL;
 
-  QString start;
-  if (!Arguments.isEmpty()) {
-    const QFileInfo fi(Arguments.front());
-    if (fi.isDir())
-      start = fi.absoluteFilePath();
-    else if (fi.isFile())
-      start = fi.absolutePath();
-  }
-  if (start.isEmpty() && Arguments.isEmpty() && Options.UseSpecificStartFolder &&
-      QFileInfo(Options.SpecificStartFolder).isDir())
-    start = Options.SpecificStartFolder;
-  if (start.isEmpty()) {
-    const QString last = ProgramSettings.ReadString(QStringLiteral("Config"), QStringLiteral("CurrentFolder"), QString());
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-      start = last;
-  }
-  if (start.isEmpty())
-    start = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  const QString start = StartFolder(Arguments);
+  InstallMainFormKeys();
   UndoStringList.clear();
   FProgramStartupFlag = false;
   MusicFilesList->SetWorkMode(mode);

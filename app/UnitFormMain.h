@@ -6,6 +6,7 @@
 
 #include "orvMainFormSettings.h"
 #include "orvMusicFilesModel.h"
+#include "orvUnitVistaTaskDialog.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -26,6 +27,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class TFileNotification;
+class TMainTagCommands;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
@@ -62,6 +64,12 @@ public:
   void SetTaskBarButtonProgressState(TFileListProgressState State) override;
   void SetTaskBarButtonProgressMax(quint64 Max) override;
   void SetTaskBarButtonProgressPosition(quint64 Position) override;
+
+  // The frame of commands over many files (UnitFormMainTagPanel.cpp).
+  int ShowMessageWithCheckBox(bool& ACheckStatusInverted, const QString& ACaption, const QString& AMessageText,
+                              const QString& ACheckBoxCaption, int AHelpContext, TMsgDlgButtons Buttons);
+  bool DoProcessAllFiles();
+  TMainTagCommands* TagCommands() const { return FTagCommands; }
 
   QString GetRenameKHzFromHz(int Hz) const;
   QString FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACurrentFileName) const;
@@ -143,6 +151,11 @@ private:
   void ExplorerTreeActivated(const QString& Path);
   void ApplicationActivated(bool Active);
   void FolderChangedWhileInactive();
+  // The tag panel, the save/remove/paste commands and the start (UnitFormMainTagPanel.cpp).
+  void CreateTagPanel();
+  QString StartFolder(const QStringList& Arguments);
+  void InstallMainFormKeys();
+  TMainTagCommands* FTagCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;

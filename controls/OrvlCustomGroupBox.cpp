@@ -1,5 +1,8 @@
 #include "OrvlCustomGroupBox.h"
 
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -55,19 +58,25 @@ void TOrvlCheckGroupBox::CheckBoxClick()
 void TOrvlCheckGroupBox::LayoutCheckBox()
 {
   QString title = FCaption;
+  const QSize hint = FCheckBox->sizeHint();
   if (FShowCheckBox) {
-    const QSize hint = FCheckBox->sizeHint();
-    const int side = hint.height();
-    FCheckBox->setGeometry(8, 0, side, side);
-    FCheckBox->raise();
+    // Blanks in front of the caption make the room; the box then sits where
+    // the style starts the title, with a small gap before the text.
     const QFontMetrics fm(font());
     QString prefix = QStringLiteral(" ");
-    while (fm.horizontalAdvance(prefix) < side)
+    while (fm.horizontalAdvance(prefix) < hint.width() + fm.horizontalAdvance(QLatin1Char(' ')))
       prefix += QLatin1Char(' ');
     title = prefix + FCaption;
   }
   if (title != QGroupBox::title())
     setTitle(title);
+  if (FShowCheckBox) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    FCheckBox->setGeometry(label.left(), label.center().y() - hint.height() / 2, hint.width(), hint.height());
+    FCheckBox->raise();
+  }
 }
 
 void TOrvlCheckGroupBox::changeEvent(QEvent* Event)

@@ -7,6 +7,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kTagSize = 128;
@@ -77,20 +81,21 @@ bool EqualsIgnoringAsciiCase(const QString& A, const QString& B)
 // The last 128 bytes of the file when they are an ID3v1 tag, else empty.
 QByteArray ReadTagBlock(const QString& FileName)
 {
-  QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly))
+  // One open and one read of the last 128 bytes, straight from the system:
+  // the file list calls this for every file it shows.
+  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return {};
-  const qint64 size = f.size();
-  if (size < kTagSize)
+  QByteArray block(kTagSize, '\0');
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kTagSize &&
+                  ::pread(fd, block.data(), kTagSize, st.st_size - kTagSize) == kTagSize;
+  ::close(fd);
+  if (!ok || !block.startsWith("TAG"))
     return {};
   // An APEv2 footer closing the file owns its last bytes: what looks like
   // "TAG" there is part of the APE tag, not an ID3v1 tag after it.
-  if (size >= 32 && f.seek(size - 32) && f.read(8) == QByteArrayLiteral("APETAGEX"))
-    return {};
-  if (!f.seek(size - kTagSize))
-    return {};
-  QByteArray block = f.read(kTagSize);
-  if (block.size() != kTagSize || !block.startsWith("TAG"))
+  if (block.mid(kTagSize - 32, 8) == QByteArrayLiteral("APETAGEX"))
     return {};
   return block;
 }

@@ -41,9 +41,9 @@ def val(x):
     v = x.value
     return v.hex() if isinstance(v, bytes) else v
 
-def tag(path, spec):
+def tag(path, wanted):
     f = A.ASF(path)
-    for k, vals in spec.items():
+    for k, vals in wanted.items():
         if vals:
             f[k] = [make(t, v) for t, v in vals]
         elif k in f:
@@ -104,8 +104,8 @@ def id3(path):
 
 cmd = sys.argv[1]
 if cmd == 'tag':
-    for path, spec in json.load(open(sys.argv[2])).items():
-        tag(path, spec)
+    for path, wanted in json.load(open(sys.argv[2])).items():
+        tag(path, wanted)
 elif cmd == 'dump':
     f = A.ASF(sys.argv[2])
     tags = {k: [[x.TYPE, val(x)] for x in v] for k, v in f.tags.as_dict().items()}
@@ -121,13 +121,13 @@ QJsonObject RunJson(const TRunResult& r)
 }
 
 // Tags files with mutagen: {path: {name: [[type, value], ...]}}; an empty list
-// removes the attribute. The spec travels in a file (values may be large).
-void MutagenTag(const QJsonObject& Spec)
+// removes the attribute. The wanted tags travel in a file (values may be large).
+void MutagenTag(const QJsonObject& Wanted)
 {
   QTemporaryDir dir;
-  const QString specFile = dir.filePath(QStringLiteral("spec.json"));
-  WriteFileBytes(specFile, QJsonDocument(Spec).toJson());
-  const TRunResult r = RunPython(QString::fromLatin1(kPython), {QStringLiteral("tag"), specFile});
+  const QString wantedFile = dir.filePath(QStringLiteral("wanted.json"));
+  WriteFileBytes(wantedFile, QJsonDocument(Wanted).toJson());
+  const TRunResult r = RunPython(QString::fromLatin1(kPython), {QStringLiteral("tag"), wantedFile});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
 }
 
@@ -401,7 +401,7 @@ TEST_F(AsfTest, ChannelTextFollowsTheAudioStream)
 TEST_F(AsfTest, ReadsAttributesWrittenByMutagen)
 {
   const QString path = Copy(FPlain);
-  QJsonObject spec{
+  QJsonObject wanted{
       {QStringLiteral("Title"), Text(QStringLiteral("A Title"))},
       {QStringLiteral("Author"), Text(QStringLiteral("An Artist"))},
       {QStringLiteral("Description"), Text(QStringLiteral("Some comment"))},
@@ -427,7 +427,7 @@ TEST_F(AsfTest, ReadsAttributesWrittenByMutagen)
       {QStringLiteral("WMFSDKVersion"), Text(QStringLiteral("11.0.5721.5145"))},
       {QStringLiteral("IsVBR"), QJsonArray{QJsonArray{QStringLiteral("bool"), true}}},
   };
-  MutagenTag(QJsonObject{{path, spec}});
+  MutagenTag(QJsonObject{{path, wanted}});
 
   TFileTagData d;
   ASSERT_TRUE(ReadFileTagData(d, path));
@@ -800,13 +800,13 @@ TEST_F(AsfTest, GenreTrackAndRatingRules)
       {"rating 7 is none", {{QStringLiteral("Rating"), Text(QStringLiteral("7"))}},
        [](const TFileTagData& d) { EXPECT_EQ(d.Rating, 0); }},
   };
-  QJsonObject spec;
+  QJsonObject wanted;
   QStringList paths;
   for (const TCase& c : cases) {
     paths << Copy(FPlain, QStringLiteral("case%1.wma").arg(paths.size()));
-    spec[paths.back()] = c.attributes;
+    wanted[paths.back()] = c.attributes;
   }
-  MutagenTag(spec);
+  MutagenTag(wanted);
   for (qsizetype i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     TFileTagData d;

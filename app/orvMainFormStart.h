@@ -1,0 +1,78 @@
+#pragma once
+// The decisions the main window takes once it is shown, as plain functions so
+// they can be checked without a window: which folder to open first, which
+// work mode a stored "ViewMode" stands for, and what a key pressed anywhere in
+// the window does before its controls see it.
+
+#include "orvFileListColumns.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+struct TStartFolderInput {
+  QString StoredFolder;            // "Config"/"CurrentFolder"
+  bool UseSpecificStartFolder = false;
+  QString SpecificStartFolder;
+  QStringList Arguments;           // the command line without the program's own name
+  QString MusicFolder;             // the user's music folder, empty when there is none
+  // Makes a folder the process's current directory; QDir::setCurrent by default.
+  std::function<bool(const QString& Folder)> SetCurrentDirectory;
+};
+
+struct TStartFolderChoice {
+  QString Folder;        // the folder to open; may be empty
+  QString NotFoundFolder; // not empty: show "Folder "%s" not found" with it
+};
+
+// Stored folder, or the specific start folder when it is on, set and no
+// argument was given (any argument, even one naming nothing, suppresses it),
+// or the music folder when that leaves nothing; then one argument naming an
+// existing folder or file (its folder) wins when that folder can become the
+// current directory. No argument, or more than one, changes nothing.
+TStartFolderChoice ChooseStartFolder(const TStartFolderInput& Input);
+
+// The user's music folder, empty when it is not known or does not exist.
+QString UserMusicFolder();
+
+// "ViewMode" 1 ID3v2, 2 Wma, 3 All, 4 Ogg/Flac, 5 Mp4/M4a, 6 APEv2; anything else All.
+TPrevWorkMode ViewModeToWorkMode(int ViewMode);
+
+// What a key pressed in the main window does.
+enum class TMainKeyAction {
+  None,
+  Terminate,        // Alt+F4
+  InvertSelection,  // keypad *
+  SelectAll,        // keypad +
+  SelectNone,       // keypad -
+  ShowRenamePage,   // F4: tools bar page 0
+  ShowTagPanelPage, // Ctrl+F4: page 1
+  ShowFileNameToTagPage // Shift+F4: page 2
+};
+struct TMainKeyResult {
+  TMainKeyAction Action = TMainKeyAction::None;
+  bool Consumed = false; // the focused control does not see the key
+};
+TMainKeyResult MainFormKeyAction(int Key, Qt::KeyboardModifiers Modifiers);
+
+// The smallest size the main window can be made.
+inline constexpr int MainFormMinWidth = 745;
+inline constexpr int MainFormMinHeight = 450;
+
+// Sees every key pressed in a window before its controls do (install it on
+// the application) and runs the window's handler for the key's action; a
+// consumed key goes no further.
+class TMainFormKeyFilter : public QObject {
+  Q_OBJECT
+public:
+  TMainFormKeyFilter(QWidget* Window, std::function<void(TMainKeyAction)> Handler);
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  QWidget* FWindow;
+  std::function<void(TMainKeyAction)> FHandler;
+};

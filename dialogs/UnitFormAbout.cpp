@@ -1,0 +1,209 @@
+#include "UnitFormAbout.h"
+
+#include "app/orvUnitFileUtils.h"
+#include "app/orvUnitLanguage.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+const char* const NameSource = "Enter Your Name Here!";
+const char* const MailSource = "Enter Your E-MAIL here";
+
+QLabel* MakeLabel(QWidget* Parent, const QString& Text, int Left, int Top)
+{
+  auto* l = new QLabel(Text, Parent);
+  l->move(Left, Top);
+  l->setTextFormat(Qt::PlainText);
+  l->adjustSize();
+  return l;
+}
+
+void MakeLink(QLabel* Label)
+{
+  Label->setCursor(Qt::PointingHandCursor);
+  QFont f = Label->font();
+  f.setUnderline(true);
+  Label->setFont(f);
+  QPalette p = Label->palette();
+  p.setColor(QPalette::WindowText, Qt::blue);
+  Label->setPalette(p);
+  Label->adjustSize();
+}
+
+// Opens a link label's target on a click: only mail and web addresses.
+class TLinkClick : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonDblClick) {
+      const QUrl url(TFormAbout::LinkTarget(static_cast<QLabel*>(Watched)));
+      if (url.scheme() == u"mailto" || url.scheme() == u"https" || url.scheme() == u"http")
+        QDesktopServices::openUrl(url);
+      return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+
+// The interface language now in use, by its name.
+QString CurrentLanguageName()
+{
+  const int number = CurrentLanguageNumber();
+  for (const TInterfaceLanguage& l : AvailableLanguages())
+    if (l.LocaleNumber == number && !l.EnglishName.isEmpty())
+      return QCoreApplication::translate("TFormAbout", l.EnglishName.toUtf8().constData());
+  return QStringLiteral("English");
+}
+
+} // namespace
+
+QString ProgramNameAndVersion() { return QStringLiteral("Lyrano 3.9.14"); }
+
+QString TFormAbout::WebPage() { return QStringLiteral("https://www.orvalin.example/lyrano/"); }
+QString TFormAbout::ContactMail() { return QStringLiteral("lyrano@orvalin.example"); }
+QString TFormAbout::CompanyName() { return QStringLiteral("Orvalin"); }
+
+TTranslatorCredit TranslatorCredit(const QString& TranslatedName, const QString& TranslatedMail)
+{
+  TTranslatorCredit c;
+  c.Name = TranslatedName != QLatin1StringView(NameSource) && !TranslatedName.isEmpty() ? TranslatedName
+                                                                                      : TFormAbout::CompanyName();
+  c.MailTo = QStringLiteral("mailto:") +
+             (TranslatedMail != QLatin1StringView(MailSource) && !TranslatedMail.isEmpty() ? TranslatedMail
+                                                                                           : TFormAbout::ContactMail());
+  return c;
+}
+
+QString TFormAbout::LinkTarget(const QLabel* Label) { return Label->toolTip(); }
+
+TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
+    : QDialog(Owner), FAboutActionCaption(AboutActionCaption)
+{
+  setObjectName(QStringLiteral("FormAbout"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(442, 395);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+
+  Image = new QLabel(this);
+  Image->setGeometry(0, 0, 442, 89);
+  Image->setAlignment(Qt::AlignCenter);
+  QFont big = Image->font();
+  big.setPointSize(big.pointSize() * 2);
+  big.setBold(true);
+  Image->setFont(big);
+  Image->setText(QStringLiteral("Lyrano"));
+
+  LabelTR = MakeLabel(this, QString(), 56, 112);
+  LabelVersion = MakeLabel(this, tr("Version") + QStringLiteral(" 3.9.14"), 56, 128);
+  LabelCopyright = MakeLabel(this, QString(), 56, 144);
+  LabelLanguage = MakeLabel(this, tr("Language: %1").arg(CurrentLanguageName()), 56, 192);
+  LabelTranslatedBy = MakeLabel(this, tr("Translator:"), 56, 208);
+  LabelTranslatedMail = MakeLabel(this, QString(), LabelTranslatedBy->geometry().right() + 1 + 8, 208);
+  LabelDownload = MakeLabel(this, tr("Download the latest version at:"), 56, 240);
+  LabelUrl = MakeLabel(this, WebPage(), 56, 256);
+  LabelUrl->setToolTip(WebPage());
+  LabelContact = MakeLabel(this, tr("Contact e-mail:"), 56, 272);
+  LabelContactMail = MakeLabel(this, QString(), 56, 288);
+  LabelContactMail->setToolTip(QStringLiteral("mailto:") + ContactMail());
+  LabelWarning = MakeLabel(this, QString(), 54, 320);
+
+  const TTranslatorCredit credit = TranslatorCredit(QCoreApplication::translate("TFormAbout", NameSource),
+                                                    QCoreApplication::translate("TFormAbout", MailSource));
+  LabelTranslatedMail->setText(credit.Name);
+  LabelTranslatedMail->setToolTip(credit.MailTo);
+
+  auto* clicks = new TLinkClick(this);
+  for (QLabel* l : {LabelUrl, LabelContactMail, LabelTranslatedMail})
+    l->installEventFilter(clicks);
+
+  ButtonOk = new QPushButton(tr("&OK"), this);
+  ButtonOk->setGeometry(320, 112, 113, 25);
+  ButtonOk->setDefault(true);
+  ButtonAcknowlegements = new QPushButton(tr("&Acknowledgments"), this);
+  ButtonAcknowlegements->setGeometry(320, 144, 113, 25);
+  ButtonAcknowlegements->setAutoDefault(false);
+  connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ButtonAcknowlegements, &QPushButton::clicked, this, &TFormAbout::ButtonAcknowlegementsClick);
+
+  Panel = new QWidget(this);
+  Panel->setGeometry(8, 95, 305, 297);
+  Panel->setAutoFillBackground(true);
+  Panel->setPalette(pal);
+  LabelAcknowlegements = new QLabel(Panel);
+  MemoAcknowlegements = new QPlainTextEdit(Panel);
+  MemoAcknowlegements->setGeometry(16, 40, 289, 249);
+  MemoAcknowlegements->setReadOnly(true);
+  MemoAcknowlegements->setFrameShape(QFrame::NoFrame);
+  MemoAcknowlegements->setFocusPolicy(Qt::NoFocus);
+  Panel->hide();
+
+  KeepCenteredFormOnDesktop(this);
+}
+
+void TFormAbout::showEvent(QShowEvent* Event)
+{
+  FormShow();
+  QDialog::showEvent(Event);
+}
+
+void TFormAbout::FormShow()
+{
+  SetParentFontOnAllComponents(this);
+  LabelTR->setText(QStringLiteral("Lyrano"));
+  LabelContactMail->setText(ContactMail());
+  LabelCopyright->setText(tr("Copyright \u00A9 2004-2026 %1. All rights reserved.").arg(CompanyName()));
+  QFont small = LabelWarning->font();
+  small.setPointSize(7);
+  LabelWarning->setFont(small);
+  LabelWarning->setText(tr("Warning: this computer program is protected by copyright law\n"
+                           "and international treaties. Unauthorized reproduction or\n"
+                           "distribution of this program, or any portion of it, may result\n"
+                           "in severe civil and criminal penalties, and will be prosecuted\n"
+                           "to the maximum extent possible under the law."));
+  for (QLabel* l : {LabelUrl, LabelContactMail, LabelTranslatedMail})
+    MakeLink(l);
+  for (QLabel* l : {LabelTR, LabelCopyright, LabelWarning})
+    l->adjustSize();
+  setWindowTitle(ProgramNameAndVersion());
+  Panel->hide();
+
+  QFont bold = LabelAcknowlegements->font();
+  bold.setBold(true);
+  LabelAcknowlegements->setFont(bold);
+  LabelAcknowlegements->setText(tr("Acknowledgments"));
+  LabelAcknowlegements->adjustSize();
+  LabelAcknowlegements->move(MemoAcknowlegements->x() + (MemoAcknowlegements->width() - LabelAcknowlegements->width()) / 2,
+                             16);
+  MemoAcknowlegements->setPlainText(
+      tr("Many thanks for the authors of the freeware components and code used in this program:") +
+      QStringLiteral("\n\n"
+                     "   Qt by The Qt Company and the Qt Project.\n"
+                     "   GoogleTest by Google.\n"
+                     "   zlib by Jean-loup Gailly and Mark Adler.\n"
+                     "   libcurl by Daniel Stenberg.\n\n") +
+      tr("Album data: CDDB (gnudb.org), Amazon (www.amazon.com), Discogs (www.discogs.com), "
+         "tracktype (tracktype.org)."));
+}
+
+void TFormAbout::ButtonAcknowlegementsClick()
+{
+  Panel->setVisible(Panel->isHidden());
+  if (!Panel->isHidden()) {
+    FAcknowlegementsCaption = ButtonAcknowlegements->text();
+    ButtonAcknowlegements->setText(FAboutActionCaption.isEmpty() ? tr("&About...") : FAboutActionCaption);
+  } else {
+    ButtonAcknowlegements->setText(FAcknowlegementsCaption);
+  }
+}

@@ -1,0 +1,815 @@
+// The multi-file tag panel and the batch loops on real MP3 files: saving the
+// ticked fields with a case choice, removing tags, pasting a copied tag, the
+// question before touching every file of a long list, and the whole road in a
+// window (open a folder, select two rows, tick Album, type, Save), each write
+// checked with mutagen and the audio frames compared.
+
+#include "test_filelist_fixtures.h"
+#include "test_tagpanel_fixtures.h"
+
+#include "app/UnitFormMain.h"
+#include "app/UnitFormMainTagPanel.h"
+#include "app/orvSecretStore.h"
+#include "app/orvStartup.h"
+#include "app/UnitMultiFileTagPanel.h"
+#include "app/orvMainFormBatch.h"
+#include "app/orvUnitMusicFilesList.h"
+#include "controls/OrvlCustomGroupBox.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+struct TRecordingHost : TFileListHost {
+  QStringList Calls;
+  void MainFormBusyYes() override { Calls << "busy"; }
+  void MainFormBusyNo() override { Calls << "idle"; }
+  void ReLoadFileCoverArt() override { Calls << "cover"; }
+};
+
+QByteArray SmallJpeg()
+{
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  return bytes;
+}
+
+// A folder of tagged MP3 files loaded into a file-list model with the real
+// library reader.
+struct TMp3Folder {
+  TTempDir Dir;
+  TOptionsGuard Options;
+  TRecordingReporter Reporter;
+  TMusicFilesModel Model;
+  QByteArray Audio;
+
+  TMp3Folder()
+  {
+    Model.ProcessEvents = nullptr;
+    Model.AutoSelectFilesInSelectedFolder = false;
+    Audio = MpegAudio(SilentMp3());
+  }
+  bool Ready() const { return !Audio.isEmpty(); }
+
+  // Writes an MP3 with these tag values (and an ID3v1 tag when asked).
+  void Add(const QString& Name, const TFileTagData& Tag, const QByteArray& Id3v1 = {},
+           const QByteArray* Picture = nullptr)
+  {
+    const QString path = Dir.File(Name);
+    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+    WriteFileBytes(path, SilentMp3());
+    TFileTagData d = Tag;
+    QByteArray picture = Picture ? *Picture : QByteArray();
+    ASSERT_TRUE(WriteFileTagData(d, path, Picture ? &picture : nullptr)) << Reporter.Messages.join(u'\n').toStdString();
+    if (!Id3v1.isEmpty()) {
+      // An ID3v1 tag of its own, unlike the ID3v2 one.
+      QByteArray bytes = ReadFileBytes(path);
+      if (bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG")
+        bytes.chop(128);
+      WriteFileBytes(path, bytes + Id3v1);
+    }
+  }
+  void Load(bool Subfolders = false)
+  {
+    Model.SetWorkMode(pwmALL);
+    Model.SetSearchSubfolders(Subfolders);
+    Model.SetCurrentFolder(Dir.Path());
+  }
+  TFileListNode* Row(const QString& Name) const
+  {
+    for (TFileListNode* n = Model.FirstNode(); n; n = Model.NextNode(n))
+      if (n->Data.FileName == Name)
+        return n;
+    return nullptr;
+  }
+  void Select(std::initializer_list<const char*> Names)
+  {
+    Model.MySelectNone();
+    for (const char* name : Names)
+      Model.SetSelected(Row(QString::fromUtf8(name)), true);
+  }
+  bool AudioIntact(const QString& Name) const { return MpegAudio(ReadFileBytes(Dir.File(Name))) == Audio; }
+};
+
+TFileTagData Tag(const char* Artist, const char* Title, const char* Album, const char* Track = "")
+{
+  TFileTagData d;
+  d.Artist = QString::fromUtf8(Artist);
+  d.Title = QString::fromUtf8(Title);
+  d.Album = QString::fromUtf8(Album);
+  d.TrackNr = QString::fromUtf8(Track);
+  return d;
+}
+
+} // namespace
+
+TEST(TagPanel, TickedFieldsAndTheCaseChoiceMakeTheRecord)
+{
+  TFileTagData file = Tag("old artist", "old title", "old album", "4");
+  file.Comment = QStringLiteral("old comment");
+  file.Genre = QStringLiteral("Rock");
+
+  TTagPanelValues none;
+  TFileTagData unchanged = file;
+  ApplyTagPanelValues(unchanged, none);
+  EXPECT_EQ(unchanged, file);
+
+  TTagPanelValues v;
+  v.Artist = v.Genre = true;
+  v.ArtistText = QStringLiteral("New Artist");
+  v.GenreText = QStringLiteral("Jazz");
+  v.AlbumText = QStringLiteral("typed but not ticked");
+  v.CaseOn = true;
+  v.CaseItem = 1;
+  TFileTagData changed = file;
+  ApplyTagPanelValues(changed, v);
+  EXPECT_EQ(changed.Artist, "NEW ARTIST");
+  EXPECT_EQ(changed.Genre, "JAZZ");
+  EXPECT_EQ(changed.Album, "OLD ALBUM"); // not ticked: the file's value, but converted
+  EXPECT_EQ(changed.Title, "OLD TITLE");
+
+  const struct {
+    int item;
+    const char* title;
+  } cases[] = {{0, "hello world"}, {1, "HELLO WORLD"}, {2, "Hello World"}, {3, "Hello world"}, {7, "hELLO wORLD"}};
+  for (const auto& c : cases) {
+    TFileTagData d = Tag("", "hELLO wORLD", "");
+    ApplyCaseConversion(d, c.item);
+    EXPECT_EQ(d.Title, c.title) << "item " << c.item;
+  }
+}
+
+TEST(TagPanel, WidgetBoxesEnableTheirFieldsAndCopyFromAFileKeepsThemAlone)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TMultiFileTagPanel panel;
+  EXPECT_FALSE(panel.EditAlbum->isEnabled());
+  EXPECT_FALSE(panel.ComboBoxGenre->isEnabled());
+  panel.CheckBoxAlbum->click();
+  panel.CheckBoxGenre->click();
+  EXPECT_TRUE(panel.EditAlbum->isEnabled());
+  EXPECT_TRUE(panel.ComboBoxGenre->isEnabled());
+  EXPECT_FALSE(panel.EditArtist->isEnabled());
+
+  TFileTagData d = Tag("A", "T", "Al");
+  d.Year = QStringLiteral("2001");
+  d.Comment = QStringLiteral("C");
+  d.Genre = QStringLiteral("Some Genre Not In The List");
+  panel.CopyFromFile(d);
+  const TTagPanelValues v = panel.Values();
+  EXPECT_EQ(v.ArtistText, "A"); // a disabled box gets the text too
+  EXPECT_EQ(v.AlbumText, "Al");
+  EXPECT_EQ(v.YearText, "2001");
+  EXPECT_EQ(v.CommentText, "C");
+  EXPECT_EQ(v.GenreText, "Some Genre Not In The List");
+  EXPECT_FALSE(v.Artist);
+  EXPECT_TRUE(v.Album);
+  EXPECT_TRUE(v.Genre);
+  EXPECT_FALSE(v.CaseOn);
+
+  panel.RadioGroupTagEditorCase->SetChecked(true);
+  panel.RadioGroupTagEditorCase->Button(2)->click();
+  EXPECT_TRUE(panel.Values().CaseOn);
+  EXPECT_EQ(panel.Values().CaseItem, 2);
+}
+
+TEST(TagPanel, CommandStatesFollowFocusSelectionAndClipboard)
+{
+  EXPECT_EQ(TagCommandStates(false, 0, false), TTagCommandStates{});
+  TTagCommandStates s = TagCommandStates(true, 0, false);
+  EXPECT_TRUE(s.CopyTag && s.CopyFromFocused);
+  EXPECT_FALSE(s.PasteTag || s.PasteTagToSelected || s.SaveTags || s.RemoveTags || s.EditAllTags);
+  s = TagCommandStates(false, 2, true);
+  EXPECT_TRUE(s.PasteTagToSelected && s.SaveTags && s.RemoveTags && s.EditAllTags);
+  EXPECT_FALSE(s.PasteTag || s.CopyTag);
+  EXPECT_TRUE(TagCommandStates(true, 1, true).PasteTag);
+}
+
+// --- the question before every file of a long list ------------------------------
+
+class ProcessAllFiles : public ::testing::Test {
+protected:
+  void Make(int Count)
+  {
+    for (int i = 0; i < Count; ++i)
+      MakeFile(Dir.File(QStringLiteral("f%1.mp3").arg(i)), QStringLiteral("Title=%1").arg(i));
+    T.Model.SetCurrentFolder(Dir.Path());
+    T.Model.MySelectAll();
+  }
+  TTempDir Dir;
+  TTestModel T;
+};
+
+TEST_F(ProcessAllFiles, AsksOnlyWhenMoreThanFiftyFilesAreAllSelected)
+{
+  const struct {
+    int files;
+    bool unselectOne;
+    bool option;
+    bool asks;
+  } cases[] = {
+      {50, false, true, false},
+      {51, false, true, true},
+      {51, true, true, false},
+      {51, false, false, false},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    TTestModel t;
+    for (int i = 0; i < c.files; ++i)
+      MakeFile(dir.File(QStringLiteral("f%1.mp3").arg(i)), QStringLiteral("Title=%1").arg(i));
+    t.Model.SetCurrentFolder(dir.Path());
+    t.Model.MySelectAll();
+    if (c.unselectOne)
+      t.Model.SetSelected(t.Model.FirstNode(), false);
+    TBatchFrame frame(t.Model);
+    int asked = 0;
+    frame.AskWithCheckBox = [&](bool&, const QString&, const QString& Text) {
+      ++asked;
+      EXPECT_EQ(Text, "Do you really want to apply this operation to all files in the file list?");
+      return int(mrYes);
+    };
+    bool option = c.option;
+    EXPECT_TRUE(frame.DoProcessAllFiles(option));
+    EXPECT_EQ(asked, c.asks ? 1 : 0) << c.files << " files, one unselected " << c.unselectOne;
+  }
+}
+
+TEST_F(ProcessAllFiles, NoWithDontShowAgainRefusesAndSilencesTheQuestion)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  Make(51);
+  TBatchFrame frame(T.Model);
+  bool option = true;
+  // The real message box: tick its box and press No.
+  QString seenText;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    seenText = box->text();
+    if (box->checkBox()) {
+      EXPECT_FALSE(box->checkBox()->isChecked());
+      EXPECT_EQ(box->checkBox()->text(), "Don't show this message again");
+      box->checkBox()->setChecked(true);
+    }
+    box->button(QMessageBox::No)->click();
+  });
+  timer.start();
+  EXPECT_FALSE(frame.DoProcessAllFiles(option));
+  timer.stop();
+  EXPECT_EQ(seenText, "Do you really want to apply this operation to all files in the file list?");
+  EXPECT_FALSE(option);
+  // Silenced: the next command goes on without a question.
+  frame.AskWithCheckBox = [](bool&, const QString&, const QString&) -> int {
+    ADD_FAILURE() << "asked again";
+    return mrNo;
+  };
+  EXPECT_TRUE(frame.DoProcessAllFiles(option));
+}
+
+// --- saving and removing ----------------------------------------------------------
+
+TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  f.Add("a.mp3", Tag("first artist", "song a", "album a", "1"));
+  f.Add("b.mp3", Tag("second artist", "song b", "album b", "2"));
+  f.Add("c.mp3", Tag("third artist", "song c", "album c", "3"));
+  f.Load();
+  f.Select({"a.mp3", "c.mp3"});
+
+  TRecordingHost host;
+  TBatchFrame frame(f.Model);
+  frame.Host = &host;
+  TTagPanelValues v;
+  v.Artist = true;
+  v.ArtistText = QStringLiteral("The New Artist");
+  v.AlbumText = QStringLiteral("not ticked");
+  v.CaseOn = true;
+  v.CaseItem = 1;
+  frame.SaveTagsToSelectedFiles(v);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(host.Calls, QStringList({"busy", "idle"}));
+
+  const QJsonObject a = MutagenId3v2(f.Dir.File("a.mp3"));
+  EXPECT_EQ(a["TPE1"].toString(), "THE NEW ARTIST");
+  EXPECT_EQ(a["TIT2"].toString(), "SONG A");
+  EXPECT_EQ(a["TALB"].toString(), "ALBUM A");
+  EXPECT_EQ(a["TRCK"].toString(), "1");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("c.mp3"))["TPE1"].toString(), "THE NEW ARTIST");
+  const QJsonObject b = MutagenId3v2(f.Dir.File("b.mp3"));
+  EXPECT_EQ(b["TPE1"].toString(), "second artist");
+  EXPECT_EQ(b["TALB"].toString(), "album b");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    EXPECT_TRUE(f.AudioIntact(name)) << name;
+  // The rows show what was written.
+  EXPECT_EQ(f.Row("a.mp3")->Data.FileTagData.Artist, "THE NEW ARTIST");
+  EXPECT_EQ(f.Row("b.mp3")->Data.FileTagData.Artist, "second artist");
+}
+
+TEST(BatchLoops, SaveKeepsThePictureOfEachFile)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  const QByteArray jpeg = SmallJpeg();
+  f.Add("p.mp3", Tag("a", "t", "al"), {}, &jpeg);
+  f.Load();
+  f.Select({"p.mp3"});
+  TBatchFrame frame(f.Model);
+  TTagPanelValues v;
+  v.Album = true;
+  v.AlbumText = QStringLiteral("New Album");
+  frame.SaveTagsToSelectedFiles(v);
+  const QJsonObject p = MutagenId3v2(f.Dir.File("p.mp3"));
+  EXPECT_EQ(p["TALB"].toString(), "New Album");
+  EXPECT_EQ(p["APIC"].toString(), "picture");
+}
+
+TEST(BatchLoops, FolderRowsAloneWriteNothingAndLeaveTheBarAtZero)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  f.Add("sub/x.mp3", Tag("a", "t", "al"));
+  f.Load(true);
+  TFileListNode* folder = f.Row("sub");
+  ASSERT_TRUE(folder);
+  ASSERT_FALSE(folder->IsFile());
+  f.Model.MySelectNone();
+  f.Model.SetSelected(folder, true);
+  ASSERT_EQ(f.Model.SelectedFilesCount(), 0);
+  const QByteArray before = ReadFileBytes(f.Dir.File("sub/x.mp3"));
+
+  QProgressBar bar;
+  TBatchFrame frame(f.Model);
+  frame.ProgressBar = &bar;
+  frame.Confirm = [](const QString&) { return int(mrYes); };
+  TTagPanelValues v;
+  v.Artist = true;
+  v.ArtistText = QStringLiteral("changed");
+  frame.SaveTagsToSelectedFiles(v);
+  EXPECT_EQ(bar.value(), 0);
+  EXPECT_TRUE(bar.isHidden());
+  frame.RemoveTagsFromSelectedFiles();
+  EXPECT_EQ(bar.value(), 0);
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("sub/x.mp3")), before);
+}
+
+TEST(BatchLoops, RemoveLeavesNoId3v2AndTheRowShowsTheId3v1Tag)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = false;
+  f.Add("both.mp3", Tag("v2 artist", "v2 title", "v2 album", "5"), Id3v1Block("v1 title", "v1 artist", "v1 album", 9));
+  f.Add("kept.mp3", Tag("kept artist", "kept", "kept"));
+  f.Load();
+  f.Select({"both.mp3"});
+  ASSERT_EQ(f.Row("both.mp3")->Data.FileTagData.Artist, "v2 artist");
+
+  TRecordingHost host;
+  TBatchFrame frame(f.Model);
+  frame.Host = &host;
+  QStringList asked;
+  frame.Confirm = [&](const QString& Text) {
+    asked << Text;
+    return int(mrNo);
+  };
+  frame.RemoveTagsFromSelectedFiles(); // No: nothing happens
+  EXPECT_TRUE(ReadFileBytes(f.Dir.File("both.mp3")).startsWith("ID3"));
+  EXPECT_TRUE(host.Calls.isEmpty());
+  ASSERT_EQ(asked, QStringList{"Do you really want to remove tags from all selected files (cannot be undone)?"});
+
+  frame.Confirm = [](const QString&) { return int(mrYes); };
+  frame.RemoveTagsFromSelectedFiles();
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  const QByteArray bytes = ReadFileBytes(f.Dir.File("both.mp3"));
+  EXPECT_FALSE(bytes.startsWith("ID3"));
+  EXPECT_TRUE(MutagenId3v2(f.Dir.File("both.mp3")).isEmpty());
+  EXPECT_EQ(bytes.right(128).left(3), "TAG");
+  EXPECT_TRUE(f.AudioIntact("both.mp3"));
+  const TFileTagData& row = f.Row("both.mp3")->Data.FileTagData;
+  EXPECT_EQ(row.Artist, "v1 artist");
+  EXPECT_EQ(row.Title, "v1 title");
+  EXPECT_EQ(row.Album, "v1 album");
+  EXPECT_EQ(row.Year, "1999");
+  EXPECT_EQ(row.TrackNr, "9");
+  EXPECT_EQ(host.Calls, QStringList({"busy", "idle", "cover"}));
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("kept.mp3"))["TPE1"].toString(), "kept artist");
+}
+
+// --- copy and paste ---------------------------------------------------------------
+
+TEST(PasteTag, TheRecordKeepsChosenFieldsAndTheTargetsStreamProperties)
+{
+  TFileTagData copied = Tag("src artist", "src title", "src album", "1/10");
+  copied.BPM = QStringLiteral("120");
+  copied.Lyrics = QStringLiteral("src lyrics");
+  copied.FileProperties.Bitrate = 320;
+  copied.FileProperties.Duration = 999;
+  TFileTagData target = Tag("dst artist", "dst title", "dst album", "7");
+  target.BPM = QStringLiteral("90");
+  target.Lyrics = QStringLiteral("dst lyrics");
+  target.FileProperties.Bitrate = 128;
+  target.FileProperties.Duration = 3;
+
+  const TFileTagData byDefault = BuildPasteRecord(copied, target, TPasteKeepFields{});
+  EXPECT_EQ(byDefault.Title, "dst title");
+  EXPECT_EQ(byDefault.TrackNr, "7");
+  EXPECT_EQ(byDefault.BPM, "90");
+  EXPECT_EQ(byDefault.Lyrics, "dst lyrics");
+  EXPECT_EQ(byDefault.Artist, "src artist");
+  EXPECT_EQ(byDefault.Album, "src album");
+  EXPECT_EQ(byDefault.FileProperties, target.FileProperties);
+
+  const TFileTagData whole = BuildPasteRecord(copied, target, TPasteKeepFields{false, false, false, false, false});
+  TFileTagData expected = copied;
+  expected.FileProperties = target.FileProperties;
+  EXPECT_EQ(whole, expected);
+  EXPECT_EQ(BuildPasteRecord(copied, target, TPasteKeepFields{false, false, false, false, true}).Artist,
+            "dst artist");
+}
+
+TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  const QByteArray jpeg = SmallJpeg();
+  TFileTagData withPicture = Tag("pic artist", "pic title", "pic album", "2");
+  withPicture.Comment = QStringLiteral("pic comment");
+  f.Add("src.mp3", withPicture, {}, &jpeg);
+  f.Add("plain.mp3", Tag("plain artist", "plain title", "plain album", "8"));
+  f.Add("dst1.mp3", Tag("dst artist", "dst title", "dst album", "4"), {}, &jpeg);
+  f.Add("dst2.mp3", Tag("dst2 artist", "dst2 title", "dst2 album", "6"));
+  f.Load();
+
+  TTagClipboard clip;
+  ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3")));
+  EXPECT_TRUE(clip.CanPaste());
+  EXPECT_FALSE(clip.ImageStream.isEmpty());
+
+  TRecordingHost host;
+  TBatchFrame frame(f.Model);
+  frame.Host = &host;
+  frame.AskPasteChoice = [](int Count) -> std::optional<TPasteKeepFields> {
+    EXPECT_EQ(Count, 2);
+    return TPasteKeepFields{};
+  };
+  f.Select({"dst1.mp3", "dst2.mp3"});
+  bool option = true;
+  frame.PasteTagToSelectedFiles(clip, option);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  for (const char* name : {"dst1.mp3", "dst2.mp3"}) {
+    const QJsonObject t = MutagenId3v2(f.Dir.File(name));
+    EXPECT_EQ(t["TPE1"].toString(), "pic artist") << name;
+    EXPECT_EQ(t["TALB"].toString(), "pic album") << name;
+    EXPECT_EQ(t["APIC"].toString(), "picture") << name;
+    EXPECT_TRUE(f.AudioIntact(name)) << name;
+  }
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("dst1.mp3"))["TIT2"].toString(), "dst title");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("dst2.mp3"))["TRCK"].toString(), "6");
+  EXPECT_EQ(host.Calls, QStringList({"busy", "cover", "idle"}));
+  EXPECT_TRUE(f.Row("dst2.mp3")->Data.FileTagData.CoverImageProperties.IsExists);
+
+  // A tag without a picture takes the target's picture away.
+  TTagClipboard plain;
+  ASSERT_TRUE(plain.CopyFrom(f.Dir.File("plain.mp3")));
+  EXPECT_TRUE(plain.ImageStream.isEmpty());
+  frame.AskPasteChoice = [](int Count) -> std::optional<TPasteKeepFields> {
+    EXPECT_EQ(Count, 1);
+    return TPasteKeepFields{};
+  };
+  EXPECT_TRUE(frame.PasteTag(f.Row("dst1.mp3"), plain));
+  const QJsonObject d1 = MutagenId3v2(f.Dir.File("dst1.mp3"));
+  EXPECT_EQ(d1["TPE1"].toString(), "plain artist");
+  EXPECT_FALSE(d1.contains("APIC"));
+  EXPECT_FALSE(f.Row("dst1.mp3")->Data.FileTagData.CoverImageProperties.IsExists);
+  EXPECT_TRUE(f.AudioIntact("dst1.mp3"));
+
+  // Cancel writes nothing.
+  const QByteArray before = ReadFileBytes(f.Dir.File("dst2.mp3"));
+  frame.AskPasteChoice = [](int) -> std::optional<TPasteKeepFields> { return std::nullopt; };
+  EXPECT_FALSE(frame.PasteTag(f.Row("dst2.mp3"), plain));
+  frame.PasteTagToSelectedFiles(plain, option);
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("dst2.mp3")), before);
+}
+
+TEST(PasteTag, IntoAFileOfAnotherFormatTheRowKeepsItsOwnStreamProperties)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  const QByteArray jpeg = SmallJpeg();
+  f.Add("src.mp3", Tag("mp3 artist", "mp3 title", "mp3 album", "3"), {}, &jpeg);
+  ASSERT_EQ(RunProgram("sox", {"-n", "-r", "48000", "-c", "1", f.Dir.File("dst.flac"), "trim", "0", "0.3"}).ExitCode, 0);
+  f.Load();
+  TFileListNode* row = f.Row("dst.flac");
+  ASSERT_TRUE(row);
+  const TFileProperties own = row->Data.FileTagData.FileProperties;
+  ASSERT_EQ(own.Samplerate, 48000);
+
+  TTagClipboard clip;
+  ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3")));
+  TBatchFrame frame(f.Model);
+  frame.AskPasteChoice = [](int) -> std::optional<TPasteKeepFields> { return TPasteKeepFields{}; };
+  ASSERT_TRUE(frame.PasteTag(row, clip));
+  EXPECT_EQ(row->Data.FileTagData.FileProperties.Samplerate, 48000);
+  EXPECT_EQ(row->Data.FileTagData.FileProperties.Channels, own.Channels);
+  EXPECT_EQ(row->Data.FileTagData.Artist, "mp3 artist");
+
+  const TRunResult r = RunPython(QStringLiteral(R"(
+import sys
+from mutagen.flac import FLAC
+f = FLAC(sys.argv[1])
+print(f['ARTIST'][0], f['ALBUM'][0], len(f.pictures), f.info.sample_rate, sep='|')
+)"),
+                                 {f.Dir.File("dst.flac")});
+  EXPECT_EQ(r.Out.trimmed(), "mp3 artist|mp3 album|1|48000") << r.Err.toStdString();
+  EXPECT_EQ(RunProgram("flac", {"-t", "-s", f.Dir.File("dst.flac")}).ExitCode, 0);
+}
+
+TEST(PasteTag, NothingToPasteWithoutATagOrOnAFolderRow)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
+  f.Add("sub/t.mp3", Tag("a", "t", "al"));
+  f.Load(true);
+  TTagClipboard bare;
+  bare.CopyFrom(f.Dir.File("bare.mp3"));
+  EXPECT_FALSE(bare.CanPaste());
+
+  TBatchFrame frame(f.Model);
+  QStringList errors;
+  frame.ShowError = [&](const QString& Text) { errors << Text; };
+  frame.AskPasteChoice = [](int) -> std::optional<TPasteKeepFields> {
+    ADD_FAILURE() << "the choice must not be asked";
+    return TPasteKeepFields{};
+  };
+  bool option = true;
+  frame.PasteTagToSelectedFiles(bare, option);
+  EXPECT_FALSE(frame.PasteTag(f.Row("bare.mp3"), bare));
+  TTagClipboard good;
+  ASSERT_TRUE(good.CopyFrom(f.Dir.File("sub/t.mp3")));
+  EXPECT_FALSE(frame.PasteTag(f.Row("sub"), good));
+  EXPECT_EQ(errors, QStringList({"Nothing to paste!", "Nothing to paste!", "Nothing to paste!"}));
+}
+
+// --- the whole road in a window ---------------------------------------------------
+
+namespace {
+
+void TypeText(QWidget* Widget, const QString& Text)
+{
+  Widget->setFocus();
+  for (const QChar c : Text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Widget, &release);
+  }
+}
+
+QToolButton* ButtonOf(QWidget* Parent, QAction* Action)
+{
+  for (QToolButton* b : Parent->findChildren<QToolButton*>())
+    if (b->defaultAction() == Action)
+      return b;
+  return nullptr;
+}
+
+} // namespace
+
+TEST(TagPanelRoad, OpenAFolderSelectTwoRowsTickAlbumTypeAndSave)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  f.Add("01 first.mp3", Tag("Artist One", "First", "Old Album", "1"));
+  f.Add("02 second.mp3", Tag("Artist Two", "Second", "Old Album", "2"));
+  f.Add("03 third.mp3", Tag("Artist Three", "Third", "Old Album", "3"));
+
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("Lyrano"));
+  auto* central = new QWidget(&window);
+  auto* layout = new QVBoxLayout(central);
+  auto* list = new TMusicFilesList(central);
+  auto* bar = new QProgressBar(central);
+  layout->addWidget(list);
+  layout->addWidget(bar);
+  window.setCentralWidget(central);
+  TRecordingHost host;
+  bool showWarning = true;
+  auto* commands = new TMainTagCommands(&window, list, &host, bar, &showWarning);
+  layout->addWidget(commands->Panel());
+  window.resize(1000, 700);
+  window.show();
+
+  list->SetWorkMode(pwmMp3V2);
+  list->SetCurrentFolder(f.Dir.Path());
+  ASSERT_EQ(list->model()->rowCount(), 3);
+  EXPECT_FALSE(commands->Panel()->actMainFunctions_SaveTags->isEnabled());
+
+  // Select the first two rows as the user does: click, then Shift+click.
+  QItemSelectionModel* sel = list->selectionModel();
+  sel->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  sel->select(QItemSelection(list->model()->index(0, 0), list->model()->index(1, 0)),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  EXPECT_TRUE(commands->Panel()->actMainFunctions_SaveTags->isEnabled());
+
+  TMultiFileTagPanel* panel = commands->Panel();
+  panel->CheckBoxAlbum->click();
+  ASSERT_TRUE(panel->EditAlbum->isEnabled());
+  TypeText(panel->EditAlbum, QStringLiteral("The New Album"));
+  EXPECT_EQ(panel->EditAlbum->text(), "The New Album");
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  save->click();
+
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("01 first.mp3"))["TALB"].toString(), "The New Album");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("02 second.mp3"))["TALB"].toString(), "The New Album");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("02 second.mp3"))["TPE1"].toString(), "Artist Two");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("03 third.mp3"))["TALB"].toString(), "Old Album");
+  for (const char* name : {"01 first.mp3", "02 second.mp3", "03 third.mp3"})
+    EXPECT_TRUE(f.AudioIntact(name)) << name;
+  // The rows show the new album, the bar is back at rest.
+  const int albumColumn = [&] {
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      if (list->model()->headerData(c, Qt::Horizontal).toString() == u"Album")
+        return c;
+    return -1;
+  }();
+  ASSERT_GE(albumColumn, 0);
+  EXPECT_EQ(list->model()->index(0, albumColumn).data().toString(), "The New Album");
+  EXPECT_EQ(list->model()->index(2, albumColumn).data().toString(), "Old Album");
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(host.Calls.mid(host.Calls.indexOf("busy")), QStringList({"busy", "idle"}));
+
+  // Copy Tag from the focused row, Paste Tag to the third row.
+  commands->actFile_CopyTagExecute();
+  EXPECT_TRUE(commands->actFile_PasteTag->isEnabled());
+  EXPECT_EQ(commands->Clipboard().Tag.Album, "The New Album");
+}
+
+// The same road through the program's own start and main window.
+TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr); // never the user's keyring
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  f.Add("a.mp3", Tag("Artist A", "Song A", "Old Album", "1"));
+  f.Add("b.mp3", Tag("Artist B", "Song B", "Old Album", "2"));
+  f.Add("c.mp3", Tag("Artist C", "Song C", "Old Album", "3"));
+
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(QDir::cleanPath(list->CurrentFolder()), QDir::cleanPath(f.Dir.Path()));
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 3);
+  EXPECT_GE(form->minimumWidth(), 745);
+
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(form->RadioGroupTagEditorCase, panel->RadioGroupTagEditorCase);
+
+  // Rows in list order: select the last two.
+  QItemSelectionModel* sel = list->selectionModel();
+  sel->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(list->model()->index(1, 0), list->model()->index(2, 0)),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  const QString first = list->model()->index(1, 0).data().toString();
+  const QString second = list->model()->index(2, 0).data().toString();
+  const QString other = list->model()->index(0, 0).data().toString();
+
+  panel->CheckBoxAlbum->click();
+  TypeText(panel->EditAlbum, QStringLiteral("Road Album"));
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  ASSERT_TRUE(save->isEnabled());
+  save->click();
+
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(MutagenId3v2(f.Dir.File(first))["TALB"].toString(), "Road Album");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File(second))["TALB"].toString(), "Road Album");
+  EXPECT_EQ(MutagenId3v2(f.Dir.File(other))["TALB"].toString(), "Old Album");
+  for (const QString& name : {first, second, other})
+    EXPECT_TRUE(f.AudioIntact(name)) << name.toStdString();
+  EXPECT_FALSE(form->ImageRedLed->isVisible());
+  EXPECT_EQ(form->ProgressBar->value(), 0);
+
+  // The keypad "+" typed in the panel's comment field selects every file.
+  panel->CheckBoxComment->click();
+  QApplication::setActiveWindow(form.get());
+  panel->EditComment->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), panel->EditComment);
+  {
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    QApplication::sendEvent(panel->EditComment, &plus);
+    EXPECT_EQ(list->SelectedFilesCount(), 3);
+    EXPECT_TRUE(panel->EditComment->text().isEmpty());
+  }
+  form.reset();
+}
+
+TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCopyNothing)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TMp3Folder f;
+  if (!f.Ready())
+    GTEST_SKIP() << "sox or lame missing";
+  WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
+  f.Add("sub/tagged.mp3", Tag("Sub Artist", "Sub Title", "Sub Album"));
+
+  QMainWindow window;
+  auto* list = new TMusicFilesList(&window);
+  window.setCentralWidget(list);
+  bool showWarning = true;
+  TMainTagCommands commands(&window, list, nullptr, nullptr, &showWarning);
+  window.show();
+  list->SetWorkMode(pwmALL);
+  list->SetSearchSubfolders(true);
+  list->SetCurrentFolder(f.Dir.Path());
+
+  const auto rowOf = [&](const QString& Name) {
+    TMusicFilesModel* m = list->Model();
+    for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+      if (n->Data.FileName == Name)
+        return m->IndexOf(n);
+    return QModelIndex();
+  };
+  const auto focus = [&](const QString& Name) {
+    const QModelIndex i = rowOf(Name);
+    ASSERT_TRUE(i.isValid()) << Name.toStdString();
+    list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+
+  // The tagged file first: something to paste.
+  focus("tagged.mp3");
+  EXPECT_TRUE(commands.actFile_CopyTag->isEnabled());
+  commands.actFile_CopyTag->trigger();
+  EXPECT_TRUE(commands.actFile_PasteTag->isEnabled());
+  EXPECT_TRUE(commands.actFile_PasteTagToSelected->isEnabled());
+
+  // An untagged file replaces it with nothing.
+  focus("bare.mp3");
+  commands.actFile_CopyTag->trigger();
+  EXPECT_FALSE(commands.Clipboard().CanPaste());
+  EXPECT_FALSE(commands.actFile_PasteTag->isEnabled());
+  EXPECT_FALSE(commands.actFile_PasteTagToSelected->isEnabled());
+
+  // Copy from Focused File: a file row fills the fields, a folder row does nothing.
+  focus("tagged.mp3");
+  commands.Panel()->actMainFunctions_CopyFromFocused->trigger();
+  EXPECT_EQ(commands.Panel()->EditArtist->text(), "Sub Artist");
+  EXPECT_EQ(commands.Panel()->EditAlbum->text(), "Sub Album");
+  focus("sub");
+  EXPECT_FALSE(commands.Panel()->actMainFunctions_CopyFromFocused->isEnabled());
+  commands.Panel()->EditArtist->clear();
+  commands.actMainFunctions_CopyFromFocusedExecute();
+  EXPECT_TRUE(commands.Panel()->EditArtist->text().isEmpty());
+  EXPECT_FALSE(commands.actFile_CopyTag->isEnabled());
+}
