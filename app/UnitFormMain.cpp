@@ -2,6 +2,7 @@
 #include "UnitFormMainTagPanel.h"
 
 #include "controls/OrvlCustomGroupBox.h"
+#include "orvFolderNavigator.h"
 #include "orvMainFormHelpers.h"
 #include "orvSecretStore.h"
 #include "orvUnitFileUtils.h"
@@ -89,6 +90,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 
   CreateControls();
   CreateMenus();
+  CreateNavigationAndViewCommands();
 
   // The portable edition keeps everything in "Lyrano.ini".
   if (IsPortableMode()) {
@@ -192,39 +194,10 @@ void TFormMain::CreateControls()
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FolderLoaded, this, &TFormMain::UpdateStatusBarTotals);
 
-  // The folder panel: the address box above the folder tree.
+  // The folder panel; its tree and the address box come with the navigation.
   DockablePanelFolders = new QDockWidget(tr("Folders"), this);
   DockablePanelFolders->setObjectName(QStringLiteral("DockablePanelFolders"));
-  auto* folders = new QWidget(DockablePanelFolders);
-  auto* fl = new QVBoxLayout(folders);
-  fl->setContentsMargins(2, 2, 2, 2);
-  ExplorerComboBox = new QComboBox(folders);
-  ExplorerComboBox->setEditable(true);
-  ExplorerComboBox->setObjectName(QStringLiteral("ExplorerComboBox"));
-  FFolderModel = new QFileSystemModel(this);
-  FFolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  FFolderModel->setRootPath(QDir::rootPath());
-  ExplorerTree = new QTreeView(folders);
-  ExplorerTree->setObjectName(QStringLiteral("ExplorerTree"));
-  ExplorerTree->setModel(FFolderModel);
-  for (int c = 1; c < FFolderModel->columnCount(); ++c)
-    ExplorerTree->hideColumn(c);
-  ExplorerTree->setHeaderHidden(true);
-  fl->addWidget(ExplorerComboBox);
-  fl->addWidget(ExplorerTree);
-  DockablePanelFolders->setWidget(folders);
   addDockWidget(Qt::LeftDockWidgetArea, DockablePanelFolders);
-  connect(ExplorerTree, &QTreeView::activated, this,
-          [this](const QModelIndex& i) { ExplorerTreeActivated(FFolderModel->filePath(i)); });
-  connect(ExplorerTree, &QTreeView::clicked, this,
-          [this](const QModelIndex& i) { ExplorerTreeActivated(FFolderModel->filePath(i)); });
-  connect(ExplorerComboBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    if (FProgramStartupFlag)
-      return;
-    const QString path = ExplorerComboBox->currentText().trimmed();
-    if (!path.isEmpty() && path != MusicFilesList->CurrentFolder() && QFileInfo(path).isDir())
-      MusicFilesList->SetCurrentFolder(QDir::cleanPath(path));
-  });
 
   // The tools bar with its three tabs.
   DockablePanelToolsBar = new QDockWidget(tr("Tools"), this);
@@ -650,13 +623,7 @@ void TFormMain::SetStatusText(const QString& Text)
 
 void TFormMain::FolderTreeBrowseTo(const QString& Folder)
 {
-  const QModelIndex i = FFolderModel->index(Folder);
-  if (i.isValid()) {
-    ExplorerTree->setCurrentIndex(i);
-    ExplorerTree->scrollTo(i);
-  }
-  if (ExplorerComboBox->currentText() != Folder)
-    ExplorerComboBox->setEditText(Folder);
+  FNavigator->FolderTreeBrowseTo(Folder);
 }
 
 void TFormMain::SetFolderWatchActive(bool Active)

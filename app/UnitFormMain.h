@@ -31,6 +31,8 @@ class TMainTagCommands;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
+class TFolderNavigator;
+class TViewCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
   Q_OBJECT
@@ -123,6 +125,10 @@ public:
   bool FFilesChangedFlagWhenProgramIsInactive = false;
   TFileNotification* FFileNotification = nullptr;
   TTaskbarListProgress* FTaskbarListProgress = nullptr;
+  // Folder tree, address box, history, favourites (UnitFormMainNavigation.cpp).
+  TFolderNavigator* FNavigator = nullptr;
+  // View, Edit and filter commands (UnitFormMainNavigation.cpp).
+  TViewCommands* FViewCommands = nullptr;
 
 protected:
   void moveEvent(QMoveEvent* Event) override;
@@ -133,6 +139,8 @@ protected:
 private:
   void CreateControls();
   void CreateMenus();
+  void CreateNavigationAndViewCommands(); // UnitFormMainNavigation.cpp
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void ApplyOptions();
   void CollectOptions();
   void PlaceWindow();

@@ -1,0 +1,80 @@
+// The main window's folder navigation and its View, Edit and filter commands:
+// made once, after the menus, so that the stored toolbar layout finds every
+// toolbar when it is restored.
+
+#include "UnitFormMain.h"
+
+#include "controls/orvAddressBar.h"
+#include "controls/orvFolderTree.h"
+#include "orvFolderNavigator.h"
+#include "orvUnitMusicFilesList.h"
+#include "orvViewCommands.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+
+void TFormMain::CreateNavigationAndViewCommands()
+{
+  FNavigator = new TFolderNavigator(this, DockablePanelFolders, MusicFilesList, &FHistoryList, &FFavoritesList);
+  ExplorerTree = FNavigator->ExplorerTree;
+  ExplorerComboBox = FNavigator->ExplorerComboBox;
+  FViewCommands = new TViewCommands(this, MusicFilesList, DockablePanelToolsBar, ComboBoxFilterBy);
+
+  // File: Open at the top.
+  for (QAction* top : menuBar()->actions())
+    if (QMenu* m = top->menu(); m && m->actions().contains(actFile_Close)) {
+      QAction* first = m->actions().value(0);
+      m->insertAction(first, FNavigator->actFolder_Open);
+      m->insertSeparator(first);
+      break;
+    }
+
+  // Edit before View; the View commands ahead of the sort and language items.
+  auto* view = qobject_cast<QMenu*>(tbxSubmenuSecondSort->parentWidget());
+  if (view) {
+    menuBar()->insertMenu(view->menuAction(), FViewCommands->EditMenu);
+    QAction* before = tbxSubmenuSecondSort->menuAction();
+    FViewCommands->AddToViewMenu(view, before);
+    auto* toolbars = new QMenu(tr("Toolbars"), view);
+    toolbars->setObjectName(QStringLiteral("tbxSubmenuToolbars"));
+    for (QToolBar* t : {FNavigator->ToolbarAddress, FViewCommands->ToolbarFilters, FViewCommands->ToolbarMode})
+      toolbars->addAction(t->toggleViewAction());
+    view->insertMenu(before, toolbars);
+    view->insertActions(before, {FNavigator->actFolder_Up, FNavigator->actView_RefreshFolders});
+    view->insertMenu(before, FNavigator->HistoryMenu);
+    view->insertMenu(before, FNavigator->FavoritesMenu);
+    view->insertSeparator(before);
+    connect(view, &QMenu::aboutToShow, FNavigator, &TFolderNavigator::UpdateActions);
+  }
+
+  // The hints of commands show in the status bar's fifth panel.
+  installEventFilter(this);
+
+  // The shared action-update pass: Qt has no idle event, a short timer
+  // stands in for it.
+  auto* pass = new QTimer(this);
+  pass->setInterval(250);
+  connect(pass, &QTimer::timeout, this, [this] {
+    if (MusicFilesList->Model()->IsLoading())
+      return; // the list is half made; the pass after the load sees it whole
+    FNavigator->UpdateActions();
+    FViewCommands->UpdateActions();
+  });
+  pass->start();
+}
+
+bool TFormMain::eventFilter(QObject* Watched, QEvent* Event)
+{
+  if (Watched == this && Event->type() == QEvent::StatusTip) {
+    StatusPanels[4]->setText(static_cast<QStatusTipEvent*>(Event)->tip());
+    return true;
+  }
+  return QMainWindow::eventFilter(Watched, Event);
+}

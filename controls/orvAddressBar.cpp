@@ -1,0 +1,72 @@
+#include "orvAddressBar.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+TAddressComboBox::TAddressComboBox(QWidget* Parent)
+    : QComboBox(Parent), FCompletionModel(new QFileSystemModel(this))
+{
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert); // the history, not the combo, keeps the folders
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(30);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+  FCompletionModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  FCompletionModel->setRootPath(QString());
+  auto* completer = new QCompleter(FCompletionModel, this);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  setCompleter(completer);
+
+  // Enter is taken before the combo sees it: the combo would otherwise also
+  // report a typed text that equals one of its items, a second time.
+  lineEdit()->installEventFilter(this);
+  connect(this, &QComboBox::activated, this, [this](int Index) {
+    if (!FQuiet && Index >= 0)
+      Enter(itemText(Index));
+  });
+}
+
+void TAddressComboBox::SetPath(const QString& Path)
+{
+  FPath = Path;
+  const QSignalBlocker block(this);
+  setEditText(Path);
+}
+
+void TAddressComboBox::SetFolders(const QStringList& Folders)
+{
+  QStringList shown;
+  for (int i = 0; i < count(); ++i)
+    shown << itemText(i);
+  if (shown == Folders)
+    return;
+  const QString text = currentText();
+  const QSignalBlocker block(this);
+  FQuiet = true;
+  clear();
+  addItems(Folders);
+  setEditText(text); // the list does not change what the box shows
+  FQuiet = false;
+}
+
+bool TAddressComboBox::eventFilter(QObject* Watched, QEvent* Event)
+{
+  if (Watched == lineEdit() && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Enter(lineEdit()->text());
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(Watched, Event);
+}
+
+void TAddressComboBox::Enter(const QString& Text)
+{
+  emit PathEntered(Text);
+}
