@@ -3,6 +3,7 @@
 // navigator over a real file list (tree, address box and list in step), the
 // View, Edit and filter commands, and the main window with all of them.
 
+#include "common/TestApp.h"
 #include "app/UnitFormMain.h"
 #include "app/orvFolderNavigator.h"
 #include "app/orvSecretStore.h"
@@ -45,32 +46,15 @@ using namespace lytest;
 
 namespace {
 
-QApplication* gApp = nullptr;
-
-class TAppEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override
-  {
-    delete gApp;
-    gApp = nullptr;
-  }
-};
-[[maybe_unused]] ::testing::Environment* const gAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QApplication* App()
+QApplication* NavigationApp()
 {
   if (!QCoreApplication::instance()) {
     // The settings of the main-window tests go to a private folder; the
     // settings store keeps the first location it sees, so it is set once.
     static TTempDir config;
     qputenv("XDG_CONFIG_HOME", config.Path().toUtf8());
-    static int argc = 1;
-    static char name[] = "test_navigation";
-    static char* argv[] = {name, nullptr};
-    gApp = new QApplication(argc, argv);
   }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
+  return lytest::App();
 }
 
 void PressEnter(QWidget* Target)
@@ -83,7 +67,7 @@ void PressEnter(QWidget* Target)
 
 // First member of the window fixtures: the application exists before any widget.
 struct TAppFirst {
-  TAppFirst() { App(); }
+  TAppFirst() { NavigationApp(); }
 };
 
 QStringList ActionTexts(const QMenu* Menu)
@@ -187,7 +171,7 @@ TEST(Favorites, AddAndRemoveCompareExactly)
 
 TEST(FolderMenus, HistoryShowsAmpersandsLiterallyAndReportsTheIndex)
 {
-  App();
+  NavigationApp();
   QMenu menu;
   int chosen = -1;
   FillHistoryMenu(&menu, {}, [&](int i) { chosen = i; });
@@ -213,7 +197,7 @@ TEST(FolderMenus, HistoryShowsAmpersandsLiterallyAndReportsTheIndex)
 
 TEST(FolderMenus, FavoritesEndWithAddOrRemoveAndEdit)
 {
-  App();
+  NavigationApp();
   QMenu menu;
   QAction add("Add to Favorites"), remove("Remove from Favorites"), edit("Edit...");
   FillFavoritesMenu(&menu, {}, "/music", &add, &remove, &edit, {});
@@ -234,7 +218,7 @@ TEST(FolderMenus, FavoritesEndWithAddOrRemoveAndEdit)
 
 TEST(FavoritesEditor, MovesDeletesAndLeavesTheCallersListAlone)
 {
-  App();
+  NavigationApp();
   TFormFavoritesEditor f({"/a", "/b", "/c"});
   QListWidget* list = f.ListBoxFavorites;
   // Nothing selected: the buttons do nothing.
@@ -269,7 +253,7 @@ TEST(FavoritesEditor, MovesDeletesAndLeavesTheCallersListAlone)
 
 TEST(FavoritesEditor, OkAndCancel)
 {
-  App();
+  NavigationApp();
   QStringList favorites{"/a", "/b"};
   {
     TFormFavoritesEditor f(favorites);
@@ -312,7 +296,7 @@ struct TNavFixture {
 
   TNavFixture()
   {
-    App();
+    NavigationApp();
     Dock = new QDockWidget("Folders", &Window);
     Window.addDockWidget(Qt::LeftDockWidgetArea, Dock);
     List = new TMusicFilesList(&Window);
@@ -585,7 +569,7 @@ struct TViewFixture {
 
   TViewFixture()
   {
-    App();
+    NavigationApp();
     Tools = new QDockWidget("Tools", &Window);
     Window.addDockWidget(Qt::TopDockWidgetArea, Tools);
     List = new TMusicFilesList(&Window);
@@ -778,7 +762,7 @@ namespace {
 struct TSettingsSandbox {
   TSettingsSandbox()
   {
-    App();
+    NavigationApp();
     SetProgramKeyring(nullptr);
     ProgramSettings.Close();
     QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
