@@ -275,7 +275,7 @@ bool TMPEGaudio::ReadFromFile(const QString& FileName)
 {
   ResetData();
   QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly))
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
   FFileLength = f.size();
 
@@ -307,17 +307,13 @@ bool TMPEGaudio::ReadFromFile(const QString& FileName)
         throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(FileName, f.errorString()));
       tail = f.read(end - start);
     }
-    for (qint64 p = tail.size() - 4; p >= 0; --p) {
-      const char* s = tail.constData() + p;
-      if (qstrncmp(s, "LAME", 4) == 0) {
-        FVendorID = QStringLiteral("LAME") + MarkText(tail, p + 4, 5, tail.size());
-        break;
-      }
-      if (qstrncmp(s, "GOGO", 4) == 0) {
-        FVendorID = QStringLiteral("GOGO");
-        break;
-      }
-    }
+    // The mark nearest the end wins.
+    const qsizetype lame = tail.lastIndexOf("LAME");
+    const qsizetype gogo = tail.lastIndexOf("GOGO");
+    if (lame >= 0 && lame > gogo)
+      FVendorID = QStringLiteral("LAME") + MarkText(tail, lame + 4, 5, tail.size());
+    else if (gogo >= 0)
+      FVendorID = QStringLiteral("GOGO");
   }
 
   if (!found)

@@ -614,7 +614,7 @@ void TID3v2Tag::LinkToFile(const QString& AFileName)
 {
   Clear();
   QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
   const QByteArray header = file.read(10);
   if (header.size() < 10)
