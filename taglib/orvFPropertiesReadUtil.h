@@ -3,6 +3,8 @@
 // formats: they read little-endian numbers from byte arrays and skip a
 // leading ID3v2 tag. Nothing here writes.
 
+#include "orvTagFileUtils.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
@@ -31,11 +33,7 @@ inline qint64 AudioStart(QFile& File)
 {
   if (!File.seek(0))
     return 0;
-  const QByteArray b = File.read(10);
-  if (b.size() < 10 || !b.startsWith("ID3"))
-    return 0;
-  return 10 + ((qint64(uchar(b[6])) << 21) | (qint64(uchar(b[7])) << 14) | (qint64(uchar(b[8])) << 7) |
-               qint64(uchar(b[9])));
+  return LeadingId3v2TagEnd(File.read(10));
 }
 
 // Up to Count bytes at Offset; fewer (or none) when the file ends first.

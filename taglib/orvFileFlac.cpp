@@ -120,13 +120,7 @@ bool TFlacFile::LoadFromFile(const QString& AFileName)
   FFileSize = file.size();
 
   // A leading ID3v2 tag: "ID3", version, flags, synchsafe size.
-  const QByteArray id3 = file.read(10);
-  if (id3.size() == 10 && id3.startsWith("ID3")) {
-    qint64 size = 0;
-    for (int i = 6; i < 10; ++i)
-      size = (size << 7) | (quint8(id3[i]) & 0x7F);
-    FFlacMetadataOffsetStart = 10 + size;
-  }
+  FFlacMetadataOffsetStart = LeadingId3v2TagEnd(file.read(10));
   if (FFlacMetadataOffsetStart > FFileSize - 4 || !file.seek(FFlacMetadataOffsetStart) ||
       file.read(4) != kFlacMagic)
     throw ETagError(LocalMessage("No flac header found"));

@@ -2,6 +2,7 @@
 
 #include "orvFormatAdapters.h"
 #include "orvTagError.h"
+#include "orvTagFileUtils.h"
 
 #include <QFile>
 
@@ -279,10 +280,7 @@ bool TMPEGaudio::ReadFromFile(const QString& FileName)
     throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
   FFileLength = f.size();
 
-  const QByteArray head = f.read(10);
-  if (head.size() == 10 && head.startsWith("ID3"))
-    ID3v2_size = 10 + ((qint64(ByteAt(head, 6)) << 21) | (qint64(ByteAt(head, 7)) << 14) |
-                       (qint64(ByteAt(head, 8)) << 7) | ByteAt(head, 9));
+  ID3v2_size = LeadingId3v2TagEnd(f.read(10));
   if (ID3v2_size >= FFileLength)
     ID3v2_size = 0;
 

@@ -225,6 +225,16 @@ void RewriteFileViaTemp(const QString& FileName,
   }
 }
 
+qint64 LeadingId3v2TagEnd(QByteArrayView Head)
+{
+  if (Head.size() < 10 || !Head.startsWith("ID3"))
+    return 0;
+  qint64 size = 0;
+  for (int i = 6; i < 10; ++i)
+    size = (size << 7) | (quint8(Head[i]) & 0x7F);
+  return 10 + size;
+}
+
 bool TagFileIsReadOnly(const QString& FileName)
 {
   struct stat st {};

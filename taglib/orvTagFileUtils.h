@@ -41,6 +41,10 @@ QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count);
 // the hint that the medium is write-protected or the file is in use.
 QString FailedToWriteFileText(const QString& FileName, const QString& Reason = QString());
 
+// Where the content behind a leading ID3v2 tag begins, from the file's first
+// 10 bytes: 10 plus the tag's syncsafe size, or 0 when there is no such tag.
+qint64 LeadingId3v2TagEnd(QByteArrayView Head);
+
 // The read-only state of a file is the absence of every write permission bit.
 bool TagFileIsReadOnly(const QString& FileName);
 bool TagSetReadOnly(const QString& FileName, bool ReadOnly);
