@@ -8,9 +8,9 @@
 // none is given): one short MP3 encoded by lame, copied COUNT times, each copy
 // with its own raw ID3v2.3 and ID3v1 tags.
 
-#include "app/orvMusicFilesModel.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagID3v1.h"
+#include "core/filelist/file_list_model.h"
+#include "taglib/music_file.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "orvRestartManager.h"
+#include "platform/file_holders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FileNotification.h"
+#include "platform/folder_watcher.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "uTaskBarListProgress.h"
+#include "platform/launcher_progress.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

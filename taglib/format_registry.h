@@ -1,15 +1,30 @@
 #pragma once
-// The per-format read, write and delete adapters that the library operations
-// dispatch to by extension. They report failure by throwing ETagError.
+// The formats the library knows: the extension lists, the group a file name
+// belongs to, and the per-format read, write and delete adapters that the
+// library operations dispatch to by extension. They report failure by throwing ETagError.
 //   reader:  (record, file name, cover picture out)   -> success
 //   writer:  (record, file name, picture or nullptr)  -> success
 //            (nullptr leaves the file's pictures alone)
 //   deleter: (file name)                              -> success
 
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
 #include <QByteArray>
 #include <QString>
+
+// The extension lists (".MP3.MP2...") and the test of a file name against one.
+QString MpegExtensions();
+QString SupportedExtensions();
+bool FileExtensionInList(const QString& FileName, const QString& List);
+
+// The extension groups, as tested by the operations.
+QString AsfExtensions();
+QString OggFamilyExtensions();
+QString Mp4Extensions();
+QString ApeTaggedExtensions();
+QString AiffExtensions();
+QString WavExtensions();
+QString DsfExtensions();
 
 #define LY_DECLARE_TAG_ADAPTERS(Read, Write, Delete)                                  \
   bool Read(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream);    \
@@ -35,3 +50,21 @@ LY_DECLARE_TAG_ADAPTERS(ReadDsfTagData, WriteDsfTagData, DeleteDsfTags)
 void ReadMpegStreamProperties(const QString& FileName, TFileProperties& Props);
 // Musepack, Monkey's Audio, OptimFROG, WavPack and True Audio, by extension.
 void ReadApeFamilyStreamProperties(const QString& FileName, TFileProperties& Props);
+
+enum class TGroup { None, Mpeg, Asf, Flac, Ogg, Opus, Speex, Mp4, Ape, Wav, Aiff, Dsf };
+
+// The format group of a file, by its extension.
+TGroup GroupOf(const QString& FileName);
+
+using TReader = bool (*)(TFileTagData&, const QString&, QByteArray&);
+using TWriter = bool (*)(TFileTagData&, const QString&, QByteArray*);
+using TDeleter = bool (*)(const QString&);
+
+struct TAdapters {
+  TReader Read;
+  TWriter Write;
+  TDeleter Delete;
+};
+
+// The adapters of a group; all nullptr for TGroup::None.
+TAdapters AdaptersOf(TGroup group);

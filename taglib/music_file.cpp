@@ -1,11 +1,11 @@
-#include "orvMusicFilesLibrary.h"
+#include "taglib/music_file.h"
 
-#include "orvFormatAdapters.h"
-#include "orvRestartManager.h"
-#include "orvStringsUtils.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvTagID3v1.h"
+#include "taglib/format_registry.h"
+#include "platform/file_holders.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QCoreApplication>
 
@@ -14,65 +14,6 @@
 namespace {
 
 QString gLastTagErrorMessage;
-
-enum class TGroup { None, Mpeg, Asf, Flac, Ogg, Opus, Speex, Mp4, Ape, Wav, Aiff, Dsf };
-
-TGroup GroupOf(const QString& FileName)
-{
-  if (FileExtensionInList(FileName, MpegExtensions()))
-    return TGroup::Mpeg;
-  if (FileExtensionInList(FileName, AsfExtensions()))
-    return TGroup::Asf;
-  if (FileExtensionInList(FileName, OggFamilyExtensions())) {
-    if (FileExtensionInList(FileName, QStringLiteral(".FLAC")))
-      return TGroup::Flac;
-    if (FileExtensionInList(FileName, QStringLiteral(".OGG")))
-      return TGroup::Ogg;
-    if (FileExtensionInList(FileName, QStringLiteral(".OPUS")))
-      return TGroup::Opus;
-    return TGroup::Speex;
-  }
-  if (FileExtensionInList(FileName, Mp4Extensions()))
-    return TGroup::Mp4;
-  if (FileExtensionInList(FileName, ApeTaggedExtensions()))
-    return TGroup::Ape;
-  if (FileExtensionInList(FileName, WavExtensions()))
-    return TGroup::Wav;
-  if (FileExtensionInList(FileName, AiffExtensions()))
-    return TGroup::Aiff;
-  if (FileExtensionInList(FileName, DsfExtensions()))
-    return TGroup::Dsf;
-  return TGroup::None;
-}
-
-using TReader = bool (*)(TFileTagData&, const QString&, QByteArray&);
-using TWriter = bool (*)(TFileTagData&, const QString&, QByteArray*);
-using TDeleter = bool (*)(const QString&);
-
-struct TAdapters {
-  TReader Read;
-  TWriter Write;
-  TDeleter Delete;
-};
-
-TAdapters AdaptersOf(TGroup group)
-{
-  switch (group) {
-  case TGroup::Mpeg: return {ReadId3v2TagData, WriteId3v2TagData, DeleteId3v2Tags};
-  case TGroup::Asf: return {ReadAsfTagData, WriteAsfTagData, DeleteAsfTags};
-  case TGroup::Flac: return {ReadFlacTagData, WriteFlacTagData, DeleteFlacTags};
-  case TGroup::Ogg: return {ReadOggTagData, WriteOggTagData, DeleteOggTags};
-  case TGroup::Opus: return {ReadOpusTagData, WriteOpusTagData, DeleteOpusTags};
-  case TGroup::Speex: return {ReadSpeexTagData, WriteSpeexTagData, DeleteSpeexTags};
-  case TGroup::Mp4: return {ReadMp4TagData, WriteMp4TagData, DeleteMp4Tags};
-  case TGroup::Ape: return {ReadApeTagData, WriteApeTagData, DeleteApeTags};
-  case TGroup::Wav: return {ReadWavTagData, WriteWavTagData, DeleteWavTags};
-  case TGroup::Aiff: return {ReadAiffTagData, WriteAiffTagData, DeleteAiffTags};
-  case TGroup::Dsf: return {ReadDsfTagData, WriteDsfTagData, DeleteDsfTags};
-  case TGroup::None: break;
-  }
-  return {nullptr, nullptr, nullptr};
-}
 
 // Runs fn; a failure of any kind becomes the returned message.
 template <typename Fn> bool Guarded(Fn fn, QString& message)
@@ -187,37 +128,6 @@ QByteArray& DefaultCoverStream()
 {
   static QByteArray stream;
   return stream;
-}
-
-QString MpegExtensions()
-{
-  return WriteTagsOptions.AddID3v2ToMpg ? QStringLiteral(".MP1.MP2.MP3.MPG") : QStringLiteral(".MP1.MP2.MP3");
-}
-QString AsfExtensions() { return QStringLiteral(".ASF.WMA.WMV"); }
-QString OggFamilyExtensions() { return QStringLiteral(".OGG.FLAC.SPX.OPUS"); }
-QString Mp4Extensions() { return QStringLiteral(".M4A.M4P.MP4.M4B.M4V.3GP.M4R"); }
-QString ApeTaggedExtensions() { return QStringLiteral(".MPC.MP+.APE.OFR.OFS.WV.TTA"); }
-QString AiffExtensions() { return QStringLiteral(".AIFF.AIF"); }
-QString WavExtensions() { return QStringLiteral(".WAV"); }
-QString DsfExtensions() { return QStringLiteral(".DSF"); }
-
-QString SupportedExtensions()
-{
-  return MpegExtensions() + AsfExtensions() + OggFamilyExtensions() + Mp4Extensions() +
-         ApeTaggedExtensions() + AiffExtensions() + WavExtensions() + DsfExtensions();
-}
-
-bool FileExtensionInList(const QString& FileName, const QString& List)
-{
-  // Only the file-name part counts: a dotted folder name is no extension.
-  const QString name = FileName.mid(FileName.lastIndexOf(u'/') + 1);
-  const qsizetype dot = name.lastIndexOf(u'.');
-  if (dot < 0)
-    return false;
-  const QString ext = name.mid(dot).toLower() + u'.';
-  if (ext == QStringLiteral(".."))
-    return false;
-  return (List.toLower() + u'.').contains(ext);
 }
 
 bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream, bool Silent)

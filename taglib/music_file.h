@@ -2,9 +2,10 @@
 // The three operations through which the program reaches music files, and the
 // extension lists that recognise them.
 
-#include "orvCoverArt.h"
-#include "orvFileTagData.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/format_registry.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,19 +19,6 @@ bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
 // by the album-artist rules, the year trim, TagVersion and the cover resize.
 bool WriteFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream = nullptr);
 bool DeleteFileTags(const QString& FileName);
-
-QString MpegExtensions();
-QString SupportedExtensions();
-bool FileExtensionInList(const QString& FileName, const QString& List);
-
-// The extension groups, as tested by the operations.
-QString AsfExtensions();
-QString OggFamilyExtensions();
-QString Mp4Extensions();
-QString ApeTaggedExtensions();
-QString AiffExtensions();
-QString WavExtensions();
-QString DsfExtensions();
 
 // The text of the last failure of any of the three operations.
 const QString& LastTagErrorMessage();

@@ -5,8 +5,8 @@
 //   lytag delete FILE              remove the file's tags
 //   lytag bench DIR                read every supported file under DIR
 
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagError.h"
+#include "taglib/music_file.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

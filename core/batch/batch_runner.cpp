@@ -1,58 +1,11 @@
-#include "orvMainFormBatch.h"
+#include "core/batch/batch_runner.h"
 
-#include "app/orvUnitFileUtils.h"
-#include "dialogs/UnitFormMessageWithCheckBox.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagID3v1.h"
+#include "core/util/file_utils.h"
+#include "core/util/message_kinds.h"
+#include "taglib/music_file.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
-#include <QApplication>
-#include <QProgressBar>
-#include <QWidget>
-
-#include <memory>
-
-namespace {
-
-bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-} // namespace
-
-int ShowMessageWithCheckBoxForm(QWidget* Owner, bool& ShowOption, const QString& Caption, const QString& MessageText,
-                                const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
-                                int MainHelpContext)
-{
-  if (!HaveWidgets()) {
-    OrvlMessageDlg(QCoreApplication::translate("TFormMain", "Initialization error"), mtError, mbOK);
-    return mrCancel;
-  }
-  TFormMessageWithCheckBox form(Owner);
-  form.Prepare(Caption, MessageText, CheckBoxCaption, ShowOption, Buttons, HelpContext, MainHelpContext);
-  const int result = form.exec();
-  ShowOption = form.ShowOption();
-  return result;
-}
-
-int ShowMessageWithCheckBox(bool& ShowOption, const QString& Caption, const QString& MessageText,
-                            const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
-                            int MainHelpContext)
-{
-  QWidget* owner = HaveWidgets() ? GetDialogOwnerHandle() : nullptr;
-  if (!owner && HaveWidgets())
-    owner = ApplicationMainForm();
-  if (UseTaskDialogs) {
-    bool checked = ShowOption; // enters inverted: false shows the box ticked
-    const int result =
-        TaskDialogWithCheckBox(owner, checked, Caption, Buttons, HelpContext != 0 ? HelpContext : MainHelpContext,
-                               QCoreApplication::translate("TFormMain", "Click here for more information."),
-                               CheckBoxCaption, MessageText);
-    if (result == mrNone)
-      return mrCancel; // nothing shown: nothing answered, the option stays
-    ShowOption = !checked;
-    return result;
-  }
-  return ShowMessageWithCheckBoxForm(owner, ShowOption, Caption, MessageText, CheckBoxCaption, HelpContext, Buttons,
-                                     MainHelpContext);
-}
+#include <QCoreApplication>
 
 bool TTagClipboard::CopyFrom(const QString& FileName)
 {
@@ -108,35 +61,35 @@ void TBatchFrame::BusyNo()
 
 void TBatchFrame::SetProgress(int Position)
 {
-  if (!ProgressBar)
-    return;
-  ProgressBar->setValue(Position);
-  if (Position == 0)
-    ProgressBar->hide();
-  else
-    ProgressBar->show();
-  ProgressBar->repaint();
+  if (Ui)
+    Ui->SetProgress(Position);
+}
+
+void TBatchFrame::ShowProgress()
+{
+  if (Ui)
+    Ui->ShowProgress();
 }
 
 void TBatchFrame::Repaint()
 {
-  if (MainWindow && MainWindow->isVisible())
-    MainWindow->repaint();
+  if (Ui)
+    Ui->Repaint();
 }
 
 int TBatchFrame::AskConfirm(const QString& Text)
 {
   if (Confirm)
     return Confirm(Text);
-  return OrvlMessageDlg(Text, mtConfirmation, mbYes | mbNo);
+  return Ui ? Ui->Confirm(Text) : mrCancel;
 }
 
 void TBatchFrame::Error(const QString& Text)
 {
   if (ShowError)
     ShowError(Text);
-  else
-    OrvlMessageDlg(Text, mtError, mbOK);
+  else if (Ui)
+    Ui->ShowError(Text);
 }
 
 bool TBatchFrame::DoProcessAllFiles(bool& ProcessAllFiles_ShowWarning)
@@ -144,16 +97,14 @@ bool TBatchFrame::DoProcessAllFiles(bool& ProcessAllFiles_ShowWarning)
   const int total = FModel.TotalFilesCount();
   if (!ProcessAllFiles_ShowWarning || total <= ProcessAllFilesLimit || total != FModel.SelectedFilesCount())
     return true;
-  const QString caption = MainWindow ? MainWindow->windowTitle() : QString();
+  const QString caption = Ui ? Ui->Caption() : QString();
   const QString text = QCoreApplication::translate(
       "TFormMain", "Do you really want to apply this operation to all files in the file list?");
   int answer = mrCancel;
   if (AskWithCheckBox)
     answer = AskWithCheckBox(ProcessAllFiles_ShowWarning, caption, text);
-  else
-    answer = ShowMessageWithCheckBox(ProcessAllFiles_ShowWarning, caption, text,
-                                     QCoreApplication::translate("TFormMain", "Don't show this message again"),
-                                     HelpContext, mbYes | mbNo);
+  else if (Ui)
+    answer = Ui->AskWithCheckBox(ProcessAllFiles_ShowWarning, caption, text, HelpContext);
   return answer == mrYes;
 }
 
@@ -161,8 +112,7 @@ void TBatchFrame::SaveTagsToSelectedFiles(const TTagPanelValues& Values)
 {
   BusyYes();
   const int count = FModel.SelectedFilesCount();
-  if (ProgressBar)
-    ProgressBar->show();
+  ShowProgress();
   int n = 1;
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
     if (!node->IsFile())
@@ -188,8 +138,7 @@ void TBatchFrame::RemoveTagsFromSelectedFiles()
     return;
   BusyYes();
   const int count = FModel.SelectedFilesCount();
-  if (ProgressBar)
-    ProgressBar->show();
+  ShowProgress();
   int n = 1;
   const QString id3v1Extensions = MpegExtensions() + ApeTaggedExtensions();
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
@@ -229,15 +178,9 @@ std::optional<TPasteKeepFields> TBatchFrame::PasteChoice(int FilesCount)
 {
   if (AskPasteChoice)
     return AskPasteChoice(FilesCount);
-  if (!HaveWidgets()) {
-    Error(QCoreApplication::translate("TFormMain", "Initialization error"));
-    return std::nullopt;
-  }
-  TFormPasteTag form(MainWindow);
-  form.setWindowTitle(PasteTagCaption(FilesCount));
-  if (form.exec() != QDialog::Accepted)
-    return std::nullopt;
-  return form.KeepFields();
+  if (Ui)
+    return Ui->AskPasteChoice(FilesCount);
+  return std::nullopt;
 }
 
 bool TBatchFrame::PasteInto(TFileListNode* Node, const TTagClipboard& Clipboard, const TPasteKeepFields& Keep)
@@ -279,8 +222,7 @@ void TBatchFrame::PasteTagToSelectedFiles(const TTagClipboard& Clipboard, bool& 
   if (!keep)
     return;
   BusyYes();
-  if (ProgressBar)
-    ProgressBar->show();
+  ShowProgress();
   int n = 1;
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
     if (!node->IsFile())

@@ -3,36 +3,35 @@
 // before it touches every file of a long list, the busy state, the walk over
 // the selected rows with the progress bar, the refresh of the folder summary
 // rows; and the loops of the multi-file tag panel and the tag clipboard
-// (save, remove, paste) that run inside it. The message with a "Don't show
-// this message again" box is here too.
+// (save, remove, paste) that run inside it.
 
-#include "app/UnitMultiFileTagPanel.h"
-#include "app/orvMusicFilesModel.h"
-#include "app/orvUnitVistaTaskDialog.h"
-#include "dialogs/UnitFormPasteTag.h"
+#include "core/batch/tag_panel_values.h"
+#include "core/filelist/file_list_model.h"
 
 #include <QByteArray>
 
 #include <functional>
 #include <optional>
 
-class QProgressBar;
-class QWidget;
-
-// Shows a message with a check box and returns the button pressed (OK 1,
-// Cancel 2, Yes 6, No 7). ShowOption is the caller's "show this message"
-// option: the box starts ticked exactly when it is false, and on return the
-// option is the inverse of the box. When no message can be shown the answer
-// is Cancel and the option stays as it was. HelpContext 0 stands for
-// MainHelpContext.
-int ShowMessageWithCheckBox(bool& ShowOption, const QString& Caption, const QString& MessageText,
-                            const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
-                            int MainHelpContext = 0);
-// The same through the program's own form (the fallback when the system's
-// box is not there), owned by Owner.
-int ShowMessageWithCheckBoxForm(QWidget* Owner, bool& ShowOption, const QString& Caption, const QString& MessageText,
-                                const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
-                                int MainHelpContext = 0);
+// What a batch asks of the window it runs under. Without one every question
+// is answered Cancel (the command does not go on) and nothing is shown.
+class TBatchUi {
+public:
+  virtual ~TBatchUi() = default;
+  // 0 hides the progress; any other position shows it.
+  virtual void SetProgress(int Position) = 0;
+  virtual void ShowProgress() = 0;
+  // Lets the window paint between two files.
+  virtual void Repaint() = 0;
+  // The title that heads a question.
+  virtual QString Caption() const = 0;
+  // The message with a "Don't show this message again" box; ShowOption is
+  // the caller's "show this message" option. Returns the button's number.
+  virtual int AskWithCheckBox(bool& ShowOption, const QString& Caption, const QString& Text, int HelpContext) = 0;
+  virtual int Confirm(const QString& Text) = 0; // Yes/No
+  virtual void ShowError(const QString& Text) = 0;
+  virtual std::optional<TPasteKeepFields> AskPasteChoice(int FilesCount) = 0;
+};
 
 // The copied tag: the whole record of a file as read from disk and its
 // embedded picture (empty when it has none).
@@ -67,10 +66,9 @@ public:
 
   // --- set-up (all optional) ---
   TFileListHost* Host = nullptr;      // busy state and cover reloads
-  QProgressBar* ProgressBar = nullptr;
-  QWidget* MainWindow = nullptr;      // repainted between files; its title heads the question
+  TBatchUi* Ui = nullptr;             // progress, repaint, the questions
   int HelpContext = 0;
-  // The questions and messages; the program's message boxes unless replaced.
+  // The questions and messages; the window's (Ui) unless replaced.
   std::function<int(bool& ShowOption, const QString& Caption, const QString& Text)> AskWithCheckBox;
   std::function<int(const QString& Text)> Confirm;        // Yes/No; the answer's number
   std::function<void(const QString& Text)> ShowError;     // error, OK
@@ -95,6 +93,7 @@ private:
   void BusyYes();
   void BusyNo();
   void SetProgress(int Position);
+  void ShowProgress();
   void Repaint();
   int AskConfirm(const QString& Text);
   void Error(const QString& Text);

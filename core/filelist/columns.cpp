@@ -1,9 +1,9 @@
-#include "orvFileListColumns.h"
+#include "core/filelist/columns.h"
 
-#include "orvUnitFileUtils.h"
+#include "core/util/file_utils.h"
 
-#include "taglib/orvCoverArt.h"
-#include "taglib/orvMusicFilesLibrary.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/music_file.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -4,8 +4,8 @@
 // text order, the wildcard matcher of the filter and the stored header layout.
 // Nothing here needs a window.
 
-#include "taglib/orvFileTagData.h"
-#include "taglib/orvTagID3v1.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "orvMusicFilesModel.h"
+#include "core/filelist/file_list_model.h"
 
-#include "orvUnitFileUtils.h"
+#include "core/util/file_utils.h"
 
-#include "taglib/orvCoverArt.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagError.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/music_file.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/record/write_options.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // QAbstractItemModel so a QTreeView shows it, but it needs no window: tests
 // and benchmarks drive it directly.
 
-#include "orvFileListColumns.h"
+#include "core/filelist/columns.h"
 
 #include <QAbstractItemModel>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "orvUnitFolderNavigation.h"
+#include "core/navigation/folder_rules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,15 +4,11 @@
 // work mode a stored "ViewMode" stands for, and what a key pressed anywhere in
 // the window does before its controls see it.
 
-#include "orvFileListColumns.h"
+#include "core/filelist/columns.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QWidget;
 
 struct TStartFolderInput {
   QString StoredFolder;            // "Config"/"CurrentFolder"
@@ -63,16 +59,3 @@ TMainKeyResult MainFormKeyAction(int Key, Qt::KeyboardModifiers Modifiers);
 inline constexpr int MainFormMinWidth = 745;
 inline constexpr int MainFormMinHeight = 450;
 
-// Sees every key pressed in a window before its controls do (install it on
-// the application) and runs the window's handler for the key's action; a
-// consumed key goes no further.
-class TMainFormKeyFilter : public QObject {
-  Q_OBJECT
-public:
-  TMainFormKeyFilter(QWidget* Window, std::function<void(TMainKeyAction)> Handler);
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
-  QWidget* FWindow;
-  std::function<void(TMainKeyAction)> FHandler;
-};

@@ -1,7 +1,7 @@
-#include "orvUnitIniFile.h"
+#include "core/settings/ini_file.h"
 
-#include "taglib/orvLegacyCodec.h"
-#include "taglib/orvTagFileUtils.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QCoreApplication>
 #include <QFile>

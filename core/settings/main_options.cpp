@@ -1,7 +1,7 @@
-#include "orvMainFormSettings.h"
+#include "core/settings/main_options.h"
 
-#include "orvSecretStore.h"
-#include "orvUnitProgramSettings.h"
+#include "core/settings/secret_store.h"
+#include "core/settings/settings_store.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // Nothing here needs a window: the main window copies these fields into its
 // controls after LoadMainFormOptions and back before SaveMainFormOptions.
 
-#include "taglib/orvWriteTagsOptions.h"
+#include "taglib/record/write_options.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "orvSecretStore.h"
+#include "core/settings/secret_store.h"
 
-#include "orvUnitProgramSettings.h"
-#include "orvUnitSettingCipher.h"
+#include "core/settings/settings_store.h"
+#include "core/settings/setting_cipher.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "orvUnitSettingCipher.h"
+#include "core/settings/setting_cipher.h"
 
-#include "orvUnitFileUtils.h"
+#include "core/util/file_utils.h"
 
 #include <QCryptographicHash>
 #include <QFile>

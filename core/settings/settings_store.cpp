@@ -1,7 +1,7 @@
-#include "orvUnitProgramSettings.h"
+#include "core/settings/settings_store.h"
 
-#include "orvUnitFileUtils.h"
-#include "orvUnitIniFile.h"
+#include "core/util/file_utils.h"
+#include "core/settings/ini_file.h"
 
 #include <QCoreApplication>
 #include <QLocale>

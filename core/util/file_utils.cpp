@@ -1,17 +1,11 @@
-#include "orvUnitFileUtils.h"
+#include "core/util/file_utils.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPointer>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <memory>
 
@@ -46,12 +40,6 @@ QString TimeFormatWithoutZone(const QString& Format)
     r += c;
   }
   return r.trimmed();
-}
-
-QPointer<QWidget>& MainFormPointer()
-{
-  static QPointer<QWidget> p;
-  return p;
 }
 
 // The unit's start-up: the program folder and the portable test are taken
@@ -189,86 +177,6 @@ QString GetTempFolder()
   if (!path.endsWith(u'/'))
     path += u'/';
   return path;
-}
-
-namespace {
-
-bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-
-} // namespace
-
-int GetIconTitleFontHeight()
-{
-  if (!HaveGuiApplication())
-    return -12;
-  const QFont font = QGuiApplication::font();
-  if (font.pixelSize() > 0)
-    return -font.pixelSize();
-  const qreal points = font.pointSizeF();
-  if (points <= 0)
-    return -12;
-  qreal dpi = 96;
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    dpi = screen->logicalDotsPerInchY();
-  const int pixels = qRound(points * dpi / 72.0);
-  return pixels > 0 ? -pixels : -12;
-}
-
-QString GetIconTitleFontName()
-{
-  if (!HaveGuiApplication())
-    return QStringLiteral("Tahoma");
-  const QString family = QGuiApplication::font().family();
-  return family.isEmpty() ? QStringLiteral("Tahoma") : family;
-}
-
-int GetDefaultFontSize() { return IsWinVistaOrLater ? 9 : 8; }
-
-void SetParentFontOnAllComponents(QWidget* Form)
-{
-  if (!Form)
-    return;
-  const QList<QWidget*> children = Form->findChildren<QWidget*>();
-  for (QWidget* w : children)
-    if (w->testAttribute(Qt::WA_SetFont))
-      w->setFont(QFont());  // a font with nothing set: inherit the parent's
-}
-
-QWidget* ApplicationMainForm() { return MainFormPointer().data(); }
-
-void SetApplicationMainForm(QWidget* Form) { MainFormPointer() = Form; }
-
-std::optional<QPoint> CenteredFormPlace(const QRect& Reference, const QSize& FormSize, const QRect& Desktop)
-{
-  const int left = Reference.left() + (Reference.width() - FormSize.width()) / 2;
-  const int top = Reference.top() + (Reference.height() - FormSize.height()) / 2;
-  if (qint64(Desktop.x()) + Desktop.width() < qint64(left) + FormSize.width() ||
-      qint64(Desktop.y()) + Desktop.height() < qint64(top) + FormSize.height())
-    return std::nullopt;
-  return QPoint(left, top);
-}
-
-TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position)
-{
-  if (!Form || (Position != TFormPosition::MainFormCenter && Position != TFormPosition::OwnerFormCenter))
-    return Position;
-  QWidget* reference = ApplicationMainForm();
-  if (Position == TFormPosition::OwnerFormCenter && Form->parentWidget())
-    reference = Form->parentWidget()->window();
-  if (!reference || reference == Form)
-    return Position;
-  QRect desktop;
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    desktop = screen->virtualGeometry();
-  if (desktop.isNull())
-    return Position;
-  const QSize size = Form->frameGeometry().size();
-  if (const auto place = CenteredFormPlace(reference->frameGeometry(), size, desktop)) {
-    Form->move(*place);
-    return Position;
-  }
-  Form->move(desktop.x() + (desktop.width() - size.width()) / 2, desktop.y() + (desktop.height() - size.height()) / 2);
-  return TFormPosition::DesktopCenter;
 }
 
 QString EncloseInAngleBrackets(const QString& Text) { return u'<' + Text + u'>'; }

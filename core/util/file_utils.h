@@ -2,10 +2,7 @@
 // Routines and start-up facts shared across the program: the program folder
 // and the portable-edition test, the names of the two ini files, texts of
 // durations, byte sizes and file times, file times and sizes read by name,
-// the private temporary folder, the default dialog font, placement of centred
-// dialogs, the mood names and the placeholder brackets of mask previews.
-
-#include "orvUnitMiscFunctions.h"
+// the private temporary folder, the mood names and the placeholder brackets of mask previews.
 
 #include <QDateTime>
 #include <QPoint>
@@ -70,42 +67,6 @@ qint64 GetFileSizeByName(const QString& FileName);
 // readable by this user only, private to this process and removed at exit.
 // Empty when no such folder can be made.
 QString GetTempFolder();
-
-// The height (negative: character height in pixels) and the face name of the
-// system's interface font; -12 and "Tahoma" when there is none to ask.
-int GetIconTitleFontHeight();
-QString GetIconTitleFontName();
-// The point size of the program's dialog font.
-int GetDefaultFontSize();
-
-// Makes every widget of Form take the form's font again (drops fonts set on
-// single widgets).
-void SetParentFontOnAllComponents(QWidget* Form);
-
-// The program's main window, as the dialogs and message boxes see it. The
-// main window registers itself when it is made; nullptr before that and after
-// it is gone.
-QWidget* ApplicationMainForm();
-void SetApplicationMainForm(QWidget* Form);
-
-// How a dialog is placed when it is shown.
-enum class TFormPosition {
-  Designed,         // where it is
-  MainFormCenter,   // centred on the main window
-  OwnerFormCenter,  // centred on its owner (parent) window
-  DesktopCenter     // centred on the whole desktop
-};
-
-// Where a form of FormSize centred on Reference goes, or nothing when it would
-// reach past the right or bottom edge of Desktop.
-std::optional<QPoint> CenteredFormPlace(const QRect& Reference, const QSize& FormSize, const QRect& Desktop);
-
-// For a dialog centred on the main window or on its owner: places it there,
-// or centred on the desktop when the centred place would reach past the
-// desktop's right or bottom edge. Returns the position mode that applies.
-// Nothing happens for other modes, without a reference window, or when the
-// form is the reference itself.
-TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position = TFormPosition::OwnerFormCenter);
 
 // "<" + Text + ">", the placeholder labels of the mask previews.
 QString EncloseInAngleBrackets(const QString& Text);

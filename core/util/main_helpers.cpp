@@ -1,11 +1,9 @@
-#include "orvMainFormHelpers.h"
+#include "core/util/main_helpers.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPalette>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -68,7 +66,7 @@ bool CreateFoldersIfNeeded(const QString& NewFileName, const std::function<void(
       continue;
     if (!QDir().mkdir(path)) {
       if (ShowError)
-        ShowError(QApplication::translate("TFormMain", "Cannot create folder: ") + path);
+        ShowError(QCoreApplication::translate("TFormMain", "Cannot create folder: ") + path);
       return false;
     }
   }
@@ -113,19 +111,6 @@ std::array<int, 7> StatusBarPanelWidths(int WindowWidth)
   }
   w[4] = rest;
   return w;
-}
-
-void ColorAndDisableControl(QWidget* Control, bool Enabled)
-{
-  if (!Control)
-    return;
-  Control->setEnabled(Enabled);
-  QPalette p = Control->palette();
-  const QPalette app = QApplication::palette();
-  const QColor c = Enabled ? app.color(QPalette::Active, QPalette::Base) : app.color(QPalette::Active, QPalette::Button);
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(group, QPalette::Base, c);
-  Control->setPalette(p);
 }
 
 bool ButtonedEditRightButtonAllowed(const QString& Text)

@@ -45,9 +45,6 @@ QString MainWindowCaptionFor(const QString& Path, const QString& PresentCaption)
 // pixels; panel 4 (the progress bar) takes what is left.
 std::array<int, 7> StatusBarPanelWidths(int WindowWidth);
 
-// Enables or disables an input control and gives it the window colour when
-// enabled, else the button-face colour.
-void ColorAndDisableControl(QWidget* Control, bool Enabled);
 // Whether the right-hand (open) button of an address box may be used for Text:
 // only web addresses.
 bool ButtonedEditRightButtonAllowed(const QString& Text);

@@ -1,7 +1,7 @@
-#include "orvUnitLanguage.h"
+#include "gui/app/language.h"
 
-#include "orvUnitFileUtils.h"
-#include "orvUnitProgramSettings.h"
+#include "core/util/file_utils.h"
+#include "core/settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

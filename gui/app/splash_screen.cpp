@@ -1,6 +1,6 @@
-#include "UnitFormSplashScreen.h"
+#include "gui/app/splash_screen.h"
 
-#include "orvMainFormHelpers.h"
+#include "core/util/main_helpers.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "orvStartup.h"
+#include "gui/app/startup.h"
 
-#include "UnitFormMain.h"
-#include "UnitFormSplashScreen.h"
-#include "orvMainFormHelpers.h"
-#include "orvTagErrorBox.h"
-#include "orvUnitFileUtils.h"
-#include "orvUnitLanguage.h"
-#include "orvUnitProgramSettings.h"
-#include "orvUnitVistaTaskDialog.h"
+#include "gui/main_window/main_window.h"
+#include "gui/app/splash_screen.h"
+#include "core/util/main_helpers.h"
+#include "gui/common/tag_error_box.h"
+#include "core/util/file_utils.h"
+#include "gui/app/language.h"
+#include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
 
 #include <QMessageBox>
 #include <QRandomGenerator>

@@ -1,6 +1,7 @@
-#include "orvUnitVistaTaskDialog.h"
+#include "gui/common/message_box.h"
 
-#include "orvUnitFileUtils.h"
+#include "core/util/file_utils.h"
+#include "gui/common/window_placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "orvTagErrorBox.h"
+#include "gui/common/tag_error_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,14 @@
 #pragma once
-// Rectangle fitting for restored window places and the removal of invisible
-// characters from texts.
+// Window placement: rectangle fitting for restored window places, centred
+// dialogs, the main window as dialogs see it, the default dialog font; and the
+// removal of invisible characters from texts.
 
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -21,3 +26,39 @@ QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window = nullptr);
 // Text without the zero-width and other invisible characters U+200B, U+200C,
 // U+200D, U+200E, U+00AD, U+2060, U+2061, U+FEFF and U+115F.
 QString RemoveInvisibleChars(const QString& Text);
+
+// The height (negative: character height in pixels) and the face name of the
+// system's interface font; -12 and "Tahoma" when there is none to ask.
+int GetIconTitleFontHeight();
+QString GetIconTitleFontName();
+// The point size of the program's dialog font.
+int GetDefaultFontSize();
+
+// Makes every widget of Form take the form's font again (drops fonts set on
+// single widgets).
+void SetParentFontOnAllComponents(QWidget* Form);
+
+// The program's main window, as the dialogs and message boxes see it. The
+// main window registers itself when it is made; nullptr before that and after
+// it is gone.
+QWidget* ApplicationMainForm();
+void SetApplicationMainForm(QWidget* Form);
+
+// How a dialog is placed when it is shown.
+enum class TFormPosition {
+  Designed,         // where it is
+  MainFormCenter,   // centred on the main window
+  OwnerFormCenter,  // centred on its owner (parent) window
+  DesktopCenter     // centred on the whole desktop
+};
+
+// Where a form of FormSize centred on Reference goes, or nothing when it would
+// reach past the right or bottom edge of Desktop.
+std::optional<QPoint> CenteredFormPlace(const QRect& Reference, const QSize& FormSize, const QRect& Desktop);
+
+// For a dialog centred on the main window or on its owner: places it there,
+// or centred on the desktop when the centred place would reach past the
+// desktop's right or bottom edge. Returns the position mode that applies.
+// Nothing happens for other modes, without a reference window, or when the
+// form is the reference itself.
+TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position = TFormPosition::OwnerFormCenter);

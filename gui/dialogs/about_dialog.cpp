@@ -1,7 +1,8 @@
-#include "UnitFormAbout.h"
+#include "gui/dialogs/about_dialog.h"
 
-#include "app/orvUnitFileUtils.h"
-#include "app/orvUnitLanguage.h"
+#include "core/util/file_utils.h"
+#include "gui/common/window_placement.h"
+#include "gui/app/language.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

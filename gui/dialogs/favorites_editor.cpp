@@ -1,4 +1,4 @@
-#include "UnitFormFavoritesEditor.h"
+#include "gui/dialogs/favorites_editor.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
-#include "UnitFormMessageWithCheckBox.h"
+#include "gui/dialogs/message_with_checkbox.h"
 
-#include "app/orvUnitFileUtils.h"
+#include "core/util/file_utils.h"
+#include "gui/common/window_placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,4 +111,47 @@ void TFormMessageWithCheckBox::ButtonHelpClick()
 {
   TaskDialogHelpContext = FHelpContext;
   TaskDialogHelpCallback();
+}
+
+namespace {
+
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+} // namespace
+
+int ShowMessageWithCheckBoxForm(QWidget* Owner, bool& ShowOption, const QString& Caption, const QString& MessageText,
+                                const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
+                                int MainHelpContext)
+{
+  if (!HaveWidgets()) {
+    OrvlMessageDlg(QCoreApplication::translate("TFormMain", "Initialization error"), mtError, mbOK);
+    return mrCancel;
+  }
+  TFormMessageWithCheckBox form(Owner);
+  form.Prepare(Caption, MessageText, CheckBoxCaption, ShowOption, Buttons, HelpContext, MainHelpContext);
+  const int result = form.exec();
+  ShowOption = form.ShowOption();
+  return result;
+}
+
+int ShowMessageWithCheckBox(bool& ShowOption, const QString& Caption, const QString& MessageText,
+                            const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
+                            int MainHelpContext)
+{
+  QWidget* owner = HaveWidgets() ? GetDialogOwnerHandle() : nullptr;
+  if (!owner && HaveWidgets())
+    owner = ApplicationMainForm();
+  if (UseTaskDialogs) {
+    bool checked = ShowOption; // enters inverted: false shows the box ticked
+    const int result =
+        TaskDialogWithCheckBox(owner, checked, Caption, Buttons, HelpContext != 0 ? HelpContext : MainHelpContext,
+                               QCoreApplication::translate("TFormMain", "Click here for more information."),
+                               CheckBoxCaption, MessageText);
+    if (result == mrNone)
+      return mrCancel; // nothing shown: nothing answered, the option stays
+    ShowOption = !checked;
+    return result;
+  }
+  return ShowMessageWithCheckBoxForm(owner, ShowOption, Caption, MessageText, CheckBoxCaption, HelpContext, Buttons,
+                                     MainHelpContext);
 }

@@ -5,7 +5,7 @@
 // Prepare before the form is shown modally; the result is the classic
 // message-box number of the button pressed (OK 1, Cancel 2, Yes 6, No 7).
 
-#include "app/orvUnitVistaTaskDialog.h"
+#include "gui/common/message_box.h"
 
 #include <QDialog>
 
@@ -50,3 +50,18 @@ public slots:
 private:
   int FHelpContext = 70;
 };
+
+// Shows a message with a check box and returns the button pressed (OK 1,
+// Cancel 2, Yes 6, No 7). ShowOption is the caller's "show this message"
+// option: the box starts ticked exactly when it is false, and on return the
+// option is the inverse of the box. When no message can be shown the answer
+// is Cancel and the option stays as it was. HelpContext 0 stands for
+// MainHelpContext.
+int ShowMessageWithCheckBox(bool& ShowOption, const QString& Caption, const QString& MessageText,
+                            const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
+                            int MainHelpContext = 0);
+// The same through the program's own form (the fallback when the system's
+// box is not there), owned by Owner.
+int ShowMessageWithCheckBoxForm(QWidget* Owner, bool& ShowOption, const QString& Caption, const QString& MessageText,
+                                const QString& CheckBoxCaption, int HelpContext, TMsgDlgButtons Buttons,
+                                int MainHelpContext = 0);

@@ -1,7 +1,8 @@
-#include "UnitFormPasteTag.h"
+#include "gui/dialogs/paste_tag_dialog.h"
 
-#include "app/orvUnitFileUtils.h"
-#include "app/orvUnitProgramSettings.h"
+#include "core/util/file_utils.h"
+#include "gui/common/window_placement.h"
+#include "core/settings/settings_store.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,20 +3,12 @@
 // names a field that keeps the target file's own value. The five choices are
 // kept under "Config" and written back whichever way the form closes.
 
+#include "core/batch/tag_panel_values.h"
+
 #include <QDialog>
 
 class QCheckBox;
 class QPushButton;
-
-// Which fields of the target keep their own values.
-struct TPasteKeepFields {
-  bool Title = true;
-  bool Track = true;
-  bool Bpm = true;
-  bool Lyrics = true;
-  bool Artist = false;
-  bool operator==(const TPasteKeepFields&) const = default;
-};
 
 class TFormPasteTag : public QDialog {
   Q_OBJECT

@@ -1,7 +1,7 @@
-#include "orvUnitMusicFilesList.h"
+#include "gui/filelist/file_list_view.h"
 
-#include "UnitFormSearchingForFiles.h"
-#include "orvUnitProgramSettings.h"
+#include "gui/filelist/load_progress_dialog.h"
+#include "core/settings/settings_store.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -3,7 +3,7 @@
 // with the header's column menu, the stored header layout, the progress
 // window of loads and the selection kept in step with the model's choice.
 
-#include "orvMusicFilesModel.h"
+#include "core/filelist/file_list_model.h"
 
 #include <QHash>
 #include <QTreeView>

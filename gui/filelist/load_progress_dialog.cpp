@@ -1,4 +1,4 @@
-#include "UnitFormSearchingForFiles.h"
+#include "gui/filelist/load_progress_dialog.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -3,7 +3,7 @@
 // while the folder is scanned, a determinate one while tags are read, and a
 // Stop button (also Escape and F4) that asks the list to stop.
 
-#include "orvMusicFilesModel.h"
+#include "core/filelist/file_list_model.h"
 
 #include <QDialog>
 

@@ -1,20 +1,21 @@
-#include "UnitFormMain.h"
-#include "UnitFormMainTagPanel.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_commands.h"
 
-#include "controls/OrvlCustomGroupBox.h"
-#include "orvFolderNavigator.h"
-#include "orvMainFormHelpers.h"
-#include "orvSecretStore.h"
-#include "orvUnitFileUtils.h"
-#include "orvUnitIniFile.h"
-#include "orvUnitLanguage.h"
-#include "orvUnitMiscFunctions.h"
-#include "orvUnitMusicFilesList.h"
-#include "orvUnitProgramSettings.h"
-#include "orvUnitVistaTaskDialog.h"
-#include "platform/FileNotification.h"
-#include "platform/uTaskBarListProgress.h"
-#include "taglib/orvTagID3v1.h"
+#include "gui/widgets/check_group_box.h"
+#include "gui/navigation/folder_navigator.h"
+#include "core/util/main_helpers.h"
+#include "gui/common/widget_helpers.h"
+#include "core/settings/secret_store.h"
+#include "core/util/file_utils.h"
+#include "core/settings/ini_file.h"
+#include "gui/app/language.h"
+#include "gui/common/window_placement.h"
+#include "gui/filelist/file_list_view.h"
+#include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
+#include "platform/folder_watcher.h"
+#include "platform/launcher_progress.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -273,7 +274,7 @@ void TFormMain::CreateControls()
   auto* pl = new QHBoxLayout(StatusPanels[4]);
   pl->setContentsMargins(1, 1, 1, 1);
   ProgressBar = new QProgressBar(StatusPanels[4]);
-  FTagCommands->Frame().ProgressBar = ProgressBar;
+  FTagCommands->Ui().ProgressBar = ProgressBar;
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);

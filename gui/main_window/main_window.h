@@ -4,9 +4,9 @@
 // the status bar. It holds the program's option fields (Options) and is the
 // one place that loads them at creation and stores them at destruction.
 
-#include "orvMainFormSettings.h"
-#include "orvMusicFilesModel.h"
-#include "orvUnitVistaTaskDialog.h"
+#include "core/settings/main_options.h"
+#include "core/filelist/file_list_model.h"
+#include "gui/common/message_box.h"
 
 #include <QMainWindow>
 #include <QRect>

@@ -2,13 +2,13 @@
 // made once, after the menus, so that the stored toolbar layout finds every
 // toolbar when it is restored.
 
-#include "UnitFormMain.h"
+#include "gui/main_window/main_window.h"
 
-#include "controls/orvAddressBar.h"
-#include "controls/orvFolderTree.h"
-#include "orvFolderNavigator.h"
-#include "orvUnitMusicFilesList.h"
-#include "orvViewCommands.h"
+#include "gui/widgets/address_bar.h"
+#include "gui/widgets/folder_tree.h"
+#include "gui/navigation/folder_navigator.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/view_commands.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,8 +1,10 @@
-#include "UnitFormMainTagPanel.h"
+#include "gui/main_window/tag_commands.h"
+#include "gui/main_window/main_key_filter.h"
 
-#include "app/UnitMultiFileTagPanel.h"
-#include "app/orvUnitMusicFilesList.h"
-#include "app/orvUnitVistaTaskDialog.h"
+#include "gui/panels/multi_file_tag_panel.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/common/message_box.h"
+#include "gui/dialogs/message_with_checkbox.h"
 
 #include <QAction>
 #include <QWidget>
@@ -13,8 +15,9 @@ TMainTagCommands::TMainTagCommands(QWidget* Window, TMusicFilesList* List, TFile
       FFrame(*List->Model()), FShowWarning(ShowWarning)
 {
   FFrame.Host = Host;
-  FFrame.ProgressBar = ProgressBar;
-  FFrame.MainWindow = Window;
+  FUi.ProgressBar = ProgressBar;
+  FUi.MainWindow = Window;
+  FFrame.Ui = &FUi;
 
   actFile_CopyTag = new QAction(tr("Copy Tag"), Window);
   actFile_CopyTag->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -101,9 +104,9 @@ void TMainTagCommands::actFile_PasteTagToSelectedExecute()
 
 // ---- the main window's side (members of TFormMain) ----
 
-#include "app/UnitFormMain.h"
-#include "app/orvMainFormStart.h"
-#include "app/orvUnitProgramSettings.h"
+#include "gui/main_window/main_window.h"
+#include "core/navigation/start_folder.h"
+#include "core/settings/settings_store.h"
 
 #include <QApplication>
 #include <QDockWidget>

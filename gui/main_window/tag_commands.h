@@ -6,7 +6,8 @@
 // panel on its tools bar and the three clipboard actions in its menus, and
 // calls UpdateActions when it updates its commands.
 
-#include "app/orvMainFormBatch.h"
+#include "core/batch/batch_runner.h"
+#include "gui/common/batch_ui.h"
 
 #include <QObject>
 
@@ -27,6 +28,7 @@ public:
 
   TMultiFileTagPanel* Panel() const { return FPanel; }
   TBatchFrame& Frame() { return FFrame; }
+  TWindowBatchUi& Ui() { return FUi; }
   TTagClipboard& Clipboard() { return FClipboard; }
 
   QAction* actFile_CopyTag;
@@ -50,6 +52,7 @@ private:
   QWidget* FWindow;
   TMusicFilesList* FList;
   TMultiFileTagPanel* FPanel;
+  TWindowBatchUi FUi;
   TBatchFrame FFrame;
   TTagClipboard FClipboard;
   bool* FShowWarning;

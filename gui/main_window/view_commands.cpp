@@ -1,7 +1,7 @@
-#include "orvViewCommands.h"
+#include "gui/main_window/view_commands.h"
 
-#include "orvMusicFilesModel.h"
-#include "orvUnitMusicFilesList.h"
+#include "core/filelist/file_list_model.h"
+#include "gui/filelist/file_list_view.h"
 
 #include <QAction>
 #include <QActionGroup>

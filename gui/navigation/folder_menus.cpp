@@ -1,6 +1,6 @@
-#include "orvUnitFolderMenus.h"
+#include "gui/navigation/folder_menus.h"
 
-#include "orvUnitFolderNavigation.h"
+#include "core/navigation/folder_rules.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,13 +1,13 @@
-#include "orvFolderNavigator.h"
+#include "gui/navigation/folder_navigator.h"
 
-#include "controls/orvAddressBar.h"
-#include "controls/orvFolderTree.h"
-#include "dialogs/UnitFormFavoritesEditor.h"
-#include "orvMainFormHelpers.h"
-#include "orvUnitFolderMenus.h"
-#include "orvUnitFolderNavigation.h"
-#include "orvUnitMusicFilesList.h"
-#include "orvUnitVistaTaskDialog.h"
+#include "gui/widgets/address_bar.h"
+#include "gui/widgets/folder_tree.h"
+#include "gui/dialogs/favorites_editor.h"
+#include "core/util/main_helpers.h"
+#include "gui/navigation/folder_menus.h"
+#include "core/navigation/folder_rules.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/common/message_box.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,10 @@
-#include "UnitMultiFileTagPanel.h"
+#include "gui/panels/multi_file_tag_panel.h"
 
-#include "app/orvMainFormHelpers.h"
-#include "controls/OrvlCustomGroupBox.h"
-#include "taglib/orvStringsUtils.h"
-#include "taglib/orvTagID3v1.h"
+#include "core/util/main_helpers.h"
+#include "gui/common/widget_helpers.h"
+#include "gui/widgets/check_group_box.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,33 +16,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-void ApplyCaseConversion(TFileTagData& Data, int CaseItem)
-{
-  switch (CaseItem) {
-  case 0: LowerCaseTagData(Data); break;
-  case 1: UpperCaseTagData(Data); break;
-  case 2: CapitalizeEachWordTagData(Data); break;
-  case 3: CapitalizeFirstLetterTagData(Data); break;
-  default: break;
-  }
-}
-
-void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values)
-{
-  if (Values.Artist)
-    Data.Artist = Values.ArtistText;
-  if (Values.Album)
-    Data.Album = Values.AlbumText;
-  if (Values.Year)
-    Data.Year = Values.YearText;
-  if (Values.Genre)
-    Data.Genre = Values.GenreText;
-  if (Values.Comment)
-    Data.Comment = Values.CommentText;
-  if (Values.CaseOn)
-    ApplyCaseConversion(Data, Values.CaseItem);
-}
 
 TMultiFileTagPanel::TMultiFileTagPanel(QWidget* Parent) : QWidget(Parent)
 {

@@ -5,7 +5,7 @@
 // the main window's Save Tags, Remove Tags, Copy from Focused File and Edit
 // All Supported Tag Fields commands.
 
-#include "taglib/orvFileTagData.h"
+#include "core/batch/tag_panel_values.h"
 
 #include <QWidget>
 
@@ -17,21 +17,6 @@ class QLineEdit;
 class QRadioButton;
 class QToolButton;
 class TOrvlCheckRadioGroup;
-
-// What the panel asks of a save.
-struct TTagPanelValues {
-  bool Artist = false, Album = false, Year = false, Genre = false, Comment = false;
-  QString ArtistText, AlbumText, YearText, GenreText, CommentText;
-  bool CaseOn = false;
-  int CaseItem = 0; // 0 lower, 1 UPPER, 2 Capitalize First Letter, 3 Capitalize first word
-};
-
-// Overwrites the ticked fields of Data with the panel's texts (Artist, Album,
-// Year, Genre, Comment), then, when the case choice is on, converts every text
-// field the case conversions handle, ticked or not.
-void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values);
-// The case conversion of a case-group item (0 to 3); other items change nothing.
-void ApplyCaseConversion(TFileTagData& Data, int CaseItem);
 
 class TMultiFileTagPanel : public QWidget {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "orvAddressBar.h"
+#include "gui/widgets/address_bar.h"
 
 #include <QCompleter>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "OrvlCustomGroupBox.h"
+#include "gui/widgets/check_group_box.h"
 
 #include <QStyle>
 #include <QStyleOptionGroupBox>

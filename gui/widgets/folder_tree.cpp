@@ -1,6 +1,6 @@
-#include "orvFolderTree.h"
+#include "gui/widgets/folder_tree.h"
 
-#include "app/orvUnitFolderNavigation.h"
+#include "core/navigation/folder_rules.h"
 
 #include <QDir>
 #include <QFileInfo>

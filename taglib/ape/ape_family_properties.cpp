@@ -1,12 +1,12 @@
 // The stream properties of the APE-tagged formats, chosen by extension.
 
-#include "orvFPropertiesMonkeysAudio.h"
-#include "orvFPropertiesMpegPlus.h"
-#include "orvFPropertiesOptimFrog.h"
-#include "orvFPropertiesTrueAudio.h"
-#include "orvFPropertiesWavPack.h"
-#include "orvFormatAdapters.h"
-#include "orvMusicFilesLibrary.h"
+#include "taglib/ape/monkeys_audio.h"
+#include "taglib/ape/musepack.h"
+#include "taglib/ape/optimfrog.h"
+#include "taglib/ape/trueaudio.h"
+#include "taglib/ape/wavpack.h"
+#include "taglib/format_registry.h"
+#include "taglib/music_file.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "orvFileApe.h"
+#include "taglib/ape/apev2_record.h"
 
-#include "orvFormatAdapters.h"
-#include "orvStringsUtils.h"
-#include "orvTagAPEv2.h"
-#include "orvTagError.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/ape/apev2_tag.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/record/write_options.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,9 +1,9 @@
-#include "orvTagAPEv2.h"
+#include "taglib/ape/apev2_tag.h"
 
-#include "orvCoverArt.h"
-#include "orvLegacyCodec.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QFile>
 #include <QtEndian>

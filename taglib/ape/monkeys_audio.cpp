@@ -1,6 +1,6 @@
-#include "orvFPropertiesMonkeysAudio.h"
+#include "taglib/ape/monkeys_audio.h"
 
-#include "orvFPropertiesReadUtil.h"
+#include "taglib/toolkit/byte_reader.h"
 
 #include <QFile>
 

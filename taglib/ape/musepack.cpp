@@ -1,7 +1,7 @@
-#include "orvFPropertiesMpegPlus.h"
+#include "taglib/ape/musepack.h"
 
-#include "orvFPropertiesReadUtil.h"
-#include "orvTagError.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QFile>
 

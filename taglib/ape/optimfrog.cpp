@@ -1,6 +1,6 @@
-#include "orvFPropertiesOptimFrog.h"
+#include "taglib/ape/optimfrog.h"
 
-#include "orvFPropertiesReadUtil.h"
+#include "taglib/toolkit/byte_reader.h"
 
 #include <QFile>
 

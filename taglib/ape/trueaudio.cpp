@@ -1,6 +1,6 @@
-#include "orvFPropertiesTrueAudio.h"
+#include "taglib/ape/trueaudio.h"
 
-#include "orvFPropertiesReadUtil.h"
+#include "taglib/toolkit/byte_reader.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "orvFPropertiesWavPack.h"
+#include "taglib/ape/wavpack.h"
 
-#include "orvFPropertiesReadUtil.h"
+#include "taglib/toolkit/byte_reader.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "orvFileAsf.h"
+#include "taglib/asf/asf_file.h"
 
-#include "orvCoverArt.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/record/write_options.h"
 
 #include <QFile>
 #include <QtEndian>

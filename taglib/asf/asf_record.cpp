@@ -1,12 +1,12 @@
 // The ASF adapters: the music-file record to and from the attributes of an
 // ASF header (.asf, .wma, .wmv).
 
-#include "orvFileAsf.h"
-#include "orvFormatAdapters.h"
-#include "orvStringsUtils.h"
-#include "orvTagError.h"
-#include "orvTagID3v1.h"
-#include "orvTagID3v2Class.h"
+#include "taglib/asf/asf_file.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/id3v2/id3v2_tag.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "orvFileDsf.h"
+#include "taglib/dsf/dsf_file.h"
 
-#include "orvFileTagData.h"
-#include "orvFormatAdapters.h"
-#include "orvId3v2Chunk.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/format_registry.h"
+#include "taglib/id3v2/id3v2_chunk.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "orvFileFlac.h"
+#include "taglib/flac/flac_file.h"
 
-#include "orvCoverArt.h"
-#include "orvFormatAdapters.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvVorbisPictures.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/xiph/vorbis_pictures.h"
+#include "taglib/record/write_options.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -3,7 +3,7 @@
 // properties of the STREAMINFO block, and the update of the file (in place
 // when the new metadata has the old size, otherwise a safe rewrite).
 
-#include "orvVorbisComment.h"
+#include "taglib/xiph/vorbis_comment.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "orvTagID3v1.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
-#include "orvLegacyCodec.h"
-#include "orvStringsUtils.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QFile>
 
@@ -98,18 +98,6 @@ QByteArray ReadTagBlock(const QString& FileName)
   if (block.mid(kTagSize - 32, 8) == QByteArrayLiteral("APETAGEX"))
     return {};
   return block;
-}
-
-template <typename F>
-TId3v1Tag WithTexts(const TId3v1Tag& Tag, F Convert)
-{
-  TId3v1Tag r = Tag;
-  r.Artist = Convert(Tag.Artist);
-  r.Title = Convert(Tag.Title);
-  r.Album = Convert(Tag.Album);
-  r.Year = Convert(Tag.Year);
-  r.Comment = Convert(Tag.Comment);
-  return r;
 }
 
 } // namespace
@@ -260,22 +248,3 @@ QString GenreNamesText()
   return text;
 }
 
-TId3v1Tag LowerCaseId3v1Tag(const TId3v1Tag& Tag)
-{
-  return WithTexts(Tag, [](const QString& s) { return s.toLower(); });
-}
-
-TId3v1Tag UpperCaseId3v1Tag(const TId3v1Tag& Tag)
-{
-  return WithTexts(Tag, [](const QString& s) { return s.toUpper(); });
-}
-
-TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag)
-{
-  return WithTexts(Tag, [](const QString& s) { return CapitalizeEachWord(s); });
-}
-
-TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag)
-{
-  return WithTexts(Tag, [](const QString& s) { return CapitalizeFirstLetter(s); });
-}

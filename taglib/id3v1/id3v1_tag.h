@@ -25,7 +25,3 @@ bool DeleteId3v1Tag(const QString& FileName);
 void ClearId3v1Tag(TId3v1Tag& Tag);
 quint8 Id3v1GenreIndex(const QString& Name);
 QString GenreNamesText();
-TId3v1Tag LowerCaseId3v1Tag(const TId3v1Tag& Tag);
-TId3v1Tag UpperCaseId3v1Tag(const TId3v1Tag& Tag);
-TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag);
-TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag);

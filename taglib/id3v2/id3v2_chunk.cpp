@@ -1,8 +1,8 @@
-#include "orvId3v2Chunk.h"
+#include "taglib/id3v2/id3v2_chunk.h"
 
-#include "orvTagError.h"
-#include "orvTagID3v2.h"
-#include "orvTagID3v2Class.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v2/id3v2_record.h"
+#include "taglib/id3v2/id3v2_tag.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // The ID3v2 tag that WAV, AIFF and DSF files carry as a block of bytes inside
 // their own container: read into the record, and rebuilt from it.
 
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "orvTagID3v2.h"
+#include "taglib/id3v2/id3v2_record.h"
 
-#include "orvFormatAdapters.h"
-#include "orvLegacyCodec.h"
-#include "orvStringsUtils.h"
-#include "orvTagError.h"
-#include "orvTagID3v1.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <QCoreApplication>
 
@@ -68,7 +68,7 @@ QString FrameText(const TTextFrame& F) { return F.IsUnicode ? F.UnicodeText : F.
 
 // Writes text frames, TXXX and COMM in the chosen encoding: the frame takes
 // the Unicode text or the text's single-byte form, whichever matches.
-struct TWriter {
+struct TFrameWriter {
   TID3v2Tag& Tag;
   bool Unicode;
 
@@ -321,7 +321,7 @@ bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray*
 
 bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByteArray* CoverStream)
 {
-  TWriter w{Tag, Id3v2ShouldWriteUnicode(Data)};
+  TFrameWriter w{Tag, Id3v2ShouldWriteUnicode(Data)};
 
   w.Text("TIT2", Data.Title);
   w.Text("TPE2", Data.AlbumArtist);

@@ -4,8 +4,8 @@
 // orvFormatAdapters.h; WAV, AIFF, DSF and ASF use the mappings on the ID3v2 tag
 // their containers carry, and the other formats reuse the field routines.
 
-#include "orvFileTagData.h"
-#include "orvTagID3v2Class.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/id3v2/id3v2_tag.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "orvTagID3v2Class.h"
+#include "taglib/id3v2/id3v2_tag.h"
 
-#include "orvCoverArt.h"
-#include "orvLegacyCodec.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/record/write_options.h"
 
 #include <QFile>
 

@@ -9,12 +9,12 @@
 // keeps its length, or when it reaches to the end of the file) or through one
 // safe rewrite. So a file we cannot handle fully is never half-written.
 
-#include "orvFileMp4.h"
-#include "orvFileMp4Internal.h"
+#include "taglib/mp4/mp4_file.h"
+#include "taglib/mp4/mp4_bytes.h"
 
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/record/write_options.h"
 
 #include <QFile>
 

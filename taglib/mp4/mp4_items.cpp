@@ -1,13 +1,13 @@
 // What the item atoms of "ilst" and the items of the Xtra atom hold, and the
 // operations that read a value out of them or put one in.
 
-#include "orvFileMp4.h"
-#include "orvFileMp4Internal.h"
+#include "taglib/mp4/mp4_file.h"
+#include "taglib/mp4/mp4_bytes.h"
 
-#include "orvCoverArt.h"
-#include "orvLegacyCodec.h"
-#include "orvStringsUtils.h"
-#include "orvTagID3v1.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QtEndian>
 

@@ -1,13 +1,13 @@
 // The MP4 read, write and delete adapters: the music-file record mapped onto
 // the iTunes items and the Windows Xtra texts.
 
-#include "orvFileMp4.h"
+#include "taglib/mp4/mp4_file.h"
 
-#include "orvFormatAdapters.h"
-#include "orvStringsUtils.h"
-#include "orvTagError.h"
-#include "orvTagID3v1.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <exception>
 

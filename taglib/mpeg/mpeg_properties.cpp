@@ -1,8 +1,8 @@
-#include "orvMPEGaudio.h"
+#include "taglib/mpeg/mpeg_properties.h"
 
-#include "orvFormatAdapters.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QFile>
 

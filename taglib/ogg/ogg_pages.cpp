@@ -1,8 +1,8 @@
-#include "orvOggPages.h"
+#include "taglib/ogg/ogg_pages.h"
 
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvVorbisPictures.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/xiph/vorbis_pictures.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,8 +5,8 @@
 // new header packets paginated afresh, and the rest of the file copied, with
 // the later pages of the stream renumbered when the header page count changed.
 
-#include "orvFileTagData.h"
-#include "orvVorbisComment.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/xiph/vorbis_comment.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "orvFileOpus.h"
+#include "taglib/ogg/opus_file.h"
 
-#include "orvFormatAdapters.h"
-#include "orvTagError.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #pragma once
 // Opus streams in Ogg files: "OpusHead" and "OpusTags".
 
-#include "orvOggPages.h"
+#include "taglib/ogg/ogg_pages.h"
 
 class TOpusFile : public TOggCommentFile {
 public:

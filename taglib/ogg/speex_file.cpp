@@ -1,7 +1,7 @@
-#include "orvFileSpeex.h"
+#include "taglib/ogg/speex_file.h"
 
-#include "orvFormatAdapters.h"
-#include "orvTagError.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QtEndian>

@@ -2,7 +2,7 @@
 // Speex streams in Ogg files: the 80-byte header, the comment packet (no head,
 // no framing byte) and the extra headers the header announces.
 
-#include "orvOggPages.h"
+#include "taglib/ogg/ogg_pages.h"
 
 class TSpeexFile : public TOggCommentFile {
 public:

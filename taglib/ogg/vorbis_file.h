@@ -1,7 +1,7 @@
 #pragma once
 // Ogg Vorbis files: identification header, comment packet, setup packet.
 
-#include "orvOggPages.h"
+#include "taglib/ogg/ogg_pages.h"
 
 class TOGGFile : public TOggCommentFile {
 public:

@@ -1,4 +1,4 @@
-#include "orvCoverArt.h"
+#include "taglib/picture/cover_art.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 // Cover pictures travel as byte arrays holding a whole JPEG, PNG, BMP or GIF
 // file. These routines recognise, measure, name and shrink them.
 
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
 #include <QByteArray>
 #include <QImage>

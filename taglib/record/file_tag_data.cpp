@@ -1,6 +1,6 @@
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
-#include "orvWriteTagsOptions.h"
+#include "taglib/record/write_options.h"
 
 #include <QList>
 

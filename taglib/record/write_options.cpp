@@ -1,4 +1,4 @@
-#include "orvWriteTagsOptions.h"
+#include "taglib/record/write_options.h"
 
 void SetDefaultWriteTagsOptions(TWriteTagsOptions& Options)
 {

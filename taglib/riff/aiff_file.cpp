@@ -1,10 +1,10 @@
-#include "orvFileAiff.h"
+#include "taglib/riff/aiff_file.h"
 
-#include "orvFormatAdapters.h"
-#include "orvId3v2Chunk.h"
-#include "orvIffChunks.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
+#include "taglib/format_registry.h"
+#include "taglib/id3v2/id3v2_chunk.h"
+#include "taglib/riff/iff_chunks.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QFileInfo>
 

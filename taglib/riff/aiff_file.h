@@ -2,7 +2,7 @@
 // AIFF and AIFF-C files: stream properties from the "COMM" chunk and the ID3v2
 // tag in the "ID3 " chunk, updated in place without moving the sound data.
 
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
 #include <QByteArray>
 #include <QString>

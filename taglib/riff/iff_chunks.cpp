@@ -1,7 +1,7 @@
-#include "orvIffChunks.h"
+#include "taglib/riff/iff_chunks.h"
 
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <algorithm>
 

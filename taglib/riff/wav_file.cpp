@@ -1,13 +1,13 @@
-#include "orvFileWav.h"
+#include "taglib/riff/wav_file.h"
 
-#include "orvFormatAdapters.h"
-#include "orvId3v2Chunk.h"
-#include "orvIffChunks.h"
-#include "orvLegacyCodec.h"
-#include "orvTagError.h"
-#include "orvTagFileUtils.h"
-#include "orvTagID3v2Class.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/format_registry.h"
+#include "taglib/id3v2/id3v2_chunk.h"
+#include "taglib/riff/iff_chunks.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/id3v2/id3v2_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <QFileInfo>
 

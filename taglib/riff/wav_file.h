@@ -3,7 +3,7 @@
 // the "id3 " chunk and the small LIST/INFO tag. Both tag chunks are updated in
 // place without ever moving the sound data.
 
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
 #include <QByteArray>
 #include <QString>

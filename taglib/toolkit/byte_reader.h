@@ -3,7 +3,7 @@
 // formats: they read little-endian numbers from byte arrays and skip a
 // leading ID3v2 tag. Nothing here writes.
 
-#include "orvTagFileUtils.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QByteArray>
 #include <QFile>

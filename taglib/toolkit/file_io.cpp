@@ -1,6 +1,6 @@
-#include "orvTagFileUtils.h"
+#include "taglib/toolkit/file_io.h"
 
-#include "orvTagError.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QDir>

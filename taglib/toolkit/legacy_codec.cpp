@@ -1,4 +1,4 @@
-#include "orvLegacyCodec.h"
+#include "taglib/toolkit/legacy_codec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

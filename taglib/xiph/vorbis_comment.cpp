@@ -1,8 +1,8 @@
-#include "orvVorbisComment.h"
+#include "taglib/xiph/vorbis_comment.h"
 
-#include "orvStringsUtils.h"
-#include "orvTagError.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/record/write_options.h"
 
 #include <QCoreApplication>
 #include <QLocale>

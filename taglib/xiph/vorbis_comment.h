@@ -3,7 +3,7 @@
 // in-memory entry list, the mapping between comment names and the fields of
 // TFileTagData, and the helpers for "number/total" texts.
 
-#include "orvFileTagData.h"
+#include "taglib/record/file_tag_data.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "orvVorbisPictures.h"
+#include "taglib/xiph/vorbis_pictures.h"
 
-#include "orvCoverArt.h"
-#include "orvWriteTagsOptions.h"
+#include "taglib/picture/cover_art.h"
+#include "taglib/record/write_options.h"
 
 #include <QtEndian>
 

@@ -3,8 +3,8 @@
 // and Opus files (comment entries, in the newer "METADATA_BLOCK_PICTURE" style
 // or the older "COVERART" + "COVERARTMIME" pair).
 
-#include "orvFileTagData.h"
-#include "orvVorbisComment.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/xiph/vorbis_comment.h"
 
 #include <QByteArray>
 

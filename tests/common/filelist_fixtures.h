@@ -3,8 +3,8 @@
 // "Field=Value" lines that the fake reader turns into its tag, so loading,
 // sorting and summaries are tested apart from the format readers.
 
-#include "app/orvMusicFilesModel.h"
-#include "common/TestUtil.h"
+#include "core/filelist/file_list_model.h"
+#include "tests/common/test_util.h"
 
 #include <QDir>
 #include <QFile>

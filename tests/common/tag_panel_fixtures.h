@@ -3,10 +3,10 @@
 // and the start of the main window: one widget application, a private
 // settings store, real MP3 files and mutagen's view of them.
 
-#include "common/TestApp.h"
-#include "app/orvUnitProgramSettings.h"
-#include "common/TestUtil.h"
-#include "taglib/orvMusicFilesLibrary.h"
+#include "tests/common/test_app.h"
+#include "core/settings/settings_store.h"
+#include "tests/common/test_util.h"
+#include "taglib/music_file.h"
 
 #include <QApplication>
 #include <QDir>

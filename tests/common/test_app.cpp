@@ -1,6 +1,6 @@
-#include "TestApp.h"
+#include "tests/common/test_app.h"
 
-#include "app/orvStartup.h"
+#include "gui/app/startup.h"
 
 #include <gtest/gtest.h>
 

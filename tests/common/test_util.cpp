@@ -1,4 +1,4 @@
-#include "TestUtil.h"
+#include "tests/common/test_util.h"
 
 #include <QFile>
 #include <QProcess>

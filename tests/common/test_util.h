@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers for the test programs.
 
-#include "taglib/orvTagError.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // made at test time with Debian's encoders, tags read and written by mutagen,
 // audio decoded by ffmpeg.
 
-#include "common/TestUtil.h"
+#include "tests/common/test_util.h"
 
 #include <QBuffer>
 #include <QFile>

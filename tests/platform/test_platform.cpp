@@ -1,11 +1,11 @@
 // The launcher progress (posted updates, values sent) and the folder watcher
 // (bursts, file mode, folder names, bounded trees) on real folders.
 
-#include "common/TestApp.h"
-#include "common/TestUtil.h"
+#include "tests/common/test_app.h"
+#include "tests/common/test_util.h"
 
-#include "platform/FileNotification.h"
-#include "platform/uTaskBarListProgress.h"
+#include "platform/folder_watcher.h"
+#include "platform/launcher_progress.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,10 +1,10 @@
 // The library operations around the format adapters: read-only state, file
 // times, the ID3v1 follow-up, album-artist rules and the error box with Retry.
 
-#include "common/TestUtil.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagFileUtils.h"
-#include "taglib/orvTagID3v1.h"
+#include "tests/common/test_util.h"
+#include "taglib/music_file.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QThread>
 

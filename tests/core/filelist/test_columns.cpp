@@ -1,7 +1,7 @@
 // Column texts, sort keys, the natural order, the wildcard matcher and the
 // stored header layout of the file list.
 
-#include "app/orvFileListColumns.h"
+#include "core/filelist/columns.h"
 
 #include <gtest/gtest.h>
 

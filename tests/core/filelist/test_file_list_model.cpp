@@ -1,7 +1,7 @@
 // The file list's model without a window: loading a folder tree, work modes,
 // stopping, sorting, filtering, the choice of rows, counts and summaries.
 
-#include "test_filelist_fixtures.h"
+#include "tests/common/filelist_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The main window's settings table: every value round-trips through both back
 // ends, first-run defaults, clamping, fix-ups, and secrets never in the clear.
 
-#include "common/TestUtil.h"
+#include "tests/common/test_util.h"
 
-#include "app/orvMainFormSettings.h"
-#include "app/orvSecretStore.h"
-#include "app/orvUnitProgramSettings.h"
-#include "app/orvUnitSettingCipher.h"
-#include "taglib/orvTagID3v1.h"
+#include "core/settings/main_options.h"
+#include "core/settings/secret_store.h"
+#include "core/settings/settings_store.h"
+#include "core/settings/setting_cipher.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The stored-value cipher against an independent Blowfish (python3-cryptography),
 // with the 8-bit feedback loop written out in the script.
 
-#include "common/TestUtil.h"
+#include "tests/common/test_util.h"
 
-#include "app/orvUnitSettingCipher.h"
+#include "core/settings/setting_cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The settings store on both back ends, the ini file and its comma text.
 
-#include "app/orvUnitIniFile.h"
-#include "app/orvUnitProgramSettings.h"
-#include "common/TestUtil.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/settings_store.h"
+#include "tests/common/test_util.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The main window's small helpers: sample-rate text, numbered names, folder
 // creation, history after a rename, caption, status-bar widths, web-address rule.
 
-#include "common/TestUtil.h"
+#include "tests/common/test_util.h"
 
-#include "app/orvMainFormHelpers.h"
+#include "core/util/main_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>

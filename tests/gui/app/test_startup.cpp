@@ -2,17 +2,17 @@
 // location, shows its main window with its caption, and stores its settings
 // when it goes; the window helpers; an exception in an event handler is shown.
 
-#include "common/TestApp.h"
-#include "common/TestUtil.h"
+#include "tests/common/test_app.h"
+#include "tests/common/test_util.h"
 
-#include "app/UnitFormMain.h"
-#include "app/UnitFormSplashScreen.h"
-#include "app/orvSecretStore.h"
-#include "app/orvStartup.h"
-#include "app/orvUnitMusicFilesList.h"
-#include "app/orvUnitProgramSettings.h"
-#include "app/orvUnitVistaTaskDialog.h"
-#include "controls/OrvlCustomGroupBox.h"
+#include "gui/main_window/main_window.h"
+#include "gui/app/splash_screen.h"
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/filelist/file_list_view.h"
+#include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
+#include "gui/widgets/check_group_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,10 @@
 // The message dialog: which buttons, captions and icons a message shows and
 // what a pressed button answers, then real boxes pressed by a timer.
 
-#include "common/TestApp.h"
-#include "app/orvUnitFileUtils.h"
-#include "app/orvUnitVistaTaskDialog.h"
+#include "tests/common/test_app.h"
+#include "core/util/file_utils.h"
+#include "gui/common/window_placement.h"
+#include "gui/common/message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,13 +3,13 @@
 // shows for the tag library's failures (OK and Retry, naming the programs
 // that hold the file).
 
-#include "test_tagpanel_fixtures.h"
+#include "tests/common/tag_panel_fixtures.h"
 
-#include "app/orvMainFormBatch.h"
-#include "app/orvTagErrorBox.h"
-#include "dialogs/UnitFormAbout.h"
-#include "dialogs/UnitFormMessageWithCheckBox.h"
-#include "dialogs/UnitFormPasteTag.h"
+#include "core/batch/batch_runner.h"
+#include "gui/common/tag_error_box.h"
+#include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/dialogs/paste_tag_dialog.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

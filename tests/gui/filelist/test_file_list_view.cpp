@@ -3,13 +3,13 @@
 // in step with the model, the header layout and menu, and a row refreshed
 // after a real write.
 
-#include "common/TestApp.h"
-#include "app/UnitFormSearchingForFiles.h"
-#include "app/orvUnitMusicFilesList.h"
-#include "app/orvUnitFileUtils.h"
-#include "app/orvUnitProgramSettings.h"
-#include "common/TestUtil.h"
-#include "taglib/orvMusicFilesLibrary.h"
+#include "tests/common/test_app.h"
+#include "gui/filelist/load_progress_dialog.h"
+#include "gui/filelist/file_list_view.h"
+#include "core/util/file_utils.h"
+#include "core/settings/settings_store.h"
+#include "tests/common/test_util.h"
+#include "taglib/music_file.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // a stored view mode stands for, and what keys do before the focused control
 // sees them.
 
-#include "test_tagpanel_fixtures.h"
+#include "tests/common/tag_panel_fixtures.h"
 
-#include "app/orvMainFormStart.h"
+#include "core/navigation/start_folder.h"
+#include "gui/main_window/main_key_filter.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -3,20 +3,20 @@
 // navigator over a real file list (tree, address box and list in step), the
 // View, Edit and filter commands, and the main window with all of them.
 
-#include "common/TestApp.h"
-#include "app/UnitFormMain.h"
-#include "app/orvFolderNavigator.h"
-#include "app/orvSecretStore.h"
-#include "app/orvUnitFolderMenus.h"
-#include "app/orvUnitFolderNavigation.h"
-#include "app/orvUnitMusicFilesList.h"
-#include "app/orvViewCommands.h"
-#include "app/orvUnitProgramSettings.h"
-#include "common/TestUtil.h"
-#include "controls/orvAddressBar.h"
-#include "controls/orvFolderTree.h"
-#include "dialogs/UnitFormFavoritesEditor.h"
-#include "tests/app/test_filelist_fixtures.h"
+#include "tests/common/test_app.h"
+#include "gui/main_window/main_window.h"
+#include "gui/navigation/folder_navigator.h"
+#include "core/settings/secret_store.h"
+#include "gui/navigation/folder_menus.h"
+#include "core/navigation/folder_rules.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/view_commands.h"
+#include "core/settings/settings_store.h"
+#include "tests/common/test_util.h"
+#include "gui/widgets/address_bar.h"
+#include "gui/widgets/folder_tree.h"
+#include "gui/dialogs/favorites_editor.h"
+#include "tests/common/filelist_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 // window (open a folder, select two rows, tick Album, type, Save), each write
 // checked with mutagen and the audio frames compared.
 
-#include "test_filelist_fixtures.h"
-#include "test_tagpanel_fixtures.h"
+#include "tests/common/filelist_fixtures.h"
+#include "tests/common/tag_panel_fixtures.h"
 
-#include "app/UnitFormMain.h"
-#include "app/UnitFormMainTagPanel.h"
-#include "app/orvSecretStore.h"
-#include "app/orvStartup.h"
-#include "app/UnitMultiFileTagPanel.h"
-#include "app/orvMainFormBatch.h"
-#include "app/orvUnitMusicFilesList.h"
-#include "controls/OrvlCustomGroupBox.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_commands.h"
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/panels/multi_file_tag_panel.h"
+#include "core/batch/batch_runner.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/widgets/check_group_box.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -245,6 +245,8 @@ TEST_F(ProcessAllFiles, AsksOnlyWhenMoreThanFiftyFilesAreAllSelected)
     if (c.unselectOne)
       t.Model.SetSelected(t.Model.FirstNode(), false);
     TBatchFrame frame(t.Model);
+    TWindowBatchUi frameUi;
+    frame.Ui = &frameUi;
     int asked = 0;
     frame.AskWithCheckBox = [&](bool&, const QString&, const QString& Text) {
       ++asked;
@@ -263,6 +265,8 @@ TEST_F(ProcessAllFiles, NoWithDontShowAgainRefusesAndSilencesTheQuestion)
     GTEST_SKIP() << "no widget application";
   Make(51);
   TBatchFrame frame(T.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   bool option = true;
   // The real message box: tick its box and press No.
   QString seenText;
@@ -308,6 +312,8 @@ TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
 
   TRecordingHost host;
   TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   frame.Host = &host;
   TTagPanelValues v;
   v.Artist = true;
@@ -345,6 +351,8 @@ TEST(BatchLoops, SaveKeepsThePictureOfEachFile)
   f.Load();
   f.Select({"p.mp3"});
   TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   TTagPanelValues v;
   v.Album = true;
   v.AlbumText = QStringLiteral("New Album");
@@ -373,7 +381,9 @@ TEST(BatchLoops, FolderRowsAloneWriteNothingAndLeaveTheBarAtZero)
 
   QProgressBar bar;
   TBatchFrame frame(f.Model);
-  frame.ProgressBar = &bar;
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
+  frameUi.ProgressBar = &bar;
   frame.Confirm = [](const QString&) { return int(mrYes); };
   TTagPanelValues v;
   v.Artist = true;
@@ -400,6 +410,8 @@ TEST(BatchLoops, RemoveLeavesNoId3v2AndTheRowShowsTheId3v1Tag)
 
   TRecordingHost host;
   TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   frame.Host = &host;
   QStringList asked;
   frame.Confirm = [&](const QString& Text) {
@@ -482,6 +494,8 @@ TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
 
   TRecordingHost host;
   TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   frame.Host = &host;
   frame.AskPasteChoice = [](int Count) -> std::optional<TPasteKeepFields> {
     EXPECT_EQ(Count, 2);
@@ -543,6 +557,8 @@ TEST(PasteTag, IntoAFileOfAnotherFormatTheRowKeepsItsOwnStreamProperties)
   TTagClipboard clip;
   ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3")));
   TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   frame.AskPasteChoice = [](int) -> std::optional<TPasteKeepFields> { return TPasteKeepFields{}; };
   ASSERT_TRUE(frame.PasteTag(row, clip));
   EXPECT_EQ(row->Data.FileTagData.FileProperties.Samplerate, 48000);
@@ -573,6 +589,8 @@ TEST(PasteTag, NothingToPasteWithoutATagOrOnAFolderRow)
   EXPECT_FALSE(bare.CanPaste());
 
   TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
   QStringList errors;
   frame.ShowError = [&](const QString& Text) { errors << Text; };
   frame.AskPasteChoice = [](int) -> std::optional<TPasteKeepFields> {

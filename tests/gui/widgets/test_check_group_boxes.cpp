@@ -1,7 +1,7 @@
 // The frames with a check box in their caption.
 
-#include "common/TestApp.h"
-#include "controls/OrvlCustomGroupBox.h"
+#include "tests/common/test_app.h"
+#include "gui/widgets/check_group_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,14 +3,14 @@
 // reads back item by item, the audio before the tag and an ID3v1 tag behind it
 // survive every write, and a damaged tag is never written over.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileApe.h"
-#include "taglib/orvFormatAdapters.h"
-#include "taglib/orvLegacyCodec.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagAPEv2.h"
-#include "taglib/orvTagError.h"
-#include "taglib/orvTagID3v1.h"
+#include "tests/common/test_util.h"
+#include "taglib/ape/apev2_record.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/music_file.h"
+#include "taglib/ape/apev2_tag.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // made by Debian's encoders and checked against ffprobe; Musepack, Monkey's
 // Audio, OptimFROG and odd WavPack/True Audio headers built byte by byte.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFPropertiesMonkeysAudio.h"
-#include "taglib/orvFormatAdapters.h"
-#include "taglib/orvMusicFilesLibrary.h"
+#include "tests/common/test_util.h"
+#include "taglib/ape/monkeys_audio.h"
+#include "taglib/format_registry.h"
+#include "taglib/music_file.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

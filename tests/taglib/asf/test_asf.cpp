@@ -1,10 +1,10 @@
 // ASF (.wma): the header model, the writer and the adapters, checked against
 // files made by ffmpeg and tagged by mutagen, and read back by both.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileAsf.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagError.h"
+#include "tests/common/test_util.h"
+#include "taglib/asf/asf_file.h"
+#include "taglib/music_file.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // the sound data untouched through every write and delete, and metadata
 // offsets that point into the sound or past the end refused.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileDsf.h"
-#include "taglib/orvMusicFilesLibrary.h"
+#include "tests/common/test_util.h"
+#include "taglib/dsf/dsf_file.h"
+#include "taglib/music_file.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -2,11 +2,11 @@
 // mutagen and the flac decoder accept, padding and in-place rules, damaged
 // block chains, pictures.
 
-#include "vorbis_test_util.h"
+#include "tests/common/vorbis_util.h"
 
-#include "taglib/orvFileFlac.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvVorbisPictures.h"
+#include "taglib/flac/flac_file.h"
+#include "taglib/music_file.h"
+#include "taglib/xiph/vorbis_pictures.h"
 
 #include <QFileInfo>
 

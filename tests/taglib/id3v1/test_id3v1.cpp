@@ -1,11 +1,11 @@
 // The ID3v1 tag: reading, writing, deleting and the genre table, checked
 // against python3-mutagen where another reader can say what the bytes mean.
 
-#include "common/TestUtil.h"
-#include "taglib/orvLegacyCodec.h"
-#include "taglib/orvStringsUtils.h"
-#include "taglib/orvTagError.h"
-#include "taglib/orvTagID3v1.h"
+#include "tests/common/test_util.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v1/id3v1_tag.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -316,36 +316,4 @@ TEST(Id3v1Genres, TableIndexAndText)
   EXPECT_TRUE(text.startsWith(QStringLiteral("Blues\r\nClassic Rock\r\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("Synthpop\r\n\r\n")));
   EXPECT_EQ(text.count(QStringLiteral("\r\n")), 149);
-}
-
-TEST(Id3v1Case, CopiesChangeOnlyTheFiveTexts)
-{
-  TId3v1Tag tag;
-  tag.TagExist = true;
-  tag.Artist = QStringLiteral("the artist");
-  tag.Title = QStringLiteral("\u00E9t\u00E9 song");
-  tag.Album = QStringLiteral("ALBUM");
-  tag.Year = QStringLiteral("abc");
-  tag.Comment = QStringLiteral("a comment");
-  tag.Genre = QStringLiteral("rock");
-  tag.TrackNr = 9;
-
-  const TId3v1Tag up = UpperCaseId3v1Tag(tag);
-  EXPECT_EQ(up.Title, QStringLiteral("\u00C9T\u00C9 SONG"));
-  EXPECT_EQ(up.Year, QStringLiteral("ABC"));
-  EXPECT_EQ(up.Genre, QStringLiteral("rock"));
-  EXPECT_EQ(up.TrackNr, 9);
-  EXPECT_TRUE(up.TagExist);
-
-  const TId3v1Tag low = LowerCaseId3v1Tag(tag);
-  EXPECT_EQ(low.Album, QStringLiteral("album"));
-  EXPECT_EQ(low.Genre, QStringLiteral("rock"));
-
-  const TId3v1Tag each = CapitalizeEachWordId3v1Tag(tag);
-  EXPECT_EQ(each.Artist, CapitalizeEachWord(tag.Artist));
-  EXPECT_EQ(each.Comment, CapitalizeEachWord(tag.Comment));
-  EXPECT_EQ(each.Genre, QStringLiteral("rock"));
-  const TId3v1Tag first = CapitalizeFirstLetterId3v1Tag(tag);
-  EXPECT_EQ(first.Title, CapitalizeFirstLetter(tag.Title));
-  EXPECT_EQ(first.TrackNr, 9);
 }

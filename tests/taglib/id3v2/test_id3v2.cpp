@@ -1,11 +1,11 @@
 // The ID3v2 tag engine in memory: tags of every version built byte by byte,
 // the frame collections' rules, the bodies and the record mapping.
 
-#include "common/TestUtil.h"
-#include "taglib/orvTagError.h"
-#include "taglib/orvTagID3v2.h"
-#include "taglib/orvTagID3v2Class.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "tests/common/test_util.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/id3v2/id3v2_record.h"
+#include "taglib/id3v2/id3v2_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -3,11 +3,11 @@
 // mutagen as version 2.3, and the MPEG audio after the tag stays byte-identical
 // through every write, growth, shrink and delete.
 
-#include "common/TestUtil.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvTagID3v2.h"
-#include "taglib/orvTagID3v2Class.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "tests/common/test_util.h"
+#include "taglib/music_file.h"
+#include "taglib/id3v2/id3v2_record.h"
+#include "taglib/id3v2/id3v2_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // ffmpeg), the item byte layouts, the Xtra atom, padding, chunk offsets and
 // damaged files.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileMp4.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "tests/common/test_util.h"
+#include "taglib/mp4/mp4_file.h"
+#include "taglib/music_file.h"
+#include "taglib/record/write_options.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // against ffprobe and mutagen, hand-made streams for the header rules, and
 // hostile input.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFormatAdapters.h"
-#include "taglib/orvMPEGaudio.h"
-#include "taglib/orvTagError.h"
+#include "tests/common/test_util.h"
+#include "taglib/format_registry.h"
+#include "taglib/mpeg/mpeg_properties.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

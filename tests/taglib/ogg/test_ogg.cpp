@@ -3,12 +3,12 @@
 // the audio decoding identically, the page layer's renumbering and lacing,
 // damaged and unusual files, and both picture styles.
 
-#include "vorbis_test_util.h"
+#include "tests/common/vorbis_util.h"
 
-#include "taglib/orvFileOgg.h"
-#include "taglib/orvOggPages.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvVorbisPictures.h"
+#include "taglib/ogg/vorbis_file.h"
+#include "taglib/ogg/ogg_pages.h"
+#include "taglib/music_file.h"
+#include "taglib/xiph/vorbis_pictures.h"
 
 #include <QFileInfo>
 

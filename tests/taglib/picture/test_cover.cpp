@@ -1,8 +1,8 @@
 // Cover pictures: kind, size from the headers, names, and the resize, checked
 // against pictures made and read back by python3-pil.
 
-#include "common/TestUtil.h"
-#include "taglib/orvCoverArt.h"
+#include "tests/common/test_util.h"
+#include "taglib/picture/cover_art.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // The music-file record, the write options and the text rules.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileTagData.h"
-#include "taglib/orvLegacyCodec.h"
-#include "taglib/orvStringsUtils.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "tests/common/test_util.h"
+#include "taglib/record/file_tag_data.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/toolkit/text.h"
+#include "taglib/record/write_options.h"
 
 #include <gtest/gtest.h>
 
@@ -63,109 +63,6 @@ TEST(WriteOptions, Defaults)
   EXPECT_TRUE(o.AutoTrimYearFrame);
   EXPECT_EQ(o.ReadId3GroupingFromGRP1, 1);
   EXPECT_EQ(o.SaveId3GroupingToGRP1, 1);
-}
-
-namespace {
-enum class Fn { Normalize, Illegal, Replace, EachWord, FirstLetter, KeepCase, WholeWordAll, WholeWordOnce };
-
-struct TextCase {
-  Fn fn;
-  QString in;
-  QString out;
-  QStringList keep = {};
-  QStringList before = {};
-  QStringList after = {};
-  QString pattern = {};
-  QString replacement = {};
-};
-
-QString Apply(const TextCase& c)
-{
-  const int all = int(TReplaceFlag::ReplaceAll) | int(TReplaceFlag::IgnoreCase);
-  switch (c.fn) {
-  case Fn::Normalize: return NormalizeLineBreaks(c.in);
-  case Fn::Illegal: return RemoveIllegalFileNameChars(c.in);
-  case Fn::Replace: return ApplyReplaceStrings(c.in);
-  case Fn::EachWord: return CapitalizeEachWord(c.in);
-  case Fn::FirstLetter: return CapitalizeFirstLetter(c.in);
-  case Fn::KeepCase: return ApplyKeepStrCase(c.in);
-  case Fn::WholeWordAll: return ReplaceWholeWord(c.in, c.pattern, c.replacement, true, all);
-  case Fn::WholeWordOnce:
-    return ReplaceWholeWord(c.in, c.pattern, c.replacement, true, int(TReplaceFlag::IgnoreCase));
-  }
-  return {};
-}
-} // namespace
-
-TEST(TextRules, Table)
-{
-  const QString s = QString::fromUtf8("straße");
-  const TextCase cases[] = {
-      {Fn::Normalize, "a\nb\nc", "a\r\nb\r\nc"},
-      {Fn::Normalize, "a\r\nb\nc", "a\r\nb\nc"},
-      {Fn::Normalize, "a\n\rb", "a\r\nb"},
-      {Fn::Normalize, "a\rb", "a\r\nb"},
-      {Fn::Normalize, "", ""},
-      {Fn::Illegal, "a:b?c*d|e/f<g\"h>i\\j", "abcdefghi\\j"},
-      {Fn::Illegal, "", ""},
-      {Fn::Replace, "abc", "2c", {}, {"a", "ab"}, {"1", "2"}},
-      {Fn::Replace, "ABC", "2C", {}, {"a", "ab"}, {"1", "2"}},
-      {Fn::Replace, "abc", "bc", {}, {"a"}, {}},
-      {Fn::Replace, "abc", "1bc", {}, {"", "a", ""}, {"x", "1", "y"}},
-      {Fn::EachWord, "AC/DC's (live) best-of", "Ac/Dc's (Live) Best-Of"},
-      {Fn::EachWord, "dj shadow", "DJ Shadow", {"DJ"}},
-      {Fn::FirstLetter, "dj shadow", "DJ shadow", {"DJ"}},
-      {Fn::EachWord, "adjust dj", "Adjust DJ", {"DJ"}},
-      {Fn::EachWord, "", "", {"DJ"}},
-      {Fn::KeepCase, "my song.MP3", "my song.mp3", {"mp3"}},
-      {Fn::EachWord, "my song.MP3", "My Song.mp3", {"mp3"}},
-      {Fn::KeepCase, "nothing here", "nothing here", {"DJ", "", "  "}},
-      {Fn::KeepCase, "", "", {"DJ"}},
-      {Fn::WholeWordAll, "the the theme", "a a theme", {}, {}, {}, "THE", "a"},
-      {Fn::WholeWordOnce, "the the", "a the", {}, {}, {}, "the", "a"},
-      {Fn::WholeWordAll, "abc", "abc", {}, {}, {}, "", "x"},
-      // Upper-casing ß gives two letters; the match must stay on the original indexes.
-      {Fn::WholeWordAll, s + " x " + s, s + " y " + s, {}, {}, {}, "X", "y"},
-      {Fn::WholeWordAll, s + " STRASSE", s + " road", {}, {}, {}, "strasse", "road"},
-      {Fn::WholeWordAll, QString::fromUtf8("İstanbul i"), QString::fromUtf8("İstanbul I"), {}, {}, {}, "i", "I"},
-      // Lower-casing İ yields i and a combining dot: the text grows by one.
-      {Fn::EachWord, QString::fromUtf8("İSTANBUL ünü"), QString::fromUtf8("I\u0307stanbul Ünü")},
-  };
-  for (const TextCase& c : cases) {
-    TOptionsGuard guard;
-    WriteTagsOptions.KeepStrCase = c.keep;
-    WriteTagsOptions.ReplStrBefore = c.before;
-    WriteTagsOptions.ReplStrAfter = c.after;
-    EXPECT_EQ(Apply(c), c.out) << int(c.fn) << " " << c.in.toStdString();
-  }
-}
-
-TEST(TextRules, RecordCaseConversionsTouchOnlyTheCaseTexts)
-{
-  TOptionsGuard guard;
-  TFileTagData d;
-  d.URL = QStringLiteral("Some LINK");
-  d.Title = QStringLiteral("Some LINK");
-  d.Comment = QStringLiteral("Keep ME");
-  d.Subtitle = QStringLiteral("Keep ME");
-  d.Sorting.Show = QStringLiteral("show NAME");
-  TFileTagData e = d;
-  CapitalizeEachWordTagData(e);
-  EXPECT_EQ(e.URL, QStringLiteral("some link"));
-  EXPECT_EQ(e.Title, QStringLiteral("Some Link"));
-  EXPECT_EQ(e.Comment, QStringLiteral("Keep ME"));
-  EXPECT_EQ(e.Subtitle, QStringLiteral("Keep ME"));
-  EXPECT_EQ(e.Sorting.Show, QStringLiteral("Show Name"));
-  e = d;
-  CapitalizeFirstLetterTagData(e);
-  EXPECT_EQ(e.Title, QStringLiteral("Some link"));
-  EXPECT_EQ(e.URL, QStringLiteral("some link"));
-  e = d;
-  UpperCaseTagData(e);
-  EXPECT_EQ(e.Title, QStringLiteral("SOME LINK"));
-  EXPECT_EQ(e.Comment, QStringLiteral("Keep ME"));
-  LowerCaseTagData(e);
-  EXPECT_EQ(e.Sorting.Show, QStringLiteral("show name"));
 }
 
 TEST(TextRules, NonLatin1)

@@ -4,9 +4,9 @@
 // delete, an ID3 chunk in front of it becomes JUNK, and broken files are
 // refused and left alone.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileAiff.h"
-#include "taglib/orvMusicFilesLibrary.h"
+#include "tests/common/test_util.h"
+#include "taglib/riff/aiff_file.h"
+#include "taglib/music_file.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,11 +5,11 @@
 // audio become JUNK, and files whose chunks do not fit their length are
 // refused and left alone.
 
-#include "common/TestUtil.h"
-#include "taglib/orvFileWav.h"
-#include "taglib/orvLegacyCodec.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "tests/common/test_util.h"
+#include "taglib/riff/wav_file.h"
+#include "taglib/toolkit/legacy_codec.h"
+#include "taglib/music_file.h"
+#include "taglib/record/write_options.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 // File routines: the safe rewrite, moves that never replace, the lock query,
 // and the extension dispatch.
 
-#include "common/TestUtil.h"
-#include "taglib/orvMusicFilesLibrary.h"
-#include "taglib/orvRestartManager.h"
-#include "taglib/orvTagError.h"
-#include "taglib/orvTagFileUtils.h"
+#include "tests/common/test_util.h"
+#include "taglib/music_file.h"
+#include "platform/file_holders.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // Vorbis comments: the entry list, the field table in both directions, the
 // bounded comment parser, the Ogg lacing of header packets and the picture block.
 
-#include "common/TestUtil.h"
-#include "taglib/orvOggPages.h"
-#include "taglib/orvVorbisComment.h"
-#include "taglib/orvVorbisPictures.h"
-#include "taglib/orvWriteTagsOptions.h"
+#include "tests/common/test_util.h"
+#include "taglib/ogg/ogg_pages.h"
+#include "taglib/xiph/vorbis_comment.h"
+#include "taglib/xiph/vorbis_pictures.h"
+#include "taglib/record/write_options.h"
 
 #include <QLocale>
 #include <QtEndian>

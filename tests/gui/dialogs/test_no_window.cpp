@@ -2,8 +2,9 @@
 // (no message can be shown): the answer is Cancel, the command does not go
 // on, and the caller's "show this message" option stays as it was.
 
-#include "app/orvMainFormBatch.h"
-#include "app/test_filelist_fixtures.h"
+#include "core/batch/batch_runner.h"
+#include "gui/dialogs/message_with_checkbox.h"
+#include "tests/common/filelist_fixtures.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,227 @@
+#include "core/text/case_rules.h"
+
+#include "taglib/format_registry.h"
+#include "taglib/record/write_options.h"
+
+#include <QList>
+
+QString RemoveIllegalFileNameChars(const QString& S)
+{
+  QString r;
+  r.reserve(S.size());
+  for (QChar c : S)
+    if (!QStringView(u"*?|:/<\">").contains(c))
+      r += c;
+  return r;
+}
+
+QString ApplyReplaceStrings(const QString& S)
+{
+  const QStringList& before = WriteTagsOptions.ReplStrBefore;
+  const QStringList& after = WriteTagsOptions.ReplStrAfter;
+  QStringList sorted = before;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  QString result = S;
+  for (const QString& item : sorted) {
+    if (item.isEmpty())
+      continue;
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < before.size(); ++i)
+      if (before[i].compare(item, Qt::CaseInsensitive) == 0) {
+        index = i;
+        break;
+      }
+    const QString replacement = index >= 0 && index < after.size() ? after[index] : QString();
+    if (result.contains(item, Qt::CaseInsensitive))
+      result.replace(item, replacement, Qt::CaseInsensitive);
+  }
+  return result;
+}
+
+static bool IsDelimiter(const QChar* c)
+{
+  if (!c)
+    return true;
+  const char16_t u = c->unicode();
+  if ((u >= 9 && u <= 13) || u == 133)
+    return true;
+  switch (c->category()) {
+  case QChar::Separator_Space:
+  case QChar::Separator_Line:
+  case QChar::Separator_Paragraph:
+  case QChar::Punctuation_Connector:
+  case QChar::Punctuation_Dash:
+  case QChar::Punctuation_Open:
+  case QChar::Punctuation_Close:
+  case QChar::Punctuation_InitialQuote:
+  case QChar::Punctuation_FinalQuote:
+  case QChar::Punctuation_Other:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The search compares character by character with simple case folding, so a
+// match always lies at the same indexes in S (upper-casing a whole text could
+// change its length, as ß does).
+QString ReplaceWholeWord(const QString& S, const QString& OldPattern, const QString& NewPattern,
+                         bool WholeWordOnly, TReplaceFlags Flags)
+{
+  if (OldPattern.isEmpty() || S.isEmpty())
+    return S;
+  const Qt::CaseSensitivity cs =
+      (Flags & int(TReplaceFlag::IgnoreCase)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const bool all = Flags & int(TReplaceFlag::ReplaceAll);
+  QString result;
+  qsizetype rest = 0;
+  while (rest < S.size()) {
+    const qsizetype match = S.indexOf(OldPattern, rest, cs);
+    if (match < 0)
+      break;
+    const qsizetype end = match + OldPattern.size();
+    if (WholeWordOnly) {
+      const QChar* before = nullptr;
+      if (match > rest)
+        before = S.constData() + match - 1;
+      else if (!result.isEmpty())
+        before = result.constData() + result.size() - 1;
+      const QChar* after = end < S.size() ? S.constData() + end : nullptr;
+      if (!IsDelimiter(before) || !IsDelimiter(after)) {
+        result += QStringView(S).mid(rest, end - rest);
+        rest = end;
+        continue;
+      }
+    }
+    result += QStringView(S).mid(rest, match - rest);
+    result += NewPattern;
+    rest = end;
+    if (!all)
+      break;
+  }
+  result += QStringView(S).mid(rest);
+  return result;
+}
+
+QString ApplyKeepStrCase(const QString& S)
+{
+  QStringList words;
+  for (const QString& w : WriteTagsOptions.KeepStrCase)
+    if (!w.trimmed().isEmpty())
+      words << w;
+  QString result = S;
+  for (const QString& w : words)
+    result = ReplaceWholeWord(result, w, w, true,
+                              int(TReplaceFlag::ReplaceAll) | int(TReplaceFlag::IgnoreCase));
+  for (const QString& w : words) {
+    if (result.startsWith(w, Qt::CaseInsensitive)) {
+      result[0] = result[0].toUpper();
+      break;
+    }
+  }
+  const QString extensions = SupportedExtensions();
+  for (const QString& w : words) {
+    if (!extensions.contains(w.toUpper()))
+      continue;
+    const qsizetype first = result.indexOf(w, 0, Qt::CaseInsensitive);
+    if (first >= 0 && first + w.size() == result.size())
+      result.replace(first, w.size(), w);
+  }
+  return result;
+}
+
+QString CapitalizeEachWord(const QString& S)
+{
+  QString r = S.toLower();
+  if (r.isEmpty())
+    return r;
+  r[0] = r[0].toUpper();
+  const QString& separators = WriteTagsOptions.CapitalizeConfiguration;
+  for (qsizetype i = 0; i + 1 < r.size(); ++i)
+    if (separators.contains(r[i]))
+      r[i + 1] = r[i + 1].toUpper();
+  return ApplyKeepStrCase(r);
+}
+
+QString CapitalizeFirstLetter(const QString& S)
+{
+  QString r = S.toLower();
+  if (r.isEmpty())
+    return r;
+  r[0] = r[0].toUpper();
+  return ApplyKeepStrCase(r);
+}
+
+namespace {
+
+// The texts that case conversions touch, in their order of conversion.
+QList<QString*> CaseTexts(TFileTagData& d)
+{
+  return {&d.Title, &d.Artist, &d.Album, &d.Genre, &d.Composer, &d.OrigArtist, &d.Copyright,
+          &d.URL, &d.EncodedBy, &d.Mood, &d.AlbumArtist, &d.Conductor, &d.Lyricist,
+          &d.OrigLyricist, &d.RadioName, &d.LabelTitle, &d.Sorting.Title, &d.Sorting.Artist,
+          &d.Sorting.AlbumArtist, &d.Sorting.Album, &d.Sorting.Composer, &d.Sorting.Show};
+}
+
+template <typename Fn> void CapitalizeTexts(TFileTagData& d, Fn fn)
+{
+  LowerCaseTagData(d);
+  for (QString* s : CaseTexts(d))
+    if (s != &d.URL)
+      *s = fn(*s);
+}
+
+} // namespace
+
+void LowerCaseTagData(TFileTagData& Data)
+{
+  for (QString* s : CaseTexts(Data))
+    *s = s->toLower();
+}
+
+void UpperCaseTagData(TFileTagData& Data)
+{
+  for (QString* s : CaseTexts(Data))
+    *s = s->toUpper();
+}
+
+void CapitalizeEachWordTagData(TFileTagData& Data) { CapitalizeTexts(Data, CapitalizeEachWord); }
+
+void CapitalizeFirstLetterTagData(TFileTagData& Data) { CapitalizeTexts(Data, CapitalizeFirstLetter); }
+
+namespace {
+
+template <typename F>
+TId3v1Tag WithTexts(const TId3v1Tag& Tag, F Convert)
+{
+  TId3v1Tag r = Tag;
+  r.Artist = Convert(Tag.Artist);
+  r.Title = Convert(Tag.Title);
+  r.Album = Convert(Tag.Album);
+  r.Year = Convert(Tag.Year);
+  r.Comment = Convert(Tag.Comment);
+  return r;
+}
+
+} // namespace
+
+TId3v1Tag LowerCaseId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return s.toLower(); });
+}
+
+TId3v1Tag UpperCaseId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return s.toUpper(); });
+}
+
+TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return CapitalizeEachWord(s); });
+}
+
+TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag)
+{
+  return WithTexts(Tag, [](const QString& s) { return CapitalizeFirstLetter(s); });
+}
