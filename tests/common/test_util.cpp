@@ -58,6 +58,12 @@ bool HaveProgram(const QString& Program)
   return !QStandardPaths::findExecutable(Program).isEmpty();
 }
 
+bool InCi()
+{
+  const QByteArray ci = qgetenv("CI").trimmed().toLower();
+  return ci == "true" || ci == "1";
+}
+
 QString LytagPath() { return QStringLiteral(LYTAG_EXE); }
 
 TRunResult RunLytag(const QStringList& Args) { return RunProgram(LytagPath(), Args); }

@@ -9,7 +9,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <deque>
+
+// Ends the test for a missing outside tool or fixture: fails in CI, skips elsewhere.
+#define LYTEST_MISSING(Why)                                                                                  \
+  if (::lytest::InCi())                                                                                      \
+    GTEST_FAIL() << Why;                                                                                     \
+  else                                                                                                       \
+    GTEST_SKIP() << Why
 
 namespace lytest {
 
@@ -38,6 +47,10 @@ TRunResult RunProgram(const QString& Program, const QStringList& Args, int Timeo
 // Runs Debian's own interpreter (the one python3-mutagen is installed for).
 TRunResult RunPython(const QString& Script, const QStringList& Args = {});
 bool HaveProgram(const QString& Program);
+// True in CI (CI=true), where the install script has put every outside tool
+// in place: a missing tool or a fixture that could not be made is a failure
+// there, and only a skip on a developer's machine.
+bool InCi();
 // The developer tool built beside the tests.
 QString LytagPath();
 TRunResult RunLytag(const QStringList& Args);
