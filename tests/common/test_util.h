@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 // Ends the test for a missing outside tool or fixture: fails in CI, skips elsewhere.
 #define LYTEST_MISSING(Why)                                                                                  \
@@ -51,6 +52,11 @@ bool HaveProgram(const QString& Program);
 // in place: a missing tool or a fixture that could not be made is a failure
 // there, and only a skip on a developer's machine.
 bool InCi();
+// A fixture file that many test processes share: made by Make once per test
+// run (scripts/test.sh clears the folder first) and kept in the build tree, so
+// each test program does not run the encoders again. Empty when it could not
+// be made.
+QByteArray SharedFixture(const QString& Name, const std::function<QByteArray()>& Make);
 // The developer tool built beside the tests.
 QString LytagPath();
 TRunResult RunLytag(const QStringList& Args);

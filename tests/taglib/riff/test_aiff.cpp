@@ -58,7 +58,9 @@ QByteArray MakeAiff(const QStringList& SoxArgs, const QString& Name)
 
 const QByteArray& ToneAiff()
 {
-  static const QByteArray bytes = MakeAiff({"-r", "22050", "-c", "1", "-b", "16"}, "tone.aiff");
+  static const QByteArray bytes = SharedFixture(QStringLiteral("tone-22050-mono-16.aiff"), [] {
+    return MakeAiff({"-r", "22050", "-c", "1", "-b", "16"}, "tone.aiff");
+  });
   return bytes;
 }
 

@@ -86,13 +86,13 @@ QMap<QByteArray, QByteArray> InfoItems(const QByteArray& F)
 // A sox tone as a plain WAV: "fmt " and "data" only.
 const QByteArray& ToneWav()
 {
-  static const QByteArray bytes = [] {
+  static const QByteArray bytes = SharedFixture(QStringLiteral("tone-22050-mono-16.wav"), [] {
     TTempDir dir;
     const QString wav = dir.File("tone.wav");
     if (RunProgram("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "0.4", "sine", "440"}).ExitCode != 0)
       return QByteArray();
     return ReadFileBytes(wav);
-  }();
+  });
   return bytes;
 }
 
