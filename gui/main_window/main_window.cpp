@@ -206,37 +206,8 @@ void TFormMain::CreateControls()
   PageControl = new QTabWidget(DockablePanelToolsBar);
   PageControl->setObjectName(QStringLiteral("PageControl"));
 
-  auto* rename = new QWidget(PageControl);
-  auto* rl = new QGridLayout(rename);
-  ComboBoxRenameFileNameMask = new QComboBox(rename);
-  ComboBoxRenameFileNameMask->setEditable(true);
-  EditRenameResultPreview = new QLineEdit(rename);
-  EditRenameResultPreview->setReadOnly(true);
-  CheckBoxReplaceSpaces = new QCheckBox(tr("Replace spaces with underscores"), rename);
-  RadioGroupRenameFilesCase = new TOrvlCheckRadioGroup(tr("Case:"), rename);
-  rl->addWidget(new QLabel(tr("File name mask:"), rename), 0, 0);
-  rl->addWidget(ComboBoxRenameFileNameMask, 0, 1);
-  rl->addWidget(EditRenameResultPreview, 1, 1);
-  rl->addWidget(CheckBoxReplaceSpaces, 2, 1);
-  rl->addWidget(RadioGroupRenameFilesCase, 0, 2, 3, 1);
-  PageControl->addTab(rename, tr("Rename Files (F4)"));
-
-  CreateTagPanel(); // the "Multi File Tag Editor (Ctrl+F4)" tab
-
-  auto* fileToTag = new QWidget(PageControl);
-  auto* ftl = new QGridLayout(fileToTag);
-  ComboBoxFileToTagFileNameMask = new QComboBox(fileToTag);
-  ComboBoxFileToTagFileNameMask->setEditable(true);
-  EditFileToTagResultPreview = new QLineEdit(fileToTag);
-  EditFileToTagResultPreview->setReadOnly(true);
-  CheckBoxReplaceUnderscores = new QCheckBox(tr("Replace underscores with spaces"), fileToTag);
-  RadioGroupFileToTagCase = new TOrvlCheckRadioGroup(tr("Case:"), fileToTag);
-  ftl->addWidget(new QLabel(tr("File name mask:"), fileToTag), 0, 0);
-  ftl->addWidget(ComboBoxFileToTagFileNameMask, 0, 1);
-  ftl->addWidget(EditFileToTagResultPreview, 1, 1);
-  ftl->addWidget(CheckBoxReplaceUnderscores, 2, 1);
-  ftl->addWidget(RadioGroupFileToTagCase, 0, 2, 3, 1);
-  PageControl->addTab(fileToTag, tr("Get Tags from File Name (Shift+F4)"));
+  CreateTagPanel();    // the "Multi File Tag Editor (Ctrl+F4)" tab
+  CreateRenamePages(); // the rename and tags-from-file-name tabs on both sides of it (rename_commands.cpp)
 
   for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
     g->SetItems(CaseItems());

@@ -1,0 +1,219 @@
+#include "gui/main_window/rename_commands.h"
+
+#include "core/rename/name_to_tag.h"
+#include "gui/common/message_box.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_commands.h"
+#include "gui/panels/file_name_to_tag_panel.h"
+#include "gui/panels/rename_panel.h"
+#include "gui/widgets/check_group_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QTabWidget>
+
+namespace {
+
+// An undo entry: the old path, a NUL (which no path holds) and the new path.
+QString UndoEntry(const TRenameMove& Move) { return Move.OldPath + QChar(0) + Move.NewPath; }
+
+TRenameMove UndoMove(const QString& Entry)
+{
+  const qsizetype cut = Entry.indexOf(QChar(0));
+  return cut < 0 ? TRenameMove{} : TRenameMove{Entry.left(cut), Entry.mid(cut + 1)};
+}
+
+int CaseIndexOf(const TOrvlCheckRadioGroup* Group) { return Group->Checked() ? Group->ItemIndex() : -1; }
+
+} // namespace
+
+TMainRenameCommands::TMainRenameCommands(TFormMain* Window)
+    : QObject(Window), FMain(Window), FRenamePanel(new TRenamePanel(Window)),
+      FFileToTagPanel(new TFileNameToTagPanel(Window))
+{
+  connect(FRenamePanel->actMainFunctions_Rename, &QAction::triggered, this,
+          &TMainRenameCommands::actMainFunctions_RenameExecute);
+  connect(FRenamePanel->actMainFunctions_RenUndo, &QAction::triggered, this,
+          &TMainRenameCommands::actMainFunctions_RenUndoExecute);
+  connect(FFileToTagPanel->actMainFunctions_FileToTagWrite, &QAction::triggered, this,
+          &TMainRenameCommands::actMainFunctions_FileToTagWriteExecute);
+  connect(FRenamePanel->ComboBoxRenameFileNameMask, &QComboBox::editTextChanged, this,
+          &TMainRenameCommands::ComboBoxRenameFileNameMaskChange);
+  connect(FFileToTagPanel->ComboBoxFileToTagFileNameMask, &QComboBox::editTextChanged, this,
+          &TMainRenameCommands::ComboBoxFileToTagFileNameMaskChange);
+  TMusicFilesModel* model = FMain->MusicFilesList->Model();
+  for (auto signal : {&TMusicFilesModel::FilesSelectionChange, &TMusicFilesModel::FolderLoaded})
+    connect(model, signal, this, [this] {
+      UpdateActions();
+      ComboBoxRenameFileNameMaskChange();
+      ComboBoxFileToTagFileNameMaskChange();
+    });
+  UpdateActions();
+}
+
+TFileNameFormatterOptions TMainRenameCommands::FormatterOptions() const
+{
+  TFileNameFormatterOptions o;
+  o.CaseIndex = CaseIndexOf(FRenamePanel->RadioGroupRenameFilesCase);
+  o.ReplaceSpaces = FRenamePanel->CheckBoxReplaceSpaces->isChecked();
+  o.AlwaysRemoveLeadingZeroFromDiscValue = FMain->Options.AlwaysRemoveLeadingZeroFromDiscValue;
+  o.SelectedFilesCount = FMain->MusicFilesList->SelectedFilesCount();
+  const QString sep = QLocale().decimalPoint();
+  o.DecimalSeparator = sep.isEmpty() ? QChar(u'.') : sep.front();
+  return o;
+}
+
+void TMainRenameCommands::UpdateActions()
+{
+  const bool any = FMain->MusicFilesList->SelectedFilesCount() > 0;
+  FRenamePanel->actMainFunctions_Rename->setEnabled(any);
+  FRenamePanel->actMainFunctions_RenUndo->setEnabled(!FMain->UndoStringList.isEmpty());
+  FFileToTagPanel->actMainFunctions_FileToTagWrite->setEnabled(any);
+}
+
+void TMainRenameCommands::ComboBoxRenameFileNameMaskChange()
+{
+  FRenamePanel->EditRenameResultPreview->setText(
+      MaskPreviewLine(FRenamePanel->ComboBoxRenameFileNameMask->currentText(),
+                      FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile()));
+}
+
+void TMainRenameCommands::ComboBoxFileToTagFileNameMaskChange()
+{
+  FFileToTagPanel->EditFileToTagResultPreview->setText(
+      FileToTagPreviewLine(FFileToTagPanel->ComboBoxFileToTagFileNameMask->currentText(),
+                           FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile()));
+}
+
+void TMainRenameCommands::actMainFunctions_RenameExecute()
+{
+  RenameSelectedFiles(FRenamePanel->ComboBoxRenameFileNameMask->currentText());
+}
+
+void TMainRenameCommands::RenameSelectedFiles(const QString& Mask)
+{
+  TMusicFilesModel* model = FMain->MusicFilesList->Model();
+  const QString problem = CheckRenameMask(Mask, model->CurrentFolder());
+  if (!problem.isEmpty()) {
+    OrvlMessageDlg(problem, mtError, mbOK);
+    return;
+  }
+  if (!FMain->DoProcessAllFiles())
+    return;
+
+  FMain->MusicFilesList->setUpdatesEnabled(false);
+  FMain->MainFormBusyYes();
+  FMain->UndoStringList.clear();
+  FCreatedFolders.clear();
+  TFileRenamer renamer;
+  renamer.ShowError = [](const QString& Text) { OrvlMessageDlg(Text, mtError, mbOK); };
+  TRenameRunOptions options;
+  options.Formatter = FormatterOptions();
+  options.DontRenameFileIfFileWithThisNameExists = FMain->Options.DontRenameFileIfFileWithThisNameExists;
+  const TRenameRunResult result = renamer.Run(*model, Mask, options);
+  for (const TRenameMove& m : result.Log.Moves)
+    FMain->UndoStringList << UndoEntry(m);
+  FCreatedFolders = result.Log.CreatedFolders;
+  FMain->MusicFilesList->setUpdatesEnabled(true);
+  FMain->MainFormBusyNo();
+  emit model->FilesSelectionChange();
+
+  if (!result.Skipped.isEmpty() &&
+      OrvlMessageDlg(tr("You are trying to create more than one file with the same name in a folder. \nBecause of "
+                        "this, some files cannot be renamed.") +
+                         QStringLiteral("\n\n") + tr("Do you want that Lyrano select only not renamed files?"),
+                     mtInformation, mbYes | mbNo) == mrYes) {
+    model->MySelectNone();
+    for (TFileListNode* n : result.Skipped) {
+      if (model->UseCheckBoxes())
+        model->SetCheckState(n, Qt::Checked);
+      else
+        model->SetSelected(n, true);
+    }
+    emit model->SelectionFlagsChanged();
+    emit model->FilesSelectionChange();
+  }
+  UpdateActions();
+}
+
+void TMainRenameCommands::actMainFunctions_RenUndoExecute()
+{
+  if (FMain->UndoStringList.isEmpty())
+    return;
+  FMain->MainFormBusyYes();
+  TRenameUndoLog log;
+  for (const QString& e : FMain->UndoStringList)
+    if (!e.isEmpty())
+      log.Moves << UndoMove(e);
+  log.CreatedFolders = FCreatedFolders;
+  TFileRenamer renamer;
+  renamer.ShowError = [](const QString& Text) { OrvlMessageDlg(Text, mtError, mbOK); };
+  renamer.Undo(log);
+  FMain->UndoStringList.clear();
+  FCreatedFolders.clear();
+  FMain->MainFormBusyNo();
+  FMain->MusicFilesList->RefreshFilesList();
+  UpdateActions();
+}
+
+void TMainRenameCommands::actMainFunctions_FileToTagWriteExecute()
+{
+  if (FMain->DoProcessAllFiles())
+    WriteTagsFromFileNames();
+}
+
+void TMainRenameCommands::WriteTagsFromFileNames()
+{
+  const QString mask = FFileToTagPanel->ComboBoxFileToTagFileNameMask->currentText();
+  if (mask.trimmed().isEmpty()) {
+    OrvlMessageDlg(tr("First fill in the \"File name mask\"!"), mtInformation, mbOK);
+    return;
+  }
+  FMain->MainFormBusyYes();
+  QProgressBar* bar = FMain->ProgressBar;
+  bar->setValue(0);
+  bar->show();
+  TNameToTagWriter writer;
+  writer.Progress = [bar](int Percent) {
+    bar->setValue(Percent);
+    bar->repaint();
+  };
+  TNameToTagOptions options;
+  options.Mask = mask;
+  options.ReplaceUnderscores = FFileToTagPanel->CheckBoxReplaceUnderscores->isChecked();
+  options.CaseIndex = CaseIndexOf(FFileToTagPanel->RadioGroupFileToTagCase);
+  writer.Run(*FMain->MusicFilesList->Model(), options);
+  bar->setValue(0);
+  bar->hide();
+  FMain->MainFormBusyNo();
+}
+
+// ---- the main window's side (members of TFormMain) ----
+
+void TFormMain::CreateRenamePages()
+{
+  FRenameCommands = new TMainRenameCommands(this);
+  TRenamePanel* rename = FRenameCommands->RenamePanel();
+  ComboBoxRenameFileNameMask = rename->ComboBoxRenameFileNameMask;
+  EditRenameResultPreview = rename->EditRenameResultPreview;
+  CheckBoxReplaceSpaces = rename->CheckBoxReplaceSpaces;
+  RadioGroupRenameFilesCase = rename->RadioGroupRenameFilesCase;
+  PageControl->insertTab(0, rename, tr("Rename Files (F4)"));
+  TFileNameToTagPanel* toTag = FRenameCommands->FileToTagPanel();
+  ComboBoxFileToTagFileNameMask = toTag->ComboBoxFileToTagFileNameMask;
+  EditFileToTagResultPreview = toTag->EditFileToTagResultPreview;
+  CheckBoxReplaceUnderscores = toTag->CheckBoxReplaceUnderscores;
+  RadioGroupFileToTagCase = toTag->RadioGroupFileToTagCase;
+  PageControl->addTab(toTag, tr("Get Tags from File Name (Shift+F4)"));
+}
+
+QString TFormMain::GetNewFilenameForNode(const TFileListNode* ANode, int Nr, const QString& AMask) const
+{
+  return ::GetNewFilenameForNode(ANode->Data, Nr, AMask, FRenameCommands->FormatterOptions());
+}
