@@ -1,5 +1,6 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_commands.h"
+#include "gui/main_window/rename_commands.h"
 
 #include "gui/widgets/check_group_box.h"
 #include "gui/navigation/folder_navigator.h"
@@ -265,6 +266,7 @@ void TFormMain::CreateMenus()
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addActions({FTagCommands->actFile_CopyTag, FTagCommands->actFile_PasteTag,
                     FTagCommands->actFile_PasteTagToSelected});
+  FRenameCommands->AddMenus(menuBar(), file); // "Rename Folder", "Rename Actions"
   file->addSeparator();
   actFile_Close = file->addAction(tr("&Close"));
   actFile_Close->setObjectName(QStringLiteral("actFile_Close"));

@@ -1,7 +1,10 @@
 #include "gui/main_window/rename_commands.h"
 
 #include "core/rename/name_to_tag.h"
+#include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/dialogs/actions_dialog.h"
+#include "gui/dialogs/rename_folder_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_commands.h"
@@ -15,6 +18,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -54,14 +60,49 @@ TMainRenameCommands::TMainRenameCommands(TFormMain* Window)
       ComboBoxRenameFileNameMaskChange();
       ComboBoxFileToTagFileNameMaskChange();
     });
+
+  actFile_RenameFolder = new QAction(tr("Rename Folder"), Window);
+  actFile_RenameFolder->setObjectName(QStringLiteral("actFile_RenameFolder"));
+  connect(actFile_RenameFolder, &QAction::triggered, this, &TMainRenameCommands::actFile_RenameFolderExecute);
+  actActions_ManageActions = new QAction(tr("Manage Actions..."), Window);
+  actActions_ManageActions->setObjectName(QStringLiteral("actActions_ManageActions"));
+  connect(actActions_ManageActions, &QAction::triggered, this,
+          &TMainRenameCommands::actActions_ManageActionsExecute);
+  ToolbarActions = new QToolBar(tr("Rename Actions"), Window);
+  ToolbarActions->setObjectName(QStringLiteral("ToolbarActions"));
+  ToolbarActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  Window->addToolBar(ToolbarActions);
+  ToolbarActions->hide();
+  TBSubmenuItem1 = new QMenu(tr("Rename &Actions"), Window);
+  TBSubmenuItem1->setObjectName(QStringLiteral("TBSubmenuItem1"));
+  for (QWidget* w : {static_cast<QWidget*>(ToolbarActions), static_cast<QWidget*>(TBSubmenuItem1)}) {
+    w->addAction(actActions_ManageActions);
+    if (auto* bar = qobject_cast<QToolBar*>(w))
+      bar->addSeparator();
+    else
+      static_cast<QMenu*>(w)->addSeparator();
+  }
+  LYActionsList.LoadActions(ProgramSettings);
+  UpdateActionsToolbar();
   UpdateActions();
+}
+
+TMainRenameCommands::~TMainRenameCommands()
+{
+  LYActionsList.SaveActions(ProgramSettings);
 }
 
 TFileNameFormatterOptions TMainRenameCommands::FormatterOptions() const
 {
+  return FormatterOptions(CaseIndexOf(FRenamePanel->RadioGroupRenameFilesCase),
+                          FRenamePanel->CheckBoxReplaceSpaces->isChecked());
+}
+
+TFileNameFormatterOptions TMainRenameCommands::FormatterOptions(int CaseIndex, bool ReplaceSpaces) const
+{
   TFileNameFormatterOptions o;
-  o.CaseIndex = CaseIndexOf(FRenamePanel->RadioGroupRenameFilesCase);
-  o.ReplaceSpaces = FRenamePanel->CheckBoxReplaceSpaces->isChecked();
+  o.CaseIndex = CaseIndex;
+  o.ReplaceSpaces = ReplaceSpaces;
   o.AlwaysRemoveLeadingZeroFromDiscValue = FMain->Options.AlwaysRemoveLeadingZeroFromDiscValue;
   o.SelectedFilesCount = FMain->MusicFilesList->SelectedFilesCount();
   const QString sep = QLocale().decimalPoint();
@@ -192,6 +233,92 @@ void TMainRenameCommands::WriteTagsFromFileNames()
   bar->setValue(0);
   bar->hide();
   FMain->MainFormBusyNo();
+}
+
+void TMainRenameCommands::AddMenus(QMenuBar* Bar, QMenu* File)
+{
+  File->addAction(actFile_RenameFolder);
+  Bar->addMenu(TBSubmenuItem1);
+}
+
+void TMainRenameCommands::UpdateActionsToolbar()
+{
+  ToolbarActions->setUpdatesEnabled(false);
+  for (QWidget* w : {static_cast<QWidget*>(ToolbarActions), static_cast<QWidget*>(TBSubmenuItem1)}) {
+    const QList<QAction*> items = w->actions();
+    for (qsizetype i = items.size() - 1; i >= 2; --i) {
+      w->removeAction(items[i]);
+      delete items[i];
+    }
+  }
+  for (int i = 0; i < LYActionsList.List.size(); ++i) {
+    const QString caption = LYActionsList.List[i].FActionName;
+    for (QWidget* w : {static_cast<QWidget*>(ToolbarActions), static_cast<QWidget*>(TBSubmenuItem1)}) {
+      auto* a = new QAction(caption, w);
+      a->setObjectName((w == ToolbarActions ? QStringLiteral("RenameToolbarAction%1")
+                                            : QStringLiteral("RenameSubmenuAction%1"))
+                           .arg(i));
+      a->setData(i);
+      connect(a, &QAction::triggered, this, [this, i] { RunAction(i); });
+      w->addAction(a);
+    }
+  }
+  ToolbarActions->setUpdatesEnabled(true);
+}
+
+void TMainRenameCommands::RunAction(int AActionIndex)
+{
+  if (AActionIndex < 0 || AActionIndex >= LYActionsList.List.size())
+    return;
+  const TLYAction action = LYActionsList.List[AActionIndex];
+  const QString fileMask = ActionMask(action.FFileNameMask);
+  const QString folderMask = ActionMask(action.FFolderNameMask);
+  if (action.FFileNameMaskBool && !fileMask.isEmpty()) {
+    QCheckBox* box = FRenamePanel->CheckBoxReplaceSpaces;
+    const bool keep = box->isChecked();
+    box->setChecked(action.FReplaceSpacesWithUnderscores);
+    RenameSelectedFiles(fileMask);
+    box->setChecked(keep);
+  }
+  if (action.FFolderNameMaskBool && !folderMask.isEmpty()) {
+    TFormRenameFolder folder(FMain, FMain);
+    const bool keep = folder.CheckBoxReplaceSpaces->isChecked();
+    folder.CheckBoxReplaceSpaces->setChecked(action.FReplaceSpacesWithUnderscores);
+    TMusicFilesList* list = FMain->MusicFilesList;
+    const bool applyToAll = list->Model()->FirstNode() && list->Model()->HaveFoldersInFilesList();
+    if (!applyToAll && !list->FocusedNode())
+      for (TFileListNode* n = list->GetFirstSelected(); n; n = list->GetNextSelected(n))
+        if (n->IsFile()) {
+          list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(n), QItemSelectionModel::NoUpdate);
+          break;
+        }
+    folder.RenameFolders(folderMask, applyToAll);
+    folder.CheckBoxReplaceSpaces->setChecked(keep);
+  }
+}
+
+void TMainRenameCommands::actFile_RenameFolderExecute()
+{
+  TFormRenameFolder dialog(FMain, FMain);
+  dialog.exec();
+}
+
+void TMainRenameCommands::actActions_ManageActionsExecute()
+{
+  {
+    TFormActions dialog(LYActionsList, FMain);
+    dialog.CheckBoxUnderscores->setText(FRenamePanel->CheckBoxReplaceSpaces->text());
+    QStringList masks;
+    for (int i = 0; i < FRenamePanel->ComboBoxRenameFileNameMask->count(); ++i)
+      masks << FRenamePanel->ComboBoxRenameFileNameMask->itemText(i);
+    dialog.ComboBoxFileNameMask->addItems(masks);
+    QStringList folderMasks;
+    ProgramSettings.ReadMultiString(QStringLiteral("FormRenameFolder"), QStringLiteral("FolderRenameMasks"),
+                                    folderMasks);
+    dialog.ComboBoxFolderNameMask->addItems(folderMasks);
+    dialog.exec();
+  }
+  UpdateActionsToolbar();
 }
 
 // ---- the main window's side (members of TFormMain) ----

@@ -6,9 +6,14 @@
 // through the program's message boxes.
 
 #include "core/rename/file_renamer.h"
+#include "core/rename/rename_actions.h"
 
 #include <QObject>
 
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
 class TFormMain;
 class TRenamePanel;
 class TFileNameToTagPanel;
@@ -21,8 +26,25 @@ public:
   TRenamePanel* RenamePanel() const { return FRenamePanel; }
   TFileNameToTagPanel* FileToTagPanel() const { return FFileToTagPanel; }
 
-  // The formatter's choices as the rename tab shows them now.
+  ~TMainRenameCommands() override; // stores the rename actions
+
+  // The formatter's choices as the rename tab shows them now, or with a case
+  // choice and replace-spaces state of another window.
   TFileNameFormatterOptions FormatterOptions() const;
+  TFileNameFormatterOptions FormatterOptions(int CaseIndex, bool ReplaceSpaces) const;
+
+  // "Rename Folder" and the rename actions: the toolbar and the submenu.
+  QAction* actFile_RenameFolder;
+  QAction* actActions_ManageActions;
+  QToolBar* ToolbarActions;
+  QMenu* TBSubmenuItem1;
+  TLYActionsList LYActionsList;
+  // Puts "Rename Folder" and the actions submenu into the main menu.
+  void AddMenus(QMenuBar* Bar, QMenu* File);
+  void UpdateActionsToolbar();
+  void RunAction(int AActionIndex);
+  void actFile_RenameFolderExecute();
+  void actActions_ManageActionsExecute();
 
   void actMainFunctions_RenameExecute();
   // The rename loop with a given mask (also for rename actions).
