@@ -103,6 +103,16 @@ QString MaskPreviewCaption(const TMaskVariable& Variable)
   return Variable.PreviewCaption ? Tr(Variable.PreviewCaption) : QString();
 }
 
+void AddSavedMask(QStringList& List, const QString& Mask)
+{
+  for (qsizetype i = 0; i < List.size(); ++i)
+    if (List[i].compare(Mask, Qt::CaseInsensitive) == 0) {
+      List.removeAt(i);
+      break;
+    }
+  List.prepend(Mask);
+}
+
 QString RenameFailureText()
 {
   return Tr("Error in file or file does not contain tag or it new name don't contain any text.");

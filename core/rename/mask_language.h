@@ -30,6 +30,10 @@ const QList<TMaskVariable>& MaskVariables();
 // The localized preview caption of a code (empty for an unknown code).
 QString MaskPreviewCaption(const TMaskVariable& Variable);
 
+// The saved-mask list of the mask boxes: Mask goes to the top; an entry equal
+// to it without regard to case goes, so no mask is listed twice.
+void AddSavedMask(QStringList& List, const QString& Mask);
+
 // The text the formatter returns when a file cannot be given a new name.
 QString RenameFailureText();
 

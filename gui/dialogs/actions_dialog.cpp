@@ -43,12 +43,18 @@ TFormActions::TFormActions(TLYActionsList& Actions, QWidget* Parent) : QDialog(P
   ComboBoxFolderNameMask = new QComboBox(GroupProperties);
   ComboBoxFolderNameMask->setEditable(true);
   ComboBoxFolderNameMask->setInsertPolicy(QComboBox::NoInsert);
+  ButtonFileMaskEditor = new QPushButton(tr("&Mask Editor"), GroupProperties);
+  ButtonFolderMaskEditor = new QPushButton(tr("&Mask Editor"), GroupProperties);
+  for (QPushButton* b : {ButtonFileMaskEditor, ButtonFolderMaskEditor})
+    b->setAutoDefault(false);
   CheckBoxUnderscores = new QCheckBox(tr("Replace spaces with underscores"), GroupProperties);
   auto* pl = new QGridLayout(GroupProperties);
   pl->addWidget(new QLabel(tr("Action name:"), GroupProperties), 0, 0);
   pl->addWidget(EditActionName, 0, 1);
   pl->addWidget(CheckBoxFileNameMask, 1, 0);
   pl->addWidget(ComboBoxFileNameMask, 1, 1);
+  pl->addWidget(ButtonFileMaskEditor, 1, 2);
+  pl->addWidget(ButtonFolderMaskEditor, 2, 2);
   pl->addWidget(CheckBoxFolderNameMask, 2, 0);
   pl->addWidget(ComboBoxFolderNameMask, 2, 1);
   pl->addWidget(CheckBoxUnderscores, 3, 1);
@@ -66,6 +72,14 @@ TFormActions::TFormActions(TLYActionsList& Actions, QWidget* Parent) : QDialog(P
   connect(ButtonAddAction, &QPushButton::clicked, this, &TFormActions::act_AddActionExecute);
   connect(ButtonRemoveAction, &QPushButton::clicked, this, &TFormActions::act_RemoveActionExecute);
   connect(ButtonOk, &QPushButton::clicked, this, &TFormActions::ButtonOkClick);
+  connect(ButtonFileMaskEditor, &QPushButton::clicked, this, [this] {
+    if (FileMaskEditor)
+      FileMaskEditor();
+  });
+  connect(ButtonFolderMaskEditor, &QPushButton::clicked, this, [this] {
+    if (FolderMaskEditor)
+      FolderMaskEditor();
+  });
   connect(CheckBoxFileNameMask, &QCheckBox::clicked, this, &TFormActions::UpdateMaskBoxes);
   connect(CheckBoxFolderNameMask, &QCheckBox::clicked, this, &TFormActions::UpdateMaskBoxes);
   connect(ListActions, &QListWidget::currentRowChanged, this, [this](int Row) { ChangeCurrentAction(Row); });
@@ -116,6 +130,8 @@ void TFormActions::UpdateMaskBoxes()
   const bool group = GroupProperties->isEnabled();
   ColorAndDisableControl(ComboBoxFileNameMask, group && CheckBoxFileNameMask->isChecked());
   ColorAndDisableControl(ComboBoxFolderNameMask, group && CheckBoxFolderNameMask->isChecked());
+  ButtonFileMaskEditor->setEnabled(group && CheckBoxFileNameMask->isChecked());
+  ButtonFolderMaskEditor->setEnabled(group && CheckBoxFolderNameMask->isChecked());
 }
 
 void TFormActions::RefuseName(const QString& Message)

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -30,7 +32,12 @@ public:
   QCheckBox* CheckBoxFolderNameMask;
   QComboBox* ComboBoxFolderNameMask;
   QCheckBox* CheckBoxUnderscores;
+  QPushButton* ButtonFileMaskEditor;
+  QPushButton* ButtonFolderMaskEditor;
   QPushButton* ButtonOk;
+  // The two mask editors, as the owner of the dialog runs them.
+  std::function<void()> FileMaskEditor;
+  std::function<void()> FolderMaskEditor;
 
   int CurrentActionIndex() const { return FCurentActionIndex; }
 

@@ -6,6 +6,7 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/rename_commands.h"
+#include "gui/dialogs/mask_editor.h"
 #include "gui/widgets/check_group_box.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@ TFormRenameFolder::TFormRenameFolder(TFormMain* Main, QWidget* Parent) : QDialog
   ComboBoxFileNameMask->setObjectName(QStringLiteral("ComboBoxFileNameMask"));
   ComboBoxFileNameMask->setEditable(true);
   ComboBoxFileNameMask->setInsertPolicy(QComboBox::NoInsert);
+  ButtonMaskEditor = new QPushButton(tr("Mask Editor"), this);
+  ButtonMaskEditor->setAutoDefault(false);
   CheckBoxReplaceSpaces = new QCheckBox(tr("Replace &spaces by underscores"), this);
   RadioGroupRenameCase = new TOrvlCheckRadioGroup(tr("Case:"), this);
   RadioGroupRenameCase->SetColumns(2);
@@ -44,6 +47,7 @@ TFormRenameFolder::TFormRenameFolder(TFormMain* Main, QWidget* Parent) : QDialog
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(tr("Folder name mask:"), this), 0, 0);
   grid->addWidget(ComboBoxFileNameMask, 0, 1);
+  grid->addWidget(ButtonMaskEditor, 0, 2);
   grid->addWidget(CheckBoxReplaceSpaces, 1, 1);
   grid->addWidget(RadioGroupRenameCase, 2, 1);
   grid->addWidget(new QLabel(tr("Result preview:"), this), 3, 0);
@@ -73,6 +77,12 @@ TFormRenameFolder::TFormRenameFolder(TFormMain* Main, QWidget* Parent) : QDialog
     connect(RadioGroupRenameCase->Button(i), &QAbstractButton::clicked, this,
             &TFormRenameFolder::ComboBoxFileNameMaskChange);
   connect(ButtonRename, &QPushButton::clicked, this, &TFormRenameFolder::ButtonRenameClick);
+  connect(ButtonMaskEditor, &QPushButton::clicked, this, [this] {
+    EditMaskInEditor(ComboBoxFileNameMask, TMaskContext::FolderRename,
+                     FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile(),
+                     FMain->MusicFilesList->CurrentFolder());
+    ComboBoxFileNameMaskChange();
+  });
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

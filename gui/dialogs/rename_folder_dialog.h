@@ -25,6 +25,7 @@ public:
   TOrvlCheckRadioGroup* RadioGroupRenameCase;
   QLineEdit* EditResultPreview;
   QCheckBox* CheckBoxApplyToAllFolders;
+  QPushButton* ButtonMaskEditor;
   QPushButton* ButtonRename;
   QPushButton* ButtonCancel;
 

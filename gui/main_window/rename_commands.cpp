@@ -4,6 +4,9 @@
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/dialogs/actions_dialog.h"
+#include "gui/dialogs/file_name_to_tag_preview.h"
+#include "gui/dialogs/mask_editor.h"
+#include "gui/dialogs/rename_preview_dialog.h"
 #include "gui/dialogs/rename_folder_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
@@ -22,6 +25,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -43,6 +47,14 @@ TMainRenameCommands::TMainRenameCommands(TFormMain* Window)
     : QObject(Window), FMain(Window), FRenamePanel(new TRenamePanel(Window)),
       FFileToTagPanel(new TFileNameToTagPanel(Window))
 {
+  connect(FRenamePanel->actMainFunctions_RenamePreview, &QAction::triggered, this,
+          &TMainRenameCommands::actMainFunctions_RenamePreviewExecute);
+  connect(FFileToTagPanel->actMainFunctions_FileToTagPreview, &QAction::triggered, this,
+          &TMainRenameCommands::actMainFunctions_FileToTagPreviewExecute);
+  connect(FRenamePanel->ButtonRenameFilesMaskEditor, &QPushButton::clicked, this,
+          &TMainRenameCommands::ButtonRenameFilesMaskEditorClick);
+  connect(FFileToTagPanel->ButtonFileToTagMaskEditor, &QPushButton::clicked, this,
+          &TMainRenameCommands::ButtonFileToTagMaskEditorClick);
   connect(FRenamePanel->actMainFunctions_Rename, &QAction::triggered, this,
           &TMainRenameCommands::actMainFunctions_RenameExecute);
   connect(FRenamePanel->actMainFunctions_RenUndo, &QAction::triggered, this,
@@ -114,6 +126,8 @@ void TMainRenameCommands::UpdateActions()
 {
   const bool any = FMain->MusicFilesList->SelectedFilesCount() > 0;
   FRenamePanel->actMainFunctions_Rename->setEnabled(any);
+  FRenamePanel->actMainFunctions_RenamePreview->setEnabled(any);
+  FFileToTagPanel->actMainFunctions_FileToTagPreview->setEnabled(any);
   FRenamePanel->actMainFunctions_RenUndo->setEnabled(!FMain->UndoStringList.isEmpty());
   FFileToTagPanel->actMainFunctions_FileToTagWrite->setEnabled(any);
 }
@@ -130,6 +144,40 @@ void TMainRenameCommands::ComboBoxFileToTagFileNameMaskChange()
   FFileToTagPanel->EditFileToTagResultPreview->setText(
       FileToTagPreviewLine(FFileToTagPanel->ComboBoxFileToTagFileNameMask->currentText(),
                            FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile()));
+}
+
+void TMainRenameCommands::actMainFunctions_RenamePreviewExecute()
+{
+  const QString problem = CheckRenameMask(FRenamePanel->ComboBoxRenameFileNameMask->currentText(),
+                                          FMain->MusicFilesList->CurrentFolder());
+  if (!problem.isEmpty()) {
+    OrvlMessageDlg(problem, mtError, mbOK);
+    return;
+  }
+  TFormRenameTest preview(FMain, FMain);
+  preview.exec();
+}
+
+void TMainRenameCommands::actMainFunctions_FileToTagPreviewExecute()
+{
+  TFormFileNameToTagTest preview(FMain, FMain);
+  preview.exec();
+}
+
+void TMainRenameCommands::ButtonRenameFilesMaskEditorClick()
+{
+  EditMaskInEditor(FRenamePanel->ComboBoxRenameFileNameMask, TMaskContext::FileRename,
+                   FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile(),
+                   FMain->MusicFilesList->CurrentFolder());
+  ComboBoxRenameFileNameMaskChange();
+}
+
+void TMainRenameCommands::ButtonFileToTagMaskEditorClick()
+{
+  EditMaskInEditor(FFileToTagPanel->ComboBoxFileToTagFileNameMask, TMaskContext::FileNameToTag,
+                   FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile(),
+                   FMain->MusicFilesList->CurrentFolder());
+  ComboBoxFileToTagFileNameMaskChange();
 }
 
 void TMainRenameCommands::actMainFunctions_RenameExecute()
@@ -316,6 +364,21 @@ void TMainRenameCommands::actActions_ManageActionsExecute()
     ProgramSettings.ReadMultiString(QStringLiteral("FormRenameFolder"), QStringLiteral("FolderRenameMasks"),
                                     folderMasks);
     dialog.ComboBoxFolderNameMask->addItems(folderMasks);
+    // The file mask's editor keeps the rename tab's saved masks; the folder
+    // mask's those of the Rename Folder dialog.
+    dialog.FileMaskEditor = [this, &dialog] {
+      EditMaskInEditor(FRenamePanel->ComboBoxRenameFileNameMask, TMaskContext::FileRename,
+                       FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile(),
+                       FMain->MusicFilesList->CurrentFolder(), dialog.ComboBoxFileNameMask,
+                       dialog.ComboBoxFileNameMask->currentText());
+    };
+    dialog.FolderMaskEditor = [this, &dialog] {
+      TFormRenameFolder folder(FMain, &dialog);
+      EditMaskInEditor(folder.ComboBoxFileNameMask, TMaskContext::FolderRename,
+                       FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile(),
+                       FMain->MusicFilesList->CurrentFolder(), dialog.ComboBoxFolderNameMask,
+                       dialog.ComboBoxFolderNameMask->currentText());
+    };
     dialog.exec();
   }
   UpdateActionsToolbar();

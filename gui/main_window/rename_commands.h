@@ -46,6 +46,10 @@ public:
   void actFile_RenameFolderExecute();
   void actActions_ManageActionsExecute();
 
+  void actMainFunctions_RenamePreviewExecute();
+  void actMainFunctions_FileToTagPreviewExecute();
+  void ButtonRenameFilesMaskEditorClick();
+  void ButtonFileToTagMaskEditorClick();
   void actMainFunctions_RenameExecute();
   // The rename loop with a given mask (also for rename actions).
   void RenameSelectedFiles(const QString& Mask);

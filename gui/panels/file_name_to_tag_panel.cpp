@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,16 @@ TFileNameToTagPanel::TFileNameToTagPanel(QWidget* Parent) : QWidget(Parent)
   actMainFunctions_FileToTagWrite->setObjectName(QStringLiteral("actMainFunctions_FileToTagWrite"));
   actMainFunctions_FileToTagWrite->setToolTip(tr("Write Tags"));
 
+  actMainFunctions_FileToTagPreview = new QAction(tr("&Preview"), this);
+  actMainFunctions_FileToTagPreview->setObjectName(QStringLiteral("actMainFunctions_FileToTagPreview"));
+  actMainFunctions_FileToTagPreview->setToolTip(tr("Preview"));
+  ButtonFileToTagMaskEditor = new QPushButton(tr("&Mask Editor"), this);
+  ButtonFileToTagMaskEditor->setObjectName(QStringLiteral("ButtonFileToTagMaskEditor"));
+  ButtonFileToTagPreview = new QPushButton(actMainFunctions_FileToTagPreview->text(), this);
+  ButtonFileToTagPreview->setObjectName(QStringLiteral("ButtonFileToTagPreview"));
+  connect(ButtonFileToTagPreview, &QPushButton::clicked, actMainFunctions_FileToTagPreview, &QAction::trigger);
+  connect(actMainFunctions_FileToTagPreview, &QAction::changed, this,
+          [this] { ButtonFileToTagPreview->setEnabled(actMainFunctions_FileToTagPreview->isEnabled()); });
   ComboBoxFileToTagFileNameMask = new QComboBox(this);
   ComboBoxFileToTagFileNameMask->setObjectName(QStringLiteral("ComboBoxFileToTagFileNameMask"));
   ComboBoxFileToTagFileNameMask->setEditable(true);
@@ -38,12 +49,16 @@ TFileNameToTagPanel::TFileNameToTagPanel(QWidget* Parent) : QWidget(Parent)
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(tr("File name mask:"), this), 0, 0);
-  grid->addWidget(ComboBoxFileToTagFileNameMask, 0, 1);
+  auto* maskRow = new QHBoxLayout;
+  maskRow->addWidget(ComboBoxFileToTagFileNameMask, 1);
+  maskRow->addWidget(ButtonFileToTagMaskEditor);
+  grid->addLayout(maskRow, 0, 1);
   grid->addWidget(new QLabel(tr("File name preview:"), this), 1, 0);
   grid->addWidget(EditFileToTagResultPreview, 1, 1);
   grid->addWidget(CheckBoxReplaceUnderscores, 2, 1);
   grid->addWidget(RadioGroupFileToTagCase, 3, 1);
   auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ButtonFileToTagPreview);
   buttons->addWidget(ButtonFileToTagWriteTags);
   buttons->addStretch();
   grid->addLayout(buttons, 0, 2, 4, 1);

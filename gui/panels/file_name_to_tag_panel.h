@@ -21,7 +21,10 @@ public:
   QLineEdit* EditFileToTagResultPreview;
   QCheckBox* CheckBoxReplaceUnderscores;
   TOrvlCheckRadioGroup* RadioGroupFileToTagCase;
+  QPushButton* ButtonFileToTagMaskEditor;
+  QPushButton* ButtonFileToTagPreview;
   QPushButton* ButtonFileToTagWriteTags;
 
+  QAction* actMainFunctions_FileToTagPreview;
   QAction* actMainFunctions_FileToTagWrite;
 };

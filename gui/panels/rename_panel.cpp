@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,8 @@ QPushButton* ActionButton(QAction* Action, QWidget* Parent)
 TRenamePanel::TRenamePanel(QWidget* Parent) : QWidget(Parent)
 {
   setObjectName(QStringLiteral("TabSheetRename"));
+  actMainFunctions_RenamePreview = new QAction(tr("&Preview"), this);
+  actMainFunctions_RenamePreview->setObjectName(QStringLiteral("actMainFunctions_RenamePreview"));
   actMainFunctions_Rename = new QAction(tr("&Rename"), this);
   actMainFunctions_Rename->setObjectName(QStringLiteral("actMainFunctions_Rename"));
   actMainFunctions_RenUndo = new QAction(tr("&Undo"), this);
@@ -45,6 +48,10 @@ TRenamePanel::TRenamePanel(QWidget* Parent) : QWidget(Parent)
   RadioGroupRenameFilesCase = new TOrvlCheckRadioGroup(tr("Case:"), this);
   RadioGroupRenameFilesCase->setObjectName(QStringLiteral("RadioGroupRenameFilesCase"));
   RadioGroupRenameFilesCase->SetColumns(2);
+  ButtonRenameFilesMaskEditor = new QPushButton(tr("&Mask Editor"), this);
+  ButtonRenameFilesMaskEditor->setObjectName(QStringLiteral("ButtonRenameFilesMaskEditor"));
+  ButtonRenameFilesPreview = ActionButton(actMainFunctions_RenamePreview, this);
+  ButtonRenameFilesPreview->setObjectName(QStringLiteral("ButtonRenameFilesPreview"));
   ButtonRenameFilesRename = ActionButton(actMainFunctions_Rename, this);
   ButtonRenameFilesRename->setObjectName(QStringLiteral("ButtonRenameFilesRename"));
   ButtonRenameFilesUndo = ActionButton(actMainFunctions_RenUndo, this);
@@ -52,12 +59,16 @@ TRenamePanel::TRenamePanel(QWidget* Parent) : QWidget(Parent)
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(tr("File name mask:"), this), 0, 0);
-  grid->addWidget(ComboBoxRenameFileNameMask, 0, 1);
+  auto* maskRow = new QHBoxLayout;
+  maskRow->addWidget(ComboBoxRenameFileNameMask, 1);
+  maskRow->addWidget(ButtonRenameFilesMaskEditor);
+  grid->addLayout(maskRow, 0, 1);
   grid->addWidget(new QLabel(tr("Result preview:"), this), 1, 0);
   grid->addWidget(EditRenameResultPreview, 1, 1);
   grid->addWidget(CheckBoxReplaceSpaces, 2, 1);
   grid->addWidget(RadioGroupRenameFilesCase, 3, 1);
   auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ButtonRenameFilesPreview);
   buttons->addWidget(ButtonRenameFilesRename);
   buttons->addWidget(ButtonRenameFilesUndo);
   buttons->addStretch();

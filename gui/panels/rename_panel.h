@@ -22,9 +22,12 @@ public:
   QLineEdit* EditRenameResultPreview;
   QCheckBox* CheckBoxReplaceSpaces;
   TOrvlCheckRadioGroup* RadioGroupRenameFilesCase;
+  QPushButton* ButtonRenameFilesMaskEditor;
+  QPushButton* ButtonRenameFilesPreview;
   QPushButton* ButtonRenameFilesRename;
   QPushButton* ButtonRenameFilesUndo;
 
+  QAction* actMainFunctions_RenamePreview;
   QAction* actMainFunctions_Rename;
   QAction* actMainFunctions_RenUndo;
 };

@@ -255,4 +255,18 @@ TEST(MaskLanguage, PreviewLineAndTable)
         EXPECT_FALSE(QByteArray(b.Code).startsWith(a.Code)) << a.Code << " " << b.Code;
 }
 
+TEST(MaskLanguage, SavedMasksKeepOneOfEachNewestFirst)
+{
+  QStringList list{"%1 - %2", "%2"};
+  AddSavedMask(list, "%6 %2");
+  EXPECT_EQ(list, QStringList({"%6 %2", "%1 - %2", "%2"}));
+  AddSavedMask(list, "%1 - %2");
+  EXPECT_EQ(list, QStringList({"%1 - %2", "%6 %2", "%2"}));
+  AddSavedMask(list, "%1 - %2"); // already first
+  EXPECT_EQ(list, QStringList({"%1 - %2", "%6 %2", "%2"}));
+  QStringList cased{"%1 - Live"};
+  AddSavedMask(cased, "%1 - LIVE");
+  EXPECT_EQ(cased, QStringList({"%1 - LIVE"}));
+}
+
 } // namespace
