@@ -4,6 +4,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/dialogs/actions_dialog.h"
+#include "gui/dialogs/edit_file_name_dialog.h"
 #include "gui/dialogs/file_name_to_tag_preview.h"
 #include "gui/dialogs/mask_editor.h"
 #include "gui/dialogs/rename_preview_dialog.h"
@@ -76,6 +77,15 @@ TMainRenameCommands::TMainRenameCommands(TFormMain* Window)
   actFile_RenameFolder = new QAction(tr("Rename Folder"), Window);
   actFile_RenameFolder->setObjectName(QStringLiteral("actFile_RenameFolder"));
   connect(actFile_RenameFolder, &QAction::triggered, this, &TMainRenameCommands::actFile_RenameFolderExecute);
+  actFile_EditFileName = new QAction(tr("Edit File/Folder Name"), Window);
+  actFile_EditFileName->setObjectName(QStringLiteral("actFile_EditFileName"));
+  actFile_EditFileName->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(actFile_EditFileName, &QAction::triggered, this, [this] {
+    if (!FMain->MusicFilesList->FocusedNode())
+      return;
+    TFormEditFileName dialog(FMain, FMain);
+    dialog.exec();
+  });
   actActions_ManageActions = new QAction(tr("Manage Actions..."), Window);
   actActions_ManageActions->setObjectName(QStringLiteral("actActions_ManageActions"));
   connect(actActions_ManageActions, &QAction::triggered, this,
@@ -285,6 +295,7 @@ void TMainRenameCommands::WriteTagsFromFileNames()
 
 void TMainRenameCommands::AddMenus(QMenuBar* Bar, QMenu* File)
 {
+  File->addAction(actFile_EditFileName);
   File->addAction(actFile_RenameFolder);
   Bar->addMenu(TBSubmenuItem1);
 }

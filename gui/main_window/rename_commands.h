@@ -35,6 +35,7 @@ public:
 
   // "Rename Folder" and the rename actions: the toolbar and the submenu.
   QAction* actFile_RenameFolder;
+  QAction* actFile_EditFileName;
   QAction* actActions_ManageActions;
   QToolBar* ToolbarActions;
   QMenu* TBSubmenuItem1;

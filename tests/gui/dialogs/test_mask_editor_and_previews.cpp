@@ -8,6 +8,7 @@
 #include "core/rename/mask_language.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/dialogs/edit_file_name_dialog.h"
 #include "gui/dialogs/file_name_to_tag_preview.h"
 #include "gui/dialogs/mask_editor.h"
 #include "gui/dialogs/rename_preview_dialog.h"
@@ -20,7 +21,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -240,5 +243,64 @@ TEST(FileNameToTagPreviewWindow, ShowsWhatTheWriteThenPutsIntoTheFiles)
   EXPECT_EQ(QStringList({m["TRCK"].toString(), m["TPE1"].toString(), m["TIT2"].toString()}),
             shown.mid(0, 3));
   EXPECT_EQ(panel->ComboBoxFileToTagFileNameMask->currentText(), "%6 %1 - %2 (%9)");
+  form.reset();
+}
+
+TEST(EditFileNameDialog, RenamesRowByRowAndRefusesClashesAndBadNames)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI"))
+      FAIL() << "sox and lame are needed";
+    GTEST_SKIP() << "sox or lame missing";
+  }
+  WriteMp3(dir.File("a.mp3"), "A", "1");
+  WriteMp3(dir.File("b.mp3"), "B", "2");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  TMusicFilesModel* m = list->Model();
+  list->selectionModel()->setCurrentIndex(m->IndexOf(m->FirstNode()), QItemSelectionModel::ClearAndSelect);
+  QStringList messages;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages << box->text();
+      box->accept();
+    }
+  });
+  answer.start();
+
+  auto owned = std::make_unique<TFormEditFileName>(form.get(), form.get());
+  TFormEditFileName& dialog = *owned;
+  dialog.show();
+  EXPECT_EQ(dialog.EditNewName->text(), "a");
+  EXPECT_EQ(dialog.LabelExt2->text(), ".mp3");
+  EXPECT_TRUE(dialog.windowTitle().startsWith("Edit file name (full new length"));
+  dialog.EditNewName->setText("b"); // taken
+  dialog.ButtonEditAndNext->click();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Can't rename file or folder")) << messages[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(dir.File("b.mp3")).size(), ReadFileBytes(dir.File("a.mp3")).size());
+  dialog.EditNewName->setText("x/y");
+  dialog.ButtonOk->click();
+  EXPECT_EQ(messages.size(), 2);
+  dialog.EditNewName->setText("  First");
+  dialog.ButtonEditAndNext->click();
+  EXPECT_TRUE(QFile::exists(dir.File("First.mp3")));
+  EXPECT_EQ(dialog.EditCurrentName->text(), "b");
+  dialog.EditNewName->setText("Second");
+  dialog.ButtonEditAndNext->click(); // the last row: renamed, then "No more files!"
+  EXPECT_TRUE(QFile::exists(dir.File("Second.mp3")));
+  EXPECT_EQ(messages.last(), "No more files!");
+  answer.stop();
+  owned.reset();
   form.reset();
 }
