@@ -28,6 +28,8 @@ class QToolBar;
 class QTreeView;
 class TFileNotification;
 class TMainTagCommands;
+class TMainRenameCommands;
+class TFileListNode;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
@@ -72,6 +74,9 @@ public:
   TMainTagCommands* TagCommands() const { return FTagCommands; }
 
   QString GetRenameKHzFromHz(int Hz) const;
+  // The new full path of a file row by a mask and the rename tab's choices (rename_commands.cpp).
+  QString GetNewFilenameForNode(const TFileListNode* ANode, int Nr, const QString& AMask) const;
+  TMainRenameCommands* RenameCommands() const { return FRenameCommands; }
   QString FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACurrentFileName) const;
   bool CreateFoldersIfNeeded(const QString& NewFileName);
   void FUpdateHistoryAndFavoritesAfterFolderRename(const QString& AOldName, const QString& ANewName);
@@ -156,6 +161,8 @@ private:
   QString StartFolder(const QStringList& Arguments);
   void InstallMainFormKeys();
   TMainTagCommands* FTagCommands = nullptr;
+  void CreateRenamePages();
+  TMainRenameCommands* FRenameCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;
