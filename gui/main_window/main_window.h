@@ -33,6 +33,8 @@ class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
 class TFolderNavigator;
 class TViewCommands;
+class TPlayerCommands;
+class TToolCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
   Q_OBJECT
@@ -156,6 +158,12 @@ private:
   QString StartFolder(const QStringList& Arguments);
   void InstallMainFormKeys();
   TMainTagCommands* FTagCommands = nullptr;
+  // Playlists and the music player (player_commands.cpp).
+  void CreatePlayerCommands();
+  TPlayerCommands* FPlayerCommands = nullptr;
+  // The batch tag tools (tool_commands.cpp).
+  void CreateToolCommands();
+  TToolCommands* FToolCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;
