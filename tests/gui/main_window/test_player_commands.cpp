@@ -227,6 +227,28 @@ TEST_F(TPlayerWindow, PlaySelectedFilesOpensAPrivateTemporaryPlaylist)
   EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+TEST_F(TPlayerWindow, SaveThroughTheFileDialogTakesTheChosenEncoding)
+{
+  QString proposed;
+  Commands->AskSaveFileName = [&](const QString&, const QString& Proposed, bool& Utf8) {
+    proposed = Proposed;
+    EXPECT_FALSE(Utf8);
+    Utf8 = true; // the user picks the m3u8 filter
+    return Dir.File("mine.m3u");
+  };
+  Commands->actPlayList_SaveSelectedToPlaylist->trigger();
+  EXPECT_EQ(proposed, QDir(Dir.Path()).filePath("list"));
+  const QByteArray bytes = ReadFileBytes(Dir.File("mine.m3u.m3u8"));
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:42,3.mp3\r\nsub/3.mp3\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(Dir.File("mine.m3u")));
+  EXPECT_FALSE(Options.SaveUTF8Playlists); // that save only
+
+  // Cancel writes nothing.
+  Commands->AskSaveFileName = [](const QString&, const QString&, bool&) { return QString(); };
+  Commands->actPlayList_SaveAllToPlaylist->trigger();
+  EXPECT_EQ(QDir(Dir.Path()).entryList({"*.m3u*"}, QDir::Files), QStringList{"mine.m3u.m3u8"});
+}
+
 TEST_F(TPlayerWindow, PlayerCommandsFollowThePlayer)
 {
   Commands->UpdateActions();
