@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
   zlib1g-dev libcurl4-openssl-dev libcrypto++-dev qtkeychain-qt6-dev
 )
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev dbus-daemon
   python3 python3-mutagen python3-pil python3-cryptography
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
   desktop-file-utils

@@ -95,6 +95,8 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateControls();
   CreateMenus();
   CreateNavigationAndViewCommands();
+  CreatePlayerCommands();
+  CreateToolCommands();
 
   // The portable edition keeps everything in "Lyrano.ini".
   if (IsPortableMode()) {

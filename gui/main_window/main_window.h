@@ -35,6 +35,8 @@ class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
 class TFolderNavigator;
 class TViewCommands;
+class TPlayerCommands;
+class TToolCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
   Q_OBJECT
@@ -163,6 +165,12 @@ private:
   TMainTagCommands* FTagCommands = nullptr;
   void CreateRenamePages();
   TMainRenameCommands* FRenameCommands = nullptr;
+  // Playlists and the music player (player_commands.cpp).
+  void CreatePlayerCommands();
+  TPlayerCommands* FPlayerCommands = nullptr;
+  // The batch tag tools (tool_commands.cpp).
+  void CreateToolCommands();
+  TToolCommands* FToolCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;
