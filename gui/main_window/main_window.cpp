@@ -1,4 +1,5 @@
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_editor_commands.h"
 #include "gui/main_window/tag_commands.h"
 
 #include "gui/widgets/check_group_box.h"
@@ -91,6 +92,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 
   CreateControls();
   CreateMenus();
+  new TTagEditorCommands(this);
   CreateNavigationAndViewCommands();
 
   // The portable edition keeps everything in "Lyrano.ini".
