@@ -9,6 +9,11 @@
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/main_options.h"
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_editor_commands.h"
+#include "gui/panels/multi_file_tag_panel.h"
 #include "gui/dialogs/tag_editor.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/dialog_launchers.h"
@@ -33,6 +38,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace lytest;
@@ -551,4 +557,180 @@ TEST(TagEditor, AWindowThatCannotBeMadeIsReportedAndTheProgramGoesOn)
   EXPECT_EQ(FormTagEditor->PageControl->currentIndex(), 3);
   EXPECT_TRUE(FormTagEditor->FieldCheckBox(TagAlbum)->isChecked());
   delete FormTagEditor;
+}
+
+// --- from the main window ---------------------------------------------------------
+
+namespace {
+// Runs Check on the tag editor once it is the modal window.
+void WhenEditorOpens(std::function<void(TFormTagEditor&)> Check, int Tries = 500)
+{
+  QTimer::singleShot(Tries == 500 ? 0 : 10, [=] {
+    auto* e = qobject_cast<TFormTagEditor*>(QApplication::activeModalWidget());
+    if (!e) {
+      if (Tries > 0)
+        WhenEditorOpens(Check, Tries - 1);
+      return;
+    }
+    Check(*e);
+    if (e->isVisible())
+      e->reject();
+  });
+}
+} // namespace
+
+TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWindow)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  SetProgramKeyring(nullptr);
+  const bool made = f.Add("a.mp3", Tags("A", "one", "Old")) && f.Add("b.flac", Tags("B", "two", "Old")) &&
+                    f.Add("c.mp3", Tags("C", "three", "Old"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 3);
+  auto* commands = form->findChild<TTagEditorCommands*>();
+  ASSERT_TRUE(commands);
+
+  // Rows 0 and 1 selected; the panel's "Edit All Supported Tag Fields".
+  QItemSelectionModel* sel = list->selectionModel();
+  sel->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(list->model()->index(0, 0), list->model()->index(1, 0)),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  const QString first = list->model()->index(0, 0).data().toString();
+  const QString second = list->model()->index(1, 0).data().toString();
+  const QString other = list->model()->index(2, 0).data().toString();
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  QToolButton* editAll = nullptr;
+  for (QToolButton* b : panel->findChildren<QToolButton*>())
+    if (b->defaultAction() == panel->actMainFunctions_EditAllTags)
+      editAll = b;
+  ASSERT_TRUE(editAll && editAll->isEnabled());
+  bool opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    EXPECT_TRUE(e.FMultiFilesFlag);
+    EXPECT_TRUE(e.windowTitle().contains("2 File(s)"));
+    QTest::mouseClick(e.FieldCheckBox(TagAlbum), Qt::LeftButton);
+    TypeInto(e.Control(TagAlbum), QStringLiteral("From The Panel"));
+    Click(e.ButtonSave);
+  });
+  QTest::mouseClick(editAll, Qt::LeftButton);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(f.Read(first).Album, "From The Panel");
+  EXPECT_EQ(f.Read(second).Album, "From The Panel");
+  EXPECT_EQ(f.Read(other).Album, "Old");
+  ASSERT_TRUE(FormTagEditor); // kept, hidden, for the next run
+  EXPECT_FALSE(FormTagEditor->isVisible());
+
+  // A double click on a file row: that file alone.
+  const QModelIndex row = list->model()->index(2, 0);
+  list->scrollTo(row);
+  opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    EXPECT_FALSE(e.FMultiFilesFlag);
+    EXPECT_EQ(e.WorkingFileName(), f.Dir.File(other));
+    EXPECT_EQ(e.PageControl->currentIndex(), 0);
+  });
+  const QPoint at = list->visualRect(row).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(commands->actFile_EditFileTag->isEnabled());
+  form.reset();
+  EXPECT_FALSE(FormTagEditor); // the main window owned it
+}
+
+TEST(TagEditor, FieldRulesWhileTyping)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.m4a", Tags("A", "T", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "m4a");
+  const QByteArray audio = AudioHash(f.Dir.File("song.m4a"));
+  f.Load();
+  f.Focus("song.m4a");
+  TFormTagEditor& e = f.Open(false);
+  ClickTab(e, 3);
+  TypeInto(e.Control(TagSeasonNumber), QStringLiteral("1a2-3 4"));
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagSeasonNumber))->text(), "1234");
+  TypeInto(e.Control(TagEpisodeNumber), QStringLiteral("12345678901"));
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagEpisodeNumber))->text(), "123456789");
+
+  // The open button of an address field is offered for web addresses only.
+  auto* url = static_cast<QLineEdit*>(e.Control(407));
+  QAction* open = url->actions().value(0);
+  ASSERT_TRUE(open);
+  const std::pair<const char*, bool> addresses[] = {{"http://example.org/feed", true},
+                                                    {"HTTPS://example.org", true},
+                                                    {"file:///etc/passwd", false},
+                                                    {"javascript:alert(1)", false},
+                                                    {"example.org", false}};
+  for (auto [text, offered] : addresses) {
+    TypeInto(url, QString::fromLatin1(text));
+    EXPECT_EQ(open->isEnabled(), offered) << text;
+  }
+
+  // MP4 keeps numbers only: the notice comes, and the save goes on.
+  ClickTab(e, 0);
+  TypeInto(e.Control(TagTrackNr), QStringLiteral("3 of 12"));
+  QString notice;
+  AnswerNextMessage(QMessageBox::Ok, &notice);
+  Click(e.ButtonSave);
+  EXPECT_TRUE(notice.contains("mp4 tags frames")) << notice.toStdString();
+  EXPECT_TRUE(e.TagSaved());
+  EXPECT_EQ(MutagenTags(f.Dir.File("song.m4a"))["purl"].toString(), "example.org");
+  EXPECT_EQ(AudioHash(f.Dir.File("song.m4a")), audio);
+}
+
+TEST(TagEditor, ManyFilesFlagsCoverAndTheSelectionButtons)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  TFileTagData compilation = Tags("A", "one", "X");
+  compilation.PartOfACompilation = true;
+  compilation.Rating = 3;
+  const bool made = f.Add("a.mp3", compilation) && f.Add("b.wma", Tags("B", "two", "Y"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/wma");
+  WriteFileBytes(f.Dir.File("front.png"), ImageBytes("PNG"));
+  f.Load();
+  f.SelectAll("a.mp3");
+  TFormTagEditor& e = f.Open(true);
+  // The files differ: the box is grayed and keeps each file's own flag.
+  EXPECT_EQ(e.CheckBoxPartOfACompilation->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(e.CheckBoxPodcast->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(e.GroupBoxCoverArt->Checked());
+
+  Click(e.ButtonSelectAll);
+  for (const TEditorField& field : TagEditorFields())
+    EXPECT_TRUE(e.FieldCheckBox(field.Tag)->isChecked() && e.Control(field.Tag)->isEnabled()) << field.ControlName;
+  EXPECT_TRUE(e.GroupBoxCoverArt->Checked());
+  Click(e.ButtonSelectNone);
+  EXPECT_FALSE(e.Control(TagTitle)->isEnabled());
+
+  // Clear Selected with only Rating ticked: "Unrated", the other fields stay.
+  QTest::mouseClick(e.FieldCheckBox(TagRating), Qt::LeftButton);
+  Click(e.ButtonClearSelected);
+  EXPECT_EQ(static_cast<QComboBox*>(e.Control(TagRating))->currentIndex(), 5);
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "one");
+
+  // Adding a picture ticks the cover box; Save writes it into every file.
+  e.AskOpenFileName = [&](const QString&, const QString&, const QString&) { return f.Dir.File("front.png"); };
+  Click(e.ButtonAddCover);
+  EXPECT_TRUE(e.GroupBoxCoverArt->Checked());
+  Click(e.ButtonSave);
+  const TFileTagData a = f.Read("a.mp3"), b = f.Read("b.wma");
+  EXPECT_TRUE(a.PartOfACompilation);
+  EXPECT_FALSE(b.PartOfACompilation);
+  EXPECT_EQ(a.Rating, 0);
+  EXPECT_EQ(a.Title, "one");
+  EXPECT_EQ(b.Title, "two");
+  EXPECT_EQ(MutagenTags(f.Dir.File("a.mp3"))["pictures"].toInt(), 1);
+  EXPECT_EQ(MutagenTags(f.Dir.File("b.wma"))["pictures"].toInt(), 1);
 }
