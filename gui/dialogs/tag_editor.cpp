@@ -404,6 +404,13 @@ TTagEditorValues TFormTagEditor::CollectValues() const
   for (const TEditorField& f : TagEditorFields())
     if (f.Member || f.SortMember)
       v.Texts[f.Tag] = ControlText(f.Tag);
+  // A memo shows line breaks as "\n": a text that was not changed keeps the
+  // breaks the file had.
+  for (int tag : {TagComment, TagLyrics}) {
+    const auto loaded = FLoadedTexts.find(tag);
+    if (loaded != FLoadedTexts.end() && QString(loaded->second).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) == v.Texts[tag])
+      v.Texts[tag] = loaded->second;
+  }
   v.RatingIndex = static_cast<QComboBox*>(Control(TagRating))->currentIndex();
   v.VideoKindIndex = static_cast<QComboBox*>(Control(TagVideoKind))->currentIndex();
   v.Compilation = CheckBoxPartOfACompilation->checkState();
@@ -487,7 +494,9 @@ void TFormTagEditor::FormShow()
   FImageStream.clear();
   ClearPicture();
   const bool single = !FMultiFilesFlag;
-  ButtonPlay->setVisible(single);
+  // The player and the web search come from the main window when it has them.
+  ButtonPlay->setVisible(single && FEnv.PlayFile);
+  ButtonSearchCover->setVisible(bool(FEnv.WebSearchForCoverArt));
   ButtonCopyFromId3v1->setVisible(single);
   GroupBoxCoverArt->setEnabled(true);
   EditFileName->setEnabled(single);
@@ -586,7 +595,9 @@ void TFormTagEditor::LoadFileToForm(const QString& FileName)
   TagEditorFile::Read(FFileTag, FileName, &FImageStream);
   if (!FMultiFilesFlag)
     EditFileName->setText(FileName);
-  FillControls(ValuesFromRecord(FFileTag, Layout()));
+  const TTagEditorValues values = ValuesFromRecord(FFileTag, Layout());
+  FLoadedTexts = values.Texts;
+  FillControls(values);
   ShowPicture(false);
   if (!FMultiFilesFlag) {
     const TFileProperties& p = FFileTag.FileProperties;

@@ -167,6 +167,7 @@ private:
   QMap<int, QLabel*> FLabels;
   QMap<int, QCheckBox*> FCheckBoxes;
   QMap<int, QAction*> FUrlButtons;
+  std::map<int, QString> FLoadedTexts; // the texts as the file held them
 };
 
 // The tag editor of the last run, kept to seed the next one.

@@ -734,3 +734,40 @@ TEST(TagEditor, ManyFilesFlagsCoverAndTheSelectionButtons)
   EXPECT_EQ(MutagenTags(f.Dir.File("a.mp3"))["pictures"].toInt(), 1);
   EXPECT_EQ(MutagenTags(f.Dir.File("b.wma"))["pictures"].toInt(), 1);
 }
+
+TEST(TagEditor, CopyFromId3v1FillsTheFieldsAndUnchangedTextsStayAsTheFileHadThem)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  TFileTagData tags = Tags("V2 Artist", "V2 Title", "V2 Album");
+  tags.Comment = QStringLiteral("line one\r\nline two");
+  const bool made = f.Add("song.mp3", tags) && f.Add("other.flac", tags);
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac");
+  // An ID3v1 tag of its own at the end of the MP3.
+  QByteArray bytes = ReadFileBytes(f.Dir.File("song.mp3"));
+  if (bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG")
+    bytes.chop(128);
+  WriteFileBytes(f.Dir.File("song.mp3"), bytes + lytest::tagpanel::Id3v1Block("V1 Title", "V1 Artist", "V1 Album", 7));
+  f.Load();
+
+  f.Focus("other.flac");
+  {
+    TFormTagEditor& e = f.Open(false);
+    EXPECT_FALSE(e.ButtonCopyFromId3v1->isVisible()); // FLAC has no ID3v1 tag
+    TypeInto(e.Control(TagTitle), QStringLiteral("New"));
+    Click(e.ButtonSave);
+    EXPECT_EQ(f.Read("other.flac").Comment, "line one\r\nline two");
+  }
+  f.Focus("song.mp3");
+  TFormTagEditor& e = f.Open(false);
+  Click(e.ButtonCopyFromId3v1);
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "V1 Title");
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagArtist))->text(), "V1 Artist");
+  EXPECT_EQ(static_cast<QComboBox*>(e.Control(TagTrackNr))->currentText(), "07");
+  EXPECT_EQ(f.Read("song.mp3").Title, "V2 Title"); // nothing written before Save
+  Click(e.ButtonSave);
+  const TFileTagData back = f.Read("song.mp3");
+  EXPECT_EQ(back.Title, "V1 Title");
+  EXPECT_EQ(back.Album, "V1 Album");
+  EXPECT_EQ(back.TrackNr, "07");
+}
