@@ -1,5 +1,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_editor_commands.h"
+
+#include "platform/file_manager_integration.h"
 #include "gui/main_window/tag_commands.h"
 
 #include "gui/widgets/check_group_box.h"
@@ -108,6 +110,10 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   Options.WriteOptions = WriteTagsOptions; // the rating texts stay as they are
   const TMainFormSettingsEnv env = SettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
+  // "Open in Lyrano" in the file manager follows the option; the portable
+  // edition leaves the user's folders alone.
+  if (!env.Portable)
+    UpdateFileManagerIntegration(Options.ShowShellExt, env.ExeName);
 
   MusicFilesList->LoadHeaderSections(ProgramSettings);
   FillSecondSortMenu();
