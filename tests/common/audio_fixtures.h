@@ -12,9 +12,8 @@
 
 namespace lytest::audio {
 
-// A 0.3-second tone as a file of this extension (mp3, flac, m4a, wma, ogg,
-// opus, wv, wav, aiff); empty when a tool is missing.
-inline QByteArray MakeAudio(const QString& Extension)
+// A 0.3-second tone as a file of this extension, made by the encoders.
+inline QByteArray EncodeTone(const QString& Extension)
 {
   TTempDir dir;
   const QString wav = dir.File("s.wav"), out = dir.File("a." + Extension);
@@ -45,13 +44,18 @@ inline QByteArray MakeAudio(const QString& Extension)
   return ReadFileBytes(out);
 }
 
-// True when the test may go on; a missing tool fails in CI and skips elsewhere.
+// A 0.3-second tone as a file of this extension (mp3, flac, m4a, wma, ogg,
+// opus, wv, wav, aiff), made once per test run; empty when a tool is missing.
+inline QByteArray MakeAudio(const QString& Extension)
+{
+  return SharedFixture(QStringLiteral("editor_tone.") + Extension, [Extension] { return EncodeTone(Extension); });
+}
+
+// Ends the test when a file could not be made: fails in CI, skips elsewhere.
 #define LY_REQUIRE_AUDIO(Bytes, What)                                        \
   do {                                                                       \
     if ((Bytes).isEmpty()) {                                                 \
-      if (qEnvironmentVariable("CI") == u"true")                             \
-        FAIL() << "tool for " << (What) << " missing";                       \
-      GTEST_SKIP() << "tool for " << (What) << " missing";                   \
+      LYTEST_MISSING("tool for " << (What) << " missing");                   \
     }                                                                        \
   } while (0)
 
