@@ -1,4 +1,5 @@
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_editor_commands.h"
 
 #include "platform/file_manager_integration.h"
 #include "gui/main_window/tag_commands.h"
@@ -94,6 +95,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 
   CreateControls();
   CreateMenus();
+  new TTagEditorCommands(this);
   CreateNavigationAndViewCommands();
   CreatePlayerCommands();
   CreateToolCommands();
