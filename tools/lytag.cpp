@@ -4,7 +4,13 @@
 //   lytag write FILE Name=Value... set fields and write (Cover=PATH, Cover=)
 //   lytag delete FILE              remove the file's tags
 //   lytag bench DIR                read every supported file under DIR
+//   lytag export csv|tsv|html|xml OUT FILE...
+//                                  the tag list of the files exported with
+//                                  every export-data item, as the export window writes it
 
+#include "core/export/export_file.h"
+#include "core/export/text_export.h"
+#include "core/util/file_utils.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/tag_error.h"
 
@@ -223,9 +229,54 @@ int Bench(const QString& dir)
   return 0;
 }
 
+int Export(const QString& format, const QString& out, const QStringList& files, TStderrReporter& reporter)
+{
+  std::vector<TExportRow> rows;
+  int rc = 0;
+  for (const QString& file : files) {
+    reporter.Last.clear();
+    TExportRow row;
+    row.FullFileName = file;
+    QByteArray cover;
+    if (!FileExtensionInList(file, SupportedExtensions()) ||
+        (ReadFileTagData(row.FileTagData, file, &cover, true), !reporter.Last.isEmpty())) {
+      Fail(QStringLiteral("%1: %2").arg(file, reporter.Last.isEmpty() ? QStringLiteral("unsupported file type")
+                                                                       : reporter.Last));
+      rc = 1;
+      continue;
+    }
+    QDateTime created, modified;
+    if (GetFileTimes(created, modified, file)) {
+      row.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
+      row.FileLastWriteTime = modified.toMSecsSinceEpoch();
+    }
+    rows.push_back(row);
+  }
+  std::optional<QByteArray> content;
+  if (format == u"csv")
+    content = BuildCsvExport(rows, AllExportItems());
+  else if (format == u"tsv")
+    content = BuildTabTextExport(rows, AllExportItems());
+  else if (format == u"html")
+    content = BuildHtmlExport(rows, false);
+  else if (format == u"xml")
+    content = BuildXmlExport(rows, AllExportItems());
+  else {
+    Fail(QStringLiteral("unknown export format: %1").arg(format));
+    return 2;
+  }
+  QString error;
+  if (!content || !SaveExportFile(out, *content, &error)) {
+    Fail(error);
+    return 1;
+  }
+  return rc;
+}
+
 int Usage()
 {
-  Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR"));
+  Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR | "
+                      "export csv|tsv|html|xml OUT FILE..."));
   return 2;
 }
 
@@ -248,5 +299,7 @@ int main(int argc, char** argv)
     return Delete(args[1], reporter);
   if (cmd == u"bench" && args.size() == 2)
     return Bench(args[1]);
+  if (cmd == u"export" && args.size() >= 3)
+    return Export(args[1], args[2], args.mid(3), reporter);
   return Usage();
 }

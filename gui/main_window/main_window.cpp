@@ -1,4 +1,5 @@
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/export_commands.h"
 #include "gui/main_window/tag_commands.h"
 
 #include "gui/widgets/check_group_box.h"
@@ -92,6 +93,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateControls();
   CreateMenus();
   CreateNavigationAndViewCommands();
+  new TExportCommands(this, MusicFilesList); // Find, Export/Import
 
   // The portable edition keeps everything in "Lyrano.ini".
   if (IsPortableMode()) {
