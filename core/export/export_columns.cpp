@@ -191,6 +191,36 @@ QString ExportColumnText(int Item, const TFileTagData& Data, const QString& Full
   }
 }
 
+bool SetExportColumnValue(int Item, TFileTagData& Data, const QString& Text)
+{
+  if (Item < 0 || Item >= ExportItemCount)
+    return false;
+  const TItemInfo& info = Items()[size_t(Item)];
+  if (info.Text) {
+    Data.*info.Text = Text;
+    return true;
+  }
+  if (info.Sort) {
+    Data.Sorting.*info.Sort = Text;
+    return true;
+  }
+  switch (Item) {
+  case 15: {
+    bool ok = false;
+    const int n = Text.toInt(&ok);
+    Data.Rating = ok ? n : 0;
+    return true;
+  }
+  case 35: Data.Podcast = YesNoToBool(Text); return true;
+  case 40:
+    if (const int kind = VideoKindFromName(Text); kind >= 0)
+      Data.VideoKind = kind;
+    return true;
+  case eiCompilation: Data.PartOfACompilation = YesNoToBool(Text); return true;
+  default: return false;
+  }
+}
+
 const std::array<TExportSheetColumn, ExportSheetColumnCount>& ExportSheetColumns()
 {
   static const std::array<TExportSheetColumn, ExportSheetColumnCount> columns = [] {

@@ -65,6 +65,13 @@ int VideoKindFromName(const QString& Name);
 // The text of an item for a file row.
 QString ExportColumnText(int Item, const TFileTagData& Data, const QString& FullFileName);
 
+// Stores Text into the field of an item, as the import reads a sheet cell:
+// Rating as a decimal integer (0 when it is none), "Podcast" and
+// "Compilation" by YesNoToBool, the media kind by name (a name not known
+// keeps the record's kind). Items without a field of their own (file name,
+// cover and stream facts) change nothing and give false.
+bool SetExportColumnValue(int Item, TFileTagData& Data, const QString& Text);
+
 // A column of the spreadsheet export: the item it shows, or -1 for the three
 // columns that are no item ("VBR", "Date Created", "Date Modified").
 struct TExportSheetColumn {

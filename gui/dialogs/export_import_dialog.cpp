@@ -1,6 +1,8 @@
 #include "gui/dialogs/export_import_dialog.h"
 
 #include "core/export/export_file.h"
+#include "core/export/sheet_import.h"
+#include "core/export/spreadsheet.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_placement.h"
@@ -9,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -353,17 +356,75 @@ bool TFormExportImport::ExportToXml()
 
 bool TFormExportImport::ExportToExcel()
 {
-  OrvlMessageDlg(tr("Spreadsheet export is not available in this version."), mtError, mbOK);
-  return false;
+  if (ExportFormat() == efXls) {
+    OrvlMessageDlg(tr("Export to XLS is not available in this version; choose XLSX."), mtError, mbOK);
+    return false;
+  }
+  return RunExport([](const auto& Rows, TExportControl* C) { return BuildXlsxExport(Rows, C); });
 }
 
-bool TFormExportImport::ImportFromSheetPaths()
+bool TFormExportImport::RunImport(bool SheetPaths)
 {
-  OrvlMessageDlg(tr("Spreadsheet import is not available in this version."), mtError, mbOK);
-  return false;
+  QString error;
+  const std::optional<TSheetTable> sheet = ReadWorkbook(ButtonedEditImportFileName->text(), &error);
+  if (!sheet) {
+    OrvlMessageDlg(error, mtError, mbOK);
+    return false;
+  }
+  if (SheetPaths) {
+    const int found = SheetHasFileNameHeader(*sheet) ? int(SheetMusicFileRows(*sheet).size()) : 0;
+    if (found == 0) {
+      OrvlMessageDlg(tr("This xls file does not contain any files information or music files from this files does "
+                        "not exists."),
+                     mtError, mbOK);
+      return true;
+    }
+    if (OrvlMessageDlg(tr("Found %1 files, import tags information?").arg(found), mtConfirmation, mbYes | mbNo) != 6)
+      return true;
+  }
+
+  TExportControl control;
+  FControl = &control;
+  FRunning = true;
+  ButtonGo->setEnabled(false);
+  PageControl->setEnabled(false);
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  ButtonStop->show();
+  // The writes go through the tag library's error boxes, so they run here;
+  // the window takes input (Stop) between two files.
+  const auto progress = [&](int Percent) {
+    ProgressBar->setValue(Percent);
+    QCoreApplication::processEvents();
+    return !control.Stop.load();
+  };
+  const TSheetImportResult result = SheetPaths
+                                        ? ::ImportFromSheetPaths(*sheet, FModel, TTagFrontDoor::Library(), progress)
+                                        : ::ImportIntoSelectedFiles(*sheet, *FModel, TTagFrontDoor::Library(), progress);
+  ProgressBar->hide();
+  ProgressBar->setValue(0);
+  ButtonStop->hide();
+  ButtonGo->setEnabled(true);
+  PageControl->setEnabled(true);
+  FControl = nullptr;
+  FRunning = false;
+
+  QString text = SheetPaths ? tr("Successfully import data to %1 files from %2 founded files.")
+                                  .arg(result.Written)
+                                  .arg(result.Found)
+                            : tr("Successfully import data to %1 files from %2 selected files.")
+                                  .arg(result.Written)
+                                  .arg(result.Found);
+  if (SheetPaths && !result.Skipped.isEmpty())
+    text += u'\n' + tr("Rows skipped because their path names no music file:") + u'\n' +
+            result.Skipped.mid(0, 20).join(u'\n') + (result.Skipped.size() > 20 ? QStringLiteral("\n...") : QString());
+  OrvlMessageDlg(text, mtInformation, mbOK);
+  return true;
 }
 
-bool TFormExportImport::ImportIntoSelectedFiles() { return ImportFromSheetPaths(); }
+bool TFormExportImport::ImportFromSheetPaths() { return RunImport(true); }
+
+bool TFormExportImport::ImportIntoSelectedFiles() { return FModel ? RunImport(false) : false; }
 
 bool TFormExportImport::RunExport(const TBuilder& Build)
 {

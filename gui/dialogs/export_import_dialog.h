@@ -98,6 +98,8 @@ private:
   // Stop, asks before replacing a file and writes it. False when the file
   // could not be written or the run was stopped.
   bool RunExport(const TBuilder& Build);
+  // Reads the import workbook and writes its rows into the files.
+  bool RunImport(bool SheetPaths);
   void ExportBrowseClick();
   void ImportBrowseClick();
   void UpdateFavoriteButton();
