@@ -9,6 +9,7 @@
 #include "gui/dialogs/export_import_dialog.h"
 #include "gui/dialogs/find_dialog.h"
 #include "gui/filelist/file_list_view.h"
+#include "taglib/music_file.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -359,4 +360,75 @@ TEST(FindWindow, KeysAndClicks)
   TFormFind next(nullptr, &f.List);
   EXPECT_TRUE(next.FMoreOptions);
   EXPECT_EQ(next.CheckListBoxTagsFields->item(7)->checkState(), Qt::Checked);
+}
+
+TEST(ExportWindow, XlsxExportAndImportBackByClicks)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TTempDir dir;
+  const QString a = dir.File("a.flac");
+  if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", a, "synth", "0.2", "sine", "440"}).ExitCode != 0 ||
+      RunPython("import openpyxl").ExitCode != 0) {
+    if (qEnvironmentVariable("CI") == u"true")
+      FAIL() << "sox and python3-openpyxl are needed";
+    GTEST_SKIP() << "sox and python3-openpyxl are needed";
+  }
+  TMusicFilesList list;
+  list.Model()->ProcessEvents = nullptr;
+  list.SetWorkMode(pwmALL);
+  list.SetCurrentFolder(dir.Path());
+  list.MySelectAll();
+  ASSERT_EQ(list.SelectedFilesCount(), 1);
+
+  TBoxAnswers boxes;
+  const QString book = dir.File("tags.xlsx");
+  {
+    TFormExportImport form(nullptr, list.Model());
+    form.show();
+    Click(form.ExportFormatButtons->button(efXlsx));
+    form.ButtonedEditExportFileName->setText(book);
+    Click(form.ButtonGo);
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(boxes.Texts[0], "Tags information from 1 files successfully exported!");
+  }
+  // Edited in a spreadsheet program: the artist changes.
+  const TRunResult edit = RunPython(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.active
+ws.cell(2, 2, 'Edited Ärtist')
+wb.save(sys.argv[1])
+)",
+                                    {book});
+  ASSERT_EQ(edit.ExitCode, 0) << edit.Err.toStdString();
+  {
+    TFormExportImport form(nullptr, list.Model());
+    form.show();
+    form.PageControl->setCurrentWidget(form.TabSheetImport);
+    form.ButtonedEditImportFileName->setText(book);
+    Click(form.ImportOptionButtons->button(0));
+    boxes.Answers = {QMessageBox::Yes};
+    Click(form.ButtonGo);
+    ASSERT_EQ(boxes.Texts.size(), 3);
+    EXPECT_EQ(boxes.Texts[1], "Found 1 files, import tags information?");
+    EXPECT_EQ(boxes.Texts[2], "Successfully import data to 1 files from 1 founded files.");
+  }
+  EXPECT_EQ(list.Model()->FirstNode()->Data.FileTagData.Artist, "Edited Ärtist");
+  TFileTagData back;
+  ASSERT_TRUE(ReadFileTagData(back, a));
+  EXPECT_EQ(back.Artist, "Edited Ärtist");
+
+  // A damaged workbook: a clear error, nothing written.
+  WriteFileBytes(dir.File("bad.xlsx"), "not a workbook");
+  {
+    TFormExportImport form(nullptr, list.Model());
+    form.show();
+    form.ButtonedEditImportFileName->setText(dir.File("bad.xlsx"));
+    Click(form.ImportOptionButtons->button(1));
+    Click(form.ButtonGo);
+    ASSERT_EQ(boxes.Texts.size(), 4);
+    EXPECT_TRUE(boxes.Texts[3].startsWith("Cannot read the workbook")) << boxes.Texts[3].toStdString();
+    EXPECT_TRUE(form.isVisible());
+  }
 }
