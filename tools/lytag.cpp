@@ -6,10 +6,16 @@
 //   lytag bench DIR                read every supported file under DIR
 //   lytag rename MASK FILE...      the new path the mask gives each file (nothing is renamed)
 //   lytag name-to-tag MASK FILE... the fields the mask cuts from each name (nothing is written)
+//   lytag export csv|tsv|html|xml OUT FILE...
+//                                  the tag list of the files exported with
+//                                  every export-data item, as the export window writes it
 
 #include "core/rename/mask_language.h"
 #include "core/rename/name_to_tag.h"
 #include "taglib/id3v1/id3v1_tag.h"
+#include "core/export/export_file.h"
+#include "core/export/text_export.h"
+#include "core/util/file_utils.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/tag_error.h"
 
@@ -260,6 +266,46 @@ int Rename(const QString& mask, const QStringList& files, TStderrReporter& repor
       line[QStringLiteral("new")] = result;
     }
     PrintLine(line);
+int Export(const QString& format, const QString& out, const QStringList& files, TStderrReporter& reporter)
+{
+  std::vector<TExportRow> rows;
+  int rc = 0;
+  for (const QString& file : files) {
+    reporter.Last.clear();
+    TExportRow row;
+    row.FullFileName = file;
+    QByteArray cover;
+    if (!FileExtensionInList(file, SupportedExtensions()) ||
+        (ReadFileTagData(row.FileTagData, file, &cover, true), !reporter.Last.isEmpty())) {
+      Fail(QStringLiteral("%1: %2").arg(file, reporter.Last.isEmpty() ? QStringLiteral("unsupported file type")
+                                                                       : reporter.Last));
+      rc = 1;
+      continue;
+    }
+    QDateTime created, modified;
+    if (GetFileTimes(created, modified, file)) {
+      row.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
+      row.FileLastWriteTime = modified.toMSecsSinceEpoch();
+    }
+    rows.push_back(row);
+  }
+  std::optional<QByteArray> content;
+  if (format == u"csv")
+    content = BuildCsvExport(rows, AllExportItems());
+  else if (format == u"tsv")
+    content = BuildTabTextExport(rows, AllExportItems());
+  else if (format == u"html")
+    content = BuildHtmlExport(rows, false);
+  else if (format == u"xml")
+    content = BuildXmlExport(rows, AllExportItems());
+  else {
+    Fail(QStringLiteral("unknown export format: %1").arg(format));
+    return 2;
+  }
+  QString error;
+  if (!content || !SaveExportFile(out, *content, &error)) {
+    Fail(error);
+    return 1;
   }
   return rc;
 }
@@ -287,7 +333,7 @@ int NameToTag(const QString& mask, const QStringList& files)
 int Usage()
 {
   Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR | "
-                      "rename MASK FILE... | name-to-tag MASK FILE..."));
+                      "rename MASK FILE... | name-to-tag MASK FILE... | export csv|tsv|html|xml OUT FILE..."));
   return 2;
 }
 
@@ -314,5 +360,7 @@ int main(int argc, char** argv)
     return Rename(args[1], args.mid(2), reporter);
   if (cmd == u"name-to-tag" && args.size() >= 3)
     return NameToTag(args[1], args.mid(2));
+  if (cmd == u"export" && args.size() >= 3)
+    return Export(args[1], args[2], args.mid(3), reporter);
   return Usage();
 }

@@ -2,6 +2,7 @@
 #include "gui/main_window/tag_editor_commands.h"
 
 #include "platform/file_manager_integration.h"
+#include "gui/main_window/export_commands.h"
 #include "gui/main_window/tag_commands.h"
 #include "gui/main_window/rename_commands.h"
 
@@ -99,6 +100,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateNavigationAndViewCommands();
   CreatePlayerCommands();
   CreateToolCommands();
+  new TExportCommands(this, MusicFilesList); // Find, Export/Import
 
   // The portable edition keeps everything in "Lyrano.ini".
   if (IsPortableMode()) {
