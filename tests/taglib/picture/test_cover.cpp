@@ -5,6 +5,7 @@
 #include "taglib/picture/cover_art.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -17,7 +18,8 @@ namespace {
 // Makes the pictures with PIL and returns what PIL says of each: name -> [w, h].
 QJsonObject MakePictures(const QString& Dir)
 {
-  const TRunResult r = RunPython(QStringLiteral(R"(
+  // Drawing them pixel by pixel is slow on a loaded machine: no short limit.
+  const TRunResult r = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import sys, os, json, struct
 from PIL import Image
 d = sys.argv[1]
@@ -49,9 +51,10 @@ for n in sorted(os.listdir(d)):
     with Image.open(os.path.join(d, n)) as im:
         out[n] = list(im.size)
 print(json.dumps(out))
-)"),
-                                 {Dir});
-  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+)"), Dir},
+                                  600000);
+  if (r.ExitCode != 0)
+    return {};
   return QJsonDocument::fromJson(r.Out).object();
 }
 
@@ -90,21 +93,49 @@ print(json.dumps({'format': im.format, 'size': im.size,
 
 class CoverArt : public ::testing::Test {
 protected:
-  static void SetUpTestSuite()
+  // The pictures are made once per test run and shared by the test programs;
+  // a failure to make them fails each test (a failed suite set-up would only
+  // skip them).
+  void SetUp() override
   {
-    Dir = new TTempDir;
-    Sizes = new QJsonObject(MakePictures(Dir->Path()));
+    if (!Sizes) {
+      const QByteArray json = SharedFixture(QStringLiteral("cover-pictures.json"), [] {
+        TTempDir dir;
+        const QJsonObject sizes = MakePictures(dir.Path());
+        if (sizes.isEmpty())
+          return QByteArray();
+        QJsonObject all;
+        for (auto it = sizes.begin(); it != sizes.end(); ++it)
+          all.insert(it.key(), QJsonObject{{QStringLiteral("size"), it.value()},
+                                           {QStringLiteral("bytes"), QString::fromLatin1(
+                                                ReadFileBytes(dir.File(it.key())).toBase64())}});
+        return QJsonDocument(all).toJson(QJsonDocument::Compact);
+      });
+      const QJsonObject all = QJsonDocument::fromJson(json).object();
+      if (all.isEmpty()) {
+        LYTEST_MISSING("PIL could not make the cover pictures");
+      }
+      Sizes = new QJsonObject;
+      Pictures = new QHash<QString, QByteArray>;
+      for (auto it = all.begin(); it != all.end(); ++it) {
+        Sizes->insert(it.key(), it.value().toObject().value(QStringLiteral("size")));
+        Pictures->insert(it.key(), QByteArray::fromBase64(it.value().toObject().value(QStringLiteral("bytes")).toString().toLatin1()));
+      }
+    }
+    Dir = &FDir;
   }
   static void TearDownTestSuite()
   {
     delete Sizes;
-    delete Dir;
+    delete Pictures;
     Sizes = nullptr;
-    Dir = nullptr;
+    Pictures = nullptr;
   }
-  static QByteArray Picture(const char* Name) { return ReadFileBytes(Dir->File(QString::fromUtf8(Name))); }
+  static QByteArray Picture(const char* Name) { return Pictures->value(QString::fromUtf8(Name)); }
+  TTempDir FDir;
   static inline TTempDir* Dir = nullptr;
   static inline QJsonObject* Sizes = nullptr;
+  static inline QHash<QString, QByteArray>* Pictures = nullptr;
 };
 
 } // namespace
