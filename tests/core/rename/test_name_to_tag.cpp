@@ -113,9 +113,7 @@ TEST(NameToTag, WritesRealFilesThroughTheList)
   const bool tools = RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "trim", "0", "0.2"}).ExitCode == 0 &&
                      HaveProgram("lame") && HaveProgram("flac");
   if (!tools) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox, lame and flac are needed";
-    GTEST_SKIP() << "sox, lame or flac missing";
+    LYTEST_MISSING("sox, lame and flac are needed");
   }
   const QString folder = dir.File("music");
   QDir().mkpath(folder);
@@ -164,3 +162,29 @@ TEST(NameToTag, WritesRealFilesThroughTheList)
 }
 
 } // namespace
+
+TEST(NameToTag, LytagDrivesTheFormatterAndTheParser)
+{
+  TTempDir dir;
+  const QString wav = dir.File("s.wav");
+  const QString mp3 = dir.File("03 Some_Band - A Song.mp3");
+  if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "trim", "0", "0.1"}).ExitCode != 0 ||
+      RunProgram("lame", {"--silent", "--ta", "AC/DC", "--tt", "..", wav, mp3}).ExitCode != 0) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  const TRunResult r = RunLytag({"rename", "%1\\%2", mp3, dir.File("missing.mp3")});
+  EXPECT_EQ(r.ExitCode, 1); // the missing file
+  const QList<QByteArray> lines = r.Out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+  EXPECT_EQ(first["new"].toString(), dir.File("ACDC/_.mp3"));
+  EXPECT_TRUE(QFile::exists(mp3)); // nothing is renamed
+  EXPECT_TRUE(QJsonDocument::fromJson(lines[1]).object().contains("error"));
+
+  const TRunResult t = RunLytag({"name-to-tag", "%6 %1 - %2", mp3});
+  EXPECT_EQ(t.ExitCode, 0);
+  const QJsonObject fields = QJsonDocument::fromJson(t.Out.trimmed()).object();
+  EXPECT_EQ(fields["TrackNr"].toString(), "03");
+  EXPECT_EQ(fields["Artist"].toString(), "Some Band");
+  EXPECT_EQ(fields["Title"].toString(), "A Song");
+}

@@ -165,9 +165,7 @@ TEST(RenamePreviewWindow, ShowsNewNamesMarksDuplicatesAndRenamesFromTheWindow)
   TOptionsGuard options;
   TRecordingReporter reporter;
   if (SilentMp3().isEmpty()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   WriteMp3(dir.File("a.mp3"), "A", "Same");
   WriteMp3(dir.File("b.mp3"), "B", "SAME");
@@ -212,9 +210,7 @@ TEST(FileNameToTagPreviewWindow, ShowsWhatTheWriteThenPutsIntoTheFiles)
   TOptionsGuard options;
   TRecordingReporter reporter;
   if (SilentMp3().isEmpty()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   WriteMp3(dir.File("01 My_Band - Song (Live).mp3"), "Old", "Old");
   std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
@@ -256,9 +252,7 @@ TEST(EditFileNameDialog, RenamesRowByRowAndRefusesClashesAndBadNames)
   TOptionsGuard options;
   TRecordingReporter reporter;
   if (SilentMp3().isEmpty()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   WriteMp3(dir.File("a.mp3"), "A", "1");
   WriteMp3(dir.File("b.mp3"), "B", "2");

@@ -98,9 +98,7 @@ TEST(RenameActions, TheToolbarRunsTheExampleActionOnFilesAndFolders)
   TOptionsGuard options;
   TRecordingReporter reporter;
   if (SilentMp3().isEmpty()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   WriteMp3(dir.File("CD1/a.mp3"), "Band", "Live", "1", "Song");
   WriteMp3(dir.File("CD10/b.mp3"), "Other", "Studio", "2/9", "Tune");
@@ -205,9 +203,7 @@ TEST(RenameFolderDialog, RenamesTheFocusedFilesFolderAndKeepsItsChoices)
   TOptionsGuard options;
   TRecordingReporter reporter;
   if (SilentMp3().isEmpty()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   WriteMp3(dir.File("music/CD1/a.mp3"), "Band", "Rock/Pop", "1", "Song");
   WriteMp3(dir.File("music/CD10/b.mp3"), "Other", "Studio", "2", "Tune");

@@ -605,6 +605,8 @@ TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWi
   const QString other = list->model()->index(2, 0).data().toString();
   auto* panel = form->findChild<TMultiFileTagPanel*>();
   ASSERT_TRUE(panel);
+  // The rename tab is the first page by default; the user turns to the panel's.
+  form->PageControl->setCurrentWidget(panel);
   QToolButton* editAll = nullptr;
   for (QToolButton* b : panel->findChildren<QToolButton*>())
     if (b->defaultAction() == panel->actMainFunctions_EditAllTags)

@@ -111,9 +111,7 @@ TEST(RenameTab, TypedMaskRenamesIntoFoldersAndUndoPutsEverythingBack)
   SetProgramKeyring(nullptr);
   TRenameRoad f;
   if (!f.Ready()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   f.Add("a.mp3", "Band", "First Song");
   f.Add("b.mp3", "Band", "Second/Song");
@@ -174,9 +172,7 @@ TEST(FileNameToTagTab, TypedMaskWritesTheNamesIntoTheTags)
   SetProgramKeyring(nullptr);
   TRenameRoad f;
   if (!f.Ready()) {
-    if (qEnvironmentVariableIsSet("CI"))
-      FAIL() << "sox and lame are needed";
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox and lame are needed");
   }
   f.Add("01 My_Band - A Song.mp3", "Old", "Old");
   f.Add("02 Other - Tune.mp3", nullptr, nullptr);
