@@ -771,3 +771,22 @@ TEST(TagEditor, CopyFromId3v1FillsTheFieldsAndUnchangedTextsStayAsTheFileHadThem
   EXPECT_EQ(back.Album, "V1 Album");
   EXPECT_EQ(back.TrackNr, "07");
 }
+
+TEST(TagEditor, TheAlbumArtistNoticeFollowsASaveThatCopiedTheArtist)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.ogg", Tags("The Artist", "T", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "ogg");
+  WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave = true; // put back by the fixture's guard
+  f.Load();
+  f.Focus("song.ogg");
+  TFormTagEditor& e = f.Open(false);
+  TypeInto(e.Control(TagArtist), QStringLiteral("Someone Else"));
+  QString notice;
+  AnswerNextMessage(QMessageBox::Ok, &notice);
+  Click(e.ButtonSave);
+  EXPECT_TRUE(notice.startsWith("Album Artist tag field was changed because option")) << notice.toStdString();
+  EXPECT_EQ(f.Read("song.ogg").AlbumArtist, "Someone Else");
+  EXPECT_EQ(f.Row("song.ogg")->Data.FileTagData.AlbumArtist, "Someone Else");
+}
