@@ -790,3 +790,32 @@ TEST(TagEditor, TheAlbumArtistNoticeFollowsASaveThatCopiedTheArtist)
   EXPECT_EQ(f.Read("song.ogg").AlbumArtist, "Someone Else");
   EXPECT_EQ(f.Row("song.ogg")->Data.FileTagData.AlbumArtist, "Someone Else");
 }
+
+TEST(TagEditor, TheCaseChoiceAndWidthAreStoredForTheNextWindow)
+{
+  ASSERT_TRUE(App());
+  TPrivateSettings settings;
+  TMainFormOptions options;
+  TTagEditorEnvironment env;
+  env.Options = &options;
+  int closedWidth = 0;
+  {
+    TFormTagEditor e(env);
+    e.FMultiFilesFlag = true;
+    e.show();
+    EXPECT_FALSE(e.RadioGroupCase->Checked());
+    EXPECT_EQ(e.RadioGroupCase->ItemIndex(), 0);
+    QTest::mouseClick(e.RadioGroupCase->CheckBox(), Qt::LeftButton);
+    QTest::mouseClick(e.RadioGroupCase->Button(3), Qt::LeftButton);
+    e.resize(e.width() + 40, e.height());
+    closedWidth = e.width();
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+  }
+  TFormTagEditor next(env);
+  next.FMultiFilesFlag = true;
+  next.show();
+  EXPECT_TRUE(next.RadioGroupCase->Checked());
+  EXPECT_EQ(next.RadioGroupCase->ItemIndex(), 3);
+  EXPECT_EQ(ProgramSettings.ReadInteger("Config", "FormTagEditorWidth", 0), closedWidth);
+}
