@@ -609,7 +609,8 @@ TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWi
   for (QToolButton* b : panel->findChildren<QToolButton*>())
     if (b->defaultAction() == panel->actMainFunctions_EditAllTags)
       editAll = b;
-  ASSERT_TRUE(editAll && editAll->isEnabled());
+  form->PageControl->setCurrentWidget(panel); // the user's tab: the tag panel
+  ASSERT_TRUE(editAll && editAll->isEnabled() && editAll->isVisible());
   bool opened = false;
   WhenEditorOpens([&](TFormTagEditor& e) {
     opened = true;
