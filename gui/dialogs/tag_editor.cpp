@@ -39,7 +39,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -993,8 +992,6 @@ void TFormTagEditor::LoadPropertiesFromForm(const TFormTagEditor* AFormTagEditor
     if (QWidget* mine = findChild<QWidget*>(focused->objectName()); mine && !focused->objectName().isEmpty())
       mine->setFocus();
 }
-
-void TFormTagEditor::closeEvent(QCloseEvent* Event) { QDialog::closeEvent(Event); }
 
 void TFormTagEditor::done(int Result)
 {

@@ -109,7 +109,6 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
   void done(int Result) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 

@@ -4,6 +4,7 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/dialog_launchers.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/player_commands.h"
 #include "gui/main_window/tag_commands.h"
 #include "gui/panels/multi_file_tag_panel.h"
 #include "gui/widgets/check_group_box.h"
@@ -73,6 +74,9 @@ TFormTagEditor* TTagEditorCommands::NewEditor()
     env.CaseItems = group->Items();
     env.CaseCaption = group->Caption();
   }
+  // The play button plays the focused file, the row the editor shows.
+  if (auto* player = FMain->findChild<TPlayerCommands*>())
+    env.PlayFile = [player] { player->actFile_PlayFileExecute(); };
   return new TFormTagEditor(env, FMain);
 }
 

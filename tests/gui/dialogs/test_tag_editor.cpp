@@ -611,7 +611,8 @@ TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWi
   for (QToolButton* b : panel->findChildren<QToolButton*>())
     if (b->defaultAction() == panel->actMainFunctions_EditAllTags)
       editAll = b;
-  ASSERT_TRUE(editAll && editAll->isEnabled());
+  form->PageControl->setCurrentWidget(panel); // the user's tab: the tag panel
+  ASSERT_TRUE(editAll && editAll->isEnabled() && editAll->isVisible());
   bool opened = false;
   WhenEditorOpens([&](TFormTagEditor& e) {
     opened = true;
@@ -772,4 +773,52 @@ TEST(TagEditor, CopyFromId3v1FillsTheFieldsAndUnchangedTextsStayAsTheFileHadThem
   EXPECT_EQ(back.Title, "V1 Title");
   EXPECT_EQ(back.Album, "V1 Album");
   EXPECT_EQ(back.TrackNr, "07");
+}
+
+TEST(TagEditor, TheAlbumArtistNoticeFollowsASaveThatCopiedTheArtist)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.ogg", Tags("The Artist", "T", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "ogg");
+  WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave = true; // put back by the fixture's guard
+  f.Load();
+  f.Focus("song.ogg");
+  TFormTagEditor& e = f.Open(false);
+  TypeInto(e.Control(TagArtist), QStringLiteral("Someone Else"));
+  QString notice;
+  AnswerNextMessage(QMessageBox::Ok, &notice);
+  Click(e.ButtonSave);
+  EXPECT_TRUE(notice.startsWith("Album Artist tag field was changed because option")) << notice.toStdString();
+  EXPECT_EQ(f.Read("song.ogg").AlbumArtist, "Someone Else");
+  EXPECT_EQ(f.Row("song.ogg")->Data.FileTagData.AlbumArtist, "Someone Else");
+}
+
+TEST(TagEditor, TheCaseChoiceAndWidthAreStoredForTheNextWindow)
+{
+  ASSERT_TRUE(App());
+  TPrivateSettings settings;
+  TMainFormOptions options;
+  TTagEditorEnvironment env;
+  env.Options = &options;
+  int closedWidth = 0;
+  {
+    TFormTagEditor e(env);
+    e.FMultiFilesFlag = true;
+    e.show();
+    EXPECT_FALSE(e.RadioGroupCase->Checked());
+    EXPECT_EQ(e.RadioGroupCase->ItemIndex(), 0);
+    QTest::mouseClick(e.RadioGroupCase->CheckBox(), Qt::LeftButton);
+    QTest::mouseClick(e.RadioGroupCase->Button(3), Qt::LeftButton);
+    e.resize(e.width() + 40, e.height());
+    closedWidth = e.width();
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+  }
+  TFormTagEditor next(env);
+  next.FMultiFilesFlag = true;
+  next.show();
+  EXPECT_TRUE(next.RadioGroupCase->Checked());
+  EXPECT_EQ(next.RadioGroupCase->ItemIndex(), 3);
+  EXPECT_EQ(ProgramSettings.ReadInteger("Config", "FormTagEditorWidth", 0), closedWidth);
 }
