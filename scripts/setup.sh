@@ -11,9 +11,10 @@ BUILD_PACKAGES=(
   libxlsxwriter-dev libfreexl-dev libminizip-dev
 )
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev dbus-daemon
   python3 python3-mutagen python3-pil python3-cryptography python3-openpyxl python3-xlrd python3-xlwt
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
+  desktop-file-utils
 )
 
 want=("${BUILD_PACKAGES[@]}")
