@@ -266,6 +266,10 @@ int Rename(const QString& mask, const QStringList& files, TStderrReporter& repor
       line[QStringLiteral("new")] = result;
     }
     PrintLine(line);
+  }
+  return rc;
+}
+
 int Export(const QString& format, const QString& out, const QStringList& files, TStderrReporter& reporter)
 {
   std::vector<TExportRow> rows;
