@@ -3,6 +3,7 @@
 #include "core/export/export_file.h"
 #include "core/export/sheet_import.h"
 #include "core/export/spreadsheet.h"
+#include "core/export/xls_writer.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_placement.h"
@@ -356,10 +357,8 @@ bool TFormExportImport::ExportToXml()
 
 bool TFormExportImport::ExportToExcel()
 {
-  if (ExportFormat() == efXls) {
-    OrvlMessageDlg(tr("Export to XLS is not available in this version; choose XLSX."), mtError, mbOK);
-    return false;
-  }
+  if (ExportFormat() == efXls)
+    return RunExport([](const auto& Rows, TExportControl* C) { return BuildXlsExport(Rows, C); });
   return RunExport([](const auto& Rows, TExportControl* C) { return BuildXlsxExport(Rows, C); });
 }
 

@@ -56,7 +56,7 @@ TExportCommands::TExportCommands(QMainWindow* Window, TMusicFilesList* List)
   QMenu* edit = EditMenu(Window);
   edit->addSeparator();
   edit->addAction(actEdit_Find);
-  TopMenu(Window, QStringLiteral("ToolsMenu"), tr("&Tools"))->addAction(actTools_ExportImportTags);
+  TopMenu(Window, QStringLiteral("tbxSubmenuTools"), tr("&Tools"))->addAction(actTools_ExportImportTags);
 
   // Qt has no idle pass: a short timer keeps the enabled states current.
   FUpdateTimer = new QTimer(this);

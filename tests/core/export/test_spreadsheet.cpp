@@ -8,6 +8,7 @@
 #include "core/export/export_file.h"
 #include "core/export/sheet_import.h"
 #include "core/export/spreadsheet.h"
+#include "core/export/xls_writer.h"
 #include "tests/common/filelist_fixtures.h"
 
 #include <QJsonArray>
@@ -325,4 +326,66 @@ print(json.dumps([{k: v for k, v in FLAC(p).tags.items()} for p in sys.argv[1:]]
   EXPECT_EQ(failed.Written, 0);
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(rowA->Data.FileTagData.Artist, "Ärtist, \"A\""); // a failed write leaves the row as it was
+}
+
+TEST(Spreadsheet, XlsExportReadBackByXlrdAndFreexl)
+{
+  if (!NeedPython("xlrd"))
+    GTEST_SKIP() << "python3-xlrd is needed";
+  TTempDir dir;
+  std::vector<TExportRow> rows = HostileRows();
+  rows[1].FileTagData.Lyrics = QString(20000, u'ж'); // spans several CONTINUE records
+  for (int i = 0; i < 300; ++i) {                     // a workbook of many sectors
+    TExportRow extra;
+    extra.FullFileName = QStringLiteral("/m/extra %1.mp3").arg(i);
+    extra.FileTagData.Title = QStringLiteral("Title %1").arg(i);
+    rows.push_back(extra);
+  }
+  const std::optional<QByteArray> bytes = BuildXlsExport(rows);
+  ASSERT_TRUE(bytes);
+  const QString path = dir.File("out.xls");
+  ASSERT_TRUE(SaveExportFile(path, *bytes));
+
+  const QJsonObject doc = PythonJson(R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+ws = book.sheet_by_index(0)
+rows = [[None if ws.cell_type(r, c) == xlrd.XL_CELL_EMPTY else ws.cell_value(r, c)
+         for c in range(ws.ncols)] for r in range(ws.nrows)]
+def fmt(r, c):
+    xf = book.xf_list[ws.cell_xf_index(r, c)]
+    font = book.font_list[xf.font_index]
+    bg = xf.background
+    return {'bold': font.bold, 'font': font.colour_index, 'fill': bg.fill_pattern,
+            'fore': bg.pattern_colour_index, 'back': bg.background_colour_index,
+            'blank': ws.cell_type(r, c) == xlrd.XL_CELL_BLANK}
+print(json.dumps({'rows': rows, 'header': fmt(0, 0), 'name': fmt(1, 0), 'prop': fmt(2, 66), 'plain': fmt(1, 1)}))
+)",
+                                     path)
+                              .object();
+  const QJsonArray sheet = doc["rows"].toArray();
+  ASSERT_EQ(sheet.size(), 1 + int(rows.size()));
+  for (int c = 0; c < ExportSheetColumnCount; ++c)
+    EXPECT_EQ(sheet[0][c].toString(), ExportSheetColumnCaption(c)) << c;
+  for (size_t k = 0; k < rows.size(); ++k)
+    for (int c = 0; c < ExportSheetColumnCount; ++c) {
+      const QString want = ExportSheetColumnText(c, rows[k]);
+      const QJsonValue got = sheet[int(k + 1)][c];
+      if (want.isEmpty())
+        EXPECT_TRUE(got.isNull() || got.toString().isEmpty()) << k << " " << c;
+      else
+        EXPECT_EQ(got.toString(), want) << "row " << k << " column " << c;
+    }
+  const QJsonObject header = doc["header"].toObject();
+  EXPECT_EQ(header["bold"].toInt(), 1);
+  EXPECT_EQ(header["fill"].toInt(), 13); // thin reverse diagonal stripes
+  EXPECT_EQ(header["fore"].toInt(), 0x16); // silver
+  EXPECT_EQ(header["back"].toInt(), 0x09); // white
+  const QJsonObject name = doc["name"].toObject();
+  EXPECT_EQ(name["font"].toInt(), 0x0A); // red
+  EXPECT_EQ(name["fill"].toInt(), 1);
+  EXPECT_EQ(name["fore"].toInt(), 0x16);
+  EXPECT_EQ(doc["prop"].toObject()["fill"].toInt(), 1);
+  EXPECT_TRUE(doc["prop"].toObject()["blank"].toBool());
+  EXPECT_EQ(doc["plain"].toObject()["fill"].toInt(), 0);
 }
