@@ -8,6 +8,7 @@
 #include "taglib/music_file.h"
 #include "taglib/record/write_options.h"
 
+#include <QDir>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -1080,6 +1081,58 @@ TEST(Mp4Errors, DamageBehindMoovAllowsReadingButNotWriting)
   EXPECT_EQ(rep.Messages.size(), 1);
   EXPECT_TRUE(rep.Messages.value(0).startsWith("Error writing m4a information to file: "));
   EXPECT_EQ(ReadFileBytes(f), cut);
+}
+
+// Size 0 ("to the end") means something only at the top level; inside a
+// container, like a size smaller than the atom's own header, it hides
+// everything behind it. Such a file is read as far as it goes (the stream
+// properties), and every write or delete is refused with the file unchanged:
+// a new "udta" appended behind the damage could never be read back.
+TEST(Mp4Errors, ZeroOrUndersizedAtomInsideAContainerIsReadButNeverWritten)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  const QByteArray good = ReadFileBytes(TFixtures::Get("aac_first.m4a"));
+  const TAtom moov = Find(good, "moov"), trak = Find(good, "moov/trak"), udta = Find(good, "moov/udta"),
+              meta = Find(good, "moov/udta/meta"), ilst = Find(good, "moov/udta/meta/ilst");
+  ASSERT_GE(ilst.Offset, 0);
+  // Inserts Atom at At and grows every enclosing atom by its length.
+  auto inserted = [&good](qint64 At, const QByteArray& Atom, std::initializer_list<TAtom> Parents) {
+    QByteArray b = good;
+    b.insert(At, Atom);
+    for (const TAtom& p : Parents)
+      qToBigEndian(quint32(p.Size + Atom.size()), b.data() + p.Offset);
+    return b;
+  };
+  const QByteArray zero("\0\0\0\0free", 8), four("\0\0\0\x04" "abcd", 8);
+  const QByteArray wide = QByteArray("\0\0\0\x01" "free", 8) + QByteArray("\0\0\0\0\0\0\0\x08", 8);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"size 0 in moov behind the track", inserted(trak.Offset + trak.Size, zero, {moov})},
+      {"size 4 in udta", inserted(udta.Offset + 8, four, {moov, udta})},
+      {"64-bit size 8 in moov", inserted(trak.Offset + trak.Size, wide, {moov})},
+      {"size 0 as the first item of ilst", inserted(ilst.Offset + 8, zero, {moov, udta, meta, ilst})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = dir.File("inner.m4a");
+    WriteFileBytes(f, c.bytes);
+    TRecordingReporter rep;
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, f, nullptr, false)) << rep.Messages.join('\n').toStdString();
+    EXPECT_EQ(d.FileProperties.Samplerate, 44100);
+    d.Title = "must not land";
+    EXPECT_FALSE(WriteFileTagData(d, f));
+    EXPECT_FALSE(DeleteFileTags(f));
+    EXPECT_EQ(ReadFileBytes(f), c.bytes);
+    ASSERT_EQ(rep.Messages.size(), 2);
+    for (const QString& m : rep.Messages)
+      EXPECT_TRUE(m.contains("Failed to write file")) << m.toStdString();
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
 }
 
 TEST(Mp4Errors, FragmentedFileIsNotMoved)
