@@ -13,6 +13,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   python3 python3-mutagen python3-pil python3-cryptography
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
+  clang libclang-rt-14-dev
 )
 
 want=("${BUILD_PACKAGES[@]}")
