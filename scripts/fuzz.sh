@@ -50,10 +50,17 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 mkdir -p "$build/logs"
+# A failed write names the programs that hold the file, from a scan of /proc.
+# In a PID namespace of its own that scan sees only the fuzzer, which makes
+# the write target some twenty times faster; without one it still works.
+wrap=()
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  wrap=(unshare --pid --fork --mount-proc)
+fi
 run() {
   local t=$1
   mkdir -p "$build/findings/$t"
-  if "$build/tests/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  if "${wrap[@]}" "$build/tests/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
        -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
        "$build/corpus/$t" "$seeds/$t" >"$build/logs/$t.log" 2>&1; then
     echo "$t: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$t.log" | grep -o '[0-9]*$') runs, no finding"

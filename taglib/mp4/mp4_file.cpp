@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using namespace Mp4Bytes;
@@ -508,7 +509,8 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
         FDuration = scale != 0 ? double(duration) / scale : 0;
       }
       // An unknown duration (all bits set) is no duration.
-      if (FDuration < 0)
+      // Neither is one that does not fit the whole seconds shown.
+      if (!(FDuration >= 0 && FDuration <= double(std::numeric_limits<int>::max())))
         FDuration = 0;
     } else if (SameBoxName(type, "trak") && !trakSeen) {
       trakSeen = true;
@@ -658,7 +660,9 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
     }
   }
 
-  FBitrate = FDuration > 0 ? int(std::nearbyint(double(mediaBytes) / 1000.0 / FDuration * 8.0)) : 0;
+  // A duration of a tiny fraction of a second gives no bitrate that fits.
+  const double bitrate = FDuration > 0 ? double(mediaBytes) / 1000.0 / FDuration * 8.0 : 0;
+  FBitrate = bitrate <= double(std::numeric_limits<int>::max()) ? int(std::nearbyint(bitrate)) : 0;
   FFileName = AFileName;
   return true;
 }

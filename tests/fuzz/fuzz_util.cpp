@@ -109,35 +109,35 @@ QByteArray FlacAudio(const QByteArray& B)
 
 // Pages from the first audio page of the first stream on, without their
 // sequence numbers and checksums (a save renumbers the pages behind a header
-// that changed its page count); what is no page is kept as it is.
+// that changed its page count). A page whose lacing values do not lead to the
+// next page is followed by a search for the next "OggS", so a page whose
+// header was lost goes missing from the list.
 QByteArray OggAudio(const QByteArray& B)
 {
   QByteArray out;
-  qint64 pos = 0;
+  qint64 pos = B.startsWith("OggS") ? 0 : B.indexOf("OggS");
   bool audio = false, first = true;
   quint32 serial = 0;
-  while (pos + 27 <= B.size() && B.mid(pos, 4) == "OggS") {
+  while (pos >= 0 && pos + 27 <= B.size()) {
     const int segments = quint8(B[pos + 26]);
-    if (pos + 27 + segments > B.size())
-      break;
     qint64 payload = 0;
-    for (int i = 0; i < segments; ++i)
+    for (int i = 0; i < segments && pos + 27 + i < B.size(); ++i)
       payload += quint8(B[pos + 27 + i]);
     const qint64 size = 27 + segments + payload;
-    if (pos + size > B.size())
-      break;
+    const bool whole = pos + size <= B.size() && (pos + size == B.size() || B.mid(pos + size, 4) == "OggS");
     const quint32 s = Le32(B, pos + 14);
     const qint64 granule = qint64(Le64(B, pos + 6));
     if (first)
       serial = s;
     first = false;
-    if (!audio && s == serial && granule > 0 && !(quint8(B[pos + 5]) & 2))
+    if (!audio && whole && s == serial && granule > 0 && !(quint8(B[pos + 5]) & 2))
       audio = true;
     if (audio)
-      out += B.mid(pos, 18) + B.mid(pos + 26, size - 26);
-    pos += size;
+      out += whole ? B.mid(pos, 18) + B.mid(pos + 26, size - 26) : QByteArray("<damaged page>");
+    pos = whole ? pos + size : B.indexOf("OggS", pos + 4);
+    if (pos >= 0 && B.mid(pos, 4) != "OggS")
+      pos = B.indexOf("OggS", pos);
   }
-  out += "|" + B.mid(pos);
   return out;
 }
 
@@ -189,16 +189,29 @@ const QByteArray kAsfHeader("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x0
 const QByteArray kAsfData("\x36\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
 const QByteArray kAsfIndex("\x90\x08\x00\x33\xB1\xE5\xCF\x11\x89\xF4\x00\xA0\xC9\x03\x49\xCB", 16);
 
-// Everything behind the header, without the file identifier that a rewrite
-// stamps into the Data and Simple Index objects.
+// Everything from the Data object on, without the file identifier that a
+// rewrite stamps into the Data and Simple Index objects. The Data object is
+// found by walking the header's objects by their own sizes, not by the size
+// the header declares (a header that lies about it must not hide a write that
+// cut into the Data object).
 QByteArray AsfAudio(const QByteArray& B)
 {
   if (B.size() < 30 || !B.startsWith(kAsfHeader))
     return {};
-  const quint64 header = Le64(B, 16);
-  if (header > quint64(B.size()))
+  qint64 data = 30;
+  while (data + 24 <= B.size() && B.mid(data, 16) != kAsfData) {
+    const quint64 size = Le64(B, data + 16);
+    if (size < 24 || size > quint64(B.size() - data)) {
+      data = -1;
+      break;
+    }
+    data += qint64(size);
+  }
+  if (data < 0 || data + 24 > B.size())
+    data = B.indexOf(kAsfData, 30);
+  if (data < 0)
     return {};
-  QByteArray out = B.mid(qint64(header));
+  QByteArray out = B.mid(data);
   qint64 pos = 0;
   while (pos + 24 <= out.size()) {
     const QByteArray id = out.mid(pos, 16);
@@ -251,6 +264,17 @@ QByteArray DsfAudio(const QByteArray& B)
 }
 
 } // namespace
+
+qint64 FirstId3v2TagEnd(const QByteArray& Bytes)
+{
+  const qint64 all = LeadingTagsEnd(Bytes);
+  if (all == 0)
+    return 0;
+  const auto* h = reinterpret_cast<const uchar*>(Bytes.constData());
+  return 10 + ((qint64(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9]) + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+}
+
+qint64 Id3v2TagsEnd(const QByteArray& Bytes) { return LeadingTagsEnd(Bytes); }
 
 QString InputFile(const QString& Extension) { return Folder().filePath(QStringLiteral("input") + Extension); }
 

@@ -33,6 +33,11 @@ QString SniffExtension(const QByteArray& Bytes);
 // structure; a null array when the bytes have no such structure.
 QByteArray AudioOf(const QByteArray& Bytes, const QString& Extension);
 
+// Where the first ID3v2 tag at the start ends, and where the run of ID3v2
+// tags that directly follow one another there ends (0 when there is none).
+qint64 FirstId3v2TagEnd(const QByteArray& Bytes);
+qint64 Id3v2TagsEnd(const QByteArray& Bytes);
+
 // Prints the finding and aborts (libFuzzer then keeps the input).
 [[noreturn]] void Fail(const char* What, const QString& Extension, const QString& Detail = QString());
 

@@ -46,9 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (!ReadFileTagData(back, path, nullptr, true) || back.Title != kTitle)
       fuzz::Fail("a write that reported success does not read back", ext,
                  QStringLiteral("title read back: \"%1\"; %2").arg(back.Title, LastTagErrorMessage()));
+    // An MPEG write replaces every ID3v2 tag at the start with one.
+    const QByteArray after = fuzz::ReadBytes(path);
+    if (ext == u".mp3" && fuzz::Id3v2TagsEnd(after) != fuzz::FirstId3v2TagEnd(after))
+      fuzz::Fail("an MPEG write left a second ID3v2 tag behind the new one", ext);
   }
 
   fuzz::WriteBytes(path, bytes);
-  CheckChange(DeleteFileTags(path), bytes, path, ext, "delete");
+  const bool deleted = DeleteFileTags(path);
+  CheckChange(deleted, bytes, path, ext, "delete");
+  if (deleted && ext == u".mp3" && fuzz::Id3v2TagsEnd(fuzz::ReadBytes(path)) != 0)
+    fuzz::Fail("an MPEG delete that reported success left an ID3v2 tag", ext);
   return 0;
 }

@@ -392,6 +392,48 @@ TEST(Mp4Read, SampleRatesAbove16BitsComeFromTheTrack)
   EXPECT_EQ(ReadOk(f).FileProperties.Samplerate, 96000);
 }
 
+// Movie headers whose duration or time scale give a length or a bitrate that
+// fits no int (version 1 has a 64-bit duration) show neither.
+TEST(Mp4Read, DurationsAndBitratesOutOfRangeAreZero)
+{
+  REQUIRE_TOOLS();
+  TTempDir dir;
+  const QByteArray good = ReadFileBytes(TFixtures::Get("aac_first.m4a"));
+  const TAtom mvhd = Find(good, "moov/mvhd");
+  ASSERT_GE(mvhd.Offset, 0);
+  const qint64 c = mvhd.Offset + 8; // version, flags, then the times
+  auto v1 = [&](quint32 Scale, quint64 Duration) {
+    QByteArray b = good;
+    b[c] = 1;
+    qToBigEndian(Scale, b.data() + c + 20);
+    qToBigEndian(Duration, b.data() + c + 24);
+    return b;
+  };
+  auto v0 = [&](quint32 Scale, quint32 Duration) {
+    QByteArray b = good;
+    qToBigEndian(Scale, b.data() + c + 12);
+    qToBigEndian(Duration, b.data() + c + 16);
+    return b;
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"64-bit duration of 2^40 seconds", v1(1, quint64(1) << 40)},
+      {"64-bit duration of 2^63 - 1", v1(1000, 0x7FFFFFFFFFFFFFFFull)},
+      {"one tick of the largest time scale", v0(0x7FFFFFFF, 1)},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    const QString f = dir.File("long.m4a");
+    WriteFileBytes(f, t.bytes);
+    const TFileTagData d = ReadOk(f);
+    EXPECT_EQ(d.FileProperties.Duration, 0);
+    EXPECT_EQ(d.FileProperties.Bitrate, 0);
+    EXPECT_EQ(d.FileProperties.Samplerate, 44100);
+  }
+}
+
 // ---------------------------------------------------------------- writing
 
 namespace {
