@@ -51,15 +51,14 @@ qint64 LeadingTagsEnd(const QByteArray& B)
   return pos;
 }
 
-// Where the run of ID3v1, APEv2 and Lyrics3 tags at the end begins.
+// Where the run of ID3v1, APEv2 and Lyrics3 tags at the end begins. An APEv2
+// footer at the very end is taken first: the 128 bytes before it may hold
+// "TAG" by chance, while an ID3v1 tag that ends the file would have to hold
+// "APETAGEX" in its last 32 bytes to be mistaken.
 qint64 TrailingTagsStart(const QByteArray& B, qint64 Floor)
 {
   qint64 end = B.size();
   for (;;) {
-    if (end - 128 >= Floor && B.mid(end - 128, 3) == "TAG") {
-      end -= 128;
-      continue;
-    }
     if (end - 32 >= Floor && B.mid(end - 32, 8) == "APETAGEX") {
       const qint64 size = Le32(B, end - 32 + 12);
       const quint32 flags = Le32(B, end - 32 + 20);
@@ -76,6 +75,10 @@ qint64 TrailingTagsStart(const QByteArray& B, qint64 Floor)
         end -= 15 + size;
         continue;
       }
+    }
+    if (end - 128 >= Floor && B.mid(end - 128, 3) == "TAG") {
+      end -= 128;
+      continue;
     }
     return end;
   }
