@@ -201,7 +201,12 @@ QByteArray AsfAudio(const QByteArray& B)
 {
   if (B.size() < 30 || !B.startsWith(kAsfHeader))
     return {};
-  qint64 data = 30;
+  // Where the header says it ends, when a Data object is there; otherwise
+  // (a header that lies about its size) the first one behind its objects.
+  const quint64 declared = Le64(B, 16);
+  qint64 data = declared >= 30 && declared + 16 <= quint64(B.size()) && B.mid(qint64(declared), 16) == kAsfData
+                    ? qint64(declared)
+                    : 30;
   while (data + 24 <= B.size() && B.mid(data, 16) != kAsfData) {
     const quint64 size = Le64(B, data + 16);
     if (size < 24 || size > quint64(B.size() - data)) {
