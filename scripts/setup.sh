@@ -15,6 +15,7 @@ TEST_PACKAGES=(
   python3 python3-mutagen python3-pil python3-cryptography python3-openpyxl python3-xlrd python3-xlwt
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
   desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 want=("${BUILD_PACKAGES[@]}")

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer in one build tree, and runs every test through CTest.
+# UndefinedBehaviorSanitizer in one build tree, and runs every test through CTest
+# (the fuzz targets replay their regression inputs there). Then every fuzz
+# target runs briefly under libFuzzer (FUZZ_SECONDS each, 15 by default; 0
+# skips it).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh" --tests
@@ -14,5 +17,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Fixtures shared by the test programs are made once per run.
 rm -rf "$build/test-fixtures"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@")
+if [ "${FUZZ_SECONDS:-15}" != 0 ]; then
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+  JOBS="$(nproc)" BUILD_JOBS="$(nproc)" bash "$here/scripts/fuzz.sh" "${FUZZ_SECONDS:-15}"
+fi

@@ -85,10 +85,17 @@ bool TMonkey::Read(QFile& File)
       }
     }
   }
-  if (totalFrames > 0)
-    FTotalSamples = qint64(totalFrames - 1) * blocksPerFrame + finalFrameBlocks;
   if (!headerRead)
     return false;
+  // Frame counts come straight from the file: at their maximum the product
+  // does not fit, and such a header describes no real stream.
+  if (totalFrames > 0) {
+    qint64 samples = 0;
+    if (__builtin_mul_overflow(qint64(totalFrames - 1), qint64(blocksPerFrame), &samples) ||
+        __builtin_add_overflow(samples, qint64(finalFrameBlocks), &samples))
+      return false;
+    FTotalSamples = samples;
+  }
 
   static const char* const names[] = {"Unknown", "Fast", "Normal", "High", "Extra High", "Insane", "BrainDead"};
   if (level % 1000 != 0 || level > 6000)

@@ -292,6 +292,7 @@ void TASFFile::Clear()
   FAudioMediaTypeSpecificData = {};
   FFileSize = 0;
   FNewFileID = {};
+  FDamage.clear();
 }
 
 int TASFFile::FindTopLevel(const TObjectID& ID) const
@@ -343,9 +344,21 @@ bool TASFFile::LoadFromFile(const QString& FileName)
     if (block.size() != restSize)
       throw TDamaged{QStringLiteral("header object")};
 
+    // The writer rebuilds the header from these objects and copies the file
+    // from the declared header end on: unless the objects fill the header
+    // exactly, match its count and the Data object follows, a rewrite would
+    // cut into the audio or leave bytes without an object around them. Such a
+    // header is read but never written.
     TReader r(block);
     for (quint32 i = 0; i < FHeaderObject.NumberOfHeaderObjects; ++i)
       FBasicObjects.push_back(ReadObject(r, "header object list"));
+    if (r.Remaining() != 0)
+      FDamage = QStringLiteral("The ASF header objects do not fill the declared header size.");
+    if (FDamage.isEmpty()) {
+      const QByteArray next = f.read(16);
+      if (next.size() != 16 || std::memcmp(next.constData(), AsfGuids::DataObject.data(), 16) != 0)
+        FDamage = QStringLiteral("The ASF Data object does not follow the header.");
+    }
 
     // Only the first Header Extension object is opened; it is the one the
     // writer rebuilds, others are kept as they are.
@@ -357,6 +370,8 @@ bool TASFFile::LoadFromFile(const QString& FileName)
       FHeaderExtensionObjectData.ReservedField2 = x.U16("header extension object");
       FHeaderExtensionObjectData.HeaderExtensionDataSize = x.U32("header extension object");
       x.Need(FHeaderExtensionObjectData.HeaderExtensionDataSize, "header extension object");
+      if (x.Remaining() != qint64(FHeaderExtensionObjectData.HeaderExtensionDataSize))
+        FDamage = QStringLiteral("The ASF header extension does not match its declared size.");
       TReader nested(data, x.Pos(), x.Pos() + FHeaderExtensionObjectData.HeaderExtensionDataSize);
       while (nested.Remaining() > 0)
         FHeaderExtensionObjects.push_back(ReadObject(nested, "header extension object"));
@@ -868,6 +883,8 @@ bool TASFFile::SaveToFile(const QString& FileName)
 {
   if (FHeaderObject.ObjectID != AsfGuids::HeaderObject)
     throw ETagError(FailedToWriteFileText(FileName, QStringLiteral("The file has no ASF header.")));
+  if (!FDamage.isEmpty())
+    throw ETagError(FailedToWriteFileText(FileName, FDamage));
   const qint64 oldSize = qint64(FHeaderObject.ObjectSize);
   FNewFileID = FFilePropertiesObjectData.FileID;
 

@@ -220,4 +220,7 @@ private:
   TAudioMediaTypeSpecificData FAudioMediaTypeSpecificData;
   qint64 FFileSize = 0;
   TObjectID FNewFileID{};
+  // Why the header cannot be rewritten safely (empty when it can): its
+  // objects do not add up to the sizes and counts it declares.
+  QString FDamage;
 };

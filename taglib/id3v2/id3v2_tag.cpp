@@ -165,8 +165,8 @@ TSplit SplitBody(QByteArrayView B, int Enc, int Version)
   return {B, B};
 }
 
-// Inflates a compressed 2.4 frame body; Expected is the data-length indicator
-// (-1 when the frame has none). Never grows past what a tag can hold.
+// Inflates a compressed frame body; Expected is the data-length indicator of
+// 2.4 or the decompressed size of 2.3 (-1 when the frame has none). Never grows past what a tag can hold.
 bool Inflate(QByteArrayView In, qint64 Expected, QByteArray& Out)
 {
   const qint64 cap = Expected >= 0 ? std::min<qint64>(Expected, TID3v2Tag::MaxTagSize) : TID3v2Tag::MaxTagSize;
@@ -458,6 +458,7 @@ void TID3v2Tag::Clear()
   FFooterSize = 0;
   FTruncated = false;
   FHeaderBytes.clear();
+  FStackedTagsEnd = 0;
   FDataFrames.Clear();
   FURLFrames.Clear();
   FTextFrames.Clear();
@@ -637,6 +638,24 @@ void TID3v2Tag::LinkToFile(const QString& AFileName)
   }
   LoadFromStream(bytes);
   FFileName = AFileName;
+  // Some programs put a new tag in front of the old one instead of replacing
+  // it. The tags that directly follow are part of the tag region: a write
+  // replaces them all with one, a delete removes them all.
+  if (FTagExists) {
+    qint64 end = qint64(FInitialSize) + FFooterSize + 10;
+    const qint64 size = file.size();
+    while (end + 10 <= size && file.seek(end)) {
+      const QByteArray next = file.read(10);
+      const uchar* n = reinterpret_cast<const uchar*>(next.constData());
+      if (next.size() < 10 || !next.startsWith("ID3") || n[3] < 2 || n[3] > 4 || ((n[6] | n[7] | n[8] | n[9]) & 0x80))
+        break;
+      const qint64 tagEnd = end + 10 + Syncsafe32(n + 6) + (n[3] == 4 && (n[5] & 0x10) ? 10 : 0);
+      if (tagEnd > size)
+        break;
+      end = tagEnd;
+    }
+    FStackedTagsEnd = end;
+  }
 }
 
 void TID3v2Tag::LoadFromStream(QByteArrayView Stream)
@@ -720,8 +739,20 @@ void TID3v2Tag::ReadFrames23(QByteArrayView Region)
       continue;
     const QByteArrayView body = Region.sliced(pos, size);
     pos += size;
-    // Compressed, encrypted or grouped bodies are no plain text: keep them
-    // as they are, flags included, so they are written back intact.
+    // A zlib-compressed body (not encrypted) is read like any other frame:
+    // the decompressed size and the group byte come first. It is written
+    // back uncompressed.
+    if ((flags.Format & 0x80) && !(flags.Format & 0x40)) {
+      const qsizetype skip = 4 + ((flags.Format & 0x20) ? 1 : 0);
+      QByteArray inflated;
+      if (body.size() >= skip && Inflate(body.sliced(skip), qint64(BigEndian32(U(body))), inflated)) {
+        ProcessFrame(3, id.toByteArray(), TFlags{flags.Status, 0}, inflated);
+        continue;
+      }
+    }
+    // Encrypted or grouped bodies, and compressed ones that do not inflate,
+    // are no plain text: keep them as they are, flags included, so they are
+    // written back intact.
     if (flags.Format & 0xE0)
       FDataFrames.AddItem(id.toByteArray(), flags, body.toByteArray());
     else
@@ -1084,11 +1115,12 @@ bool TID3v2Tag::SaveToFile()
   SaveToStream(stream);
   const qint64 newSize = stream.size() - 10;
   const qint64 room = FTagExists ? qint64(FInitialSize) + FFooterSize : 0;
-  const qint64 oldEnd = FTagExists ? room + 10 : 0;
+  const qint64 oldEnd = FTagExists ? std::max(room + 10, FStackedTagsEnd) : 0;
+  const bool stacked = oldEnd != room + 10;
   const qint64 spare = room - newSize;
   const qint64 maxPadding = qint64(std::max(0, WriteTagsOptions.MaxPaddingSize)) * 1024;
 
-  if (FTagExists && spare >= 0 && !(WriteTagsOptions.OwervriteFileWithBigPadding && spare >= maxPadding)) {
+  if (FTagExists && !stacked && spare >= 0 && !(WriteTagsOptions.OwervriteFileWithBigPadding && spare >= maxPadding)) {
     FPadding = qint32(spare);
     AddPadding(stream, FPadding);
     QFile file;
@@ -1122,7 +1154,7 @@ bool TID3v2Tag::RemoveTagFromFile()
     return false;
   if (!IsWritableVersion())
     ThrowUnsupportedVersion(*this);
-  const qint64 oldEnd = qint64(FInitialSize) + FFooterSize + 10;
+  const qint64 oldEnd = std::max(qint64(FInitialSize) + FFooterSize + 10, FStackedTagsEnd);
   RewriteFileViaTemp(FFileName, [&](QFile& Original, QFile& Output) {
     CheckUnchangedHeader(Original, FHeaderBytes, oldEnd);
     CopyRangeOrThrow(Original, oldEnd, Original.size() - oldEnd, Output);

@@ -285,6 +285,9 @@ private:
   qint32 FFooterSize = 0;
   bool FTruncated = false;
   QByteArray FHeaderBytes; // the 10 header bytes read, to recognise the file unchanged at save time
+  // End of the run of ID3v2 tags at the start of the file (the first tag and
+  // every whole tag that directly follows it); 0 when not linked to a file.
+  qint64 FStackedTagsEnd = 0;
 };
 
 // Leading/trailing blanks and control characters (everything up to U+0020).

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using namespace Mp4Bytes;
@@ -29,12 +30,16 @@ namespace {
 const char* const kError1 = "Error #1 reading file.";
 const char* const kNoStream = "Can't find correct stream in file!";
 
-enum class THeader { Ok, Short, Bad };
+// Undersized: a size of 0 inside a container, or one smaller than the atom's
+// own header. Nothing behind such an atom can be found again.
+enum class THeader { Ok, Short, Bad, Undersized };
 
 // Reads an atom header from P, where Avail bytes are left in the container
 // (P holds at least min(16, Avail) bytes). Size 1 takes the 64-bit size that
-// follows the type; size 0 reaches to the end of the container.
-THeader ParseAtomHeader(const char* P, qint64 Avail, qint64 Offset, TMp4AtomRef& A, QByteArray& Type)
+// follows the type; size 0 reaches to the end of the file, and only at the
+// top level (TopLevel).
+THeader ParseAtomHeader(const char* P, qint64 Avail, qint64 Offset, TMp4AtomRef& A, QByteArray& Type,
+                        bool TopLevel = false)
 {
   if (Avail < 8)
     return THeader::Short;
@@ -46,36 +51,43 @@ THeader ParseAtomHeader(const char* P, qint64 Avail, qint64 Offset, TMp4AtomRef&
     if (Avail < 16)
       return THeader::Bad;
     const quint64 size64 = Be64(P + 8);
-    if (size64 < 16 || size64 > quint64(Avail))
+    if (size64 < 16)
+      return THeader::Undersized;
+    if (size64 > quint64(Avail))
       return THeader::Bad;
     A.Size = qint64(size64);
     A.HeaderSize = 16;
   } else if (size32 == 0) {
+    if (!TopLevel)
+      return THeader::Undersized;
     A.Size = Avail;
     A.SizeToEnd = true;
   } else {
-    if (size32 < 8 || qint64(size32) > Avail)
+    if (size32 < 8)
+      return THeader::Undersized;
+    if (qint64(size32) > Avail)
       return THeader::Bad;
     A.Size = size32;
   }
   return THeader::Ok;
 }
 
-THeader ReadAtomHeader(QFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByteArray& Type)
+THeader ReadAtomHeader(QFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByteArray& Type, bool TopLevel = false)
 {
   const qint64 avail = Limit - Pos;
   if (avail < 8)
     return THeader::Short;
   const QByteArray head = ReadExactly(F, Pos, std::min<qint64>(16, avail));
-  return ParseAtomHeader(head.constData(), avail, Pos, A, Type);
+  return ParseAtomHeader(head.constData(), avail, Pos, A, Type, TopLevel);
 }
 
 // Walks the children of the file range [Begin, End). Fn returns false to stop.
 // Fewer than 8 bytes left over end the walk (old QuickTime lists end with a
-// zero word); a child that is malformed or runs past End throws. Returns where
-// the last whole child ends.
+// zero word); a child that runs past End throws. An undersized child ends the
+// walk and sets Damaged (the file is then read as far as it goes, but never
+// written). Returns where the last whole child ends.
 qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
-                    const std::function<bool(const TMp4AtomRef&, const QByteArray&)>& Fn)
+                    const std::function<bool(const TMp4AtomRef&, const QByteArray&)>& Fn, bool& Damaged)
 {
   qint64 pos = Begin;
   while (pos < End) {
@@ -84,6 +96,10 @@ qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
     const THeader h = ReadAtomHeader(F, pos, End, a, type);
     if (h == THeader::Short)
       break;
+    if (h == THeader::Undersized) {
+      Damaged = true;
+      break;
+    }
     if (h == THeader::Bad)
       throw ETagError(QString::fromLatin1(kError1));
     pos = a.End();
@@ -93,17 +109,20 @@ qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
   return pos;
 }
 
-bool FindChild(QFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRef& Out)
+bool FindChild(QFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRef& Out, bool& Damaged)
 {
   bool found = false;
-  WalkChildren(F, Parent.Offset + Parent.HeaderSize, Parent.End(), [&](const TMp4AtomRef& a, const QByteArray& t) {
-    if (SameBoxName(t, Name)) {
-      Out = a;
-      found = true;
-      return false;
-    }
-    return true;
-  });
+  WalkChildren(
+      F, Parent.Offset + Parent.HeaderSize, Parent.End(),
+      [&](const TMp4AtomRef& a, const QByteArray& t) {
+        if (SameBoxName(t, Name)) {
+          Out = a;
+          found = true;
+          return false;
+        }
+        return true;
+      },
+      Damaged);
   return found;
 }
 
@@ -279,7 +298,7 @@ void FixChunkOffsetsIn(QByteArray& B, qint64 Begin, qint64 End, qint64 Threshold
     const THeader h = ParseAtomHeader(B.constData() + pos, End - pos, pos, a, type);
     if (h == THeader::Short)
       break;
-    if (h == THeader::Bad)
+    if (h == THeader::Bad || h == THeader::Undersized)
       throw ETagError(QString::fromLatin1(kError1));
     const qint64 cBegin = pos + a.HeaderSize, cEnd = a.End();
     if (Depth == 0 ? SameBoxName(type, "trak") : IsChunkContainer(type)) {
@@ -399,7 +418,7 @@ void TMp4File::Clear()
   FDuration = 0;
   FMoov = FUdta = FMeta = FIlst = FXtra = TMp4AtomRef();
   FIlstInsertAt = FMoovChildrenEnd = FUdtaChildrenEnd = 0;
-  FMetaIsQuickTime = FFragmented = FDamagedTail = false;
+  FMetaIsQuickTime = FFragmented = FDamagedTail = FDamagedInside = false;
   FAtomAfterMoov.clear();
 }
 
@@ -432,7 +451,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
   qint64 mediaBytes = 0;
   for (qint64 pos = 0; pos < fileSize;) {
     TTop t;
-    if (ReadAtomHeader(f, pos, fileSize, t.A, t.Type) != THeader::Ok) {
+    if (ReadAtomHeader(f, pos, fileSize, t.A, t.Type, true) != THeader::Ok) {
       // Damage in front of "moov" hides it; damage behind it leaves the file
       // readable but not writable.
       if (moovIdx < 0)
@@ -490,25 +509,26 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
         FDuration = scale != 0 ? double(duration) / scale : 0;
       }
       // An unknown duration (all bits set) is no duration.
-      if (FDuration < 0)
+      // Neither is one that does not fit the whole seconds shown.
+      if (!(FDuration >= 0 && FDuration <= double(std::numeric_limits<int>::max())))
         FDuration = 0;
     } else if (SameBoxName(type, "trak") && !trakSeen) {
       trakSeen = true;
       TMp4AtomRef mdia, mdhd, minf, stbl, table, stsd;
-      if (!FindChild(f, a, "mdia", mdia) || !FindChild(f, mdia, "minf", minf) || !FindChild(f, minf, "stbl", stbl)) {
+      if (!FindChild(f, a, "mdia", mdia, FDamagedInside) || !FindChild(f, mdia, "minf", minf, FDamagedInside) || !FindChild(f, minf, "stbl", stbl, FDamagedInside)) {
         chainBroken = true;
         return false;
       }
-      if (FindChild(f, stbl, "stco", table)) {
+      if (FindChild(f, stbl, "stco", table, FDamagedInside)) {
         FOffset_stco = table.Offset + table.HeaderSize;
         FSize_stco = table.Size;
         chunkTable = true;
-      } else if (FindChild(f, stbl, "co64", table)) {
+      } else if (FindChild(f, stbl, "co64", table, FDamagedInside)) {
         FOffset_co64 = table.Offset + table.HeaderSize;
         FSize_co64 = table.Size;
         chunkTable = true;
       }
-      if (!FindChild(f, stbl, "stsd", stsd)) {
+      if (!FindChild(f, stbl, "stsd", stsd, FDamagedInside)) {
         chainBroken = true;
         return false;
       }
@@ -523,7 +543,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
           FSamplearate = 88200;
         // Rates above 65535 do not fit the 16.16 field; the track's time
         // scale then holds the real rate.
-        if (FindChild(f, mdia, "mdhd", mdhd)) {
+        if (FindChild(f, mdia, "mdhd", mdhd, FDamagedInside)) {
           const QByteArray h = ReadContent(f, mdhd, 24);
           quint32 scale = 0;
           if (h.size() >= 16 && h[0] == 0)
@@ -546,14 +566,18 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
         else if (SameBoxName(ct, "Xtra") && !FXtra.Found())
           FXtra = c;
         return true;
-      });
+      }, FDamagedInside);
     } else if (SameBoxName(type, "mvex")) {
       FFragmented = true;
     }
     return true;
-  });
-  if (chainBroken || !trakSeen || !chunkTable)
+  }, FDamagedInside);
+  if (chainBroken || !trakSeen || !chunkTable) {
+    // Damage that hides the track is no file we can read at all.
+    if (FDamagedInside)
+      throw ETagError(QString::fromLatin1(kError1));
     return false;
+  }
 
   if (FMeta.Found()) {
     FOffset_meta = FMeta.Offset;
@@ -591,7 +615,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
           afterIlst = true;
         }
         return true;
-      });
+      }, FDamagedInside);
       if (FIlst.Found()) {
         FOffset_ilst = FIlst.Offset;
         FSize_ilst = FIlst.Size;
@@ -600,7 +624,12 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
         while (items.size() - pos > 8) {
           TMp4AtomRef a;
           QByteArray type;
-          if (ParseAtomHeader(items.constData() + pos, items.size() - pos, pos, a, type) != THeader::Ok)
+          const THeader h = ParseAtomHeader(items.constData() + pos, items.size() - pos, pos, a, type);
+          if (h == THeader::Undersized) {
+            FDamagedInside = true;
+            break;
+          }
+          if (h != THeader::Ok)
             throw ETagError(QString::fromLatin1(kError1));
           TMp4UserDataFrame frame;
           frame.FName = type;
@@ -631,7 +660,9 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
     }
   }
 
-  FBitrate = FDuration > 0 ? int(std::nearbyint(double(mediaBytes) / 1000.0 / FDuration * 8.0)) : 0;
+  // A duration of a tiny fraction of a second gives no bitrate that fits.
+  const double bitrate = FDuration > 0 ? double(mediaBytes) / 1000.0 / FDuration * 8.0 : 0;
+  FBitrate = bitrate <= double(std::numeric_limits<int>::max()) ? int(std::nearbyint(bitrate)) : 0;
   FFileName = AFileName;
   return true;
 }
@@ -681,7 +712,7 @@ void TMp4File::FixChunkOffsets(QByteArray& Moov, qint64 Threshold, qint64 Delta)
 {
   TMp4AtomRef moov;
   QByteArray type;
-  if (ParseAtomHeader(Moov.constData(), Moov.size(), 0, moov, type) != THeader::Ok || !SameBoxName(type, "moov"))
+  if (ParseAtomHeader(Moov.constData(), Moov.size(), 0, moov, type, true) != THeader::Ok || !SameBoxName(type, "moov"))
     throw ETagError(QString::fromLatin1(kError1));
   FixChunkOffsetsIn(Moov, moov.HeaderSize, moov.Size, Threshold, Delta, 0);
 }
@@ -713,6 +744,10 @@ bool TMp4File::SaveToFile()
     return false;
   if (FDamagedTail)
     throw ETagError(QStringLiteral("The file is damaged: an atom behind \"moov\" runs past the end of the file."));
+  if (FDamagedInside)
+    throw ETagError(FailedToWriteFileText(
+        FFileName, QStringLiteral("The file is damaged: an atom inside \"moov\" has a size of 0 or one smaller "
+                                  "than its header.")));
   SaveIlst();
   return SaveXtraAtom();
 }

@@ -155,6 +155,7 @@ public:
   bool FMetaIsQuickTime = false;   // "meta" without version and flags
   bool FFragmented = false;        // "mvex" in moov or "moof" at the top level
   bool FDamagedTail = false;       // an atom behind "moov" runs past the end of the file
+  bool FDamagedInside = false;     // an atom inside "moov" of size 0 or smaller than its header
   QByteArray FAtomAfterMoov;       // type of the top-level atom behind "moov", if any
   QByteArray FLoadedXtraData;      // the Xtra content as loaded
 

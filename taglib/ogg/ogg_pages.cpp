@@ -160,6 +160,7 @@ void TOggCommentFile::Clear()
   FHeaderEndsStream = false;
   FOtherHeaders.clear();
   FNotWritable.clear();
+  FDamagedPages.clear();
 }
 
 bool TOggCommentFile::LoadFromFile(const QString& AFileName)
@@ -264,11 +265,36 @@ bool TOggCommentFile::LoadFromFile(const QString& AFileName)
     FNotWritable = QStringLiteral("foreign page among the headers");
   if (FNotWritable.isEmpty())
     FOtherHeaders = packets.mid(1);
+  if (FNotWritable.isEmpty())
+    FDamagedPages = CheckHeaderPages(file);
 
   FSamples = FindLastOggPage(file);
   ComputeTimes();
   FLoaded = true;
   return true;
+}
+
+// A save replaces the pages before FHeaderEnd and copies the file from there:
+// each of those pages must be exactly as long as its lacing values say (its
+// checksum proves it) and the next page must begin right behind them, or the
+// copy would start inside an audio page and lose its header.
+QString TOggCommentFile::CheckHeaderPages(QFile& File) const
+{
+  qint64 pos = 0;
+  while (pos < FHeaderEnd) {
+    TOggHeader h;
+    if (ReadOggPageHeader(File, pos, h) != TOggPageRead::Ok)
+      return Tr("The Ogg header pages do not follow one another.");
+    QByteArray page = ReadExactly(File, pos, h.PageSize());
+    std::memset(page.data() + 22, 0, 4);
+    if (UpdateOggCrc(0, page.constData(), page.size()) != h.Checksum)
+      return Tr("The lacing values of an Ogg header page do not match its bytes.");
+    pos += h.PageSize();
+  }
+  TOggHeader next;
+  if (pos != FHeaderEnd || (pos < FFileSize && ReadOggPageHeader(File, pos, next) != TOggPageRead::Ok))
+    return Tr("The Ogg header pages are not followed by a page.");
+  return {};
 }
 
 qint64 TOggCommentFile::FindLastOggPage(QFile& File) const
@@ -298,6 +324,8 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName)
     throw ETagError(Tr("Error! Need to read file before saving: %1").arg(AFileName));
   if (!FNotWritable.isEmpty())
     throw ETagError(OggFrameErrorText(AFileName));
+  if (!FDamagedPages.isEmpty())
+    throw ETagError(FailedToWriteFileText(AFileName, FDamagedPages));
 
   FOGGTagFieldObjects.RemoveBlankEntries();
   QList<QByteArray> packets{BuildCommentPacket()};

@@ -111,6 +111,9 @@ private:
   bool FHeaderEndsStream = false;
   QList<QByteArray> FOtherHeaders; // header packets after the comment packet
   QString FNotWritable;          // why a save is refused; empty when it is not
+  QString FDamagedPages;         // header pages that do not hold together; refused as well
+
+  QString CheckHeaderPages(QFile& File) const;
 
   qint64 FindLastOggPage(QFile& File) const;
 };

@@ -350,6 +350,8 @@ TEST(ApeStreams, ShortOrForeignHeadersGiveNothing)
       {"badsize.ape", Padded(MonkeyNew(3990, 2000, 2, 16, 44100, 294912, 1000, 3), 200).replace(8, 4, LE32(20))},
       {"norate.ape", Padded(MonkeyNew(3990, 2000, 2, 16, 0, 294912, 1000, 3), 200)},
       {"noframes.ape", Padded(MonkeyNew(3990, 2000, 2, 16, 44100, 294912, 1000, 0), 200)},
+      // Frame counts at their maximum: the sample count does not fit in 64 bits.
+      {"maxframes.ape", Padded(MonkeyNew(3990, 2000, 2, 16, 44100, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF), 200)},
       {"bad.ofr", Padded(OptimFrog(1000, 11, 1, 44100, 0x50, 0x10), 200)},
       {"norate.ofr", Padded(OptimFrog(1000, 2, 1, 0, 0x50, 0x10), 200)},
       {"hugeid3.tta", Id3v2Tag(10) .replace(6, 4, QByteArray("\x7F\x7F\x7F\x7F", 4))},

@@ -1038,6 +1038,79 @@ TEST_F(AsfTest, DamagedFilesGiveErrorsAndStayUntouched)
   }
 }
 
+// A header whose objects do not add up to its declared size and count is
+// read, but a rewrite from it would cut into the Data object or leave bytes
+// outside any object: every write and delete is refused and the file stays.
+TEST_F(AsfTest, InconsistentHeaderIsNeverWritten)
+{
+  const QByteArray good = ReadFileBytes(FTagged);
+  const qint64 cd = FindObject(good, AsfGuids::ContentDescriptionObject);
+  const qint64 he = FindObject(good, AsfGuids::HeaderExtensionObject);
+  ASSERT_GT(cd, 0);
+  ASSERT_GT(he, 0);
+  const quint32 count = qFromLittleEndian<quint32>(good.constData() + 24);
+  const qint64 cdSize = qint64(U64At(good, cd + 16));
+  const struct {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    bool readable;
+  } cases[] = {
+      {"header size one byte too large", [](QByteArray& b) { PutU64At(b, 16, U64At(b, 16) + 1); }, true},
+      {"header size 100 bytes too large", [](QByteArray& b) { PutU64At(b, 16, U64At(b, 16) + 100); }, true},
+      {"header size one byte too small", [](QByteArray& b) { PutU64At(b, 16, U64At(b, 16) - 1); }, false},
+      {"stray byte behind the objects",
+       [](QByteArray& b) {
+         b.insert(HeaderSize(b), 'x');
+         PutU64At(b, 16, U64At(b, 16) + 1);
+       },
+       true},
+      {"count one short", [count](QByteArray& b) { PutU32At(b, 24, count - 1); }, true},
+      {"count one too many", [count](QByteArray& b) { PutU32At(b, 24, count + 1); }, false},
+      {"duplicated object, size grown, count not",
+       [cd, cdSize](QByteArray& b) {
+         b.insert(cd, b.mid(cd, cdSize));
+         PutU64At(b, 16, U64At(b, 16) + quint64(cdSize));
+       },
+       true},
+      {"duplicated object, count grown, size not",
+       [cd, cdSize, count](QByteArray& b) {
+         b.insert(cd, b.mid(cd, cdSize));
+         PutU32At(b, 24, count + 1);
+       },
+       false},
+      {"bytes in the extension behind its declared data",
+       [he](QByteArray& b) {
+         const qint64 heSize = qint64(U64At(b, he + 16));
+         b.insert(he + heSize, QByteArray(4, 'x'));
+         PutU64At(b, he + 16, quint64(heSize + 4));
+         PutU64At(b, 16, U64At(b, 16) + 4);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray b = good;
+    c.damage(b);
+    const QString path = FDir.File(QStringLiteral("inconsistent.wma"));
+    WriteFileBytes(path, b);
+    TRecordingReporter reporter;
+    TFileTagData d;
+    EXPECT_EQ(ReadFileTagData(d, path), c.readable);
+    if (c.readable)
+      EXPECT_EQ(d.Title, QStringLiteral("Tone Title"));
+    d.Title = QStringLiteral("must not land");
+    EXPECT_FALSE(WriteFileTagData(d, path));
+    EXPECT_FALSE(DeleteFileTags(path));
+    EXPECT_EQ(ReadFileBytes(path), b);
+    ASSERT_EQ(reporter.Messages.size(), 2);
+    if (c.readable) {
+      for (const QString& m : reporter.Messages)
+        EXPECT_TRUE(m.contains(QStringLiteral("Failed to write file"))) << m.toStdString();
+    }
+    EXPECT_EQ(QDir(FDir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+}
+
 TEST_F(AsfTest, PictureValuesThatEndEarlyAreNoPicture)
 {
   quint8 type = 9;

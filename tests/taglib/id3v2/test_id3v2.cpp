@@ -203,6 +203,15 @@ TEST(Id3v2Read, EdgeCaseTable)
          EXPECT_TRUE(d.Artist.isEmpty());
          EXPECT_EQ(t.DataFrames().Count(), 0);
        }},
+      {"2.3 compressed frame is inflated, grouped one too",
+       Tag(3, F23("TIT2", Be32(15) + compressed.mid(4), 0, 0x80) + F23("TPE1", Be32(15) + "\x07" + compressed.mid(4), 0, 0xA0)),
+       [](const TID3v2Tag& t, const TFileTagData& d) {
+         EXPECT_EQ(d.Title, "Squeezed title");
+         EXPECT_EQ(d.Artist, "Squeezed title");
+         EXPECT_EQ(t.DataFrames().Count(), 0);
+         ASSERT_NE(FindText(t, "TIT2"), nullptr);
+         EXPECT_EQ(FindText(t, "TIT2")->Flags.Format, 0);
+       }},
       {"2.3 compressed frame stays raw with its flags",
        Tag(3, F23("TIT2", QByteArray("\0\0\0\x05zz", 6), 0, 0x80)),
        [](const TID3v2Tag& t, const TFileTagData& d) {

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 using namespace lytest;
@@ -460,4 +462,113 @@ TEST_F(Id3v2Files, MalformedTagsGiveAnErrorAndLeaveTheFileAlone)
     EXPECT_EQ(ReadFileBytes(file), c.Bytes);
     EXPECT_EQ(QDir(FDir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
   }
+}
+
+namespace {
+
+QByteArray Syncsafe4(qint64 V)
+{
+  QByteArray b(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    b[i] = char((V >> (21 - 7 * i)) & 0x7F);
+  return b;
+}
+
+QByteArray Be4(quint32 V)
+{
+  return QByteArray(1, char(V >> 24)) + char(V >> 16) + char(V >> 8) + char(V);
+}
+
+QByteArray Frame23(const QByteArray& Id, const QByteArray& Body, quint8 Format = 0)
+{
+  return Id + Be4(quint32(Body.size())) + char(0) + char(Format) + Body;
+}
+
+QByteArray Tag23(const QByteArray& Frames, int Padding = 0)
+{
+  return QByteArray("ID3\x03\x00\x00", 6) + Syncsafe4(Frames.size() + Padding) + Frames + QByteArray(Padding, '\0');
+}
+
+QByteArray Zlib(const QByteArray& Plain)
+{
+  QByteArray out(int(compressBound(uLong(Plain.size()))), '\0');
+  uLongf n = uLongf(out.size());
+  compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(Plain.constData()),
+           uLong(Plain.size()));
+  out.truncate(qsizetype(n));
+  return out;
+}
+
+} // namespace
+
+// Two tags in a row at the start (a program that put a new tag in front of
+// the old one): a delete removes both, a write replaces both with one, and the
+// audio behind them is untouched. Whether the first tag has room for the new
+// one or not makes no difference.
+TEST_F(Id3v2Files, TagsInARowAreReplacedAndDeletedTogether)
+{
+  REQUIRE_TOOLS();
+  for (const int padding : {0, 4000}) {
+    SCOPED_TRACE(padding);
+    const QByteArray first = Tag23(Frame23("TIT2", QByteArray("\0First", 6)), padding);
+    const QByteArray second =
+        Tag23(Frame23("TIT2", QByteArray("\0Second", 7)) + Frame23("TPE1", QByteArray("\0Old Artist", 11)), 100);
+    const QByteArray third = QByteArray("ID3\x04\x00\x00", 6) + Syncsafe4(20) + QByteArray(20, '\0');
+    const QByteArray stacked = first + second + third + ToneMp3();
+    const QString path = FDir.File("stacked.mp3");
+
+    WriteFileBytes(path, stacked);
+    ASSERT_TRUE(DeleteFileTags(path));
+    EXPECT_EQ(ReadFileBytes(path), ToneMp3());
+    const TRunResult none = RunPython("import sys\nfrom mutagen.id3 import ID3\ntry:\n  ID3(sys.argv[1])\n"
+                                      "  print('tag')\nexcept Exception:\n  print('none')\n",
+                                      {path});
+    EXPECT_EQ(none.Out.trimmed(), "none");
+
+    WriteFileBytes(path, stacked);
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, path));
+    EXPECT_EQ(d.Title, "First");
+    d.Title = "New";
+    ASSERT_TRUE(WriteFileTagData(d, path));
+    const QByteArray after = ReadFileBytes(path);
+    EXPECT_EQ(after.mid(TagRegion(after)), ToneMp3());
+    const QJsonObject m = Mutagen(path);
+    EXPECT_EQ(MText(m, "TIT2"), "New");
+    EXPECT_FALSE(m["frames"].toObject().contains("TPE1"));
+    EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join('\n').toStdString();
+  }
+}
+
+// ID3v2.3 frames compressed with zlib (the decompressed size first) read as
+// mutagen reads them; a write keeps the value, now stored plainly.
+TEST_F(Id3v2Files, CompressedFramesOf23AreRead)
+{
+  REQUIRE_TOOLS();
+  const QByteArray title = QByteArray(1, '\0') + "Squeezed title";
+  const QByteArray artist = QByteArray(1, '\x01') + "\xFF\xFE" + QByteArray("A\0r\0t\0", 6);
+  const QByteArray tag = Tag23(Frame23("TIT2", Be4(quint32(title.size())) + Zlib(title), 0x80) +
+                                   Frame23("TPE1", Be4(quint32(artist.size())) + Zlib(artist), 0x80),
+                               64);
+  const QString path = FDir.File("packed.mp3");
+  WriteFileBytes(path, tag + ToneMp3());
+
+  const QJsonObject before = Mutagen(path);
+  TFileTagData d;
+  ASSERT_TRUE(ReadFileTagData(d, path));
+  EXPECT_EQ(d.Title, "Squeezed title");
+  EXPECT_EQ(d.Title, MText(before, "TIT2"));
+  EXPECT_EQ(d.Artist, "Art");
+  EXPECT_EQ(d.Artist, MText(before, "TPE1"));
+
+  d.Comment = "added";
+  ASSERT_TRUE(WriteFileTagData(d, path));
+  EXPECT_EQ(AudioOf(path), ToneMp3());
+  const QJsonObject after = Mutagen(path);
+  EXPECT_EQ(MText(after, "TIT2"), "Squeezed title");
+  EXPECT_EQ(MText(after, "TPE1"), "Art");
+  TFileTagData again;
+  ASSERT_TRUE(ReadFileTagData(again, path));
+  EXPECT_EQ(again.Title, "Squeezed title");
+  EXPECT_EQ(again.Comment, "added");
 }

@@ -9,6 +9,7 @@
 #include "taglib/music_file.h"
 #include "taglib/record/write_options.h"
 
+#include <QDir>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -389,6 +390,48 @@ TEST(Mp4Read, SampleRatesAbove16BitsComeFromTheTrack)
   TTempDir dir;
   const QString f = CopyFixture(dir, "alac96.m4a");
   EXPECT_EQ(ReadOk(f).FileProperties.Samplerate, 96000);
+}
+
+// Movie headers whose duration or time scale give a length or a bitrate that
+// fits no int (version 1 has a 64-bit duration) show neither.
+TEST(Mp4Read, DurationsAndBitratesOutOfRangeAreZero)
+{
+  REQUIRE_TOOLS();
+  TTempDir dir;
+  const QByteArray good = ReadFileBytes(TFixtures::Get("aac_first.m4a"));
+  const TAtom mvhd = Find(good, "moov/mvhd");
+  ASSERT_GE(mvhd.Offset, 0);
+  const qint64 c = mvhd.Offset + 8; // version, flags, then the times
+  auto v1 = [&](quint32 Scale, quint64 Duration) {
+    QByteArray b = good;
+    b[c] = 1;
+    qToBigEndian(Scale, b.data() + c + 20);
+    qToBigEndian(Duration, b.data() + c + 24);
+    return b;
+  };
+  auto v0 = [&](quint32 Scale, quint32 Duration) {
+    QByteArray b = good;
+    qToBigEndian(Scale, b.data() + c + 12);
+    qToBigEndian(Duration, b.data() + c + 16);
+    return b;
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"64-bit duration of 2^40 seconds", v1(1, quint64(1) << 40)},
+      {"64-bit duration of 2^63 - 1", v1(1000, 0x7FFFFFFFFFFFFFFFull)},
+      {"one tick of the largest time scale", v0(0x7FFFFFFF, 1)},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    const QString f = dir.File("long.m4a");
+    WriteFileBytes(f, t.bytes);
+    const TFileTagData d = ReadOk(f);
+    EXPECT_EQ(d.FileProperties.Duration, 0);
+    EXPECT_EQ(d.FileProperties.Bitrate, 0);
+    EXPECT_EQ(d.FileProperties.Samplerate, 44100);
+  }
 }
 
 // ---------------------------------------------------------------- writing
@@ -1080,6 +1123,58 @@ TEST(Mp4Errors, DamageBehindMoovAllowsReadingButNotWriting)
   EXPECT_EQ(rep.Messages.size(), 1);
   EXPECT_TRUE(rep.Messages.value(0).startsWith("Error writing m4a information to file: "));
   EXPECT_EQ(ReadFileBytes(f), cut);
+}
+
+// Size 0 ("to the end") means something only at the top level; inside a
+// container, like a size smaller than the atom's own header, it hides
+// everything behind it. Such a file is read as far as it goes (the stream
+// properties), and every write or delete is refused with the file unchanged:
+// a new "udta" appended behind the damage could never be read back.
+TEST(Mp4Errors, ZeroOrUndersizedAtomInsideAContainerIsReadButNeverWritten)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  const QByteArray good = ReadFileBytes(TFixtures::Get("aac_first.m4a"));
+  const TAtom moov = Find(good, "moov"), trak = Find(good, "moov/trak"), udta = Find(good, "moov/udta"),
+              meta = Find(good, "moov/udta/meta"), ilst = Find(good, "moov/udta/meta/ilst");
+  ASSERT_GE(ilst.Offset, 0);
+  // Inserts Atom at At and grows every enclosing atom by its length.
+  auto inserted = [&good](qint64 At, const QByteArray& Atom, std::initializer_list<TAtom> Parents) {
+    QByteArray b = good;
+    b.insert(At, Atom);
+    for (const TAtom& p : Parents)
+      qToBigEndian(quint32(p.Size + Atom.size()), b.data() + p.Offset);
+    return b;
+  };
+  const QByteArray zero("\0\0\0\0free", 8), four("\0\0\0\x04" "abcd", 8);
+  const QByteArray wide = QByteArray("\0\0\0\x01" "free", 8) + QByteArray("\0\0\0\0\0\0\0\x08", 8);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"size 0 in moov behind the track", inserted(trak.Offset + trak.Size, zero, {moov})},
+      {"size 4 in udta", inserted(udta.Offset + 8, four, {moov, udta})},
+      {"64-bit size 8 in moov", inserted(trak.Offset + trak.Size, wide, {moov})},
+      {"size 0 as the first item of ilst", inserted(ilst.Offset + 8, zero, {moov, udta, meta, ilst})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = dir.File("inner.m4a");
+    WriteFileBytes(f, c.bytes);
+    TRecordingReporter rep;
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, f, nullptr, false)) << rep.Messages.join('\n').toStdString();
+    EXPECT_EQ(d.FileProperties.Samplerate, 44100);
+    d.Title = "must not land";
+    EXPECT_FALSE(WriteFileTagData(d, f));
+    EXPECT_FALSE(DeleteFileTags(f));
+    EXPECT_EQ(ReadFileBytes(f), c.bytes);
+    ASSERT_EQ(rep.Messages.size(), 2);
+    for (const QString& m : rep.Messages)
+      EXPECT_TRUE(m.contains("Failed to write file")) << m.toStdString();
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
 }
 
 TEST(Mp4Errors, FragmentedFileIsNotMoved)

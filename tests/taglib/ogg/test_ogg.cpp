@@ -476,6 +476,48 @@ TEST_F(OggFiles, UnusualAndDamagedFiles)
   }
 }
 
+// The comment packet cut short inside its page while the lacing values still
+// count the old length: read by the lacing, the header would end inside the
+// first audio page, and a rewrite would drop that page's header. Such a file
+// is refused with its bytes unchanged, whether or not the checksum was made
+// to agree with the lacing.
+TEST_F(OggFiles, HeaderPageShorterThanItsLacingIsNotWritten)
+{
+  for (const char* fixture : {"a.opus", "a.ogg", "a.spx"}) {
+    const QByteArray good = ReadFileBytes(Dir->File(QLatin1String(fixture)));
+    const QList<TPage> pages = Pages(good);
+    ASSERT_GE(pages.size(), 3);
+    const TPage& comment = pages[1];
+    for (const bool fixCrc : {false, true}) {
+      SCOPED_TRACE(std::string(fixture) + (fixCrc ? " checksum over the lacing" : " checksum left"));
+      QByteArray bad = good;
+      // Ten bytes out of the end of the comment page's body (the comment
+      // packet's padding, or the setup packet that shares its page).
+      bad.remove(comment.Offset + comment.Size - 30, 10);
+      if (fixCrc) {
+        QByteArray page = bad.mid(comment.Offset, comment.Size);
+        memset(page.data() + 22, 0, 4);
+        qToLittleEndian<quint32>(UpdateOggCrc(0, page.constData(), page.size()), bad.data() + comment.Offset + 22);
+      }
+      const QString path = Local.File(QStringLiteral("short") + QString::fromLatin1(fixture).mid(1));
+      WriteFileBytes(path, bad);
+      TFileTagData d;
+      ReadFileTagData(d, path, nullptr, true);
+      d.Title = QStringLiteral("must not land");
+      Reporter->Messages.clear();
+      EXPECT_FALSE(WriteFileTagData(d, path));
+      EXPECT_FALSE(DeleteFileTags(path));
+      EXPECT_EQ(ReadFileBytes(path), bad);
+      ASSERT_EQ(Reporter->Messages.size(), 2);
+      // Opus has no header packet behind the comment, so there the comment
+      // still reads and only the page check stands between it and the damage.
+      if (std::string(fixture) == "a.opus")
+        for (const QString& m : Reporter->Messages)
+          EXPECT_TRUE(m.contains(QStringLiteral("Failed to write file"))) << m.toStdString();
+    }
+  }
+}
+
 TEST_F(OggFiles, PictureStylesConvertAsTheOptionsSay)
 {
   const QByteArray png = MakeImage(20, 10, "PNG");

@@ -1,0 +1,8 @@
+// Fuzz target: FLAC metadata blocks, read through ReadFileTagData as "lytag dump" does.
+#include "tests/fuzz/fuzz_util.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+  fuzz::ReadAs(Data, Size, {".flac"});
+  return 0;
+}
