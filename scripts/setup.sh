@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
-  python3 python3-mutagen python3-pil python3-cryptography
+  python3 python3-mutagen python3-pil python3-cryptography python3-oauthlib python3-libdiscid
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
 )
 
