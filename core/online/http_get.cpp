@@ -281,6 +281,8 @@ void TorvHttpGetStringTread::run()
     }
   };
   FReply = HttpGet(FOptions, FStop, callbacks);
+  QMutexLocker lock(&LiveMutex());
+  LiveThreads().remove(this);
 }
 
 void TorvHttpGetStringTread::Deliver()

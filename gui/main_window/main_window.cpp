@@ -1,5 +1,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_commands.h"
+#include "gui/main_window/help_commands.h"
+#include "core/online/http_get.h"
 
 #include "gui/widgets/check_group_box.h"
 #include "gui/navigation/folder_navigator.h"
@@ -145,6 +147,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 
 TFormMain::~TFormMain()
 {
+  StopAllHttpRequests(3000); // the online requests still running end first
   const TMainFormSettingsEnv env = SettingsEnv();
   MusicFilesList->SaveHeaderSections(ProgramSettings);
   CollectOptions();
@@ -307,6 +310,7 @@ void TFormMain::CreateMenus()
   tbxSubmenuSecondSort = view->addMenu(tr("Second Sort Column"));
   view->addSeparator();
   LanguageMenuItem = view->addMenu(tr("Language"));
+  FHelpCommands = new THelpCommands(this);
 }
 
 void TFormMain::FillSecondSortMenu()
@@ -589,6 +593,7 @@ void TFormMain::AfterShowMainForm(const QStringList& Arguments)
   if (!start.isEmpty() && QFileInfo(start).isDir())
     MusicFilesList->SetCurrentFolder(QDir::cleanPath(start));
   MusicFilesList->setFocus();
+  FHelpCommands->AutoCheckForUpdateWhenDue();
 }
 
 // ---- the file list's host ----

@@ -32,6 +32,7 @@ class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
 class TFolderNavigator;
+class THelpCommands;
 class TViewCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
@@ -129,6 +130,8 @@ public:
   TFolderNavigator* FNavigator = nullptr;
   // View, Edit and filter commands (UnitFormMainNavigation.cpp).
   TViewCommands* FViewCommands = nullptr;
+  // The Help menu and the update check.
+  THelpCommands* FHelpCommands = nullptr;
 
 protected:
   void moveEvent(QMoveEvent* Event) override;
