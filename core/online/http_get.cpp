@@ -1,5 +1,7 @@
 #include "core/online/http_get.h"
 
+#include "core/online/service_addresses.h"
+
 #include <QMutexLocker>
 #include <QElapsedTimer>
 
@@ -251,6 +253,7 @@ TorvHttpGetStringTread::TorvHttpGetStringTread(const QString& AUrl, const TProxy
   FOptions.Url = AUrl;
   FOptions.Proxy = AProxySettings;
   FOptions.DiscogsFlag = ADiscogsFlag;
+  FOptions.ProductPageUrl = ProductPageUrl();
   // finished comes from the worker; Deliver runs on the owner's thread, so
   // whether a handler is still attached is decided there.
   connect(this, &QThread::finished, this, &TorvHttpGetStringTread::Deliver, Qt::QueuedConnection);
