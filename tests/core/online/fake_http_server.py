@@ -53,7 +53,7 @@ class Handler(BaseHTTPRequestHandler):
         if "body_hex" in route:
             body = bytes.fromhex(route["body_hex"])
         else:
-            body = route.get("body", "").encode("utf-8")
+            body = route.get("body", "").encode(route.get("encoding", "utf-8"))
         chunks = [(float(c[0]), c[1].encode("utf-8")) for c in route.get("chunks", [])]
         total = body + b"".join(c[1] for c in chunks)
         self.send_response(route.get("status", 200))
