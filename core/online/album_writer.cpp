@@ -1,7 +1,6 @@
 #include "core/online/album_writer.h"
 
 #include "core/online/cddb_client.h"
-#include "core/text/case_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,28 +13,6 @@ QString TrackNumberText(int N, int Total, bool DontAddLeadingZero, bool WithTota
     return (X <= 9 && !DontAddLeadingZero ? QStringLiteral("0") : QString()) + QString::number(X);
   };
   return WithTotal ? number(N) + QLatin1Char('/') + number(Total) : number(N);
-}
-
-QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
-                           const QString& Folder)
-{
-  // A value never brings a separator of its own.
-  const auto clean = [](QString S) {
-    S.remove(QLatin1Char('/'));
-    S.remove(QLatin1Char('\\'));
-    return S.trimmed();
-  };
-  QString name = Mask;
-  name.replace(QLatin1String("%1"), clean(Artist));
-  name.replace(QLatin1String("%2"), clean(Album));
-  name.replace(QLatin1String("%3"), clean(Year));
-  name.replace(QLatin1String("%f"), clean(QFileInfo(QDir::cleanPath(Folder)).fileName()));
-  name = RemoveIllegalFileNameChars(ApplyReplaceStrings(ApplyKeepStrCase(name)));
-  name.remove(QLatin1Char('\\'));
-  name = name.trimmed();
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-    return QString();
-  return name;
 }
 
 bool SplitCompilationLine(const QString& Line, QString& Artist, QString& Title)

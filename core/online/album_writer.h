@@ -14,12 +14,8 @@
 // Track n of Total: "03/12", or "3" without leading zero and total.
 QString TrackNumberText(int N, int Total, bool DontAddLeadingZero, bool WithTotal);
 
-// The file name (without extension) a mask gives: "%1" artist, "%2" album,
-// "%3" year, "%f" the folder's name. A value from the web never adds a path
-// separator, and a name that would be empty, "." or ".." gives an empty
-// result (nothing is written then).
-QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
-                           const QString& Folder);
+// The names of the cover and review files come from ExpandCoverArtMask
+// (core/covers/cover_files.h).
 
 // A compilation's title line split into artist and title: at " / ", else
 // " - ", else a bare "/", else a bare "-". False when none is found.
