@@ -33,7 +33,7 @@ TEST(CddbDiscId, WorkedExamples)
 TEST(CddbDiscId, AgreesWithLibdiscid)
 {
   if (!HavePythonModule(QStringLiteral("libdiscid")))
-    GTEST_SKIP() << "python3-libdiscid missing";
+    LYTEST_MISSING("python3-libdiscid missing");
   const QList<QList<int>> layouts = {
       {60, 90, 120}, {1}, {300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300},
       {1799, 1, 1200, 45, 0, 999}, {2400}, {187, 203, 241, 199, 176, 224, 265, 192, 210, 233, 185, 301, 178}};

@@ -78,7 +78,7 @@ TEST(OAuth, PublishedExample)
 TEST(OAuth, SignedDiscogsRequestsVerifyWithOAuthlib)
 {
   if (!HavePythonModule(QStringLiteral("oauthlib")))
-    GTEST_SKIP() << "python3-oauthlib missing";
+    LYTEST_MISSING("python3-oauthlib missing");
   const TDiscogsService service = TestService(QStringLiteral("https://api.discogs.example"));
   const TOAuthToken token(QStringLiteral("AccessTok"), QStringLiteral("Access/Secret+"));
   struct TCase {

@@ -22,7 +22,7 @@ TEST(WebSearchUrls, EncodingAndTrackType)
 TEST(WebSearchUrls, DiscogsSearchesVerifyWithOAuthlib)
 {
   if (!HavePythonModule(QStringLiteral("oauthlib")))
-    GTEST_SKIP() << "python3-oauthlib missing";
+    LYTEST_MISSING("python3-oauthlib missing");
   TDiscogsService service;
   service.ApiBase = QStringLiteral("https://api.discogs.example");
   service.ConsumerKey = QStringLiteral("ck");
