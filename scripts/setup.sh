@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev dbus-daemon
-  python3 python3-mutagen python3-pil python3-cryptography python3-openpyxl python3-xlrd python3-xlwt
+  python3 python3-mutagen python3-pil python3-cryptography python3-openpyxl python3-xlrd python3-xlwt python3-oauthlib python3-libdiscid
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
   desktop-file-utils
   clang libclang-rt-14-dev

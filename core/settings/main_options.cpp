@@ -1,5 +1,7 @@
 #include "core/settings/main_options.h"
 
+#include "core/online/service_addresses.h"
+
 #include "core/settings/secret_store.h"
 #include "core/settings/settings_store.h"
 
@@ -33,6 +35,8 @@ TMainFormOptions::TMainFormOptions()
   ActivFreedbServer = DefaultFreedbServer();
   Email2 = DefaultEmail2();
   CoverSearchUrl = DefaultCoverSearchUrl();
+  DiscogsConsumerKey = BuiltInDiscogsConsumerKey();
+  DiscogsConsumerSecret = BuiltInDiscogsConsumerSecret();
 }
 
 namespace {
@@ -189,6 +193,8 @@ const std::vector<TSettingDescriptor> Table = {
     {C, "ShowRemoveWordsAndTryAgainMessage", F(ShowRemoveWordsAndTryAgainMessage)},
     {C, "DiscogsOauthToken", F(DiscogsOauthToken), sfSecret},
     {C, "DiscogsOauthTokenSecret", F(DiscogsOauthTokenSecret), sfSecret},
+    {C, "DiscogsConsumerKey", F(DiscogsConsumerKey), sfSecret | sfEmptyIsDefault},
+    {C, "DiscogsConsumerSecret", F(DiscogsConsumerSecret), sfSecret | sfEmptyIsDefault},
     // Online services and proxy.
     {D, "ActivFreedbServer", F(ActivFreedbServer)},
     {D, "Email1", F(Email1)},

@@ -169,6 +169,10 @@ struct TMainFormOptions {
   bool ShowRemoveWordsAndTryAgainMessage = true;
   QString DiscogsOauthToken;       // secret
   QString DiscogsOauthTokenSecret; // secret
+  // The program's registration with Discogs: this build's unless the user
+  // gives another one.
+  QString DiscogsConsumerKey;     // secret
+  QString DiscogsConsumerSecret;  // secret
 
   // Online services and proxy.
   QString ActivFreedbServer;

@@ -4,6 +4,8 @@
 #include "platform/file_manager_integration.h"
 #include "gui/main_window/export_commands.h"
 #include "gui/main_window/tag_commands.h"
+#include "gui/main_window/help_commands.h"
+#include "core/online/http_get.h"
 #include "gui/main_window/rename_commands.h"
 
 #include "gui/widgets/check_group_box.h"
@@ -101,6 +103,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreatePlayerCommands();
   CreateToolCommands();
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
+  FHelpCommands = new THelpCommands(this);  // the Help menu comes last
 
   // The portable edition keeps everything in "Lyrano.ini".
   if (IsPortableMode()) {
@@ -158,6 +161,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 
 TFormMain::~TFormMain()
 {
+  StopAllHttpRequests(3000); // the online requests still running end first
   const TMainFormSettingsEnv env = SettingsEnv();
   MusicFilesList->SaveHeaderSections(ProgramSettings);
   CollectOptions();
@@ -574,6 +578,7 @@ void TFormMain::AfterShowMainForm(const QStringList& Arguments)
   if (!start.isEmpty() && QFileInfo(start).isDir())
     MusicFilesList->SetCurrentFolder(QDir::cleanPath(start));
   MusicFilesList->setFocus();
+  FHelpCommands->AutoCheckForUpdateWhenDue();
 }
 
 // ---- the file list's host ----

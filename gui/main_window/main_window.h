@@ -34,6 +34,7 @@ class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
 class TFolderNavigator;
+class THelpCommands;
 class TViewCommands;
 class TPlayerCommands;
 class TToolCommands;
@@ -136,6 +137,8 @@ public:
   TFolderNavigator* FNavigator = nullptr;
   // View, Edit and filter commands (UnitFormMainNavigation.cpp).
   TViewCommands* FViewCommands = nullptr;
+  // The Help menu and the update check.
+  THelpCommands* FHelpCommands = nullptr;
 
 protected:
   void moveEvent(QMoveEvent* Event) override;

@@ -327,6 +327,8 @@ TMainFormOptions WithSecrets()
   TMainFormOptions o;
   o.DiscogsOauthToken = "DiscogsTokenZq81";
   o.DiscogsOauthTokenSecret = "DiscogsSecretVv02";
+  o.DiscogsConsumerKey = "ConsumerKeyMm77";
+  o.DiscogsConsumerSecret = "ConsumerSecretNn88";
   o.ProxySettings.ProxyPassword = "ProxyPassKk33";
   o.AmazonAssociateTag = "AmazonTagPp44";
   o.AmazonAWSAccessKeyId = "AmazonKeyIdRr55";
@@ -336,7 +338,8 @@ TMainFormOptions WithSecrets()
 
 void ExpectNoSecretInClear(const QByteArray& Stored, const TMainFormOptions& O)
 {
-  for (const QString& secret : {O.DiscogsOauthToken, O.DiscogsOauthTokenSecret, O.ProxySettings.ProxyPassword,
+  for (const QString& secret : {O.DiscogsOauthToken, O.DiscogsOauthTokenSecret, O.DiscogsConsumerKey, O.DiscogsConsumerSecret,
+                                O.ProxySettings.ProxyPassword,
                                 O.AmazonAssociateTag, O.AmazonAWSAccessKeyId, O.AmazonAWSSecretAccessKey}) {
     EXPECT_FALSE(Stored.contains(secret.toUtf8())) << secret.toStdString();
     EXPECT_FALSE(Stored.contains(secret.toUtf8().toBase64())) << secret.toStdString();
@@ -354,6 +357,8 @@ TEST_P(MainFormSettings, SecretsAreNeverStoredInTheClear)
   LoadMainFormOptions(*FStore, r, Env());
   EXPECT_EQ(r.DiscogsOauthToken, o.DiscogsOauthToken);
   EXPECT_EQ(r.DiscogsOauthTokenSecret, o.DiscogsOauthTokenSecret);
+  EXPECT_EQ(r.DiscogsConsumerKey, o.DiscogsConsumerKey);
+  EXPECT_EQ(r.DiscogsConsumerSecret, o.DiscogsConsumerSecret);
   EXPECT_EQ(r.ProxySettings.ProxyPassword, o.ProxySettings.ProxyPassword);
   EXPECT_EQ(r.AmazonAssociateTag, o.AmazonAssociateTag);
   EXPECT_EQ(r.AmazonAWSAccessKeyId, o.AmazonAWSAccessKeyId);

@@ -1,0 +1,186 @@
+#include "core/online/album_pairing.h"
+
+#include "core/online/album_writer.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QString NoTitle = QStringLiteral("Title not found!");
+const QString NoFile = QStringLiteral("File not found!");
+
+// The titles (with their numbers) in row order.
+struct TTitle {
+  QString Title;
+  QString TrackNumber;
+};
+
+QList<TTitle> Titles(const QList<TWriteWebTreeData>& List)
+{
+  QList<TTitle> r;
+  for (const TWriteWebTreeData& d : List)
+    r.append(d.HasTitle() ? TTitle{d.Title, d.TrackNumber} : TTitle{});
+  return r;
+}
+
+void PutTitles(QList<TWriteWebTreeData>& List, const QList<TTitle>& T)
+{
+  // Rows without a file exist only for a title.
+  QList<TWriteWebTreeData> rows;
+  for (qsizetype i = 0; i < List.size(); ++i) {
+    TWriteWebTreeData d = List[i];
+    const TTitle t = i < T.size() ? T[i] : TTitle{};
+    d.Title = t.TrackNumber.isEmpty() ? NoTitle : t.Title;
+    d.TrackNumber = t.TrackNumber;
+    if (d.HasFile() || d.HasTitle())
+      rows.append(d);
+  }
+  List = rows;
+}
+
+} // namespace
+
+QList<TWriteWebTreeData> PairTitlesWithFiles(const QStringList& FullFileNames, const QStringList& Titles,
+                                             bool DontAddLeadingZero, bool WithTotal)
+{
+  QList<TWriteWebTreeData> r;
+  const int total = static_cast<int>(Titles.size());
+  for (qsizetype k = 0; k < FullFileNames.size(); ++k) {
+    TWriteWebTreeData d;
+    d.FullFileName = FullFileNames[k];
+    d.FileName = QFileInfo(FullFileNames[k]).fileName();
+    d.FileIndex = static_cast<int>(k);
+    d.Checked = true;
+    if (k < total) {
+      d.Title = Titles[k];
+      d.TrackNumber = TrackNumberText(static_cast<int>(k) + 1, total, DontAddLeadingZero, WithTotal);
+    } else {
+      d.Title = NoTitle;
+    }
+    r.append(d);
+  }
+  for (qsizetype k = FullFileNames.size(); k < total; ++k) {
+    TWriteWebTreeData d;
+    d.FileName = NoFile;
+    d.Title = Titles[k];
+    d.TrackNumber = TrackNumberText(static_cast<int>(k) + 1, total, DontAddLeadingZero, WithTotal);
+    r.append(d);
+  }
+  return r;
+}
+
+bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta)
+{
+  if (Rows.isEmpty() || (Delta != 1 && Delta != -1))
+    return false;
+  for (int row : Rows)
+    if (row < 0 || row >= List.size() || row + Delta < 0 || row + Delta >= List.size())
+      return false;
+  QList<TTitle> t = Titles(List);
+  QList<int> order = Rows;
+  if (Delta > 0)
+    std::reverse(order.begin(), order.end());
+  for (int row : order)
+    t.swapItemsAt(row, row + Delta);
+  PutTitles(List, t);
+  return true;
+}
+
+void RemoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows)
+{
+  QList<TTitle> t = Titles(List);
+  QList<int> order = Rows;
+  std::sort(order.begin(), order.end(), std::greater<int>());
+  for (int row : order)
+    if (row >= 0 && row < t.size())
+      t.removeAt(row);
+  PutTitles(List, t);
+}
+
+void SplitWebCompilationTitle(TWebSource Source, const QString& Line, QString& Title, QString& Artist)
+{
+  // A separator with blanks around it wins over a bare one, which may be part
+  // of a name ("AC/DC", "Jay-Z").
+  QStringList seps;
+  if (Source == TWebSource::TrackType)
+    seps = {QStringLiteral(" / "), QStringLiteral("/")};
+  else if (Source == TWebSource::Discogs)
+    seps = {QStringLiteral(" -///- ")};
+  else
+    seps = {QStringLiteral(" - "), QStringLiteral("-")};
+  int at = -1;
+  QString sep;
+  for (const QString& s : seps) {
+    at = Line.indexOf(s);
+    if (at >= 0) {
+      sep = s;
+      break;
+    }
+  }
+  if (at < 0) {
+    Title = Line;
+    Artist.clear();
+    return;
+  }
+  const QString before = Line.left(at).trimmed();
+  const QString after = Line.mid(at + sep.size()).trimmed();
+  if (Source == TWebSource::TrackType) {
+    Artist = before;
+    Title = after;
+  } else {
+    Title = before;
+    Artist = after;
+  }
+}
+
+void ApplyWebAlbumToTag(TFileTagData& Data, const TWriteWebTreeData& Row, TWebSource Source,
+                        const TWebWriteChoices& C)
+{
+  if (Row.HasTitle()) {
+    if (C.SongTitles) {
+      const int at = Row.Title.indexOf(QLatin1String(" -///- "));
+      Data.Title = Source == TWebSource::Discogs && at >= 0 ? Row.Title.left(at).trimmed() : Row.Title;
+    }
+    if (C.TrackNumbers)
+      Data.TrackNr = Row.TrackNumber;
+  }
+  if (C.Artist) {
+    Data.Artist = C.ArtistText;
+    if (C.CopyArtistToAlbumArtist)
+      Data.AlbumArtist = Data.Artist;
+  }
+  if (C.Label)
+    Data.LabelTitle = C.LabelText;
+  if (C.CatalogNr)
+    Data.CatalogNr = C.CatalogNumber;
+  Data.PartOfACompilation = false;
+  if (C.Compilation) {
+    Data.PartOfACompilation = true;
+    if (Row.HasTitle()) {
+      QString title;
+      QString artist;
+      SplitWebCompilationTitle(Source, Row.Title, title, artist);
+      if (C.SongTitles)
+        Data.Title = title;
+      if (C.Artist)
+        Data.Artist = artist;
+    }
+  } else if (C.TitleOrigArtist && C.SongTitles && Row.HasTitle()) {
+    const int at = Row.Title.indexOf(QLatin1String(" - "));
+    if (at >= 0) {
+      Data.Title = Row.Title.left(at).trimmed();
+      Data.OrigArtist = Row.Title.mid(at + 3).trimmed();
+    } else {
+      Data.Title = Row.Title;
+    }
+  }
+  if (C.Album)
+    Data.Album = C.AlbumText;
+  if (C.Year)
+    Data.Year = C.YearText;
+  if (C.Genre)
+    Data.Genre = C.GenreText;
+  if (C.Comment && (C.AlbumCameWithComment || !C.CommentText.trimmed().isEmpty()))
+    Data.Comment = C.CommentText;
+}

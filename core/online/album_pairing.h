@@ -1,0 +1,53 @@
+#pragma once
+// The album information window's pairing of looked-up titles with the
+// selected files, the user's corrections (move, remove), and what one row
+// writes into its file's tag record. Plain code: the window shows the rows.
+
+#include "core/online/web_album.h"
+#include "taglib/record/file_tag_data.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class TWebSource { TrackType, Discogs, Amazon };
+
+// One row: a file and/or a looked-up title.
+struct TWriteWebTreeData {
+  QString FullFileName; // empty: no file for this title
+  QString FileName;     // or "File not found!"
+  QString Title;        // or "Title not found!"
+  QString TrackNumber;  // empty: no title for this file
+  int FileIndex = -1;   // the selected file's position; -1 without a file
+  bool Checked = false; // only rows with a file can be ticked
+  bool HasFile() const { return FileIndex >= 0; }
+  bool HasTitle() const { return !TrackNumber.isEmpty(); }
+};
+
+// The k-th file with the k-th title; files beyond the titles get "Title not
+// found!", titles beyond the files a row "File not found!".
+QList<TWriteWebTreeData> PairTitlesWithFiles(const QStringList& FullFileNames, const QStringList& Titles,
+                                             bool DontAddLeadingZero, bool WithTotal);
+
+// Moves the titles of the chosen rows one place up or down (the files stay
+// where they are; track numbers go with their titles). Rows is sorted; false
+// when the move is not possible (a chosen row at the edge).
+bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
+// Removes the titles of the chosen rows; the titles below move up.
+void RemoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows);
+
+// A compilation title split by the source's separator into title and artist:
+// tracktype "artist / title", Discogs "title -///- artist", Amazon "title -
+// artist". Without the separator the title is whole and the artist empty.
+void SplitWebCompilationTitle(TWebSource Source, const QString& Line, QString& Title, QString& Artist);
+
+// The album window's choices.
+struct TWebWriteChoices {
+  bool SongTitles = true, TrackNumbers = true, Artist = true, Album = true, Year = true, Genre = true;
+  bool Label = true, Comment = true, CatalogNr = false, Compilation = false, TitleOrigArtist = false;
+  bool CopyArtistToAlbumArtist = true;
+  bool AlbumCameWithComment = false;
+  QString ArtistText, AlbumText, YearText, GenreText, LabelText, CommentText, CatalogNumber;
+};
+void ApplyWebAlbumToTag(TFileTagData& Data, const TWriteWebTreeData& Row, TWebSource Source,
+                        const TWebWriteChoices& Choices);

@@ -1,0 +1,94 @@
+#include "core/online/album_writer.h"
+
+#include "core/online/cddb_client.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+QString TrackNumberText(int N, int Total, bool DontAddLeadingZero, bool WithTotal)
+{
+  const auto number = [DontAddLeadingZero](int X) {
+    return (X <= 9 && !DontAddLeadingZero ? QStringLiteral("0") : QString()) + QString::number(X);
+  };
+  return WithTotal ? number(N) + QLatin1Char('/') + number(Total) : number(N);
+}
+
+bool SplitCompilationLine(const QString& Line, QString& Artist, QString& Title)
+{
+  for (const char* sep : {" / ", " - ", "/", "-"}) {
+    const int at = Line.indexOf(QLatin1String(sep));
+    if (at >= 0) {
+      Artist = Line.left(at).trimmed();
+      Title = Line.mid(at + static_cast<int>(strlen(sep))).trimmed();
+      return true;
+    }
+  }
+  return false;
+}
+
+void ApplyCddbAlbumToTag(TFileTagData& Data, const QString& TitleLine, int Index, int Count,
+                         const TCddbWriteChoices& Choices)
+{
+  if (Choices.Compilation) {
+    Data.PartOfACompilation = true;
+    QString artist;
+    QString title;
+    if (SplitCompilationLine(TitleLine, artist, title)) {
+      if (Choices.Artist)
+        Data.Artist = artist;
+      if (Choices.SongTitles)
+        Data.Title = title;
+    }
+  } else {
+    if (Choices.SongTitles)
+      Data.Title = TitleLine;
+    if (Choices.Artist)
+      Data.Artist = Choices.ArtistText;
+  }
+  if (Choices.CopyArtistToAlbumArtist)
+    Data.AlbumArtist = Data.Artist;
+  if (Choices.Album)
+    Data.Album = Choices.AlbumText;
+  if (Choices.TrackNumbers)
+    Data.TrackNr = TrackNumberText(Index + 1, Count, Choices.DontAddLeadingZero, Choices.TrackWithTotal);
+  if (Choices.Year)
+    Data.Year = Choices.YearText.trimmed();
+  if (Choices.Genre)
+    Data.Genre = Choices.GenreText.trimmed();
+}
+
+bool SaveFileBesideMusic(const QString& Folder, const QString& Name, const QByteArray& Bytes,
+                         const std::function<bool(const QString& Path)>& Overwrite)
+{
+  if (Name.isEmpty() || Name.contains(QLatin1Char('/')) || Name == QLatin1String(".") || Name == QLatin1String(".."))
+    return false;
+  const QFileInfo folder(Folder);
+  if (!folder.isDir())
+    return false;
+  const QString path = QDir(folder.absoluteFilePath()).filePath(Name);
+  const QFileInfo target(path);
+  if (target.exists() || target.isSymLink()) {
+    // Only a plain file is ever replaced, and only when the user says so.
+    if (!target.isFile() || target.isSymLink() || !Overwrite || !Overwrite(path))
+      return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  if (file.write(Bytes) != Bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+QByteArray ReviewFileBytes(const QString& Text)
+{
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QByteArray r;
+  for (const QString& line : Text.split(lineBreak))
+    r += line.toUtf8() + "\r\n";
+  return r;
+}

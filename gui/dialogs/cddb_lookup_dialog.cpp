@@ -1,0 +1,367 @@
+#include "gui/dialogs/cddb_lookup_dialog.h"
+
+#include "core/filelist/file_list_model.h"
+#include "core/online/album_writer.h"
+#include "core/online/cddb_client.h"
+#include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
+#include "taglib/music_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("FormFreedbGetAlbum");
+
+// The album items keep their whole text (title, CR LF, category and disc id)
+// beside what the list shows.
+constexpr int ItemRole = Qt::UserRole + 1;
+
+QString ItemTitle(const QString& Item)
+{
+  const int at = Item.indexOf(QStringLiteral("\r\n"));
+  return (at < 0 ? Item : Item.left(at)).trimmed();
+}
+
+} // namespace
+
+TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model, TMainFormOptions& Options,
+                                         TFileListHost* Host, const QStringList& Genres)
+    : QDialog(Owner), FModel(Model), FOptions(Options), FHost(Host)
+{
+  setObjectName(QStringLiteral("FormFreedbGetAlbum"));
+  setWindowTitle(tr("Load Album from Freedb"));
+  setMinimumSize(575, 560);
+
+  auto* albums = new QGroupBox(tr("Click on album name and press \"Get Titles\" button"), this);
+  ListBoxAlbums = new QListWidget(albums);
+  ListBoxAlbums->setObjectName(QStringLiteral("ListBoxAlbums"));
+  (new QVBoxLayout(albums))->addWidget(ListBoxAlbums);
+  auto* titles = new QGroupBox(tr("Songs titles"), this);
+  ListBoxTitles = new QListWidget(titles);
+  ListBoxTitles->setObjectName(QStringLiteral("ListBoxTitles"));
+  (new QVBoxLayout(titles))->addWidget(ListBoxTitles);
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->addWidget(albums);
+  splitter->addWidget(titles);
+
+  CheckBoxSongTitles = new QCheckBox(tr("Song titles"), this);
+  CheckBoxTrackNr = new QCheckBox(tr("Track numbers"), this);
+  CheckBoxArtist = new QCheckBox(tr("Artist:"), this);
+  CheckBoxAlbum = new QCheckBox(tr("Album:"), this);
+  CheckBoxYear = new QCheckBox(tr("Year:"), this);
+  CheckBoxGenre = new QCheckBox(tr("Genre:"), this);
+  CheckBoxCompilation = new QCheckBox(tr("Compilation CD"), this);
+  CheckBoxUtf8 = new QCheckBox(tr("Do a Unicode UTF8 request (may give incorrect results for national albums)"), this);
+  EditArtist = new QLineEdit(this);
+  EditAlbum = new QLineEdit(this);
+  EditYear = new QLineEdit(this);
+  EditYear->setMaxLength(4);
+  ComboBoxGenres = new QComboBox(this);
+  ComboBoxGenres->setEditable(true);
+  QStringList genres = Genres;
+  genres.sort(Qt::CaseInsensitive);
+  ComboBoxGenres->addItems(genres);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(CheckBoxSongTitles, 0, 0);
+  fields->addWidget(CheckBoxTrackNr, 0, 1);
+  fields->addWidget(CheckBoxArtist, 1, 0);
+  fields->addWidget(EditArtist, 1, 1);
+  fields->addWidget(CheckBoxAlbum, 2, 0);
+  fields->addWidget(EditAlbum, 2, 1);
+  fields->addWidget(CheckBoxYear, 3, 0);
+  fields->addWidget(EditYear, 3, 1);
+  fields->addWidget(CheckBoxGenre, 4, 0);
+  fields->addWidget(ComboBoxGenres, 4, 1);
+  fields->addWidget(CheckBoxCompilation, 5, 0, 1, 2);
+  fields->addWidget(CheckBoxUtf8, 6, 0, 1, 2);
+
+  ButtonWriteTags = new QPushButton(tr(" &Write Tags"), this);
+  ButtonGetTitles = new QPushButton(tr("&Get Titles"), this);
+  ButtonGetAlbum = new QPushButton(tr("Get &Album"), this);
+  ButtonCancel = new QPushButton(tr("&Cancel"), this);
+  for (QPushButton* b : {ButtonWriteTags, ButtonGetTitles, ButtonGetAlbum, ButtonCancel})
+    b->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ButtonWriteTags);
+  buttons->addWidget(ButtonGetTitles);
+  buttons->addWidget(ButtonGetAlbum);
+  buttons->addStretch();
+  buttons->addWidget(ButtonCancel);
+
+  StatusText = new QLabel(this);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->hide();
+  auto* status = new QHBoxLayout;
+  status->addWidget(StatusText, 1);
+  status->addWidget(ProgressBar);
+
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(splitter, 1);
+  main->addLayout(fields);
+  main->addLayout(buttons);
+  main->addLayout(status);
+
+  connect(ButtonGetAlbum, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonGetAlbumClick);
+  connect(ButtonGetTitles, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonGetTitlesClick);
+  connect(ButtonWriteTags, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonWriteTagsClick);
+  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ListBoxAlbums, &QListWidget::itemDoubleClicked, this, &TFormFreedbGetAlbum::ListBoxAlbumsDblClick);
+  LoadSettings();
+}
+
+TFormFreedbGetAlbum::~TFormFreedbGetAlbum()
+{
+  StopRequest();
+  SaveSettings();
+}
+
+void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)
+{
+  QDialog::showEvent(Event);
+  ListBoxAlbums->clear();
+  ListBoxTitles->clear();
+  CheckBoxCompilation->setChecked(false);
+  EditYear->clear();
+  ComboBoxGenres->setEditText(QString());
+  ButtonWriteTags->setEnabled(false);
+  ButtonGetTitles->setEnabled(false);
+  ButtonGetAlbum->setEnabled(true);
+  ButtonCancel->setEnabled(true);
+  NumberOfSelectedFiles = static_cast<int>(SelectedFiles().size());
+}
+
+QList<TFileListNode*> TFormFreedbGetAlbum::SelectedFiles() const
+{
+  QList<TFileListNode*> r;
+  for (TFileListNode* n = FModel->GetFirstSelected(); n; n = FModel->GetNextSelected(n))
+    if (n->IsFile())
+      r << n;
+  return r;
+}
+
+void TFormFreedbGetAlbum::StartRequest(const QString& Url, void (TFormFreedbGetAlbum::*Handler)(const TMyStrClass&))
+{
+  StopRequest();
+  auto* t = new TorvHttpGetStringTread(Url, FOptions.ProxySettings, false);
+  ForvHttpGetStringTread = t;
+  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
+  connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
+  connect(t, &TorvHttpGetStringTread::Loaded, this, Handler);
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  t->start();
+}
+
+void TFormFreedbGetAlbum::StopRequest()
+{
+  if (!ForvHttpGetStringTread)
+    return;
+  // The thread ends by itself after its current read; its reply is dropped.
+  disconnect(ForvHttpGetStringTread, nullptr, this, nullptr);
+  disconnect(ForvHttpGetStringTread, nullptr, StatusText, nullptr);
+  disconnect(ForvHttpGetStringTread, nullptr, ProgressBar, nullptr);
+  ForvHttpGetStringTread->Terminate();
+  ForvHttpGetStringTread = nullptr;
+}
+
+void TFormFreedbGetAlbum::ButtonGetAlbumClick()
+{
+  QList<int> durations;
+  for (TFileListNode* n : SelectedFiles())
+    durations << n->Data.FileTagData.FileProperties.Duration;
+  const QString url = CddbQueryUrl(FOptions.ActivFreedbServer, ComputeCddbDiscId(durations), FOptions.Email1,
+                                   FOptions.Email2, CheckBoxUtf8->isChecked());
+  if (durations.isEmpty() || url.isEmpty()) {
+    OrvlMessageDlg(durations.isEmpty() ? tr("Select the files of one album first.")
+                                       : tr("The Freedb server name is not valid: %1").arg(FOptions.ActivFreedbServer),
+                   mtError, mbOK);
+    return;
+  }
+  ButtonGetTitles->setEnabled(false);
+  ButtonGetAlbum->setEnabled(false);
+  ButtonWriteTags->setEnabled(false);
+  StatusText->setText(tr("Searching for album..."));
+  StartRequest(url, &TFormFreedbGetAlbum::AlbumQueryLoaded);
+}
+
+void TFormFreedbGetAlbum::AlbumQueryLoaded(const TMyStrClass& Reply)
+{
+  ForvHttpGetStringTread = nullptr;
+  ProgressBar->hide();
+  const TCddbQueryResult r = ParseCddbQueryReply(DecodeCddbReply(Reply.Data, CheckBoxUtf8->isChecked(), true));
+  switch (r.Kind) {
+  case TCddbQueryResult::Empty:
+    ButtonGetAlbum->setEnabled(true);
+    ButtonGetTitles->setEnabled(false);
+    return;
+  case TCddbQueryResult::ServerMessage:
+    OrvlMessageDlg(r.Message, mtWarning, mbOK);
+    QueryClosingStep();
+    return;
+  case TCddbQueryResult::Matches:
+    break;
+  }
+  const bool exact = r.Items.size() == 1 && r.ReadAtOnce && !Reply.Data.isEmpty() && Reply.Data.startsWith("200");
+  ListBoxAlbums->clear(); // a new query replaces the list
+  ListBoxTitles->clear();
+  for (const QString& item : r.Items) {
+    auto* row = new QListWidgetItem(ItemTitle(item), ListBoxAlbums);
+    row->setData(ItemRole, item);
+  }
+  if (exact) {
+    ListBoxTitles->addItem(tr("Found exact match, getting songs titles..."));
+    ButtonGetTitlesClick();
+  } else if (ListBoxAlbums->count() == 1) {
+    ListBoxTitles->addItem(tr("Because only one album found, getting songs titles automatically..."));
+    ButtonGetTitlesClick();
+  } else {
+    QueryClosingStep();
+  }
+}
+
+void TFormFreedbGetAlbum::QueryClosingStep()
+{
+  ButtonGetAlbum->setEnabled(true);
+  if (ListBoxAlbums->count() > 0) {
+    ButtonGetTitles->setEnabled(true);
+    if (ListBoxAlbums->count() > 1)
+      ListBoxAlbums->setCurrentRow(0);
+  }
+}
+
+void TFormFreedbGetAlbum::ButtonGetTitlesClick()
+{
+  if (ListBoxAlbums->count() == 0)
+    return;
+  if (ListBoxAlbums->count() > 1 && !ListBoxAlbums->currentItem()) {
+    OrvlMessageDlg(tr("At first select album from list!"), mtWarning, mbOK);
+    return;
+  }
+  QListWidgetItem* item = ListBoxAlbums->count() < 2 ? ListBoxAlbums->item(0) : ListBoxAlbums->currentItem();
+  const QString url = CddbReadUrl(FOptions.ActivFreedbServer, item->data(ItemRole).toString(), FOptions.Email1,
+                                  FOptions.Email2, CheckBoxUtf8->isChecked());
+  if (url.isEmpty())
+    return;
+  ButtonGetTitles->setEnabled(false);
+  ButtonGetAlbum->setEnabled(false);
+  ButtonWriteTags->setEnabled(false);
+  StatusText->setText(tr("Loading titles..."));
+  StartRequest(url, &TFormFreedbGetAlbum::AlbumTitlesLoaded);
+}
+
+void TFormFreedbGetAlbum::ListBoxAlbumsDblClick()
+{
+  if (ListBoxAlbums->count() >= 2 && ButtonGetTitles->isEnabled() && ListBoxAlbums->currentItem())
+    ButtonGetTitlesClick();
+}
+
+void TFormFreedbGetAlbum::AlbumTitlesLoaded(const TMyStrClass& Reply)
+{
+  ForvHttpGetStringTread = nullptr;
+  ProgressBar->hide();
+  const QString text = DecodeCddbReply(Reply.Data, CheckBoxUtf8->isChecked(), true);
+  ListBoxTitles->clear();
+  if (text.isEmpty()) {
+    ButtonGetAlbum->setEnabled(true);
+    ButtonGetTitles->setEnabled(ListBoxAlbums->count() > 0);
+    return;
+  }
+  const TCddbAlbum album = ParseCddbReadReply(text);
+  ListBoxTitles->addItems(album.Titles);
+  if (!album.Titles.isEmpty()) {
+    EditYear->setText(album.Year);
+    ComboBoxGenres->setEditText(album.Genre);
+    EditArtist->setText(album.Artist);
+    EditAlbum->setText(album.Album);
+  }
+  ButtonGetTitles->setEnabled(ListBoxAlbums->count() > 0);
+  ButtonGetAlbum->setEnabled(true);
+  // Titles and files pair one to one, or not at all.
+  ButtonWriteTags->setEnabled(!album.Titles.isEmpty() && ListBoxTitles->count() == NumberOfSelectedFiles);
+}
+
+void TFormFreedbGetAlbum::ButtonWriteTagsClick()
+{
+  const QList<TFileListNode*> files = SelectedFiles();
+  if (files.size() != ListBoxTitles->count())
+    return;
+  if (FHost)
+    FHost->MainFormBusyYes();
+  StatusText->setText(tr("Writing tags..."));
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  if (EditArtist->text().trimmed().compare(QLatin1String("Various Artists"), Qt::CaseInsensitive) == 0 &&
+      !CheckBoxCompilation->isChecked() &&
+      OrvlMessageDlg(tr("Compilation disc?"), mtConfirmation, mbYes | mbNo) == mrYes)
+    CheckBoxCompilation->setChecked(true);
+
+  TCddbWriteChoices c;
+  c.SongTitles = CheckBoxSongTitles->isChecked();
+  c.TrackNumbers = CheckBoxTrackNr->isChecked();
+  c.Artist = CheckBoxArtist->isChecked();
+  c.Album = CheckBoxAlbum->isChecked();
+  c.Year = CheckBoxYear->isChecked();
+  c.Genre = CheckBoxGenre->isChecked();
+  c.Compilation = CheckBoxCompilation->isChecked();
+  c.CopyArtistToAlbumArtist = FOptions.CopyArtistToAlbumArtistOnImport;
+  c.DontAddLeadingZero = FOptions.DontAddLeadingZeroToTrackNr;
+  c.TrackWithTotal = FOptions.SaveTrackInXxXxWebImport;
+  c.ArtistText = EditArtist->text();
+  c.AlbumText = EditAlbum->text();
+  c.YearText = EditYear->text();
+  c.GenreText = ComboBoxGenres->currentText();
+  const int count = static_cast<int>(files.size());
+  for (int i = 0; i < count; ++i) {
+    TFileTagData d = files[i]->Data.FileTagData;
+    ApplyCddbAlbumToTag(d, ListBoxTitles->item(i)->text(), i, count, c);
+    if (WriteFileTagData(d, files[i]->Data.FullFileName))
+      FModel->UpdateNodeDataAfterSavingTag(d, files[i], nullptr);
+    ProgressBar->setValue((i + 1) * 100 / count);
+  }
+  ProgressBar->setValue(0);
+  ProgressBar->hide();
+  FModel->FillFoldersInfo();
+  if (FHost) {
+    FHost->MainFormBusyNo();
+    FHost->ReLoadFolderCoverArt();
+  }
+  accept();
+}
+
+void TFormFreedbGetAlbum::LoadSettings()
+{
+  TOrvOtionsRW& s = ProgramSettings;
+  CheckBoxUtf8->setChecked(s.ReadBool(Section, QStringLiteral("FreedbUtf8"), false));
+  CheckBoxSongTitles->setChecked(s.ReadBool(Section, QStringLiteral("CheckSongTitles"), true));
+  CheckBoxTrackNr->setChecked(s.ReadBool(Section, QStringLiteral("CheckTrackNr"), true));
+  CheckBoxArtist->setChecked(s.ReadBool(Section, QStringLiteral("CheckArtist"), true));
+  CheckBoxAlbum->setChecked(s.ReadBool(Section, QStringLiteral("CheckAlbum"), true));
+  CheckBoxYear->setChecked(s.ReadBool(Section, QStringLiteral("CheckYear"), true));
+  CheckBoxGenre->setChecked(s.ReadBool(Section, QStringLiteral("CheckGenre"), true));
+}
+
+void TFormFreedbGetAlbum::SaveSettings()
+{
+  TOrvOtionsRW& s = ProgramSettings;
+  s.WriteBool(Section, QStringLiteral("FreedbUtf8"), CheckBoxUtf8->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckSongTitles"), CheckBoxSongTitles->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckTrackNr"), CheckBoxTrackNr->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckArtist"), CheckBoxArtist->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckAlbum"), CheckBoxAlbum->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckYear"), CheckBoxYear->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckGenre"), CheckBoxGenre->isChecked());
+}

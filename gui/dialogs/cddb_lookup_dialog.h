@@ -1,0 +1,76 @@
+#pragma once
+// The CDDB album lookup window: the disc query for the selected files, the
+// matching albums, the titles of the chosen one, and the write into the tags
+// (one title per selected file, in list order). Requests run in their own
+// threads; the window stays responsive and can be closed at any time.
+
+#include "core/online/http_get.h"
+#include "core/settings/main_options.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class TFileListHost;
+class TFileListNode;
+class TMusicFilesModel;
+
+class TFormFreedbGetAlbum : public QDialog {
+  Q_OBJECT
+public:
+  TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model, TMainFormOptions& Options, TFileListHost* Host,
+                      const QStringList& Genres);
+  ~TFormFreedbGetAlbum() override;
+
+  void ButtonGetAlbumClick();
+  void ButtonGetTitlesClick();
+  void ButtonWriteTagsClick();
+  void ListBoxAlbumsDblClick();
+  bool RequestRunning() const { return !ForvHttpGetStringTread.isNull(); }
+
+  QListWidget* ListBoxAlbums;
+  QListWidget* ListBoxTitles;
+  QCheckBox* CheckBoxSongTitles;
+  QCheckBox* CheckBoxTrackNr;
+  QCheckBox* CheckBoxArtist;
+  QCheckBox* CheckBoxAlbum;
+  QCheckBox* CheckBoxYear;
+  QCheckBox* CheckBoxGenre;
+  QCheckBox* CheckBoxCompilation;
+  QCheckBox* CheckBoxUtf8;
+  QLineEdit* EditArtist;
+  QLineEdit* EditAlbum;
+  QLineEdit* EditYear;
+  QComboBox* ComboBoxGenres;
+  QPushButton* ButtonWriteTags;
+  QPushButton* ButtonGetTitles;
+  QPushButton* ButtonGetAlbum;
+  QPushButton* ButtonCancel;
+  QLabel* StatusText;
+  QProgressBar* ProgressBar;
+  int NumberOfSelectedFiles = 0;
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+
+private:
+  QList<TFileListNode*> SelectedFiles() const;
+  void StartRequest(const QString& Url, void (TFormFreedbGetAlbum::*Handler)(const TMyStrClass&));
+  void StopRequest();
+  void AlbumQueryLoaded(const TMyStrClass& Reply);
+  void AlbumTitlesLoaded(const TMyStrClass& Reply);
+  void QueryClosingStep();
+  void LoadSettings();
+  void SaveSettings();
+
+  TMusicFilesModel* FModel;
+  TMainFormOptions& FOptions;
+  TFileListHost* FHost;
+  QPointer<TorvHttpGetStringTread> ForvHttpGetStringTread;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The Help menu of the main window: the help pages, the product page, the
+// check for a newer version (by hand, and at start when it is due) and the
+// About box. The help is a folder of HTML pages, one per help context.
+
+#include "core/online/update_check.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class TFormMain;
+
+// The page of a help context ("<context>.html" in the help folder); empty
+// when it is not installed.
+QString HelpPagePath(int HelpContext);
+
+class THelpCommands : public QObject {
+  Q_OBJECT
+public:
+  // Adds the Help menu to the main window's menu bar.
+  explicit THelpCommands(TFormMain* Main);
+  ~THelpCommands() override;
+
+  QMenu* Menu = nullptr;
+  QAction* actHelp_Help = nullptr;
+  QAction* actHelp_KeyboardShortcuts = nullptr;
+  QAction* actHelp_FileList = nullptr;
+  QAction* actHelp_FAQ = nullptr;
+  QAction* actHelp_VisitSite = nullptr;
+  QAction* actHelp_ChekUpdate = nullptr;
+  QAction* actHelp_About = nullptr;
+
+  // Starts a check; with ShowNoUpdatesFoundMessage the user also hears when
+  // nothing new is found. Nothing happens without a version-file address.
+  void CheckForProgramUpdate(bool ShowNoUpdatesFoundMessage);
+  // The check at start, when the main window's options say it is due.
+  void AutoCheckForUpdateWhenDue();
+  // Opens the help page of a context, or says that the help is missing.
+  void ShowHelp(int HelpContext);
+
+  TUpdateChecker* UpdateChecker() const { return FUpdateChecker; }
+  // Another version-file address (tests); the command shows only with one.
+  void SetVersionFileUrl(const QString& Url);
+  // How web addresses reach the browser (tests replace it); only http and
+  // https addresses are ever handed to it.
+  std::function<bool(const QUrl&)> OpenUrl;
+
+private:
+  void UpdateCheckFinished(const TUpdateCheckReply& Reply);
+  void OpenWebAddress(const QString& Address);
+  TFormMain* FMain;
+  TUpdateChecker* FUpdateChecker;
+  bool FShowNoUpdatesFlag = false;
+};

@@ -1,0 +1,120 @@
+#include "core/online/album_pairing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Column(const QList<TWriteWebTreeData>& L, QString TWriteWebTreeData::*Field)
+{
+  QStringList r;
+  for (const TWriteWebTreeData& d : L)
+    r << d.*Field;
+  return r;
+}
+
+} // namespace
+
+TEST(AlbumPairing, TitlesMeetFiles)
+{
+  const QStringList files{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"};
+  {
+    SCOPED_TRACE("more titles than files");
+    const auto l = PairTitlesWithFiles(files, {"T1", "T2", "T3", "T4"}, false, true);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::FileName), (QStringList{"a.mp3", "b.mp3", "c.mp3", "File not found!"}));
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::TrackNumber), (QStringList{"01/04", "02/04", "03/04", "04/04"}));
+    EXPECT_TRUE(l[2].Checked);
+    EXPECT_FALSE(l[3].Checked);
+    EXPECT_FALSE(l[3].HasFile());
+  }
+  {
+    SCOPED_TRACE("more files than titles");
+    const auto l = PairTitlesWithFiles(files, {"T1"}, true, false);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::Title), (QStringList{"T1", "Title not found!", "Title not found!"}));
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::TrackNumber), (QStringList{"1", "", ""}));
+  }
+}
+
+TEST(AlbumPairing, MovingAndRemovingTitles)
+{
+  struct TCase {
+    const char* Name;
+    std::function<void(QList<TWriteWebTreeData>&)> Act;
+    QStringList Titles;
+    QStringList Files;
+  } cases[] = {
+      {"down", [](auto& L) { EXPECT_TRUE(MoveTitles(L, {0}, 1)); }, {"T2", "T1", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
+      {"two up", [](auto& L) { EXPECT_TRUE(MoveTitles(L, {2, 3}, -1)); }, {"T1", "T3", "T4", "T2"}, {"a", "b", "c", "File not found!"}},
+      {"top cannot go up", [](auto& L) { EXPECT_FALSE(MoveTitles(L, {0}, -1)); }, {"T1", "T2", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
+      {"remove one: the extra title finds a file", [](auto& L) { RemoveTitles(L, {1}); }, {"T1", "T3", "T4"}, {"a", "b", "c"}},
+      {"remove two: a file is left without title", [](auto& L) { RemoveTitles(L, {0, 3}); },
+       {"T2", "T3", "Title not found!"}, {"a", "b", "c"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto l = PairTitlesWithFiles({"/m/a", "/m/b", "/m/c"}, {"T1", "T2", "T3", "T4"}, false, true);
+    c.Act(l);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::Title), c.Titles);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::FileName), c.Files);
+  }
+  // Track numbers go with their titles.
+  auto l = PairTitlesWithFiles({"/m/a", "/m/b"}, {"T1", "T2"}, false, true);
+  MoveTitles(l, {1}, -1);
+  EXPECT_EQ(l[0].TrackNumber, QStringLiteral("02/02"));
+}
+
+TEST(AlbumPairing, CompilationTitlesBySource)
+{
+  struct TCase {
+    TWebSource Source;
+    const char* Line;
+    const char* Title;
+    const char* Artist;
+  } cases[] = {
+      {TWebSource::Amazon, "Song - Artist C", "Song", "Artist C"},
+      {TWebSource::Amazon, "Song", "Song", ""},
+      {TWebSource::Amazon, "Hip-Hop Song - Jay-Z", "Hip-Hop Song", "Jay-Z"},
+      {TWebSource::TrackType, "AC/DC / Thunderstruck", "Thunderstruck", "AC/DC"},
+      {TWebSource::TrackType, "Anna/Song", "Song", "Anna"},
+      {TWebSource::Discogs, "Song -///- Bert", "Song", "Bert"},
+      {TWebSource::Discogs, "Song - Not A Separator", "Song - Not A Separator", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    QString title;
+    QString artist;
+    SplitWebCompilationTitle(c.Source, QString::fromUtf8(c.Line), title, artist);
+    EXPECT_EQ(title, QString::fromUtf8(c.Title));
+    EXPECT_EQ(artist, QString::fromUtf8(c.Artist));
+  }
+}
+
+TEST(AlbumPairing, RowIntoTag)
+{
+  const auto rows = PairTitlesWithFiles({"/m/a"}, {"Song -///- Bert"}, false, true);
+  TWebWriteChoices c;
+  c.ArtistText = QStringLiteral("Various Artists");
+  c.AlbumText = QStringLiteral("Hits");
+  c.LabelText = QStringLiteral("Label");
+  c.CommentText = QStringLiteral("  ");
+  TFileTagData d;
+  d.Comment = QStringLiteral("kept");
+  ApplyWebAlbumToTag(d, rows[0], TWebSource::Discogs, c);
+  EXPECT_EQ(d.Title, QStringLiteral("Song"));
+  EXPECT_EQ(d.Artist, QStringLiteral("Various Artists"));
+  EXPECT_EQ(d.TrackNr, QStringLiteral("01/01"));
+  EXPECT_EQ(d.LabelTitle, QStringLiteral("Label"));
+  EXPECT_EQ(d.Comment, QStringLiteral("kept")); // an empty memo for an album without review
+  c.Compilation = true;
+  c.AlbumCameWithComment = true;
+  ApplyWebAlbumToTag(d, rows[0], TWebSource::Discogs, c);
+  EXPECT_TRUE(d.PartOfACompilation);
+  EXPECT_EQ(d.Artist, QStringLiteral("Bert"));
+  EXPECT_EQ(d.AlbumArtist, QStringLiteral("Various Artists"));
+  EXPECT_EQ(d.Comment, QStringLiteral("  ")); // the user emptied the review
+  TWebWriteChoices o;
+  o.TitleOrigArtist = true;
+  TFileTagData e;
+  ApplyWebAlbumToTag(e, PairTitlesWithFiles({"/m/a"}, {"Yesterday - The Beatles"}, false, true)[0], TWebSource::Amazon, o);
+  EXPECT_EQ(e.Title, QStringLiteral("Yesterday"));
+  EXPECT_EQ(e.OrigArtist, QStringLiteral("The Beatles"));
+}
