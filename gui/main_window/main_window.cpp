@@ -1,4 +1,5 @@
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/options_commands.h"
 #include "gui/main_window/tag_editor_commands.h"
 
 #include "platform/file_manager_integration.h"
@@ -100,6 +101,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateNavigationAndViewCommands();
   CreatePlayerCommands();
   CreateToolCommands();
+  new TOptionsCommands(this); // "Program Options"
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
 
   // The portable edition keeps everything in "Lyrano.ini".
