@@ -1,6 +1,7 @@
 #include "gui/main_window/main_window.h"
 
 #include "core/rename/mask_language.h"
+#include "gui/main_window/options_commands.h"
 #include "gui/main_window/tag_editor_commands.h"
 
 #include "platform/file_manager_integration.h"
@@ -104,6 +105,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateNavigationAndViewCommands();
   CreatePlayerCommands();
   CreateToolCommands();
+  new TOptionsCommands(this); // "Program Options"
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
 

@@ -147,6 +147,7 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
+  friend class TOptionsCommands; // takes and puts back the options around its dialog
   void CreateControls();
   void CreateMenus();
   void CreateNavigationAndViewCommands(); // UnitFormMainNavigation.cpp

@@ -1,0 +1,38 @@
+#pragma once
+// One page of the options dialog: it shows the values being edited and puts
+// its controls' state back into them on OK.
+
+#include "core/settings/main_options.h"
+#include "core/settings/program_options.h"
+
+#include <QWidget>
+
+class TOrvOtionsRW;
+
+// What the dialog edits: a copy of the main window's option fields and the
+// values the dialog keeps in the store itself.
+struct TOptionsEditState {
+  TMainFormOptions O;
+  TProgramOptionsExtra Extra;
+  bool Portable = false;
+  TOrvOtionsRW* Store = nullptr;
+};
+
+class TOptionsPage : public QWidget {
+  Q_OBJECT
+public:
+  using QWidget::QWidget;
+  virtual void LoadPage(TOptionsEditState& S) = 0;
+  // False when a value is refused; the page has said why and the dialog stays open.
+  virtual bool SavePage(TOptionsEditState& S) = 0;
+};
+
+// Builders of the pages (one file each).
+TOptionsPage* MakeGeneralPage(QWidget* Parent);
+TOptionsPage* MakeFileListPage(QWidget* Parent);
+TOptionsPage* MakePlayersPage(QWidget* Parent);
+TOptionsPage* MakeWebImportPage(QWidget* Parent);
+TOptionsPage* MakePlaylistsPage(QWidget* Parent);
+TOptionsPage* MakeRenameStringsPage(QWidget* Parent);
+TOptionsPage* MakeTagsPage(QWidget* Parent);
+TOptionsPage* MakeAdvancedPage(QWidget* Parent);

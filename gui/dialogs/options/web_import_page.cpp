@@ -1,0 +1,176 @@
+// The Web Import page: the CDDB server and e-mail, the cover and review file
+// names, the proxy server, and import details.
+
+#include "gui/dialogs/options/options_page.h"
+#include "gui/dialogs/options/proxy_options_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class TWebImportPage : public TOptionsPage {
+public:
+  explicit TWebImportPage(QWidget* Parent) : TOptionsPage(Parent)
+  {
+    auto* lay = new QVBoxLayout(this);
+    const auto edit = [](QWidget* P, const char* Name) {
+      auto* e = new QLineEdit(P);
+      e->setObjectName(QString::fromLatin1(Name));
+      return e;
+    };
+    auto* freedb = new QGroupBox(tr("Freedb connection settings"), this);
+    auto* ff = new QFormLayout(freedb);
+    ComboBoxFreedbServer = new QComboBox(freedb);
+    ComboBoxFreedbServer->setObjectName(QStringLiteral("ComboBoxFreedbServer"));
+    ComboBoxFreedbServer->setEditable(true);
+    ff->addRow(tr("Freedb server:"), ComboBoxFreedbServer);
+    auto* mail = new QHBoxLayout;
+    EditFreedbEmail1 = edit(freedb, "EditFreedbEmail1");
+    EditFreedbEmail2 = edit(freedb, "EditFreedbEmail2");
+    mail->addWidget(EditFreedbEmail1);
+    mail->addWidget(new QLabel(QStringLiteral("@"), freedb));
+    mail->addWidget(EditFreedbEmail2);
+    ff->addRow(tr("Your e-mail:"), mail);
+    lay->addWidget(freedb);
+
+    auto* web = new QGroupBox(tr("Web import"), this);
+    auto* wf = new QFormLayout(web);
+    EditAmazonCoverArtFileName = edit(web, "EditAmazonCoverArtFileName");
+    EditAmazonReviewFileName = edit(web, "EditAmazonReviewFileName");
+    wf->addRow(tr("Cover art file name:"), EditAmazonCoverArtFileName);
+    wf->addRow(tr("Review file name:"), EditAmazonReviewFileName);
+    wf->addRow(new QLabel(tr("Variables: %1 - artist, %2 - album, %3 - year, %f - album folder name."), web));
+    lay->addWidget(web);
+
+    auto* proxy = new QGroupBox(tr("Proxy server"), this);
+    auto* pl = new QFormLayout(proxy);
+    CheckBoxUseProxy = new QCheckBox(tr("Use a proxy server"), proxy);
+    CheckBoxUseProxy->setObjectName(QStringLiteral("CheckBoxUseProxy"));
+    EditProxyAddress = edit(proxy, "EditProxyAddress");
+    EditProxyPort = edit(proxy, "EditProxyPort");
+    ButtonProxyUserPassword = new QPushButton(tr("User/Password"), proxy);
+    ButtonProxyUserPassword->setObjectName(QStringLiteral("ButtonProxyUserPassword"));
+    pl->addRow(CheckBoxUseProxy);
+    pl->addRow(tr("Address:"), EditProxyAddress);
+    pl->addRow(tr("Port:"), EditProxyPort);
+    pl->addRow(ButtonProxyUserPassword);
+    connect(CheckBoxUseProxy, &QCheckBox::toggled, this, &TWebImportPage::CheckBoxUseProxyClick);
+    connect(ButtonProxyUserPassword, &QPushButton::clicked, this, &TWebImportPage::ButtonProxyUserPasswordClick);
+    lay->addWidget(proxy);
+
+    auto* misc = new QGroupBox(tr("Miscellaneous"), this);
+    auto* ml = new QFormLayout(misc);
+    CheckBoxSaveTrackInXxXx = new QCheckBox(tr("Save track information from Web sources in xx/xx format"), misc);
+    CheckBoxSaveTrackInXxXx->setObjectName(QStringLiteral("CheckBoxSaveTrackInXxXxWebImport"));
+    CheckBoxCopyArtist =
+        new QCheckBox(tr("Copy \"Artist\" data into \"Album Artist\" tag field while importing"), misc);
+    CheckBoxCopyArtist->setObjectName(QStringLiteral("CheckBoxCopyArtistToAlbumArtisWebImport"));
+    EditCoverSearchURL = edit(misc, "EditCoverSearchURL");
+    ml->addRow(CheckBoxSaveTrackInXxXx);
+    ml->addRow(CheckBoxCopyArtist);
+    ml->addRow(tr("Cover art search URL:"), EditCoverSearchURL);
+    ml->addRow(new QLabel(tr("Variables: %1 - artist, %2 - album, %3 - year, %4 - title."), misc));
+    lay->addWidget(misc);
+    lay->addStretch();
+  }
+
+  void CheckBoxUseProxyClick()
+  {
+    const bool on = CheckBoxUseProxy->isChecked();
+    EditProxyAddress->setEnabled(on);
+    EditProxyPort->setEnabled(on);
+    ButtonProxyUserPassword->setEnabled(on);
+  }
+
+  void ButtonProxyUserPasswordClick()
+  {
+    TFormProxyOptions d(AuthReq, FProxyUser, FProxyPassword, this);
+    if (d.exec() != QDialog::Accepted)
+      return;
+    FProxyUser = d.User();
+    FProxyPassword = d.Password();
+    AuthReq = d.AuthReq();
+  }
+
+  void LoadPage(TOptionsEditState& S) override
+  {
+    const TMainFormOptions& o = S.O;
+    ComboBoxFreedbServer->addItems(CddbServerItems(S.Extra.AllCDDBServers));
+    ComboBoxFreedbServer->setEditText(o.ActivFreedbServer);
+    EditFreedbEmail1->setText(o.Email1);
+    EditFreedbEmail2->setText(o.Email2);
+    EditAmazonCoverArtFileName->setText(S.Extra.CoverArtMask);
+    EditAmazonReviewFileName->setText(S.Extra.TextFileMask);
+    CheckBoxUseProxy->setChecked(o.ProxySettings.UseProxy);
+    EditProxyAddress->setText(o.ProxySettings.ProxyServer);
+    EditProxyPort->setText(QString::number(o.ProxySettings.ProxyPort));
+    FProxyUser = o.ProxySettings.ProxyUser;
+    FProxyPassword = o.ProxySettings.ProxyPassword;
+    AuthReq = o.ProxySettings.AuthenticationRequired;
+    CheckBoxSaveTrackInXxXx->setChecked(o.SaveTrackInXxXxWebImport);
+    CheckBoxCopyArtist->setChecked(o.CopyArtistToAlbumArtistOnImport);
+    EditCoverSearchURL->setText(o.CoverSearchUrl);
+    CheckBoxUseProxyClick();
+  }
+
+  bool SavePage(TOptionsEditState& S) override
+  {
+    TMainFormOptions& o = S.O;
+    const std::optional<int> port = ParseProxyPort(EditProxyPort->text());
+    if (!port && CheckBoxUseProxy->isChecked()) {
+      QMessageBox::warning(this, tr("Proxy server"), ProxyPortErrorText());
+      EditProxyPort->setFocus();
+      EditProxyPort->selectAll();
+      return false;
+    }
+    o.ActivFreedbServer = ComboBoxFreedbServer->currentText();
+    o.Email1 = EditFreedbEmail1->text();
+    o.Email2 = EditFreedbEmail2->text();
+    S.Extra.AllCDDBServers.clear();
+    for (int i = 0; i < ComboBoxFreedbServer->count(); ++i)
+      S.Extra.AllCDDBServers << ComboBoxFreedbServer->itemText(i);
+    S.Extra.CoverArtMask = EditAmazonCoverArtFileName->text();
+    S.Extra.TextFileMask = EditAmazonReviewFileName->text();
+    o.ProxySettings.UseProxy = CheckBoxUseProxy->isChecked();
+    o.ProxySettings.ProxyServer = EditProxyAddress->text();
+    if (port) // an unused proxy's unusable port keeps the last good one
+      o.ProxySettings.ProxyPort = *port;
+    o.ProxySettings.ProxyUser = FProxyUser;
+    o.ProxySettings.ProxyPassword = FProxyPassword;
+    o.ProxySettings.AuthenticationRequired = AuthReq;
+    o.SaveTrackInXxXxWebImport = CheckBoxSaveTrackInXxXx->isChecked();
+    o.CopyArtistToAlbumArtistOnImport = CheckBoxCopyArtist->isChecked();
+    o.CoverSearchUrl = EditCoverSearchURL->text();
+    return true;
+  }
+
+private:
+  QComboBox* ComboBoxFreedbServer;
+  QLineEdit* EditFreedbEmail1;
+  QLineEdit* EditFreedbEmail2;
+  QLineEdit* EditAmazonCoverArtFileName;
+  QLineEdit* EditAmazonReviewFileName;
+  QCheckBox* CheckBoxUseProxy;
+  QLineEdit* EditProxyAddress;
+  QLineEdit* EditProxyPort;
+  QPushButton* ButtonProxyUserPassword;
+  QCheckBox* CheckBoxSaveTrackInXxXx;
+  QCheckBox* CheckBoxCopyArtist;
+  QLineEdit* EditCoverSearchURL;
+  QString FProxyUser;
+  QString FProxyPassword;
+  bool AuthReq = false;
+};
+
+} // namespace
+
+TOptionsPage* MakeWebImportPage(QWidget* Parent) { return new TWebImportPage(Parent); }

@@ -1,0 +1,61 @@
+#include "gui/main_window/options_commands.h"
+
+#include "core/settings/secret_store.h"
+#include "core/settings/settings_store.h"
+#include "core/util/file_utils.h"
+#include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/main_window/dialog_launchers.h"
+#include "gui/main_window/main_window.h"
+
+#include "taglib/id3v1/id3v1_tag.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// The same environment the window loads and stores its settings with.
+TMainFormSettingsEnv OptionsSettingsEnv()
+{
+  TMainFormSettingsEnv env;
+  env.Portable = IsPortableMode();
+  env.ExeName = QCoreApplication::applicationFilePath();
+  env.Keyring = env.Portable ? nullptr : ProgramKeyring();
+  env.GenreNames = Id3v1GenreNames();
+  return env;
+}
+
+} // namespace
+
+TOptionsCommands::TOptionsCommands(TFormMain* Window) : QObject(Window), FWindow(Window)
+{
+  setObjectName(QStringLiteral("OptionsCommands"));
+  actOptions_ProgramOptions = new QAction(tr("Program Options"), Window);
+  actOptions_ProgramOptions->setObjectName(QStringLiteral("actOptions_ProgramOptions"));
+  connect(actOptions_ProgramOptions, &QAction::triggered, this, [this] { ShowProgramOptions(0); });
+  QMenu* menu = Window->findChild<QMenu*>(QStringLiteral("tbxSubmenuTools"));
+  if (!menu)
+    menu = Window->menuBar()->addMenu(tr("&Options"));
+  menu->addSeparator();
+  menu->addAction(actOptions_ProgramOptions);
+}
+
+bool TOptionsCommands::ShowProgramOptions(int StartPage)
+{
+  // The dialog edits what the window shows now.
+  FWindow->CollectOptions();
+  const int result = RunPlainDialog(
+      [this]() -> std::unique_ptr<QDialog> {
+        auto d = std::make_unique<TFormProgramOptions>(FWindow->Options, ProgramSettings, OptionsSettingsEnv(), FWindow);
+        FormProgramOptions = d.get();
+        return d;
+      },
+      [StartPage](QDialog& D) { static_cast<TFormProgramOptions&>(D).SetActivePage(StartPage); });
+  FormProgramOptions = nullptr;
+  if (result != QDialog::Accepted)
+    return false;
+  FWindow->ApplyOptions();
+  return true;
+}
