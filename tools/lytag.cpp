@@ -5,8 +5,8 @@
 //   lytag delete FILE              remove the file's tags
 //   lytag bench DIR                read every supported file under DIR
 
+#include "core/tagging/tag_operations.h"
 #include "taglib/music_file.h"
-#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -19,17 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-class TStderrReporter : public TTagErrorReporter {
-public:
-  QString Last;
-  void ShowReadError(const QString& Message) override { Last = Message; }
-  TTagErrorAnswer ShowWriteError(const QString& Message) override
-  {
-    Last = Message;
-    return TTagErrorAnswer::Ok;
-  }
-};
 
 QJsonObject TagToJson(const TFileTagData& d)
 {
@@ -123,18 +112,17 @@ bool SetField(TFileTagData& d, const QString& name, const QString& value, QStrin
   return ok;
 }
 
-int Dump(const QStringList& files, TStderrReporter& reporter)
+int Dump(const QStringList& files, const TTagging& tagging)
 {
   int rc = 0;
   for (const QString& file : files) {
-    reporter.Last.clear();
     TFileTagData data;
     QJsonObject line{{QStringLiteral("path"), file}};
-    const bool known = FileExtensionInList(file, SupportedExtensions());
-    ReadFileTagData(data, file, nullptr, false);
-    if (!known || !reporter.Last.isEmpty()) {
+    const bool known = FileExtensionInList(file, SupportedExtensions(tagging.Options));
+    const TTagResult read = tagging.Read(data, file);
+    if (!known || !read.Message.isEmpty()) {
       line[QStringLiteral("ok")] = false;
-      line[QStringLiteral("error")] = known ? reporter.Last : QStringLiteral("unsupported file type");
+      line[QStringLiteral("error")] = known ? read.Message : QStringLiteral("unsupported file type");
       rc = 1;
     } else {
       line[QStringLiteral("ok")] = true;
@@ -145,17 +133,17 @@ int Dump(const QStringList& files, TStderrReporter& reporter)
   return rc;
 }
 
-int Write(const QString& file, const QStringList& assignments, TStderrReporter& reporter)
+int Write(const QString& file, const QStringList& assignments, const TTagging& tagging)
 {
-  if (!FileExtensionInList(file, SupportedExtensions())) {
+  if (!FileExtensionInList(file, SupportedExtensions(tagging.Options))) {
     Fail(QStringLiteral("unsupported file type: %1").arg(file));
     return 1;
   }
   TFileTagData data;
   QByteArray cover;
-  ReadFileTagData(data, file, &cover, false);
-  if (!reporter.Last.isEmpty()) {
-    Fail(reporter.Last);
+  const TTagResult read = tagging.Read(data, file, &cover);
+  if (!read.Message.isEmpty()) {
+    Fail(read.Message);
     return 1;
   }
   bool coverGiven = false;
@@ -185,28 +173,30 @@ int Write(const QString& file, const QStringList& assignments, TStderrReporter& 
       return 1;
     }
   }
-  if (!WriteFileTagData(data, file, coverGiven ? &cover : nullptr)) {
-    Fail(reporter.Last.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : reporter.Last);
+  const TTagResult written = tagging.Write(data, file, coverGiven ? &cover : nullptr);
+  if (!written) {
+    Fail(written.Message.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : written.Message);
     return 1;
   }
   return 0;
 }
 
-int Delete(const QString& file, TStderrReporter& reporter)
+int Delete(const QString& file, const TTagging& tagging)
 {
-  if (!DeleteFileTags(file)) {
-    Fail(reporter.Last.isEmpty() ? QStringLiteral("delete failed: %1").arg(file) : reporter.Last);
+  const TTagResult deleted = tagging.Delete(file);
+  if (!deleted) {
+    Fail(deleted.Message.isEmpty() ? QStringLiteral("delete failed: %1").arg(file) : deleted.Message);
     return 1;
   }
   return 0;
 }
 
-int Bench(const QString& dir)
+int Bench(const QString& dir, const TTagging& tagging)
 {
   QElapsedTimer timer;
   timer.start();
   qint64 files = 0;
-  const QString extensions = SupportedExtensions();
+  const QString extensions = SupportedExtensions(tagging.Options);
   QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
   TFileTagData data;
   QByteArray cover;
@@ -214,7 +204,7 @@ int Bench(const QString& dir)
     const QString path = it.next();
     if (!FileExtensionInList(path, extensions))
       continue;
-    ReadFileTagData(data, path, &cover, true);
+    tagging.Read(data, path, &cover, true);
     ++files;
   }
   const double seconds = timer.nsecsElapsed() / 1e9;
@@ -237,16 +227,16 @@ int main(int argc, char** argv)
   const QStringList args = app.arguments().mid(1);
   if (args.isEmpty())
     return Usage();
-  TStderrReporter reporter;
-  SetTagErrorReporter(&reporter);
+  // The program's default options; failures are printed, never asked about.
+  const TTagging tagging;
   const QString cmd = args[0];
   if (cmd == u"dump" && args.size() >= 2)
-    return Dump(args.mid(1), reporter);
+    return Dump(args.mid(1), tagging);
   if (cmd == u"write" && args.size() >= 2)
-    return Write(args[1], args.mid(2), reporter);
+    return Write(args[1], args.mid(2), tagging);
   if (cmd == u"delete" && args.size() == 2)
-    return Delete(args[1], reporter);
+    return Delete(args[1], tagging);
   if (cmd == u"bench" && args.size() == 2)
-    return Bench(args[1]);
+    return Bench(args[1], tagging);
   return Usage();
 }

@@ -103,7 +103,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   }
 
   Options.CurrentApplicationFontName = GetIconTitleFontName();
-  Options.WriteOptions = WriteTagsOptions; // the rating texts stay as they are
+  Options.WriteOptions = TWriteTagsOptions(); // the rating texts stay as they are
   const TMainFormSettingsEnv env = SettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
 
@@ -190,6 +190,7 @@ void TFormMain::CreateControls()
   MusicFilesList = new TMusicFilesList(FPanelMusicFilesList);
   MusicFilesList->setObjectName(QStringLiteral("MusicFilesList"));
   MusicFilesList->SetHost(this);
+  MusicFilesList->Model()->Tagging.Reporter = &FTagErrorBox;
   centre->addWidget(MusicFilesList);
   setCentralWidget(FPanelMusicFilesList);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
@@ -353,7 +354,7 @@ void TFormMain::FillLanguageMenu()
 void TFormMain::ApplyOptions()
 {
   TMainFormOptions& o = Options;
-  WriteTagsOptions = o.WriteOptions;
+  MusicFilesList->Model()->Tagging.Options = o.WriteOptions;
 
   ComboBoxRenameFileNameMask->clear();
   ComboBoxRenameFileNameMask->addItems(o.RenameFileNameMaskItems);
@@ -422,7 +423,7 @@ void TFormMain::ApplyOptions()
 void TFormMain::CollectOptions()
 {
   TMainFormOptions& o = Options;
-  o.WriteOptions = WriteTagsOptions;
+  o.WriteOptions = MusicFilesList->Model()->Tagging.Options;
 
   const auto items = [](QComboBox* c) {
     QStringList l;

@@ -139,7 +139,8 @@ QString DsfChannelTypeName(quint32 ChannelType)
   }
 }
 
-bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForReading(file, FileName);
@@ -174,7 +175,7 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   const QByteArray tag = ReadMetadata(file, header.MetadataOffset);
   QString tagVersion;
   if (!tag.isEmpty()) {
-    ReadId3v2FromBytes(tag, Data, &CoverStream);
+    ReadId3v2FromBytes(tag, Data, &CoverStream, Options);
     tagVersion = Data.FileProperties.TagVersion;
   }
   Data.FileProperties = props;
@@ -182,7 +183,8 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   return true;
 }
 
-bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForUpdate(file, FileName);
@@ -195,7 +197,7 @@ bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
     throw ETagError(IncorrectFormatText(FileName));
   CheckMetadataOffset(header.MetadataOffset, dataEnd, fileSize, IncorrectFormatText(FileName));
 
-  const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream, FileName);
+  const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream, FileName, Options);
   const qint64 at = header.MetadataOffset ? qint64(header.MetadataOffset) : fileSize;
   const qint64 newSize = at + tag.size();
   if (!file.seek(at))
@@ -210,7 +212,7 @@ bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
   return true;
 }
 
-bool DeleteDsfTags(const QString& FileName)
+bool DeleteDsfTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForUpdate(file, FileName);

@@ -707,17 +707,17 @@ void TMp4File::RemoveEmptyFrames()
       FDataFrameList.erase(FDataFrameList.begin() + qsizetype(i));
 }
 
-bool TMp4File::SaveToFile()
+bool TMp4File::SaveToFile(const TWriteTagsOptions& Options)
 {
   if (FFileName.isEmpty())
     return false;
   if (FDamagedTail)
     throw ETagError(QStringLiteral("The file is damaged: an atom behind \"moov\" runs past the end of the file."));
-  SaveIlst();
-  return SaveXtraAtom();
+  SaveIlst(Options);
+  return SaveXtraAtom(Options);
 }
 
-void TMp4File::SaveIlst()
+void TMp4File::SaveIlst(const TWriteTagsOptions& Options)
 {
   const QByteArray ilst = SaveIlstToStream();
   if (FMetaIsQuickTime)
@@ -754,7 +754,7 @@ void TMp4File::SaveIlst()
       const qint64 room = FSize_ilst + FPadding - ilst.size();
       const bool usePadding =
           FOffset_free != 0 && FPadding > 0 && room >= 2 &&
-          !(WriteTagsOptions.OwervriteFileWithBigPadding && room > qint64(WriteTagsOptions.MaxPaddingSize) * 1024);
+          !(Options.OwervriteFileWithBigPadding && room > qint64(Options.MaxPaddingSize) * 1024);
       if (usePadding) {
         // New list and the "free" behind it keep their combined length.
         const qint64 d = ilst.size() - FSize_ilst;
@@ -781,10 +781,10 @@ void TMp4File::SaveIlst()
   CommitRegion(*this, r, inPlace);
 }
 
-bool TMp4File::SaveXtraAtom()
+bool TMp4File::SaveXtraAtom(const TWriteTagsOptions& Options)
 {
   bool write = false;
-  switch (WriteTagsOptions.AfterSavingMp4) {
+  switch (Options.AfterSavingMp4) {
   case 0: write = !FXtraFrameData.isEmpty() || FSize_Xtra > 8; break;
   case 1:
     write = (FSize_Xtra > 8 && FXtraFrameData.isEmpty()) || (FSize_Xtra > 0 && !FXtraFrameData.isEmpty());

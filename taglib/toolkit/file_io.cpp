@@ -40,10 +40,6 @@ QString MusicFileErrorText(const QString& Message, const QString& FileName)
       .arg(Message, FileName);
 }
 
-static TTagErrorReporter* gReporter = nullptr;
-TTagErrorReporter* TagErrorReporter() { return gReporter; }
-void SetTagErrorReporter(TTagErrorReporter* Reporter) { gReporter = Reporter; }
-
 bool TagFileExists(const QString& FileName)
 {
   struct stat st {};
