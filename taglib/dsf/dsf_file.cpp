@@ -114,13 +114,10 @@ void OpenForReading(QFile& File, const QString& FileName)
     throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
 }
 
-void WriteDsdHeader(QFile& File, quint64 TotalSize, quint64 MetadataOffset)
+// The total size and metadata offset fields of the "DSD " chunk.
+TTailPatch DsdHeaderPatch(quint64 TotalSize, quint64 MetadataOffset)
 {
-  if (!File.seek(12))
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-  WriteOrThrow(File, LeU64Bytes(TotalSize) + LeU64Bytes(MetadataOffset));
-  if (!File.flush())
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  return {12, LeU64Bytes(TotalSize) + LeU64Bytes(MetadataOffset)};
 }
 
 } // namespace
@@ -200,15 +197,8 @@ bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, const QByteArr
   const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream, FileName, Options);
   const qint64 at = header.MetadataOffset ? qint64(header.MetadataOffset) : fileSize;
   const qint64 newSize = at + tag.size();
-  if (!file.seek(at))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteOrThrow(file, tag);
-  if (!file.flush())
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
   // The bytes cut off are the rest of the old tag.
-  if (newSize < fileSize && !file.resize(newSize))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteDsdHeader(file, quint64(newSize), quint64(at));
+  ReplaceTail(file, at, tag, {DsdHeaderPatch(quint64(newSize), quint64(at))});
   return true;
 }
 
@@ -226,8 +216,6 @@ bool DeleteDsfTags(const QString& FileName, const TWriteTagsOptions& Options)
   if (dataEnd < 0)
     throw ETagError(IncorrectFormatText(FileName));
   CheckMetadataOffset(header.MetadataOffset, dataEnd, fileSize, IncorrectFormatText(FileName));
-  if (!file.resize(qint64(header.MetadataOffset)))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteDsdHeader(file, header.MetadataOffset, 0);
+  ReplaceTail(file, qint64(header.MetadataOffset), QByteArray(), {DsdHeaderPatch(header.MetadataOffset, 0)});
   return true;
 }

@@ -217,6 +217,16 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
     if (f.size() != M.FFileSize || ReadExactly(f, R.Start, R.Old.size()) != R.Old)
       throw ETagError(FileChangedText(M.FFileName));
     const qint64 common = std::min(R.Old.size(), R.New.size());
+    if (growth != 0) {
+      // The region ends the file: from its first changed byte on it is the
+      // new end of the file, written by the one tail writer.
+      qint64 first = 0;
+      while (first < common && R.Old[first] == R.New[first])
+        ++first;
+      ReplaceTail(f, R.Start + first, R.New.mid(first));
+      f.close();
+      return;
+    }
     qint64 i = 0;
     while (i < common) {
       if (R.Old[i] == R.New[i]) {
@@ -241,8 +251,6 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
       WriteOrThrow(f, R.New.mid(common));
     }
     if (!f.flush())
-      throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
-    if (growth < 0 && !f.resize(R.Start + R.New.size()))
       throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
     ::fsync(f.handle());
     f.close();
