@@ -187,6 +187,9 @@ public:
   void UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTagData, TFileListNode* Node,
                                     const QByteArray* AImageStream);
   void RefreshNode(TFileListNode* Node);
+  // Takes a file row out of the list (a renamed file that left the listed
+  // folder); Node is gone afterwards.
+  void RemoveFileRow(TFileListNode* Node);
 
   QIcon IconFor(int ImageIndex) const;
 
