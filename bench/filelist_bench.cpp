@@ -123,11 +123,13 @@ int main(int argc, char** argv)
 
   // The bare library read over the same files (a first pass warms the cache).
   TFileTagData data;
+  QByteArray cover;
+  const TWriteTagsOptions options;
   for (const QString& f : files)
-    ReadFileTagData(data, f, nullptr, true);
+    ReadFileTagData(data, f, cover, options);
   timer.restart();
   for (const QString& f : files)
-    ReadFileTagData(data, f, nullptr, true);
+    ReadFileTagData(data, f, cover, options);
   const double bare = Ms(timer);
   TId3v1Tag v1;
   timer.restart();
@@ -165,7 +167,7 @@ int main(int argc, char** argv)
   {
     TMusicFilesModel bareModel;
     bareModel.ProcessEvents = nullptr;
-    bareModel.ReadTag = [](TFileTagData&, const QString&) { return true; };
+    bareModel.ReadTag = [](TFileTagData&, const QString&, TId3v1Tag*) { return true; };
     bareModel.SetWorkMode(pwmMp3V2);
     timer.restart();
     bareModel.SetCurrentFolder(folder);

@@ -1,11 +1,9 @@
 #include "taglib/format_registry.h"
 
-#include "taglib/music_file.h"
-#include "taglib/record/write_options.h"
 
-QString MpegExtensions()
+QString MpegExtensions(const TWriteTagsOptions& Options)
 {
-  return WriteTagsOptions.AddID3v2ToMpg ? QStringLiteral(".MP1.MP2.MP3.MPG") : QStringLiteral(".MP1.MP2.MP3");
+  return Options.AddID3v2ToMpg ? QStringLiteral(".MP1.MP2.MP3.MPG") : QStringLiteral(".MP1.MP2.MP3");
 }
 QString AsfExtensions() { return QStringLiteral(".ASF.WMA.WMV"); }
 QString OggFamilyExtensions() { return QStringLiteral(".OGG.FLAC.SPX.OPUS"); }
@@ -15,9 +13,9 @@ QString AiffExtensions() { return QStringLiteral(".AIFF.AIF"); }
 QString WavExtensions() { return QStringLiteral(".WAV"); }
 QString DsfExtensions() { return QStringLiteral(".DSF"); }
 
-QString SupportedExtensions()
+QString SupportedExtensions(const TWriteTagsOptions& Options)
 {
-  return MpegExtensions() + AsfExtensions() + OggFamilyExtensions() + Mp4Extensions() +
+  return MpegExtensions(Options) + AsfExtensions() + OggFamilyExtensions() + Mp4Extensions() +
          ApeTaggedExtensions() + AiffExtensions() + WavExtensions() + DsfExtensions();
 }
 
@@ -34,9 +32,9 @@ bool FileExtensionInList(const QString& FileName, const QString& List)
   return (List.toLower() + u'.').contains(ext);
 }
 
-TGroup GroupOf(const QString& FileName)
+TGroup GroupOf(const QString& FileName, const TWriteTagsOptions& Options)
 {
-  if (FileExtensionInList(FileName, MpegExtensions()))
+  if (FileExtensionInList(FileName, MpegExtensions(Options)))
     return TGroup::Mpeg;
   if (FileExtensionInList(FileName, AsfExtensions()))
     return TGroup::Asf;

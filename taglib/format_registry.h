@@ -2,19 +2,21 @@
 // The formats the library knows: the extension lists, the group a file name
 // belongs to, and the per-format read, write and delete adapters that the
 // library operations dispatch to by extension. They report failure by throwing ETagError.
-//   reader:  (record, file name, cover picture out)   -> success
-//   writer:  (record, file name, picture or nullptr)  -> success
+//   reader:  (record, file name, cover picture out, options)   -> success
+//   writer:  (record, file name, picture or nullptr, options)  -> success
 //            (nullptr leaves the file's pictures alone)
-//   deleter: (file name)                              -> success
+//   deleter: (file name, options)                              -> success
 
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
 
 // The extension lists (".MP3.MP2...") and the test of a file name against one.
-QString MpegExtensions();
-QString SupportedExtensions();
+// The MPEG list holds ".MPG" only when the options add ID3v2 tags to MPEG video.
+QString MpegExtensions(const TWriteTagsOptions& Options);
+QString SupportedExtensions(const TWriteTagsOptions& Options);
 bool FileExtensionInList(const QString& FileName, const QString& List);
 
 // The extension groups, as tested by the operations.
@@ -27,9 +29,11 @@ QString WavExtensions();
 QString DsfExtensions();
 
 #define LY_DECLARE_TAG_ADAPTERS(Read, Write, Delete)                                  \
-  bool Read(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream);    \
-  bool Write(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream);   \
-  bool Delete(const QString& FileName);
+  bool Read(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,                 \
+            const TWriteTagsOptions& Options);                                                   \
+  bool Write(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,         \
+             const TWriteTagsOptions& Options);                                                  \
+  bool Delete(const QString& FileName, const TWriteTagsOptions& Options);
 
 LY_DECLARE_TAG_ADAPTERS(ReadId3v2TagData, WriteId3v2TagData, DeleteId3v2Tags)
 LY_DECLARE_TAG_ADAPTERS(ReadAsfTagData, WriteAsfTagData, DeleteAsfTags)
@@ -54,11 +58,11 @@ void ReadApeFamilyStreamProperties(const QString& FileName, TFileProperties& Pro
 enum class TGroup { None, Mpeg, Asf, Flac, Ogg, Opus, Speex, Mp4, Ape, Wav, Aiff, Dsf };
 
 // The format group of a file, by its extension.
-TGroup GroupOf(const QString& FileName);
+TGroup GroupOf(const QString& FileName, const TWriteTagsOptions& Options);
 
-using TReader = bool (*)(TFileTagData&, const QString&, QByteArray&);
-using TWriter = bool (*)(TFileTagData&, const QString&, QByteArray*);
-using TDeleter = bool (*)(const QString&);
+using TReader = bool (*)(TFileTagData&, const QString&, QByteArray&, const TWriteTagsOptions&);
+using TWriter = bool (*)(TFileTagData&, const QString&, const QByteArray*, const TWriteTagsOptions&);
+using TDeleter = bool (*)(const QString&, const TWriteTagsOptions&);
 
 struct TAdapters {
   TReader Read;

@@ -1,26 +1,39 @@
 #pragma once
-// The three operations through which the program reaches music files, and the
-// extension lists that recognise them.
+// The three operations through which the program reaches music files. Each
+// is given the write options it follows and hands its outcome back as a
+// value; nothing is kept between calls, so several threads may use them at
+// once (on different files).
 
-#include "taglib/picture/cover_art.h"
 #include "taglib/format_registry.h"
+#include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/picture/cover_art.h"
 #include "taglib/record/file_tag_data.h"
 #include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Fills Data from the file; leaves the first embedded picture (front cover
-// preferred) in CoverStream, or in DefaultCoverStream when it is nullptr.
-bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream = nullptr,
-                     bool Silent = false);
-// Writes Data into the file. CoverStream is the picture to embed, or nullptr
-// to leave the file's pictures alone. Data and CoverStream are changed in place
-// by the album-artist rules, the year trim, TagVersion and the cover resize.
-bool WriteFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream = nullptr);
-bool DeleteFileTags(const QString& FileName);
+// The outcome of an operation: Ok, or the text of the failure.
+struct TTagResult {
+  bool Ok = false;
+  QString Message;
+  explicit operator bool() const { return Ok; }
+};
 
-// The text of the last failure of any of the three operations.
-const QString& LastTagErrorMessage();
-// Scratch picture buffer used when a reader is given none.
-QByteArray& DefaultCoverStream();
+// Fills Data from the file and leaves the first embedded picture (front
+// cover preferred) in CoverStream. For MPEG and APE-tagged files Id3v1 (when
+// given) receives the ID3v1 tag at the file's end; for other files it is
+// cleared with TagExist true, as such files never have one to show.
+TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                           const TWriteTagsOptions& Options, TId3v1Tag* Id3v1 = nullptr);
+// Writes Data into the file (TagVersion is set to what was written).
+// CoverStream is the picture to embed, or nullptr to leave the file's
+// pictures alone.
+TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                            const TWriteTagsOptions& Options);
+// Removes the file's tags (for MPEG files the ID3v1 tag too when the options
+// say so).
+TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Options);
+
+// Whether the file's kind may carry an ID3v1 tag (MPEG and APE-tagged files).
+bool MayHaveId3v1Tag(const QString& FileName, const TWriteTagsOptions& Options);

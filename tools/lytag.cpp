@@ -10,14 +10,14 @@
 //                                  the tag list of the files exported with
 //                                  every export-data item, as the export window writes it
 
-#include "core/rename/mask_language.h"
-#include "core/rename/name_to_tag.h"
-#include "taglib/id3v1/id3v1_tag.h"
 #include "core/export/export_file.h"
 #include "core/export/text_export.h"
+#include "core/rename/mask_language.h"
+#include "core/rename/name_to_tag.h"
+#include "core/tagging/tag_operations.h"
 #include "core/util/file_utils.h"
+#include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/music_file.h"
-#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -31,17 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-class TStderrReporter : public TTagErrorReporter {
-public:
-  QString Last;
-  void ShowReadError(const QString& Message) override { Last = Message; }
-  TTagErrorAnswer ShowWriteError(const QString& Message) override
-  {
-    Last = Message;
-    return TTagErrorAnswer::Ok;
-  }
-};
 
 QJsonObject TagToJson(const TFileTagData& d)
 {
@@ -135,18 +124,17 @@ bool SetField(TFileTagData& d, const QString& name, const QString& value, QStrin
   return ok;
 }
 
-int Dump(const QStringList& files, TStderrReporter& reporter)
+int Dump(const QStringList& files, const TTagging& tagging)
 {
   int rc = 0;
   for (const QString& file : files) {
-    reporter.Last.clear();
     TFileTagData data;
     QJsonObject line{{QStringLiteral("path"), file}};
-    const bool known = FileExtensionInList(file, SupportedExtensions());
-    ReadFileTagData(data, file, nullptr, false);
-    if (!known || !reporter.Last.isEmpty()) {
+    const bool known = FileExtensionInList(file, SupportedExtensions(tagging.Options));
+    const TTagResult read = tagging.Read(data, file);
+    if (!known || !read.Message.isEmpty()) {
       line[QStringLiteral("ok")] = false;
-      line[QStringLiteral("error")] = known ? reporter.Last : QStringLiteral("unsupported file type");
+      line[QStringLiteral("error")] = known ? read.Message : QStringLiteral("unsupported file type");
       rc = 1;
     } else {
       line[QStringLiteral("ok")] = true;
@@ -157,17 +145,17 @@ int Dump(const QStringList& files, TStderrReporter& reporter)
   return rc;
 }
 
-int Write(const QString& file, const QStringList& assignments, TStderrReporter& reporter)
+int Write(const QString& file, const QStringList& assignments, const TTagging& tagging)
 {
-  if (!FileExtensionInList(file, SupportedExtensions())) {
+  if (!FileExtensionInList(file, SupportedExtensions(tagging.Options))) {
     Fail(QStringLiteral("unsupported file type: %1").arg(file));
     return 1;
   }
   TFileTagData data;
   QByteArray cover;
-  ReadFileTagData(data, file, &cover, false);
-  if (!reporter.Last.isEmpty()) {
-    Fail(reporter.Last);
+  const TTagResult read = tagging.Read(data, file, &cover);
+  if (!read.Message.isEmpty()) {
+    Fail(read.Message);
     return 1;
   }
   bool coverGiven = false;
@@ -197,28 +185,30 @@ int Write(const QString& file, const QStringList& assignments, TStderrReporter& 
       return 1;
     }
   }
-  if (!WriteFileTagData(data, file, coverGiven ? &cover : nullptr)) {
-    Fail(reporter.Last.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : reporter.Last);
+  const TTagResult written = tagging.Write(data, file, coverGiven ? &cover : nullptr);
+  if (!written) {
+    Fail(written.Message.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : written.Message);
     return 1;
   }
   return 0;
 }
 
-int Delete(const QString& file, TStderrReporter& reporter)
+int Delete(const QString& file, const TTagging& tagging)
 {
-  if (!DeleteFileTags(file)) {
-    Fail(reporter.Last.isEmpty() ? QStringLiteral("delete failed: %1").arg(file) : reporter.Last);
+  const TTagResult deleted = tagging.Delete(file);
+  if (!deleted) {
+    Fail(deleted.Message.isEmpty() ? QStringLiteral("delete failed: %1").arg(file) : deleted.Message);
     return 1;
   }
   return 0;
 }
 
-int Bench(const QString& dir)
+int Bench(const QString& dir, const TTagging& tagging)
 {
   QElapsedTimer timer;
   timer.start();
   qint64 files = 0;
-  const QString extensions = SupportedExtensions();
+  const QString extensions = SupportedExtensions(tagging.Options);
   QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
   TFileTagData data;
   QByteArray cover;
@@ -226,7 +216,7 @@ int Bench(const QString& dir)
     const QString path = it.next();
     if (!FileExtensionInList(path, extensions))
       continue;
-    ReadFileTagData(data, path, &cover, true);
+    tagging.Read(data, path, &cover, true);
     ++files;
   }
   const double seconds = timer.nsecsElapsed() / 1e9;
@@ -235,14 +225,13 @@ int Bench(const QString& dir)
   return 0;
 }
 
-int Rename(const QString& mask, const QStringList& files, TStderrReporter& reporter)
+int Rename(const QString& mask, const QStringList& files, const TTagging& tagging)
 {
   int rc = 0;
   int nr = 0;
   TFileNameFormatterOptions options;
   options.SelectedFilesCount = int(files.size());
   for (const QString& file : files) {
-    reporter.Last.clear();
     TTreeData row;
     row.IsFile = true;
     row.FullFileName = QFileInfo(file).absoluteFilePath();
@@ -255,9 +244,10 @@ int Rename(const QString& mask, const QStringList& files, TStderrReporter& repor
       PrintLine(line);
       continue;
     }
-    ReadFileTagData(row.FileTagData, row.FullFileName, nullptr, true);
+    TId3v1Tag v1;
+    tagging.Read(row.FileTagData, row.FullFileName, nullptr, true, &v1);
     if (HasId3v1Extension(row.FileName))
-      ReadId3v1Tag(row.FullFileName, row.Id3v1Tag);
+      row.Id3v1Tag = v1;
     const QString result = GetNewFilenameForNode(row, nr, mask, options);
     if (result == RenameFailureText()) {
       line[QStringLiteral("error")] = result;
@@ -270,19 +260,21 @@ int Rename(const QString& mask, const QStringList& files, TStderrReporter& repor
   return rc;
 }
 
-int Export(const QString& format, const QString& out, const QStringList& files, TStderrReporter& reporter)
+int Export(const QString& format, const QString& out, const QStringList& files, const TTagging& tagging)
 {
   std::vector<TExportRow> rows;
   int rc = 0;
   for (const QString& file : files) {
-    reporter.Last.clear();
     TExportRow row;
     row.FullFileName = file;
     QByteArray cover;
-    if (!FileExtensionInList(file, SupportedExtensions()) ||
-        (ReadFileTagData(row.FileTagData, file, &cover, true), !reporter.Last.isEmpty())) {
-      Fail(QStringLiteral("%1: %2").arg(file, reporter.Last.isEmpty() ? QStringLiteral("unsupported file type")
-                                                                       : reporter.Last));
+    QString failure;
+    if (!FileExtensionInList(file, SupportedExtensions(tagging.Options)))
+      failure = QStringLiteral("unsupported file type");
+    else
+      failure = tagging.Read(row.FileTagData, file, &cover, true).Message;
+    if (!failure.isEmpty()) {
+      Fail(QStringLiteral("%1: %2").arg(file, failure));
       rc = 1;
       continue;
     }
@@ -349,22 +341,22 @@ int main(int argc, char** argv)
   const QStringList args = app.arguments().mid(1);
   if (args.isEmpty())
     return Usage();
-  TStderrReporter reporter;
-  SetTagErrorReporter(&reporter);
+  // The program's default options; failures are printed, never asked about.
+  const TTagging tagging;
   const QString cmd = args[0];
   if (cmd == u"dump" && args.size() >= 2)
-    return Dump(args.mid(1), reporter);
+    return Dump(args.mid(1), tagging);
   if (cmd == u"write" && args.size() >= 2)
-    return Write(args[1], args.mid(2), reporter);
+    return Write(args[1], args.mid(2), tagging);
   if (cmd == u"delete" && args.size() == 2)
-    return Delete(args[1], reporter);
+    return Delete(args[1], tagging);
   if (cmd == u"bench" && args.size() == 2)
-    return Bench(args[1]);
+    return Bench(args[1], tagging);
   if (cmd == u"rename" && args.size() >= 3)
-    return Rename(args[1], args.mid(2), reporter);
+    return Rename(args[1], args.mid(2), tagging);
   if (cmd == u"name-to-tag" && args.size() >= 3)
     return NameToTag(args[1], args.mid(2));
   if (cmd == u"export" && args.size() >= 3)
-    return Export(args[1], args[2], args.mid(3), reporter);
+    return Export(args[1], args[2], args.mid(3), tagging);
   return Usage();
 }

@@ -2,16 +2,17 @@
 
 #include "core/util/file_utils.h"
 #include "core/util/message_kinds.h"
+#include "core/tagging/tag_operations.h"
 #include "taglib/music_file.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
 #include <QCoreApplication>
 
-bool TTagClipboard::CopyFrom(const QString& FileName)
+bool TTagClipboard::CopyFrom(const QString& FileName, const TTagging& Tagging)
 {
   ImageStream.clear();
   Tag = TFileTagData();
-  if (!ReadFileTagData(Tag, FileName, &ImageStream, false)) {
+  if (!Tagging.Read(Tag, FileName, &ImageStream, false)) {
     Tag = TFileTagData();
     ImageStream.clear();
     return false;
@@ -118,9 +119,9 @@ void TBatchFrame::SaveTagsToSelectedFiles(const TTagPanelValues& Values)
     if (!node->IsFile())
       continue;
     TFileTagData data = node->Data.FileTagData;
-    ApplyTagPanelValues(data, Values);
+    ApplyTagPanelValues(data, Values, FModel.Tagging.Options);
     Repaint();
-    if (WriteFileTagData(data, node->Data.FullFileName, nullptr))
+    if (FModel.Tagging.Write(data, node->Data.FullFileName, nullptr))
       FModel.UpdateNodeDataAfterSavingTag(data, node, nullptr);
     if (count > 0)
       SetProgress(n * 100 / count);
@@ -140,15 +141,17 @@ void TBatchFrame::RemoveTagsFromSelectedFiles()
   const int count = FModel.SelectedFilesCount();
   ShowProgress();
   int n = 1;
-  const QString id3v1Extensions = MpegExtensions() + ApeTaggedExtensions();
+  const TTagging& tagging = FModel.Tagging;
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
     if (!node->IsFile())
       continue;
     TTreeData& d = node->Data;
-    if (DeleteFileTags(d.FullFileName)) {
-      ReadFileTagData(d.FileTagData, d.FullFileName, nullptr, false);
-      if (FileExtensionInList(d.FileName, id3v1Extensions)) {
-        ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
+    if (tagging.Delete(d.FullFileName)) {
+      const bool id3v1Kind = tagging.MayHaveId3v1(d.FileName);
+      TId3v1Tag v1;
+      tagging.Read(d.FileTagData, d.FullFileName, nullptr, false, &v1);
+      if (id3v1Kind) {
+        d.Id3v1Tag = v1;
         if (d.Id3v1Tag.TagExist) {
           d.FileTagData.Artist = d.Id3v1Tag.Artist;
           d.FileTagData.Title = d.Id3v1Tag.Title;
@@ -188,7 +191,7 @@ bool TBatchFrame::PasteInto(TFileListNode* Node, const TTagClipboard& Clipboard,
   TFileTagData data = BuildPasteRecord(Clipboard.Tag, Node->Data.FileTagData, Keep);
   // The write may resize the picture for this file; the copied one stays as it was.
   QByteArray image = Clipboard.ImageStream;
-  if (!WriteFileTagData(data, Node->Data.FullFileName, &image))
+  if (!FModel.Tagging.Write(data, Node->Data.FullFileName, &image))
     return false;
   FModel.UpdateNodeDataAfterSavingTag(data, Node, &image);
   return true;

@@ -39,9 +39,9 @@ struct TTagClipboard {
   TFileTagData Tag;
   QByteArray ImageStream;
   bool CanPaste() const { return Tag.TagExists; }
-  // Reads FileName; a failure (reported by the library) leaves a cleared
+  // Reads FileName; a failure (shown through Tagging) leaves a cleared
   // record, so nothing can be pasted.
-  bool CopyFrom(const QString& FileName);
+  bool CopyFrom(const QString& FileName, const TTagging& Tagging);
 };
 
 // The record a paste writes into Target: the copied record with the fields

@@ -2,18 +2,18 @@
 
 #include "core/text/case_rules.h"
 
-void ApplyCaseConversion(TFileTagData& Data, int CaseItem)
+void ApplyCaseConversion(TFileTagData& Data, int CaseItem, const TWriteTagsOptions& Options)
 {
   switch (CaseItem) {
   case 0: LowerCaseTagData(Data); break;
   case 1: UpperCaseTagData(Data); break;
-  case 2: CapitalizeEachWordTagData(Data); break;
-  case 3: CapitalizeFirstLetterTagData(Data); break;
+  case 2: CapitalizeEachWordTagData(Data, Options); break;
+  case 3: CapitalizeFirstLetterTagData(Data, Options); break;
   default: break;
   }
 }
 
-void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values)
+void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values, const TWriteTagsOptions& Options)
 {
   if (Values.Artist)
     Data.Artist = Values.ArtistText;
@@ -26,5 +26,5 @@ void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values)
   if (Values.Comment)
     Data.Comment = Values.CommentText;
   if (Values.CaseOn)
-    ApplyCaseConversion(Data, Values.CaseItem);
+    ApplyCaseConversion(Data, Values.CaseItem, Options);
 }

@@ -3,6 +3,7 @@
 // panel's values change a record.
 
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 // What the panel asks of a save.
 struct TTagPanelValues {
@@ -15,9 +16,9 @@ struct TTagPanelValues {
 // Overwrites the ticked fields of Data with the panel's texts (Artist, Album,
 // Year, Genre, Comment), then, when the case choice is on, converts every text
 // field the case conversions handle, ticked or not.
-void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values);
+void ApplyTagPanelValues(TFileTagData& Data, const TTagPanelValues& Values, const TWriteTagsOptions& Options);
 // The case conversion of a case-group item (0 to 3); other items change nothing.
-void ApplyCaseConversion(TFileTagData& Data, int CaseItem);
+void ApplyCaseConversion(TFileTagData& Data, int CaseItem, const TWriteTagsOptions& Options);
 
 // Which fields of the target keep their own values.
 struct TPasteKeepFields {

@@ -1,3 +1,4 @@
+#include "core/tagging/program_tagging.h"
 #include "core/editor/tag_editor_fields.h"
 
 #include <QHash>
@@ -256,4 +257,4 @@ bool FieldSupported(TGroup Group, int Tag)
   return FindTagEditorField(Tag) || Tag == TagCompilationFlag || Tag == TagPodcastFlag || Tag == TagCoverPicture;
 }
 
-bool FieldSupported(const QString& FileName, int Tag) { return FieldSupported(GroupOf(FileName), Tag); }
+bool FieldSupported(const QString& FileName, int Tag) { return FieldSupported(GroupOf(FileName, ProgramTagging().Options), Tag); }

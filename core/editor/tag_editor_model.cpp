@@ -1,4 +1,5 @@
 #include "core/editor/tag_editor_model.h"
+#include "core/tagging/program_tagging.h"
 
 #include "core/batch/batch_runner.h"
 #include "core/batch/tag_panel_values.h"
@@ -9,7 +10,7 @@ namespace TagEditorFile {
 
 bool Read(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
 {
-  return ReadFileTagData(Data, FileName, Cover, false);
+  return bool(ProgramTagging().Read(Data, FileName, Cover, false));
 }
 
 bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
@@ -18,7 +19,7 @@ bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
   QByteArray picture;
   if (Cover)
     picture = *Cover;
-  if (!WriteFileTagData(written, FileName, Cover ? &picture : nullptr))
+  if (!ProgramTagging().Write(written, FileName, Cover ? &picture : nullptr))
     return false;
   Data = written;
   if (Cover)
@@ -26,7 +27,7 @@ bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
   return true;
 }
 
-bool DeleteTags(const QString& FileName) { return DeleteFileTags(FileName); }
+bool DeleteTags(const QString& FileName) { return bool(ProgramTagging().Delete(FileName)); }
 
 } // namespace TagEditorFile
 
@@ -35,9 +36,9 @@ TAlbumArtistNoticeInput AlbumArtistNoticeOptions(bool ShowVariousMessage, bool S
   TAlbumArtistNoticeInput in;
   in.ShowVariousMessage = ShowVariousMessage;
   in.ShowCopyMessage = ShowCopyMessage;
-  in.AutoSetAlbumArtistToVariousArtists = WriteTagsOptions.AutoSetAlbumArtistToVariousArtists;
-  in.AlwaysCopyArtistToAlbumArtistOnSave = WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave;
-  in.CopyArtistToAlbumArtistOnSave = WriteTagsOptions.CopyArtistToAlbumArtistOnSave;
+  in.AutoSetAlbumArtistToVariousArtists = ProgramTagging().Options.AutoSetAlbumArtistToVariousArtists;
+  in.AlwaysCopyArtistToAlbumArtistOnSave = ProgramTagging().Options.AlwaysCopyArtistToAlbumArtistOnSave;
+  in.CopyArtistToAlbumArtistOnSave = ProgramTagging().Options.CopyArtistToAlbumArtistOnSave;
   return in;
 }
 
@@ -74,7 +75,7 @@ TSingleSaveResult SaveSingleFile(TFileTagData& FileTag, const TTagEditorValues& 
 
 bool Id3v1CommandAvailable(const QString& FileName)
 {
-  return FileExtensionInList(FileName, MpegExtensions() + ApeTaggedExtensions());
+  return FileExtensionInList(FileName, MpegExtensions(ProgramTagging().Options) + ApeTaggedExtensions());
 }
 
 QString Id3v1TrackText(int TrackNr)
@@ -126,7 +127,7 @@ TManyFilesSaveResult SaveToSelectedFiles(TMusicFilesModel& Model, const TManyFil
     data.TagExists = true;
     ApplyValues(data, Edit.Values, Edit.Layout, &Edit.Ticked);
     if (Edit.CaseOn)
-      ApplyCaseConversion(data, Edit.CaseItem);
+      ApplyCaseConversion(data, Edit.CaseItem, ProgramTagging().Options);
     const QString before = data.AlbumArtist;
     // Each file gets its own copy: the write may resize the picture for it.
     QByteArray picture = Edit.Cover;
@@ -179,7 +180,7 @@ TSelectionSummary SummarizeSelection(TMusicFilesModel& Model, TFileListNode* Foc
     ++s.Files;
     compilation += node->Data.FileTagData.PartOfACompilation ? 1 : 0;
     podcast += node->Data.FileTagData.Podcast ? 1 : 0;
-    s.Groups.insert(GroupOf(node->Data.FileName));
+    s.Groups.insert(GroupOf(node->Data.FileName, Model.Tagging.Options));
   }
   s.Compilation = MergeFlag(s.Files, compilation);
   s.Podcast = MergeFlag(s.Files, podcast);

@@ -1,4 +1,5 @@
 #include "core/export/sheet_import.h"
+#include "core/tagging/program_tagging.h"
 
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
@@ -8,8 +9,8 @@
 TTagFrontDoor TTagFrontDoor::Library()
 {
   // The one place the import reaches the tag library.
-  return {[](TFileTagData& Data, const QString& FileName) { return ReadFileTagData(Data, FileName, nullptr, false); },
-          [](TFileTagData& Data, const QString& FileName) { return WriteFileTagData(Data, FileName, nullptr); }};
+  return {[](TFileTagData& Data, const QString& FileName) { return bool(ProgramTagging().Read(Data, FileName, nullptr, false)); },
+          [](TFileTagData& Data, const QString& FileName) { return bool(ProgramTagging().Write(Data, FileName, nullptr)); }};
 }
 
 void ReadTagRow(const TSheetTable& Sheet, int Row, TFileTagData& Data)
@@ -58,7 +59,7 @@ std::vector<TSheetMusicRow> SheetMusicFileRows(const TSheetTable& Sheet, QString
 {
   std::vector<TSheetMusicRow> rows;
   QSet<QString> seen;
-  const QString extensions = SupportedExtensions();
+  const QString extensions = SupportedExtensions(ProgramTagging().Options);
   for (int r = 2; r <= Sheet.RowCount(); ++r) {
     const QString path = Sheet.Cell(r, 1);
     if (path.trimmed().isEmpty())

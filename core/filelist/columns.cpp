@@ -155,15 +155,15 @@ constexpr qint32 LayoutVersion = 1;
 
 } // namespace
 
-QString WorkModeExtensions(TPrevWorkMode Mode)
+QString WorkModeExtensions(TPrevWorkMode Mode, const TWriteTagsOptions& Options)
 {
   QString list;
   switch (Mode) {
-  case pwmMp3V2: list = MpegExtensions(); break;
+  case pwmMp3V2: list = MpegExtensions(Options); break;
   case pwmWMA: list = AsfExtensions(); break;
   case pwmOGG: list = OggFamilyExtensions(); break;
   case pwmM4A: list = Mp4Extensions(); break;
-  case pwmALL: list = SupportedExtensions(); break;
+  case pwmALL: list = SupportedExtensions(Options); break;
   case pwmAPE: list = ApeTaggedExtensions(); break;
   case pwmNone: return {};
   }
@@ -187,7 +187,10 @@ QString FileListColumnCaption(int Column)
 
 bool HasId3v1Extension(const QString& FileName)
 {
-  return FileExtensionInList(FileName, MpegExtensions()) || FileExtensionInList(FileName, ApeTaggedExtensions());
+  // A ".MPG" row is listed only while the options give MPEG video ID3 tags.
+  TWriteTagsOptions listed;
+  listed.AddID3v2ToMpg = true;
+  return FileExtensionInList(FileName, MpegExtensions(listed)) || FileExtensionInList(FileName, ApeTaggedExtensions());
 }
 
 QString FileListColumnText(const TTreeData& Data, int Column, const TFileListTextOptions& Options)

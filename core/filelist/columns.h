@@ -6,6 +6,7 @@
 
 #include "taglib/record/file_tag_data.h"
 #include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <QList>
 #include <QString>
@@ -47,7 +48,7 @@ struct TNewOldNames {
 };
 
 // The extensions listed in a work mode, joined, ending with ".".
-QString WorkModeExtensions(TPrevWorkMode Mode);
+QString WorkModeExtensions(TPrevWorkMode Mode, const TWriteTagsOptions& Options);
 
 constexpr int FileListColumnCount = 51;
 // Columns with a meaning of their own in the code.

@@ -156,7 +156,9 @@ void UpdateFolderHistory(QStringList& History, const QString& Folder)
 TMusicFilesModel::TMusicFilesModel(QObject* Parent)
     : QAbstractItemModel(Parent), FRoot(std::make_unique<TFileListNode>())
 {
-  ReadTag = [](TFileTagData& Data, const QString& FileName) { return ReadFileTagData(Data, FileName, nullptr, false); };
+  ReadTag = [this](TFileTagData& Data, const QString& FileName, TId3v1Tag* Id3v1) {
+    return bool(Tagging.Read(Data, FileName, nullptr, false, Id3v1));
+  };
   ProcessEvents = [] {
     if (QCoreApplication::instance())
       QCoreApplication::processEvents();
@@ -394,7 +396,7 @@ int TMusicFilesModel::IconIndexForFile(const QString& FileName)
     return -1;
   const qsizetype dot = FileName.lastIndexOf(u'.');
   const QString ext = dot < 0 ? QString() : FileName.mid(dot).toUpper();
-  if (!FileExtensionInList(FileName, SupportedExtensions() + QStringLiteral(".MPG")))
+  if (!FileExtensionInList(FileName, SupportedExtensions(Tagging.Options) + QStringLiteral(".MPG")))
     return 0;
   auto it = FIconByExtension.constFind(ext);
   if (it != FIconByExtension.constEnd())
@@ -537,11 +539,13 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
 void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
 {
   if (FId3v1Extensions.Empty())
-    FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
+    FId3v1Extensions = TExtensionSet(MpegExtensions(Tagging.Options) + ApeTaggedExtensions());
   TTreeData& d = Node->Data;
-  d.TagProcessed = ReadTag ? ReadTag(d.FileTagData, d.FullFileName) : false;
-  if (FId3v1Extensions.Matches(d.FileName)) {
-    ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
+  const bool id3v1Kind = FId3v1Extensions.Matches(d.FileName);
+  d.Id3v1Tag = TId3v1Tag();
+  // The ID3v1 tag comes with the one read of the file.
+  d.TagProcessed = ReadTag ? ReadTag(d.FileTagData, d.FullFileName, id3v1Kind ? &d.Id3v1Tag : nullptr) : false;
+  if (id3v1Kind) {
     const TId3v1Tag& v1 = d.Id3v1Tag;
     TFileTagData& t = d.FileTagData;
     if (!t.TagExists && v1.TagExist) {
@@ -563,7 +567,7 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
 bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
 {
   // The ID3v1 family follows the write options (MPG files), read once per pass.
-  FId3v1Extensions = TExtensionSet(MpegExtensions() + ApeTaggedExtensions());
+  FId3v1Extensions = TExtensionSet(MpegExtensions(Tagging.Options) + ApeTaggedExtensions());
   bool longPath = false;
   int position = 0;
   bool stopped = false;
@@ -797,7 +801,7 @@ void TMusicFilesModel::SetWorkMode(TPrevWorkMode Mode)
     return;
   if (Host)
     Host->ClearUndoList();
-  FMusicFilesExtensions = WorkModeExtensions(Mode);
+  FMusicFilesExtensions = WorkModeExtensions(Mode, Tagging.Options);
   FExtensions = TExtensionSet(FMusicFilesExtensions);
   const TPrevWorkMode previous = FWorkMode;
   FWorkMode = Mode;
@@ -1564,14 +1568,14 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
   d.FileTagData.TagExists = true;
   if (HasId3v1Extension(d.FileName))
     ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
-  if (FileExtensionInList(d.FileName, MpegExtensions())) {
-    const bool asciiOnly = !WriteTagsOptions.AlwaysSaveUnicodeToID3 && WriteTagsOptions.AlwaysSaveASCIIToID3;
+  if (FileExtensionInList(d.FileName, MpegExtensions(Tagging.Options))) {
+    const bool asciiOnly = !Tagging.Options.AlwaysSaveUnicodeToID3 && Tagging.Options.AlwaysSaveASCIIToID3;
     if (asciiOnly || (AImageStream && AImageStream->isEmpty())) {
       // What the file holds now differs from the record written (texts
       // narrowed, picture gone): show the file.
       d.FileTagData = TFileTagData();
       if (ReadTag)
-        ReadTag(d.FileTagData, d.FullFileName);
+        ReadTag(d.FileTagData, d.FullFileName, nullptr);
       RefreshNode(Node);
       return;
     }

@@ -6,6 +6,7 @@
 // and benchmarks drive it directly.
 
 #include "core/filelist/columns.h"
+#include "core/tagging/tag_operations.h"
 
 #include <QAbstractItemModel>
 #include <QByteArray>
@@ -113,8 +114,11 @@ public:
   TFileListHost* Host = nullptr;
   // Makes the progress window of a load; nullptr from it means it could not be made.
   std::function<std::unique_ptr<TFileListProgress>()> ProgressFactory;
-  // Reads one file's tag; ReadFileTagData by default (tests may replace it).
-  std::function<bool(TFileTagData&, const QString&)> ReadTag;
+  // The program's tag operations: its write options and error box.
+  TTagging Tagging;
+  // Reads one file's tag and, when Id3v1 is given, its ID3v1 tag in the same
+  // read; Tagging.Read by default (tests may replace it).
+  std::function<bool(TFileTagData&, const QString&, TId3v1Tag* Id3v1)> ReadTag;
   // Lets the progress window take input; QCoreApplication::processEvents by default.
   std::function<void()> ProcessEvents;
   TFileListTextOptions TextOptions;

@@ -1,4 +1,5 @@
 #include "core/rename/mask_language.h"
+#include "core/tagging/program_tagging.h"
 
 #include "core/text/case_rules.h"
 #include "core/util/file_utils.h"
@@ -226,7 +227,7 @@ QString GetNewFilenameForNode(const TTreeData& Data, int Nr, const QString& AMas
   // Only a file with a tag can be named from it; the formats that carry an
   // ID3v1 tag beside their own qualify by that one too.
   const bool id3v1Family =
-      FileExtensionInList(Data.FileName, MpegExtensions() + QStringLiteral(".MPC.MP+.APE.OFR.OFS.WV.TTA."));
+      FileExtensionInList(Data.FileName, MpegExtensions(ProgramTagging().Options) + QStringLiteral(".MPC.MP+.APE.OFR.OFS.WV.TTA."));
   if (!Data.IsFile || !(Data.FileTagData.TagExists || (id3v1Family && Data.Id3v1Tag.TagExist)))
     return RenameFailureText();
 

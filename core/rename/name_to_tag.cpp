@@ -1,4 +1,5 @@
 #include "core/rename/name_to_tag.h"
+#include "core/tagging/program_tagging.h"
 
 #include "core/rename/mask_language.h"
 #include "core/text/case_rules.h"
@@ -219,7 +220,7 @@ int TNameToTagWriter::Run(TMusicFilesModel& Model, const TNameToTagOptions& Opti
     if (std::optional<TFileTagData> record = NameToTagRecord(node->Data, Options)) {
       // The one call of the library's write for this loop.
       const bool ok = Write ? Write(*record, node->Data.FullFileName)
-                            : WriteFileTagData(*record, node->Data.FullFileName, nullptr);
+                            : bool(Model.Tagging.Write(*record, node->Data.FullFileName, nullptr));
       if (ok) {
         Model.UpdateNodeDataAfterSavingTag(*record, node, nullptr);
         ++written;

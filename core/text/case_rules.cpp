@@ -1,5 +1,6 @@
 #include "core/text/case_rules.h"
 
+#include "core/tagging/program_tagging.h"
 #include "taglib/format_registry.h"
 #include "taglib/record/write_options.h"
 
@@ -15,10 +16,10 @@ QString RemoveIllegalFileNameChars(const QString& S)
   return r;
 }
 
-QString ApplyReplaceStrings(const QString& S)
+QString ApplyReplaceStrings(const QString& S, const TWriteTagsOptions& Options)
 {
-  const QStringList& before = WriteTagsOptions.ReplStrBefore;
-  const QStringList& after = WriteTagsOptions.ReplStrAfter;
+  const QStringList& before = Options.ReplStrBefore;
+  const QStringList& after = Options.ReplStrAfter;
   QStringList sorted = before;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -104,10 +105,10 @@ QString ReplaceWholeWord(const QString& S, const QString& OldPattern, const QStr
   return result;
 }
 
-QString ApplyKeepStrCase(const QString& S)
+QString ApplyKeepStrCase(const QString& S, const TWriteTagsOptions& Options)
 {
   QStringList words;
-  for (const QString& w : WriteTagsOptions.KeepStrCase)
+  for (const QString& w : Options.KeepStrCase)
     if (!w.trimmed().isEmpty())
       words << w;
   QString result = S;
@@ -120,7 +121,7 @@ QString ApplyKeepStrCase(const QString& S)
       break;
     }
   }
-  const QString extensions = SupportedExtensions();
+  const QString extensions = SupportedExtensions(Options);
   for (const QString& w : words) {
     if (!extensions.contains(w.toUpper()))
       continue;
@@ -131,26 +132,26 @@ QString ApplyKeepStrCase(const QString& S)
   return result;
 }
 
-QString CapitalizeEachWord(const QString& S)
+QString CapitalizeEachWord(const QString& S, const TWriteTagsOptions& Options)
 {
   QString r = S.toLower();
   if (r.isEmpty())
     return r;
   r[0] = r[0].toUpper();
-  const QString& separators = WriteTagsOptions.CapitalizeConfiguration;
+  const QString& separators = Options.CapitalizeConfiguration;
   for (qsizetype i = 0; i + 1 < r.size(); ++i)
     if (separators.contains(r[i]))
       r[i + 1] = r[i + 1].toUpper();
-  return ApplyKeepStrCase(r);
+  return ApplyKeepStrCase(r, Options);
 }
 
-QString CapitalizeFirstLetter(const QString& S)
+QString CapitalizeFirstLetter(const QString& S, const TWriteTagsOptions& Options)
 {
   QString r = S.toLower();
   if (r.isEmpty())
     return r;
   r[0] = r[0].toUpper();
-  return ApplyKeepStrCase(r);
+  return ApplyKeepStrCase(r, Options);
 }
 
 namespace {
@@ -186,9 +187,15 @@ void UpperCaseTagData(TFileTagData& Data)
     *s = s->toUpper();
 }
 
-void CapitalizeEachWordTagData(TFileTagData& Data) { CapitalizeTexts(Data, CapitalizeEachWord); }
+void CapitalizeEachWordTagData(TFileTagData& Data, const TWriteTagsOptions& Options)
+{
+  CapitalizeTexts(Data, [&](const QString& s) { return CapitalizeEachWord(s, Options); });
+}
 
-void CapitalizeFirstLetterTagData(TFileTagData& Data) { CapitalizeTexts(Data, CapitalizeFirstLetter); }
+void CapitalizeFirstLetterTagData(TFileTagData& Data, const TWriteTagsOptions& Options)
+{
+  CapitalizeTexts(Data, [&](const QString& s) { return CapitalizeFirstLetter(s, Options); });
+}
 
 namespace {
 
@@ -216,12 +223,27 @@ TId3v1Tag UpperCaseId3v1Tag(const TId3v1Tag& Tag)
   return WithTexts(Tag, [](const QString& s) { return s.toUpper(); });
 }
 
-TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag)
+TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag, const TWriteTagsOptions& Options)
 {
-  return WithTexts(Tag, [](const QString& s) { return CapitalizeEachWord(s); });
+  return WithTexts(Tag, [&](const QString& s) { return CapitalizeEachWord(s, Options); });
 }
 
+TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag, const TWriteTagsOptions& Options)
+{
+  return WithTexts(Tag, [&](const QString& s) { return CapitalizeFirstLetter(s, Options); });
+}
+
+QString ApplyReplaceStrings(const QString& S) { return ApplyReplaceStrings(S, ProgramTagging().Options); }
+QString ApplyKeepStrCase(const QString& S) { return ApplyKeepStrCase(S, ProgramTagging().Options); }
+QString CapitalizeEachWord(const QString& S) { return CapitalizeEachWord(S, ProgramTagging().Options); }
+QString CapitalizeFirstLetter(const QString& S) { return CapitalizeFirstLetter(S, ProgramTagging().Options); }
+void CapitalizeEachWordTagData(TFileTagData& Data) { CapitalizeEachWordTagData(Data, ProgramTagging().Options); }
+void CapitalizeFirstLetterTagData(TFileTagData& Data) { CapitalizeFirstLetterTagData(Data, ProgramTagging().Options); }
+TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag)
+{
+  return CapitalizeEachWordId3v1Tag(Tag, ProgramTagging().Options);
+}
 TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag)
 {
-  return WithTexts(Tag, [](const QString& s) { return CapitalizeFirstLetter(s); });
+  return CapitalizeFirstLetterId3v1Tag(Tag, ProgramTagging().Options);
 }

@@ -1,11 +1,12 @@
 #include "core/tools/batch_tools.h"
+#include "core/tagging/program_tagging.h"
 
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
 
 bool WriteToolRecord(TMusicFilesModel& Model, TFileListNode* Row, TFileTagData& Data)
 {
-  if (!WriteFileTagData(Data, Row->Data.FullFileName, nullptr))
+  if (!ProgramTagging().Write(Data, Row->Data.FullFileName, nullptr))
     return false;
   Model.UpdateNodeDataAfterSavingTag(Data, Row, nullptr);
   return true;
@@ -150,7 +151,7 @@ void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& Options, const st
     FFrame.Host->MainFormBusyYes();
   std::vector<TFileListNode*> rows;
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node))
-    if (node->IsFile() && FileExtensionInList(node->Data.FileName, MpegExtensions()))
+    if (node->IsFile() && FileExtensionInList(node->Data.FileName, MpegExtensions(ProgramTagging().Options)))
       rows.push_back(node);
   int n = 0;
   for (TFileListNode* row : rows) {

@@ -5,7 +5,6 @@
 #include "gui/main_window/main_window.h"
 #include "gui/app/splash_screen.h"
 #include "core/util/main_helpers.h"
-#include "gui/common/tag_error_box.h"
 #include "core/util/file_utils.h"
 #include "gui/app/language.h"
 #include "core/settings/settings_store.h"
@@ -97,8 +96,6 @@ int RunProgram(int argc, char** argv)
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
   QApplication::setApplicationVersion(QStringLiteral("3.9.14"));
-  TMessageBoxTagErrorReporter reporter;
-  SetTagErrorReporter(&reporter);
   InitInterfaceLanguage();
   int code = 0;
   std::unique_ptr<TFormMain> form;
@@ -123,6 +120,5 @@ int RunProgram(int argc, char** argv)
   // the ini file of the portable edition.
   form.reset();
   ProgramSettings.Close();
-  SetTagErrorReporter(nullptr);
   return code;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "taglib/toolkit/tag_error.h"
+#include "core/tagging/tag_operations.h"
 
 // Shows the tag library's failures in the standard error message box.
 class TMessageBoxTagErrorReporter : public TTagErrorReporter {

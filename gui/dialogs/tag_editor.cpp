@@ -2,6 +2,7 @@
 
 #include "core/batch/batch_runner.h"
 #include "core/covers/cover_files.h"
+#include "core/covers/cover_resize.h"
 #include "core/editor/lyrics_text.h"
 #include "core/settings/main_options.h"
 #include "core/settings/settings_store.h"

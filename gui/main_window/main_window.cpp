@@ -2,6 +2,8 @@
 
 #include "core/rename/mask_language.h"
 #include "gui/main_window/options_commands.h"
+#include "gui/main_window/player_commands.h"
+#include "core/tagging/program_tagging.h"
 #include "gui/main_window/tag_editor_commands.h"
 
 #include "platform/file_manager_integration.h"
@@ -119,7 +121,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   }
 
   Options.CurrentApplicationFontName = GetIconTitleFontName();
-  Options.WriteOptions = WriteTagsOptions; // the rating texts stay as they are
+  Options.WriteOptions = TWriteTagsOptions(); // the rating texts stay as they are
   const TMainFormSettingsEnv env = SettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
   // "Open in Lyrano" in the file manager follows the option; the portable
@@ -166,6 +168,8 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 TFormMain::~TFormMain()
 {
   StopAllHttpRequests(3000); // the online requests still running end first
+  if (ProgramTagging().Reporter == &FTagErrorBox)
+    ProgramTagging().Reporter = nullptr;
   const TMainFormSettingsEnv env = SettingsEnv();
   MusicFilesList->SaveHeaderSections(ProgramSettings);
   CollectOptions();
@@ -211,6 +215,8 @@ void TFormMain::CreateControls()
   MusicFilesList = new TMusicFilesList(FPanelMusicFilesList);
   MusicFilesList->setObjectName(QStringLiteral("MusicFilesList"));
   MusicFilesList->SetHost(this);
+  MusicFilesList->Model()->Tagging.Reporter = &FTagErrorBox;
+  ProgramTagging().Reporter = &FTagErrorBox;
   centre->addWidget(MusicFilesList);
   setCentralWidget(FPanelMusicFilesList);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
@@ -231,7 +237,7 @@ void TFormMain::CreateControls()
   CreateRenamePages(); // the rename and tags-from-file-name tabs on both sides of it (rename_commands.cpp)
   // Playlist titles follow the rename engine and the Rename tab's choices.
   FPlayerCommands->TitleFormatter = [this](const TFileListNode* Row, int N) {
-    const QString s = GetNewFilenameForNode(Row->Data, N, Options.EXTINFMask, FRenameCommands->FormatterOptions());
+    const QString s = ::GetNewFilenameForNode(Row->Data, N, Options.EXTINFMask, FRenameCommands->FormatterOptions());
     return s == RenameFailureText() ? QString() : s;
   };
 
@@ -351,7 +357,8 @@ void TFormMain::FillLanguageMenu()
 void TFormMain::ApplyOptions()
 {
   TMainFormOptions& o = Options;
-  WriteTagsOptions = o.WriteOptions;
+  MusicFilesList->Model()->Tagging.Options = o.WriteOptions;
+  ProgramTagging().Options = o.WriteOptions;
 
   ComboBoxRenameFileNameMask->clear();
   ComboBoxRenameFileNameMask->addItems(o.RenameFileNameMaskItems);
@@ -420,7 +427,7 @@ void TFormMain::ApplyOptions()
 void TFormMain::CollectOptions()
 {
   TMainFormOptions& o = Options;
-  o.WriteOptions = WriteTagsOptions;
+  o.WriteOptions = MusicFilesList->Model()->Tagging.Options;
 
   const auto items = [](QComboBox* c) {
     QStringList l;

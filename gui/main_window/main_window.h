@@ -7,6 +7,7 @@
 #include "core/settings/main_options.h"
 #include "core/filelist/file_list_model.h"
 #include "gui/common/message_box.h"
+#include "gui/common/tag_error_box.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -148,6 +149,7 @@ protected:
 
 private:
   friend class TOptionsCommands; // takes and puts back the options around its dialog
+  TMessageBoxTagErrorReporter FTagErrorBox;
   void CreateControls();
   void CreateMenus();
   void CreateNavigationAndViewCommands(); // UnitFormMainNavigation.cpp

@@ -86,7 +86,7 @@ void TMainTagCommands::actFile_CopyTagExecute()
 {
   const TFileListNode* node = FList->FocusedNode();
   if (node && node->IsFile())
-    FClipboard.CopyFrom(node->Data.FullFileName);
+    FClipboard.CopyFrom(node->Data.FullFileName, FList->Model()->Tagging);
   UpdateActions();
 }
 

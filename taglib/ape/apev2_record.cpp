@@ -41,9 +41,9 @@ int IntOrZero(const QString& S)
 }
 
 
-QString LabelKey()
+QString LabelKey(const TWriteTagsOptions& Options)
 {
-  return WriteTagsOptions.MapLabelFrameToLABEL ? QStringLiteral("LABEL") : QStringLiteral("ORGANIZATION");
+  return Options.MapLabelFrameToLABEL ? QStringLiteral("LABEL") : QStringLiteral("ORGANIZATION");
 }
 
 // Plain text fields: record member, item key, how the item is read.
@@ -93,9 +93,9 @@ void SetIfPresent(TApeFile& Tag, const QString& Key, const QString& Value)
     Tag.SetValueByKey(Key, Value);
 }
 
-void ReadFields(const TApeFile& tag, TFileTagData& Data)
+void ReadFields(const TApeFile& tag, TFileTagData& Data, const TWriteTagsOptions& Options)
 {
-  const bool albumArtistOne = WriteTagsOptions.MapAlbumArtistFrameTo1;
+  const bool albumArtistOne = Options.MapAlbumArtistFrameTo1;
   Data.PartOfACompilation = IntOrZero(tag.GetValueByKey(QStringLiteral("COMPILATION"))) == 1;
   Data.Title = ReadText(tag, "TITLE", TRead::AsIs);
   Data.Artist = ReadText(tag, "ARTIST", TRead::AsIs);
@@ -127,7 +127,7 @@ void ReadFields(const TApeFile& tag, TFileTagData& Data)
   Data.RadioPage = ReadText(tag, "RADIOSTATIONURL", TRead::RightTrimmed);
   Data.BuyPage = ReadText(tag, "BUYCDURL", TRead::RightTrimmed);
   Data.ISRC = ReadText(tag, "ISRC", TRead::Trimmed);
-  Data.LabelTitle = TrimRightText(tag.GetValueByKey(LabelKey()));
+  Data.LabelTitle = TrimRightText(tag.GetValueByKey(LabelKey(Options)));
   Data.CatalogNr = ReadText(tag, "LABELNO", TRead::Trimmed);
   Data.InitialKey = ReadText(tag, "INITIALKEY", TRead::Trimmed);
   Data.RemixedBy = ReadText(tag, "VERSION", TRead::AsIs);
@@ -155,7 +155,7 @@ void ReadFields(const TApeFile& tag, TFileTagData& Data)
 QString NumberOrEmpty(qint32 N) { return N != 0 ? QString::number(N) : QString(); }
 QString OneOrEmpty(bool B) { return B ? QStringLiteral("1") : QString(); }
 
-void WriteFields(const TFileTagData& Data, TApeFile& tag)
+void WriteFields(const TFileTagData& Data, TApeFile& tag, const TWriteTagsOptions& Options)
 {
   auto set = [&tag](const char* key, const QString& value) { tag.SetValueByKey(QLatin1String(key), value); };
   set("COMPILATION", OneOrEmpty(Data.PartOfACompilation));
@@ -176,7 +176,7 @@ void WriteFields(const TFileTagData& Data, TApeFile& tag)
   set("RATING", NumberOrEmpty(Data.Rating));
   set("MOOD", Data.Mood);
   set("DISCNUMBER", Data.DiscNr);
-  if (WriteTagsOptions.MapAlbumArtistFrameTo1) {
+  if (Options.MapAlbumArtistFrameTo1) {
     set("ALBUMARTIST", Data.AlbumArtist);
     SetIfPresent(tag, QStringLiteral("ALBUM ARTIST"), Data.AlbumArtist);
   } else {
@@ -194,7 +194,7 @@ void WriteFields(const TFileTagData& Data, TApeFile& tag)
   set("RADIOSTATIONURL", Data.RadioPage);
   set("BUYCDURL", Data.BuyPage);
   set("ISRC", Data.ISRC);
-  tag.SetValueByKey(LabelKey(), Data.LabelTitle);
+  tag.SetValueByKey(LabelKey(Options), Data.LabelTitle);
   set("LABELNO", Data.CatalogNr);
   set("INITIALKEY", Data.InitialKey);
   set("VERSION", Data.RemixedBy);
@@ -235,7 +235,8 @@ qint32 ApeRatingFromText(const QString& Text)
   return qint32(std::nearbyint(v + 0.2));
 }
 
-bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TApeFile tag;
@@ -244,26 +245,27 @@ bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
     if (!tag.TagExists())
       return true;
     Data.FileProperties.TagVersion = QStringLiteral("APEv%1").arg(tag.Footer().VersionNumber / 1000);
-    ReadFields(tag, Data);
+    ReadFields(tag, Data, Options);
     if (tag.CoverExists())
       CoverStream = TApeFile::DecodeCoverArt(tag.GetBinaryValueByKey(ApeCoverArtKey()));
     return true;
   });
 }
 
-bool WriteApeTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteApeTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TApeFile tag;
     tag.LoadFromFile(FileName);
-    WriteFields(Data, tag);
+    WriteFields(Data, tag, Options);
     if (CoverStream)
       tag.SetBinaryValueByKey(ApeCoverArtKey(), TApeFile::EncodeCoverArt(*CoverStream));
     return tag.SaveToFile(FileName, false);
   });
 }
 
-bool DeleteApeTags(const QString& FileName)
+bool DeleteApeTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TApeFile tag;

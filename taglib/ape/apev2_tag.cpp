@@ -146,24 +146,6 @@ TTagLocation LocateWritableTag(QFile& File)
   return loc;
 }
 
-// Reserves the room a growing tag needs before anything is written, so that a
-// full disk stops the write before it begins instead of halfway through the
-// tag. File systems that cannot reserve are simply written.
-void ReserveOrThrow(QFile& File, qint64 OldSize, qint64 NewSize)
-{
-  if (NewSize <= OldSize)
-    return;
-  if (::fallocate(File.handle(), FALLOC_FL_KEEP_SIZE, OldSize, NewSize - OldSize) != 0 &&
-      (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
-    throw ETagError(FailedToWriteFileText(File.fileName(), SystemErrorText(errno)));
-}
-
-void FlushOrThrow(QFile& File)
-{
-  if (!File.flush() || ::fsync(File.handle()) != 0)
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TApeHeader
@@ -340,14 +322,7 @@ bool TApeFile::SaveToFile(const QString& FileName, bool WriteInV1Format)
   QByteArray out = WriteInV1Format ? SaveToStreamInV1Format() : SaveToStream();
   if (loc.Id3v1Exists)
     out.append(loc.Id3v1);
-  const qint64 end = loc.TagStart + out.size();
-  ReserveOrThrow(file, loc.FileSize, end);
-  if (!file.seek(loc.TagStart))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteOrThrow(file, out);
-  if (end < loc.FileSize && !file.resize(end))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  FlushOrThrow(file);
+  ReplaceTail(file, loc.TagStart, out);
   return true;
 }
 
@@ -357,11 +332,8 @@ bool TApeFile::RemoveFromFile(const QString& FileName)
   QFile file;
   OpenForUpdate(file, FileName);
   const TTagLocation loc = LocateWritableTag(file);
-  if (loc.TagStart < loc.FileSize) {
-    if (!file.resize(loc.TagStart))
-      throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-    FlushOrThrow(file);
-  }
+  if (loc.TagStart < loc.FileSize)
+    ReplaceTail(file, loc.TagStart, QByteArray());
   return true;
 }
 

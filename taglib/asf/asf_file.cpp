@@ -879,7 +879,7 @@ static void StampFileID(QFile& File, qint64 Start, const TObjectID& ID, const QS
   }
 }
 
-bool TASFFile::SaveToFile(const QString& FileName)
+bool TASFFile::SaveToFile(const QString& FileName, const TWriteTagsOptions& Options)
 {
   if (FHeaderObject.ObjectID != AsfGuids::HeaderObject)
     throw ETagError(FailedToWriteFileText(FileName, QStringLiteral("The file has no ASF header.")));
@@ -892,7 +892,7 @@ bool TASFFile::SaveToFile(const QString& FileName)
   const qint64 tight = HeaderObjectRealSize();
   bool inPlace = false;
   if (tight < oldSize &&
-      (!WriteTagsOptions.OwervriteFileWithBigPadding || oldSize - tight + 1 < qint64(WriteTagsOptions.MaxPaddingSize) * 1024)) {
+      (!Options.OwervriteFileWithBigPadding || oldSize - tight + 1 < qint64(Options.MaxPaddingSize) * 1024)) {
     RebuildHeader(oldSize - tight + 1);
     // Without a Header Extension object the padding has no place to go.
     inPlace = HeaderObjectRealSize() == oldSize;

@@ -9,6 +9,8 @@
 // order, texts UTF-16LE. A stored text normally ends with one zero character;
 // the views keep that zero as part of the string.
 
+#include "taglib/record/write_options.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -153,7 +155,7 @@ public:
   // Writes the header back into the file it was loaded from: in place when
   // the rebuilt header has exactly the old size, otherwise by a safe rewrite.
   // Throws ETagError on failure.
-  bool SaveToFile(const QString& FileName);
+  bool SaveToFile(const QString& FileName, const TWriteTagsOptions& Options = {});
 
   QString GetStringAttributeByID(const QString& ID) const;
   void SetStringAttributeByID(const QString& ID, const QString& Text);

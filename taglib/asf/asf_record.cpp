@@ -387,7 +387,8 @@ void FillAttributes(TASFFile& Asf, const TFileTagData& Data)
 
 } // namespace
 
-bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   // A damaged file reads as no tag, without a message.
   try {
@@ -404,7 +405,8 @@ bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   }
 }
 
-bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   auto fail = [&](const QString& Message) {
     return ETagError(QStringLiteral("Error writing wma information to file: %1\r\nError message: %2")
@@ -418,7 +420,7 @@ bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
     UpdateEmbeddedId3(asf, Data, CoverStream);
     if (CoverStream)
       asf.EncodePictureToAsfTag(3, QString(), *CoverStream);
-    return asf.SaveToFile(FileName);
+    return asf.SaveToFile(FileName, Options);
   } catch (const ETagError& e) {
     throw fail(e.Message());
   } catch (const std::exception& e) {
@@ -426,7 +428,7 @@ bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
   }
 }
 
-bool DeleteAsfTags(const QString& FileName)
+bool DeleteAsfTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TASFFile asf;
@@ -435,6 +437,6 @@ bool DeleteAsfTags(const QString& FileName)
     asf.ContentDescriptionObjectData() = {};
     asf.ExtContentDescriptorObjects().clear();
     asf.MetadataLibraryObjects().clear();
-    return asf.SaveToFile(FileName);
+    return asf.SaveToFile(FileName, Options);
   });
 }

@@ -114,13 +114,10 @@ void OpenForReading(QFile& File, const QString& FileName)
     throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
 }
 
-void WriteDsdHeader(QFile& File, quint64 TotalSize, quint64 MetadataOffset)
+// The total size and metadata offset fields of the "DSD " chunk.
+TTailPatch DsdHeaderPatch(quint64 TotalSize, quint64 MetadataOffset)
 {
-  if (!File.seek(12))
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-  WriteOrThrow(File, LeU64Bytes(TotalSize) + LeU64Bytes(MetadataOffset));
-  if (!File.flush())
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  return {12, LeU64Bytes(TotalSize) + LeU64Bytes(MetadataOffset)};
 }
 
 } // namespace
@@ -139,7 +136,8 @@ QString DsfChannelTypeName(quint32 ChannelType)
   }
 }
 
-bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForReading(file, FileName);
@@ -174,7 +172,7 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   const QByteArray tag = ReadMetadata(file, header.MetadataOffset);
   QString tagVersion;
   if (!tag.isEmpty()) {
-    ReadId3v2FromBytes(tag, Data, &CoverStream);
+    ReadId3v2FromBytes(tag, Data, &CoverStream, Options);
     tagVersion = Data.FileProperties.TagVersion;
   }
   Data.FileProperties = props;
@@ -182,7 +180,8 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   return true;
 }
 
-bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForUpdate(file, FileName);
@@ -195,22 +194,15 @@ bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
     throw ETagError(IncorrectFormatText(FileName));
   CheckMetadataOffset(header.MetadataOffset, dataEnd, fileSize, IncorrectFormatText(FileName));
 
-  const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream, FileName);
+  const QByteArray tag = BuildId3v2Bytes(ReadMetadata(file, header.MetadataOffset), Data, CoverStream, FileName, Options);
   const qint64 at = header.MetadataOffset ? qint64(header.MetadataOffset) : fileSize;
   const qint64 newSize = at + tag.size();
-  if (!file.seek(at))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteOrThrow(file, tag);
-  if (!file.flush())
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
   // The bytes cut off are the rest of the old tag.
-  if (newSize < fileSize && !file.resize(newSize))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteDsdHeader(file, quint64(newSize), quint64(at));
+  ReplaceTail(file, at, tag, {DsdHeaderPatch(quint64(newSize), quint64(at))});
   return true;
 }
 
-bool DeleteDsfTags(const QString& FileName)
+bool DeleteDsfTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForUpdate(file, FileName);
@@ -224,8 +216,6 @@ bool DeleteDsfTags(const QString& FileName)
   if (dataEnd < 0)
     throw ETagError(IncorrectFormatText(FileName));
   CheckMetadataOffset(header.MetadataOffset, dataEnd, fileSize, IncorrectFormatText(FileName));
-  if (!file.resize(qint64(header.MetadataOffset)))
-    throw ETagError(FailedToWriteFileText(FileName, file.errorString()));
-  WriteDsdHeader(file, header.MetadataOffset, 0);
+  ReplaceTail(file, qint64(header.MetadataOffset), QByteArray(), {DsdHeaderPatch(header.MetadataOffset, 0)});
   return true;
 }

@@ -187,7 +187,7 @@ bool TFlacFile::LoadFromFile(const QString& AFileName)
   return result;
 }
 
-QByteArray TFlacFile::SaveToStream()
+QByteArray TFlacFile::SaveToStream(const TWriteTagsOptions& Options)
 {
   qsizetype commentIndex = -1;
   for (qsizetype i = 0; i < FBlocksList.size(); ++i)
@@ -209,7 +209,7 @@ QByteArray TFlacFile::SaveToStream()
     SetPadding(kNewPadding);
   } else {
     SetPadding(old - 4 - current);
-    if (WriteTagsOptions.OwervriteFileWithBigPadding && Padding() > qint64(WriteTagsOptions.MaxPaddingSize) * 1024)
+    if (Options.OwervriteFileWithBigPadding && Padding() > qint64(Options.MaxPaddingSize) * 1024)
       SetPadding(kNewPadding);
   }
 
@@ -226,7 +226,7 @@ QByteArray TFlacFile::SaveToStream()
   return stream;
 }
 
-bool TFlacFile::SaveToFile()
+bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options)
 {
   if (FFileName.isEmpty())
     return false;
@@ -235,7 +235,7 @@ bool TFlacFile::SaveToFile()
   if (!FChainIsComplete)
     throw ETagError(FailedToWriteFileText(FFileName, LocalMessage("The FLAC metadata blocks are damaged.")));
 
-  const QByteArray metadata = SaveToStream();
+  const QByteArray metadata = SaveToStream(Options);
   const qint64 old = FFlacMetadataOffsetEnd - FFlacMetadataOffsetStart;
   const QString name = FFileName;
   const qint64 start = FFlacMetadataOffsetStart, end = FFlacMetadataOffsetEnd, size = FFileSize;
@@ -267,12 +267,12 @@ bool TFlacFile::SaveToFile()
   return true;
 }
 
-bool TFlacFile::RemoveFromFile()
+bool TFlacFile::RemoveFromFile(const TWriteTagsOptions& Options)
 {
   FTagFieldsList.Clear();
   FBlocksList.removeIf([](const TFlackMetadataBlock& b) { return b.BlockType() == FlacBlockPicture; });
   FNoCoverFrontButOtherCoverFrameNr = -1;
-  return SaveToFile();
+  return SaveToFile(Options);
 }
 
 qsizetype TFlacFile::FirstFrontCoverIndex() const
@@ -334,14 +334,15 @@ void TFlacFile::WriteCover(const QByteArray* CoverStream)
 // ---------------------------------------------------------------------------
 // Adapters
 
-bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
     if (!flac.LoadFromFile(FileName))
       return false;
     Data.TagExists = false;
-    VorbisCommentsToFileTagData(flac.TagFields(), Data);
+    VorbisCommentsToFileTagData(flac.TagFields(), Data, Options);
 
     const QByteArray picture = flac.ReadCover();
     Data.CoverImageProperties.IsExists = !picture.isEmpty();
@@ -362,24 +363,25 @@ bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
   });
 }
 
-bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
     if (!flac.LoadFromFile(FileName))
       return false;
-    FileTagDataToVorbisComments(Data, flac.TagFields());
+    FileTagDataToVorbisComments(Data, flac.TagFields(), Options);
     flac.WriteCover(CoverStream);
-    return flac.SaveToFile();
+    return flac.SaveToFile(Options);
   });
 }
 
-bool DeleteFlacTags(const QString& FileName)
+bool DeleteFlacTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
     if (!flac.LoadFromFile(FileName))
       return false;
-    return flac.RemoveFromFile();
+    return flac.RemoveFromFile(Options);
   });
 }

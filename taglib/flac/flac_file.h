@@ -55,13 +55,13 @@ public:
   // short.
   bool LoadFromFile(const QString& AFileName);
   // The whole new metadata, from "fLaC" to the last block.
-  QByteArray SaveToStream();
+  QByteArray SaveToStream(const TWriteTagsOptions& Options = {});
   // Writes the metadata back to the loaded file; false only when nothing was
   // loaded. Every failure to write throws ETagError, and a file whose block
   // chain is damaged is never written.
-  bool SaveToFile();
+  bool SaveToFile(const TWriteTagsOptions& Options = {});
   // Every comment entry and every picture block go.
-  bool RemoveFromFile();
+  bool RemoveFromFile(const TWriteTagsOptions& Options = {});
 
   QString GetStringAttributeByID(const QByteArray& ID) const { return FTagFieldsList.GetStringAttributeByID(ID); }
   void SetStringAttributeByID(const QByteArray& ID, const QString& Text) { FTagFieldsList.SetStringAttributeByID(ID, Text); }

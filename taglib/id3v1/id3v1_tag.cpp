@@ -203,11 +203,7 @@ bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag)
 
   const qint64 size = f.size();
   const qint64 at = existing.TagExist && size >= kTagSize ? size - kTagSize : size;
-  if (!f.seek(at))
-    throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
-  WriteOrThrow(f, block);
-  if (!f.flush())
-    throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
+  ReplaceTail(f, at, block);
   return true;
 }
 
@@ -223,8 +219,7 @@ bool DeleteId3v1Tag(const QString& FileName)
   // Checked again on the open file: it may have changed since it was read.
   if (size < kTagSize || !f.seek(size - kTagSize) || f.read(3) != QByteArrayLiteral("TAG"))
     return true;
-  if (!f.resize(size - kTagSize))
-    throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
+  ReplaceTail(f, size - kTagSize, QByteArray());
   return true;
 }
 

@@ -6,15 +6,16 @@
 
 #include <QFileInfo>
 
-void ReadId3v2FromBytes(const QByteArray& Bytes, TFileTagData& Data, QByteArray* CoverStream)
+void ReadId3v2FromBytes(const QByteArray& Bytes, TFileTagData& Data, QByteArray* CoverStream,
+                        const TWriteTagsOptions& Options)
 {
   TID3v2Tag tag;
   tag.LoadFromStream(Bytes);
-  Id3v2TagToFileTagData(tag, Data, CoverStream);
+  Id3v2TagToFileTagData(tag, Data, CoverStream, Options);
 }
 
 QByteArray BuildId3v2Bytes(const QByteArray& OldBytes, const TFileTagData& Data, const QByteArray* CoverStream,
-                           const QString& FileName)
+                           const QString& FileName, const TWriteTagsOptions& Options)
 {
   TID3v2Tag tag;
   if (!OldBytes.isEmpty())
@@ -30,7 +31,7 @@ QByteArray BuildId3v2Bytes(const QByteArray& OldBytes, const TFileTagData& Data,
     throw ETagError(QStringLiteral("Failed to write file: %1\r\nThe ID3v2 tag in the file is cut short. "
                                    "Delete the tags first to write new ones.")
                         .arg(QFileInfo(FileName).fileName()));
-  FileTagDataToId3v2Tag(tag, Data, CoverStream);
+  FileTagDataToId3v2Tag(tag, Data, CoverStream, Options);
   QByteArray bytes;
   tag.SaveToStream(bytes);
   return bytes;

@@ -203,12 +203,12 @@ QString ResolveNumericGenre(const QString& Genre)
   return Genre;
 }
 
-bool Id3v2ShouldWriteUnicode(const TFileTagData& D)
+bool Id3v2ShouldWriteUnicode(const TFileTagData& D, const TWriteTagsOptions& Options)
 {
-  if (WriteTagsOptions.AlwaysSaveUnicodeToID3)
+  if (Options.AlwaysSaveUnicodeToID3)
     return true;
   // The user asked for single-byte frames even at the cost of characters.
-  if (WriteTagsOptions.AlwaysSaveASCIIToID3)
+  if (Options.AlwaysSaveASCIIToID3)
     return false;
   // Otherwise any text the single-byte code page cannot hold decides for
   // Unicode, so nothing is silently replaced by "?".
@@ -231,7 +231,8 @@ bool Id3v2ShouldWriteUnicode(const TFileTagData& D)
 // Tag to record
 // ---------------------------------------------------------------------------
 
-bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray* CoverStream)
+bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray* CoverStream,
+                           const TWriteTagsOptions& Options)
 {
   ClearFileTagData(Data);
   Data.TagExists = Tag.TagExists();
@@ -254,7 +255,7 @@ bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray*
       else if (f.FrameId == "GRP1")
         grp1 = text;
     }
-    switch (WriteTagsOptions.ReadId3GroupingFromGRP1) {
+    switch (Options.ReadId3GroupingFromGRP1) {
     case 0:
       Data.Grouping = !TagTrim(grp1).isEmpty() ? grp1 : (!TagTrim(tit1).isEmpty() ? tit1 : QString());
       break;
@@ -319,9 +320,10 @@ bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray*
 // Record to tag
 // ---------------------------------------------------------------------------
 
-bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByteArray* CoverStream)
+bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByteArray* CoverStream,
+                           const TWriteTagsOptions& Options)
 {
-  TFrameWriter w{Tag, Id3v2ShouldWriteUnicode(Data)};
+  TFrameWriter w{Tag, Id3v2ShouldWriteUnicode(Data, Options)};
 
   w.Text("TIT2", Data.Title);
   w.Text("TPE2", Data.AlbumArtist);
@@ -344,7 +346,7 @@ bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByte
   w.Text("TCOM", Data.Composer);
   w.Text("TBPM", Data.BPM);
 
-  switch (WriteTagsOptions.SaveId3GroupingToGRP1) {
+  switch (Options.SaveId3GroupingToGRP1) {
   case 0:
     w.Text("TIT1", Data.Grouping);
     w.Text("GRP1", Data.Grouping);
@@ -432,7 +434,7 @@ bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByte
   w.Comm(QStringLiteral("Sort Show"), Data.Sorting.Show, w.Unicode);
 
   if (CoverStream)
-    Tag.EncodeFileToAPIC(*CoverStream, WriteTagsOptions.MarkCoverArtAsFront);
+    Tag.EncodeFileToAPIC(*CoverStream, Options.MarkCoverArtAsFront);
   return true;
 }
 
@@ -440,28 +442,30 @@ bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByte
 // MPEG adapters
 // ---------------------------------------------------------------------------
 
-bool ReadId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                      const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TID3v2Tag tag;
     tag.LinkToFile(FileName);
-    return Id3v2TagToFileTagData(tag, Data, &CoverStream);
+    return Id3v2TagToFileTagData(tag, Data, &CoverStream, Options);
   });
 }
 
-bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                       const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     const TFileTagData copy = Data;
     TID3v2Tag tag;
     tag.LinkToFile(FileName);
-    const bool result = FileTagDataToId3v2Tag(tag, copy, CoverStream);
-    tag.SaveToFile();
+    const bool result = FileTagDataToId3v2Tag(tag, copy, CoverStream, Options);
+    tag.SaveToFile(Options);
     return result;
   });
 }
 
-bool DeleteId3v2Tags(const QString& FileName)
+bool DeleteId3v2Tags(const QString& FileName, const TWriteTagsOptions&)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TID3v2Tag tag;

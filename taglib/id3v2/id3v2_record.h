@@ -6,17 +6,20 @@
 
 #include "taglib/record/file_tag_data.h"
 #include "taglib/id3v2/id3v2_tag.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
 
 // Tag to record. CoverStream (may be nullptr) receives the front cover, else
 // the first picture. Always true.
-bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray* CoverStream);
+bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray* CoverStream,
+                           const TWriteTagsOptions& Options);
 // Record to tag, on the tag as read so that frames the record does not cover
 // survive. CoverStream nullptr leaves the pictures alone; an empty one removes
 // the cover. Always true.
-bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByteArray* CoverStream);
+bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByteArray* CoverStream,
+                           const TWriteTagsOptions& Options);
 
 // Text of the first text frame with that identifier, right-trimmed.
 QString GetId3v2FrameText(const TID3v2Tag& Tag, const QByteArray& FrameId);
@@ -37,4 +40,4 @@ quint8 PopmByteFromRating(int Rating);
 // "(17)", "(17)Rock" -> the ID3v1 genre name; anything else unchanged.
 QString ResolveNumericGenre(const QString& Genre);
 // Whether the record's texts must be written as Unicode under the write options.
-bool Id3v2ShouldWriteUnicode(const TFileTagData& Data);
+bool Id3v2ShouldWriteUnicode(const TFileTagData& Data, const TWriteTagsOptions& Options);

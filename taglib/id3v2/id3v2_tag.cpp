@@ -1105,7 +1105,7 @@ static void CheckUnchangedHeader(QFile& File, const QByteArray& Header, qint64 O
                         .arg(File.fileName()));
 }
 
-bool TID3v2Tag::SaveToFile()
+bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options)
 {
   if (FFileName.isEmpty())
     return false;
@@ -1118,9 +1118,9 @@ bool TID3v2Tag::SaveToFile()
   const qint64 oldEnd = FTagExists ? std::max(room + 10, FStackedTagsEnd) : 0;
   const bool stacked = oldEnd != room + 10;
   const qint64 spare = room - newSize;
-  const qint64 maxPadding = qint64(std::max(0, WriteTagsOptions.MaxPaddingSize)) * 1024;
+  const qint64 maxPadding = qint64(std::max(0, Options.MaxPaddingSize)) * 1024;
 
-  if (FTagExists && !stacked && spare >= 0 && !(WriteTagsOptions.OwervriteFileWithBigPadding && spare >= maxPadding)) {
+  if (FTagExists && !stacked && spare >= 0 && !(Options.OwervriteFileWithBigPadding && spare >= maxPadding)) {
     FPadding = qint32(spare);
     AddPadding(stream, FPadding);
     QFile file;

@@ -9,6 +9,8 @@
 // ID3v2 tag inside a chunk or attribute use LoadFromStream and SaveToStream on
 // a byte array and put the bytes into their own container.
 
+#include "taglib/record/write_options.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -196,7 +198,7 @@ public:
   // Updates the tag of the linked file, in place when the new tag fits the old
   // room, otherwise by a safe rewrite with fresh padding. False without a
   // linked file; failures throw ETagError and leave the file as it was.
-  bool SaveToFile();
+  bool SaveToFile(const TWriteTagsOptions& Options = {});
   // Takes the tag off the start of the linked file; false when there is none.
   bool RemoveTagFromFile();
 

@@ -236,6 +236,16 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
     if (f.size() != M.FFileSize || ReadExactly(f, R.Start, R.Old.size()) != R.Old)
       throw ETagError(FileChangedText(M.FFileName));
     const qint64 common = std::min(R.Old.size(), R.New.size());
+    if (growth != 0) {
+      // The region ends the file: from its first changed byte on it is the
+      // new end of the file, written by the one tail writer.
+      qint64 first = 0;
+      while (first < common && R.Old[first] == R.New[first])
+        ++first;
+      ReplaceTail(f, R.Start + first, R.New.mid(first));
+      f.close();
+      return;
+    }
     qint64 i = 0;
     while (i < common) {
       if (R.Old[i] == R.New[i]) {
@@ -260,8 +270,6 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
       WriteOrThrow(f, R.New.mid(common));
     }
     if (!f.flush())
-      throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
-    if (growth < 0 && !f.resize(R.Start + R.New.size()))
       throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
     ::fsync(f.handle());
     f.close();
@@ -738,7 +746,7 @@ void TMp4File::RemoveEmptyFrames()
       FDataFrameList.erase(FDataFrameList.begin() + qsizetype(i));
 }
 
-bool TMp4File::SaveToFile()
+bool TMp4File::SaveToFile(const TWriteTagsOptions& Options)
 {
   if (FFileName.isEmpty())
     return false;
@@ -748,11 +756,11 @@ bool TMp4File::SaveToFile()
     throw ETagError(FailedToWriteFileText(
         FFileName, QStringLiteral("The file is damaged: an atom inside \"moov\" has a size of 0 or one smaller "
                                   "than its header.")));
-  SaveIlst();
-  return SaveXtraAtom();
+  SaveIlst(Options);
+  return SaveXtraAtom(Options);
 }
 
-void TMp4File::SaveIlst()
+void TMp4File::SaveIlst(const TWriteTagsOptions& Options)
 {
   const QByteArray ilst = SaveIlstToStream();
   if (FMetaIsQuickTime)
@@ -789,7 +797,7 @@ void TMp4File::SaveIlst()
       const qint64 room = FSize_ilst + FPadding - ilst.size();
       const bool usePadding =
           FOffset_free != 0 && FPadding > 0 && room >= 2 &&
-          !(WriteTagsOptions.OwervriteFileWithBigPadding && room > qint64(WriteTagsOptions.MaxPaddingSize) * 1024);
+          !(Options.OwervriteFileWithBigPadding && room > qint64(Options.MaxPaddingSize) * 1024);
       if (usePadding) {
         // New list and the "free" behind it keep their combined length.
         const qint64 d = ilst.size() - FSize_ilst;
@@ -816,10 +824,10 @@ void TMp4File::SaveIlst()
   CommitRegion(*this, r, inPlace);
 }
 
-bool TMp4File::SaveXtraAtom()
+bool TMp4File::SaveXtraAtom(const TWriteTagsOptions& Options)
 {
   bool write = false;
-  switch (WriteTagsOptions.AfterSavingMp4) {
+  switch (Options.AfterSavingMp4) {
   case 0: write = !FXtraFrameData.isEmpty() || FSize_Xtra > 8; break;
   case 1:
     write = (FSize_Xtra > 8 && FXtraFrameData.isEmpty()) || (FSize_Xtra > 0 && !FXtraFrameData.isEmpty());

@@ -3,6 +3,8 @@
 // ("ilst" inside udta/meta), the Windows "Xtra" atom, the stream properties,
 // and writing all of it back with the chunk offsets of every track kept right.
 
+#include "taglib/record/write_options.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -64,7 +66,7 @@ public:
 
   void Clear();
   bool LoadFromFile(const QString& AFileName);
-  bool SaveToFile();
+  bool SaveToFile(const TWriteTagsOptions& Options = {});
 
   // Stream properties.
   int Bitrate() const { return FBitrate; }
@@ -163,6 +165,6 @@ private:
   int FindFrame(const QByteArray& Name) const;
   TMp4UserDataFrame& FrameFor(const QByteArray& Name);
   int FindXtraItem(const QString& Name) const;
-  void SaveIlst();
-  bool SaveXtraAtom();
+  void SaveIlst(const TWriteTagsOptions& Options);
+  bool SaveXtraAtom(const TWriteTagsOptions& Options);
 };

@@ -233,7 +233,8 @@ void WriteRecord(TMp4File& M, const TFileTagData& Data, const QByteArray* CoverS
 
 } // namespace
 
-bool ReadMp4TagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadMp4TagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   Data.TagExists = false;
   try {
@@ -250,7 +251,8 @@ bool ReadMp4TagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   }
 }
 
-bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   try {
     TMp4File m;
@@ -262,14 +264,14 @@ bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
     }
     WriteRecord(m, Data, CoverStream);
     m.BuildXtraFrameData();
-    m.SaveToFile();
+    m.SaveToFile(Options);
     return true;
   } catch (const std::exception& e) {
     RethrowWrite(FileName, ErrorText(e));
   }
 }
 
-bool DeleteMp4Tags(const QString& FileName)
+bool DeleteMp4Tags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   try {
     TMp4File m;
@@ -292,7 +294,7 @@ bool DeleteMp4Tags(const QString& FileName)
     for (const char* n : {"sonm", "soar", "soaa", "soal", "soco", "sosn"})
       m.SetStringByFrameName(n, QString());
     m.ClearXtraFrameData();
-    m.SaveToFile();
+    m.SaveToFile(Options);
     return true;
   } catch (const std::exception& e) {
     RethrowWrite(FileName, ErrorText(e));

@@ -377,15 +377,16 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName)
 // ---------------------------------------------------------------------------
 // Adapters
 
-bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                          const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     File.LoadFromFile(FileName);
     Data.TagExists = false;
-    VorbisCommentsToFileTagData(File.OGGTagFieldObjects(), Data);
+    VorbisCommentsToFileTagData(File.OGGTagFieldObjects(), Data, Options);
 
     bool exists = false;
-    CoverStream = ReadOggCover(File.OGGTagFieldObjects(), exists);
+    CoverStream = ReadOggCover(File.OGGTagFieldObjects(), exists, Options);
     Data.CoverImageProperties.IsExists = exists;
 
     TFileProperties& p = Data.FileProperties;
@@ -404,12 +405,12 @@ bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QStri
 }
 
 bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName,
-                           QByteArray* CoverStream)
+                           const QByteArray* CoverStream, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     File.LoadFromFile(FileName);
-    FileTagDataToVorbisComments(Data, File.OGGTagFieldObjects());
-    WriteOggCover(File.OGGTagFieldObjects(), CoverStream);
+    FileTagDataToVorbisComments(Data, File.OGGTagFieldObjects(), Options);
+    WriteOggCover(File.OGGTagFieldObjects(), CoverStream, Options);
     File.SaveToFile(FileName);
     return true;
   });

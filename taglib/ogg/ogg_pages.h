@@ -119,9 +119,10 @@ private:
 };
 
 // The adapters of the three formats share their steps.
-bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream);
+bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                          const TWriteTagsOptions& Options);
 bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName,
-                           QByteArray* CoverStream);
+                           const QByteArray* CoverStream, const TWriteTagsOptions& Options);
 bool DeleteOggFamilyTags(TOggCommentFile& File, const QString& FileName);
 
 // The error texts of the Ogg containers (the file name in place of %1).

@@ -47,19 +47,21 @@ void TOpusFile::ComputeTimes()
   FBitrate = FDuration > 0 ? qint32(RoundHalfEven(double(FFileSize - FCommentPagesPayload) / FDuration / 125.0)) : 0;
 }
 
-bool ReadOpusTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadOpusTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   TOpusFile file;
-  return ReadOggFamilyTagData(file, Data, FileName, CoverStream);
+  return ReadOggFamilyTagData(file, Data, FileName, CoverStream, Options);
 }
 
-bool WriteOpusTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteOpusTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   TOpusFile file;
-  return WriteOggFamilyTagData(file, Data, FileName, CoverStream);
+  return WriteOggFamilyTagData(file, Data, FileName, CoverStream, Options);
 }
 
-bool DeleteOpusTags(const QString& FileName)
+bool DeleteOpusTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   TOpusFile file;
   return DeleteOggFamilyTags(file, FileName);

@@ -35,19 +35,21 @@ void TSpeexFile::ComputeTimes()
   FBitrate = FDuration > 0 ? qint32(RoundHalfEven(double(FFileSize) / FDuration / 125.0)) : 0;
 }
 
-bool ReadSpeexTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadSpeexTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   TSpeexFile file;
-  return ReadOggFamilyTagData(file, Data, FileName, CoverStream);
+  return ReadOggFamilyTagData(file, Data, FileName, CoverStream, Options);
 }
 
-bool WriteSpeexTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteSpeexTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   TSpeexFile file;
-  return WriteOggFamilyTagData(file, Data, FileName, CoverStream);
+  return WriteOggFamilyTagData(file, Data, FileName, CoverStream, Options);
 }
 
-bool DeleteSpeexTags(const QString& FileName)
+bool DeleteSpeexTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   TSpeexFile file;
   return DeleteOggFamilyTags(file, FileName);

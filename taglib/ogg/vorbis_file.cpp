@@ -48,19 +48,21 @@ void TOGGFile::ComputeTimes()
   }
 }
 
-bool ReadOggTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadOggTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   TOGGFile file;
-  return ReadOggFamilyTagData(file, Data, FileName, CoverStream);
+  return ReadOggFamilyTagData(file, Data, FileName, CoverStream, Options);
 }
 
-bool WriteOggTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteOggTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   TOGGFile file;
-  return WriteOggFamilyTagData(file, Data, FileName, CoverStream);
+  return WriteOggFamilyTagData(file, Data, FileName, CoverStream, Options);
 }
 
-bool DeleteOggTags(const QString& FileName)
+bool DeleteOggTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   TOGGFile file;
   return DeleteOggFamilyTags(file, FileName);

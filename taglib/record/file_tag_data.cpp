@@ -10,9 +10,8 @@ void ClearFileTagData(TFileTagData& Data)
   Data.CoverImageProperties.ImageType = citUnknown;
 }
 
-QString RatingNamesText()
+QString RatingNamesText(const TWriteTagsOptions& o)
 {
-  const TWriteTagsOptions& o = WriteTagsOptions;
   QString result;
   for (const QString* name : {&o.StrC_Rate1, &o.StrC_Rate2, &o.StrC_Rate3, &o.StrC_Rate4,
                               &o.StrC_Rate5, &o.StrC_Rate0})

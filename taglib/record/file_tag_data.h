@@ -95,7 +95,8 @@ struct TFileTagData {
 };
 
 void ClearFileTagData(TFileTagData& Data);
-QString RatingNamesText();
+struct TWriteTagsOptions;
+QString RatingNamesText(const TWriteTagsOptions& Options);
 void TrimYearToFourDigits(QString& Year);
 
 // Every text field of the record by its record name, in declared order, so

@@ -1,12 +1,12 @@
 #pragma once
-// Process-wide options that every tag reader, writer and text routine consults
-// at the moment of use.
+// The options every tag reader and writer is given with each call. A
+// default-constructed object holds the start-up defaults.
 
 #include <QString>
 #include <QStringList>
 
 struct TWriteTagsOptions {
-  QString CapitalizeConfiguration;
+  QString CapitalizeConfiguration = QStringLiteral("_ ()[]-{}\"&#.1234567890\\/");
   bool UseNewStandardOggCoverArt = false;
   bool AlwaysSaveUnicodeToID3 = true;
   bool AlwaysSaveASCIIToID3 = false;
@@ -29,12 +29,12 @@ struct TWriteTagsOptions {
   bool AutoTrimYearFrame = true;
   bool SaveVorbisTrackDiscTotalsToItOwnFrames = false;
   bool SaveWavListInfoChunkBeforeId3Chunk = false;
-  QString StrC_Rate5;
-  QString StrC_Rate4;
-  QString StrC_Rate3;
-  QString StrC_Rate2;
-  QString StrC_Rate1;
-  QString StrC_Rate0;
+  QString StrC_Rate5 = QStringLiteral("5 Stars");
+  QString StrC_Rate4 = QStringLiteral("4 Stars");
+  QString StrC_Rate3 = QStringLiteral("3 Stars");
+  QString StrC_Rate2 = QStringLiteral("2 Stars");
+  QString StrC_Rate1 = QStringLiteral("1 Star");
+  QString StrC_Rate0 = QStringLiteral("Unrated");
   QStringList ReplStrBefore;
   QStringList ReplStrAfter;
   QStringList KeepStrCase;
@@ -45,8 +45,6 @@ struct TWriteTagsOptions {
   qint32 ReadId3GroupingFromGRP1 = 1;
   qint32 SaveId3GroupingToGRP1 = 1;
 };
-
-extern TWriteTagsOptions WriteTagsOptions;
 
 // Puts every field back to its start-up default (used at start and by tests).
 void SetDefaultWriteTagsOptions(TWriteTagsOptions& Options);

@@ -171,14 +171,15 @@ bool TAiffFile::DeleteTag()
 // Adapters
 // ---------------------------------------------------------------------------
 
-bool ReadAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   ClearFileTagData(Data);
   TAiffFile aiff;
   if (!aiff.LoadFromFile(FileName))
     return false;
   if (aiff.Id3TagExists())
-    ReadId3v2FromBytes(aiff.ID3TagStream, Data, &CoverStream);
+    ReadId3v2FromBytes(aiff.ID3TagStream, Data, &CoverStream, Options);
   const TAiffFileProperties& p = aiff.AiffFileProperties();
   Data.FileProperties.Channels = p.ChanelMode;
   Data.FileProperties.Duration = p.Duration;
@@ -191,16 +192,17 @@ bool ReadAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
   return true;
 }
 
-bool WriteAiffTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteAiffTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   TAiffFile aiff;
   if (!aiff.LoadFromFile(FileName))
     return false;
-  aiff.ID3TagStream = BuildId3v2Bytes(aiff.Id3TagExists() ? aiff.ID3TagStream : QByteArray(), Data, CoverStream, FileName);
+  aiff.ID3TagStream = BuildId3v2Bytes(aiff.Id3TagExists() ? aiff.ID3TagStream : QByteArray(), Data, CoverStream, FileName, Options);
   return aiff.SaveToFile();
 }
 
-bool DeleteAiffTags(const QString& FileName)
+bool DeleteAiffTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   TAiffFile aiff;
   if (!aiff.LoadFromFile(FileName))

@@ -159,25 +159,12 @@ bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpda
   if (newSize > Update.MaxFileSize)
     throw ETagError(Update.TooBigText);
 
-  // Nothing has been written so far.
-  for (qint64 at : junk) {
-    if (!File.seek(at))
-      throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-    WriteOrThrow(File, QByteArrayLiteral("JUNK"));
-  }
-  if (!File.seek(tailStart))
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-  WriteOrThrow(File, tail);
-  if (!File.flush())
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-  // Only now, with the new tail in place, may the file get shorter; what is
-  // cut is no more than the old tag chunks were longer than the new ones.
-  if (newSize < Layout.FileSize && !File.resize(newSize))
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-  if (!File.seek(4))
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
-  WriteOrThrow(File, IffU32Bytes(quint32(newSize - 8), Update.BigEndian));
-  if (!File.flush())
-    throw ETagError(FailedToWriteFileText(File.fileName(), File.errorString()));
+  // Nothing has been written so far; the tail writer reserves the space
+  // before the first byte changes.
+  std::vector<TTailPatch> patches;
+  for (qint64 at : junk)
+    patches.push_back({at, QByteArrayLiteral("JUNK")});
+  patches.push_back({4, IffU32Bytes(quint32(newSize - 8), Update.BigEndian)});
+  ReplaceTail(File, tailStart, tail, patches);
   return true;
 }

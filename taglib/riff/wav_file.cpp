@@ -180,7 +180,7 @@ void TWavFile::ComputeProperties(qint64 AudioSize)
   p.BitDepth = FfmtChunkData.SignificantBitsPerSample;
 }
 
-bool TWavFile::SaveToFile()
+bool TWavFile::SaveToFile(const TWriteTagsOptions& Options)
 {
   QFile file;
   OpenForUpdate(file, FFileName);
@@ -188,7 +188,7 @@ bool TWavFile::SaveToFile()
   if (!ReadIffLayout(file, false, "RIFF", {"WAVE"}, layout))
     throw ETagError(IncorrectFormatText(FFileName));
 
-  const int mode = WriteTagsOptions.AfterSavingWav;
+  const int mode = Options.AfterSavingWav;
   bool infoExists = false;
   for (const TIffChunk& c : layout.Chunks)
     infoExists = infoExists || IsInfoList(c);
@@ -202,10 +202,10 @@ bool TWavFile::SaveToFile()
   u.AudioId = "data";
   u.IsTagChunk = [handleInfo](const TIffChunk& c) { return IsId3Chunk(c) || (handleInfo && IsInfoList(c)); };
   const std::pair<QByteArray, QByteArray> id3{"id3 ", ID3TagStream}, info{"LIST", INFOTagStream};
-  if (WriteTagsOptions.SaveWavListInfoChunkBeforeId3Chunk && writeInfo)
+  if (Options.SaveWavListInfoChunkBeforeId3Chunk && writeInfo)
     u.NewChunks.push_back(info);
   u.NewChunks.push_back(id3);
-  if (!WriteTagsOptions.SaveWavListInfoChunkBeforeId3Chunk && writeInfo)
+  if (!Options.SaveWavListInfoChunkBeforeId3Chunk && writeInfo)
     u.NewChunks.push_back(info);
   u.MaxFileSize = kMaxWavFileSize;
   u.TooBigText = QStringLiteral("Failed to write file: %1\r\nWav files can't be bigger than 4GB.").arg(ShortName(FFileName));
@@ -269,14 +269,15 @@ void TWavFile::EcodeTagToINFO(const TFileTagData& AFileTagData)
 // Adapters
 // ---------------------------------------------------------------------------
 
-bool ReadWavTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream)
+bool ReadWavTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
 {
   ClearFileTagData(Data);
   TWavFile wav;
   if (!wav.LoadFromFile(FileName))
     return false;
   if (wav.Id3TagExists())
-    ReadId3v2FromBytes(wav.ID3TagStream, Data, &CoverStream);
+    ReadId3v2FromBytes(wav.ID3TagStream, Data, &CoverStream, Options);
   else if (!wav.INFOTagStream.isEmpty())
     wav.DecodeTagFromINFO(Data);
   if (!wav.INFOTagStream.isEmpty()) {
@@ -295,18 +296,19 @@ bool ReadWavTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   return true;
 }
 
-bool WriteWavTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream)
+bool WriteWavTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
+                 const TWriteTagsOptions& Options)
 {
   TWavFile wav;
   if (!wav.LoadFromFile(FileName))
     return false;
-  const QByteArray tag = BuildId3v2Bytes(wav.Id3TagExists() ? wav.ID3TagStream : QByteArray(), Data, CoverStream, FileName);
+  const QByteArray tag = BuildId3v2Bytes(wav.Id3TagExists() ? wav.ID3TagStream : QByteArray(), Data, CoverStream, FileName, Options);
   wav.EcodeTagToINFO(Data);
   wav.ID3TagStream = tag;
-  return wav.SaveToFile();
+  return wav.SaveToFile(Options);
 }
 
-bool DeleteWavTags(const QString& FileName)
+bool DeleteWavTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   TWavFile wav;
   if (!wav.LoadFromFile(FileName))

@@ -4,6 +4,7 @@
 // place without ever moving the sound data.
 
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,7 +37,7 @@ public:
   // Writes ID3TagStream as the "id3 " chunk and the INFO list by AfterSavingWav.
   // Throws ETagError and leaves the file unchanged when its chunks do not fit
   // its length or the file would pass 4 GiB.
-  bool SaveToFile();
+  bool SaveToFile(const TWriteTagsOptions& Options = {});
   // Removes the ID3 chunk and the INFO list (renamed "JUNK" in front of the audio).
   bool DeleteTag();
   void DecodeTagFromINFO(TFileTagData& AFileTagData) const;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,10 +40,6 @@ QString MusicFileErrorText(const QString& Message, const QString& FileName)
   return QCoreApplication::translate("orvTagError", "Error while working with music file:\r\n%1\r\nFile name: %2")
       .arg(Message, FileName);
 }
-
-static TTagErrorReporter* gReporter = nullptr;
-TTagErrorReporter* TagErrorReporter() { return gReporter; }
-void SetTagErrorReporter(TTagErrorReporter* Reporter) { gReporter = Reporter; }
 
 bool TagFileExists(const QString& FileName)
 {
@@ -111,6 +108,88 @@ QString FailedToWriteFileText(const QString& FileName, const QString& Reason)
 static void ThrowWriteError(const QFile& File, const QString& Reason)
 {
   throw ETagError(FailedToWriteFileText(File.fileName(), Reason));
+}
+
+namespace {
+
+// Writes all of Bytes at Offset through the descriptor.
+bool PwriteAll(int Fd, const QByteArray& Bytes, qint64 Offset)
+{
+  qint64 done = 0;
+  while (done < Bytes.size()) {
+    const ssize_t n = ::pwrite(Fd, Bytes.constData() + done, size_t(Bytes.size() - done), off_t(Offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+// Grows the file from OldSize to NewSize with blocks really allocated; on
+// failure the file is cut back to OldSize (only the zeros just added go) and
+// the errno value is returned.
+int GrowAllocated(int Fd, qint64 OldSize, qint64 NewSize)
+{
+  int rc = ::fallocate(Fd, 0, off_t(OldSize), off_t(NewSize - OldSize));
+  int error = rc == 0 ? 0 : errno;
+  if (error == EOPNOTSUPP || error == ENOSYS) {
+    // No fallocate on this file system: zeros written by hand allocate too.
+    const QByteArray zeros(int(std::min<qint64>(NewSize - OldSize, 1 << 20)), '\0');
+    error = 0;
+    for (qint64 at = OldSize; at < NewSize && error == 0; at += zeros.size()) {
+      const QByteArray part = zeros.left(int(std::min<qint64>(zeros.size(), NewSize - at)));
+      if (!PwriteAll(Fd, part, at))
+        error = errno ? errno : ENOSPC;
+    }
+  }
+  if (error != 0) {
+    while (::ftruncate(Fd, off_t(OldSize)) != 0 && errno == EINTR) {
+    }
+  }
+  return error;
+}
+
+} // namespace
+
+void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches)
+{
+  if (!File.flush())
+    ThrowWriteError(File, File.errorString());
+  const int fd = File.handle();
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0)
+    ThrowWriteError(File, SystemErrorText(fd < 0 ? EBADF : errno));
+  const qint64 oldSize = qint64(st.st_size);
+  const qint64 newSize = Offset + Tail.size();
+  if (Offset < 0 || Offset > oldSize)
+    ThrowWriteError(File, QString());
+  for (const TTailPatch& p : Patches)
+    if (p.Offset < 0 || p.Offset + p.Bytes.size() > Offset)
+      ThrowWriteError(File, QString());
+
+  if (newSize > oldSize) {
+    const int error = GrowAllocated(fd, oldSize, newSize);
+    if (error != 0)
+      ThrowWriteError(File, SystemErrorText(error));
+  }
+  // The space is there: from here on only bytes that exist are overwritten.
+  if (!PwriteAll(fd, Tail, Offset))
+    ThrowWriteError(File, SystemErrorText(errno));
+  for (const TTailPatch& p : Patches)
+    if (!PwriteAll(fd, p.Bytes, p.Offset))
+      ThrowWriteError(File, SystemErrorText(errno));
+  if (::fsync(fd) != 0)
+    ThrowWriteError(File, SystemErrorText(errno));
+  // Only with the new tail on disk may the file get shorter; what is cut is
+  // no more than the old tail was longer.
+  if (newSize < oldSize) {
+    if (::ftruncate(fd, off_t(newSize)) != 0 || ::fsync(fd) != 0)
+      ThrowWriteError(File, SystemErrorText(errno));
+  }
+  // QFile's own idea of the position and size is stale now.
+  File.seek(0);
 }
 
 void WriteOrThrow(QFile& File, const QByteArray& Bytes)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 #include <sys/stat.h>
 
 bool TagFileExists(const QString& FileName);
@@ -29,6 +30,19 @@ void RewriteFileViaTemp(const QString& FileName,
 // Opens FileName for an in-place update (read and write, never truncating).
 // Throws ETagError "Failed to write file: ..." when it cannot be opened.
 void OpenForUpdate(QFile& File, const QString& FileName);
+
+// One in-place change of the end of a file opened with OpenForUpdate: the
+// bytes from Offset to the end become Tail, and each patch (offset, bytes)
+// overwrites bytes in front of Offset (size fields, chunk names). The space a
+// longer file needs is reserved first, so a full disk or a size limit stops
+// the change before a byte of the file changes; then the tail and the patches
+// are written and flushed to disk, and only then is the file cut to its new
+// end. Throws ETagError "Failed to write file: <name>..." on any failure.
+struct TTailPatch {
+  qint64 Offset = 0;
+  QByteArray Bytes;
+};
+void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches = {});
 
 // Write helpers for format writers: they throw ETagError("Failed to write
 // file: <name>...") on a short write instead of returning a count.

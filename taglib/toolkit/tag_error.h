@@ -1,12 +1,11 @@
 #pragma once
 // How the tag library reports failures: format code throws ETagError with the
-// text to show; only the three library operations catch it and hand it to the
-// reporter that the program (or a test) installs.
+// text to show; only the three library operations catch it and hand it back
+// as their outcome (music_file.h).
 
 #include <QString>
 
 #include <exception>
-#include <functional>
 
 class ETagError : public std::exception {
 public:
@@ -18,23 +17,6 @@ private:
   QString FMessage;
   QByteArray FUtf8;
 };
-
-// Answer of the error box of a write or delete.
-enum class TTagErrorAnswer { Ok, Retry };
-
-class TTagErrorReporter {
-public:
-  virtual ~TTagErrorReporter() = default;
-  // A read failure: the box has the one button OK.
-  virtual void ShowReadError(const QString& Message) = 0;
-  // A write or delete failure: the box has OK and Retry.
-  virtual TTagErrorAnswer ShowWriteError(const QString& Message) = 0;
-};
-
-// The installed reporter, or nullptr (then failures are only kept in
-// LastTagErrorMessage). The caller keeps ownership.
-TTagErrorReporter* TagErrorReporter();
-void SetTagErrorReporter(TTagErrorReporter* Reporter);
 
 // The system's text for an errno value.
 QString SystemErrorText(int ErrorCode);

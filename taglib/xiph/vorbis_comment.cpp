@@ -269,14 +269,14 @@ int ParseRating(const QString& S)
   return int(RoundHalfEven(v + 0.2));
 }
 
-const char* LabelName()
+const char* LabelName(const TWriteTagsOptions& Options)
 {
-  return WriteTagsOptions.MapLabelFrameToLABEL ? "LABEL" : "ORGANIZATION";
+  return Options.MapLabelFrameToLABEL ? "LABEL" : "ORGANIZATION";
 }
 
 } // namespace
 
-void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d)
+void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, const TWriteTagsOptions& Options)
 {
   d.PartOfACompilation = [&] {
     bool ok = false;
@@ -317,7 +317,7 @@ void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d)
     d.Rating = WholeNumber(Get(c, "H2_RATING"));
 
   d.Mood = GetRT(c, "MOOD");
-  if (WriteTagsOptions.MapAlbumArtistFrameTo1)
+  if (Options.MapAlbumArtistFrameTo1)
     d.AlbumArtist = FirstOf(c, {"ALBUMARTIST", "ALBUM ARTIST", "ENSEMBLE"});
   else
     d.AlbumArtist = FirstOf(c, {"ALBUM ARTIST", "ALBUMARTIST", "ENSEMBLE"});
@@ -331,7 +331,7 @@ void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d)
   d.RadioPage = GetRT(c, "RADIOSTATIONURL");
   d.BuyPage = GetRT(c, "BUYCDURL");
   d.ISRC = GetT(c, "ISRC");
-  d.LabelTitle = GetRT(c, LabelName());
+  d.LabelTitle = GetRT(c, LabelName(Options));
   d.CatalogNr = GetT(c, "LABELNO");
   d.InitialKey = GetT(c, "INITIALKEY");
   d.Sorting.Title = GetRT(c, "TITLESORT");
@@ -342,9 +342,8 @@ void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d)
   d.Sorting.Show = GetRT(c, "SHOWSORT");
 }
 
-void FileTagDataToVorbisComments(const TFileTagData& d, TOGGTagFieldObjects& c)
+void FileTagDataToVorbisComments(const TFileTagData& d, TOGGTagFieldObjects& c, const TWriteTagsOptions& o)
 {
-  const TWriteTagsOptions& o = WriteTagsOptions;
   const QString one = QStringLiteral("1");
   Set(c, "COMPILATION", d.PartOfACompilation ? one : QString());
   Set(c, "TITLE", d.Title);
@@ -417,7 +416,7 @@ void FileTagDataToVorbisComments(const TFileTagData& d, TOGGTagFieldObjects& c)
   Set(c, "RADIOSTATIONURL", d.RadioPage);
   Set(c, "BUYCDURL", d.BuyPage);
   Set(c, "ISRC", d.ISRC);
-  Set(c, LabelName(), d.LabelTitle);
+  Set(c, LabelName(o), d.LabelTitle);
   Set(c, "LABELNO", d.CatalogNr);
   Set(c, "INITIALKEY", d.InitialKey);
   Set(c, "TITLESORT", d.Sorting.Title);

@@ -4,6 +4,7 @@
 // TFileTagData, and the helpers for "number/total" texts.
 
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QList>
@@ -66,8 +67,10 @@ bool HasTotalPart(const QString& S);
 qint64 RoundHalfEven(double Value);
 
 // The field table in both directions (pictures and stream properties apart).
-void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& Comments, TFileTagData& Data);
-void FileTagDataToVorbisComments(const TFileTagData& Data, TOGGTagFieldObjects& Comments);
+void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& Comments, TFileTagData& Data,
+                                 const TWriteTagsOptions& Options);
+void FileTagDataToVorbisComments(const TFileTagData& Data, TOGGTagFieldObjects& Comments,
+                                 const TWriteTagsOptions& Options);
 
 // Parses a comment body (vendor length, vendor, count, entries; lengths 32-bit
 // little-endian) starting at Pos. Every length is checked against the bytes

@@ -85,13 +85,13 @@ TOggCoverStyles OggCoverStyles(const TOGGTagFieldObjects& Comments)
   return s;
 }
 
-QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists)
+QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists, const TWriteTagsOptions& Options)
 {
   const TOggCoverStyles s = OggCoverStyles(Comments);
   IsExists = s.NewStyleCover || s.OldStyleCover;
   if (!IsExists)
     return {};
-  const bool option = WriteTagsOptions.UseNewStandardOggCoverArt;
+  const bool option = Options.UseNewStandardOggCoverArt;
   const bool useNew = (option && s.NewStyleCover) || (!option && !s.OldStyleCover);
   QByteArray picture;
   if (useNew) {
@@ -104,18 +104,18 @@ QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists)
   return picture;
 }
 
-void WriteOggCover(TOGGTagFieldObjects& Comments, const QByteArray* CoverStream)
+void WriteOggCover(TOGGTagFieldObjects& Comments, const QByteArray* CoverStream, const TWriteTagsOptions& Options)
 {
   const TOggCoverStyles s = OggCoverStyles(Comments);
-  const bool option = WriteTagsOptions.UseNewStandardOggCoverArt;
+  const bool option = Options.UseNewStandardOggCoverArt;
   QByteArray filled;
   if (!CoverStream) {
     if (option && s.OldStyleCover && !s.NewStyleCover) {
       bool exists = false;
-      filled = ReadOggCover(Comments, exists);
+      filled = ReadOggCover(Comments, exists, Options);
     } else if (!option && s.NewStyleCover && !s.OldStyleCover) {
       bool exists = false;
-      filled = ReadOggCover(Comments, exists);
+      filled = ReadOggCover(Comments, exists, Options);
     } else if (option && s.NewStyleCover && s.OldStyleCover) {
       Comments.SetStringAttributeByID(kCoverArt, QString());
       Comments.SetStringAttributeByID(kCoverArtMime, QString());

@@ -26,8 +26,10 @@ struct TOggCoverStyles {
 TOggCoverStyles OggCoverStyles(const TOGGTagFieldObjects& Comments);
 // The picture an Ogg reader delivers, in the style the options prefer; empty
 // when there is none. IsExists tells whether the entries hold one.
-QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists);
+QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists,
+                        const TWriteTagsOptions& Options = {});
 // The picture step of the Ogg writers. CoverStream nullptr leaves the picture
 // as it is, but brings it into the style the options choose; an empty stream
 // removes the picture.
-void WriteOggCover(TOGGTagFieldObjects& Comments, const QByteArray* CoverStream);
+void WriteOggCover(TOGGTagFieldObjects& Comments, const QByteArray* CoverStream,
+                   const TWriteTagsOptions& Options = {});

@@ -17,7 +17,7 @@ inline void MakeFile(const QString& Path, const QString& Content = QString())
   WriteFileBytes(Path, Content.toUtf8());
 }
 
-inline bool FakeReadTag(TFileTagData& Data, const QString& FileName)
+inline bool FakeReadTag(TFileTagData& Data, const QString& FileName, TId3v1Tag* = nullptr)
 {
   Data = TFileTagData();
   const QString text = QString::fromUtf8(ReadFileBytes(FileName));
@@ -58,7 +58,7 @@ struct TTestModel {
   explicit TTestModel(TPrevWorkMode Mode = pwmALL)
   {
     Model.ProcessEvents = nullptr;
-    Model.ReadTag = [this](TFileTagData& Data, const QString& FileName) {
+    Model.ReadTag = [this](TFileTagData& Data, const QString& FileName, TId3v1Tag*) {
       const bool ok = FakeReadTag(Data, FileName);
       ++Reads;
       if (AfterRead)

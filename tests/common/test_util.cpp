@@ -88,8 +88,24 @@ QString LytagPath() { return QStringLiteral(LYTAG_EXE); }
 
 TRunResult RunLytag(const QStringList& Args) { return RunProgram(LytagPath(), Args); }
 
-TRecordingReporter::TRecordingReporter() : FPrevious(TagErrorReporter()) { SetTagErrorReporter(this); }
-TRecordingReporter::~TRecordingReporter() { SetTagErrorReporter(FPrevious); }
+namespace {
+TRecordingReporter* gRecorder = nullptr;
+QString gLastMessage;
+
+void Recorded(const TTagResult& Result, bool Show, bool Write)
+{
+  gLastMessage = Result.Message;
+  if (Result.Message.isEmpty() || !Show || !gRecorder)
+    return;
+  if (Write)
+    gRecorder->Messages << Result.Message;
+  else
+    gRecorder->ShowReadError(Result.Message);
+}
+} // namespace
+
+TRecordingReporter::TRecordingReporter() : FPrevious(gRecorder) { gRecorder = this; }
+TRecordingReporter::~TRecordingReporter() { gRecorder = FPrevious; }
 
 void TRecordingReporter::ShowReadError(const QString& Message) { Messages << Message; }
 
@@ -103,7 +119,37 @@ TTagErrorAnswer TRecordingReporter::ShowWriteError(const QString& Message)
   return a;
 }
 
-TOptionsGuard::TOptionsGuard() { SetDefaultWriteTagsOptions(WriteTagsOptions); }
-TOptionsGuard::~TOptionsGuard() { SetDefaultWriteTagsOptions(WriteTagsOptions); }
+TWriteTagsOptions& TestOptions()
+{
+  static TWriteTagsOptions options;
+  return options;
+}
+
+TOptionsGuard::TOptionsGuard() { SetDefaultWriteTagsOptions(TestOptions()); }
+TOptionsGuard::~TOptionsGuard() { SetDefaultWriteTagsOptions(TestOptions()); }
+
+bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream, bool Silent)
+{
+  QByteArray scratch;
+  const TTagResult r = ::ReadFileTagData(Data, FileName, CoverStream ? *CoverStream : scratch, TestOptions());
+  Recorded(r, !Silent, false);
+  return r.Ok;
+}
+
+bool WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream)
+{
+  const TTagResult r = ::WriteFileTagData(Data, FileName, CoverStream, TestOptions());
+  Recorded(r, true, true);
+  return r.Ok;
+}
+
+bool DeleteFileTags(const QString& FileName)
+{
+  const TTagResult r = ::DeleteFileTags(FileName, TestOptions());
+  Recorded(r, true, true);
+  return r.Ok;
+}
+
+const QString& LastTagErrorMessage() { return gLastMessage; }
 
 } // namespace lytest

@@ -1,8 +1,10 @@
 #pragma once
 // Shared helpers for the test programs.
 
-#include "taglib/toolkit/tag_error.h"
+#include "core/tagging/tag_operations.h" // the reporter interface only (header-only)
+#include "taglib/music_file.h"
 #include "taglib/record/write_options.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,26 +63,41 @@ QByteArray SharedFixture(const QString& Name, const std::function<QByteArray()>&
 QString LytagPath();
 TRunResult RunLytag(const QStringList& Args);
 
-// Records every failure the tag library reports and answers write errors from
-// a queue (Ok when it is empty).
+// Records every failure shown to it and answers write errors from a queue
+// (Ok when it is empty). It is a reporter for TTagging (core and window
+// tests), and while it lives the library calls below record their failures
+// in it too.
 class TRecordingReporter : public TTagErrorReporter {
 public:
   TRecordingReporter();
   ~TRecordingReporter() override;
+  TRecordingReporter(const TRecordingReporter&) = delete;
+  TRecordingReporter& operator=(const TRecordingReporter&) = delete;
   void ShowReadError(const QString& Message) override;
   TTagErrorAnswer ShowWriteError(const QString& Message) override;
   QStringList Messages;
   std::deque<TTagErrorAnswer> Answers;
 
 private:
-  TTagErrorReporter* FPrevious;
+  TRecordingReporter* FPrevious;
 };
 
-// Puts the write options back to their defaults now and when it goes away.
+// The write options the library calls below pass (the tests of one program
+// run on one thread). TOptionsGuard puts them back to their defaults.
+TWriteTagsOptions& TestOptions();
 class TOptionsGuard {
 public:
   TOptionsGuard();
   ~TOptionsGuard();
 };
+
+// The library's three operations in the tests' short form: the test
+// options, a bool, the failure's text kept for LastTagErrorMessage() and
+// recorded by the living TRecordingReporter (a read only when not Silent).
+bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream = nullptr,
+                     bool Silent = false);
+bool WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream = nullptr);
+bool DeleteFileTags(const QString& FileName);
+const QString& LastTagErrorMessage();
 
 } // namespace lytest

@@ -311,7 +311,7 @@ void ReadAs(const uint8_t* Data, size_t Size, const QStringList& Extensions)
     WriteBytes(path, bytes);
     TFileTagData data;
     QByteArray cover;
-    ReadFileTagData(data, path, &cover, true);
+    ReadFileTagData(data, path, cover, TWriteTagsOptions{});
   }
 }
 

@@ -11,13 +11,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("Fuzz title");
 
-void CheckChange(bool Ok, const QByteArray& Before, const QString& Path, const QString& Ext, const char* Op)
+void CheckChange(const TTagResult& Ok, const QByteArray& Before, const QString& Path, const QString& Ext, const char* Op)
 {
   const QByteArray after = fuzz::ReadBytes(Path);
   if (!Ok) {
     if (after != Before)
       fuzz::Fail("a failed write or delete changed the file", Ext,
-                 QStringLiteral("%1: %2").arg(QLatin1String(Op), LastTagErrorMessage()));
+                 QStringLiteral("%1: %2").arg(QLatin1String(Op), Ok.Message));
     return;
   }
   const QByteArray audio = fuzz::AudioOf(Before, Ext);
@@ -36,16 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   fuzz::WriteBytes(path, bytes);
   TFileTagData data;
   QByteArray cover;
-  ReadFileTagData(data, path, &cover, true);
+  const TWriteTagsOptions options;
+  ReadFileTagData(data, path, cover, options);
   data.Title = kTitle;
   data.Artist = QStringLiteral("Fuzz artist");
-  const bool wrote = WriteFileTagData(data, path, nullptr);
+  const TTagResult wrote = WriteFileTagData(data, path, nullptr, options);
   CheckChange(wrote, bytes, path, ext, "write");
   if (wrote) {
     TFileTagData back;
-    if (!ReadFileTagData(back, path, nullptr, true) || back.Title != kTitle)
+    QByteArray backCover;
+    const TTagResult read = ReadFileTagData(back, path, backCover, options);
+    if (!read || back.Title != kTitle)
       fuzz::Fail("a write that reported success does not read back", ext,
-                 QStringLiteral("title read back: \"%1\"; %2").arg(back.Title, LastTagErrorMessage()));
+                 QStringLiteral("title read back: \"%1\"; %2").arg(back.Title, read.Message));
     // An MPEG write replaces every ID3v2 tag at the start with one.
     const QByteArray after = fuzz::ReadBytes(path);
     if (ext == u".mp3" && fuzz::Id3v2TagsEnd(after) != fuzz::FirstId3v2TagEnd(after))
@@ -53,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   }
 
   fuzz::WriteBytes(path, bytes);
-  const bool deleted = DeleteFileTags(path);
+  const TTagResult deleted = DeleteFileTags(path, options);
   CheckChange(deleted, bytes, path, ext, "delete");
   if (deleted && ext == u".mp3" && fuzz::Id3v2TagsEnd(fuzz::ReadBytes(path)) != 0)
     fuzz::Fail("an MPEG delete that reported success left an ID3v2 tag", ext);

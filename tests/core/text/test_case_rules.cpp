@@ -23,16 +23,16 @@ struct TextCase {
   QString replacement = {};
 };
 
-QString Apply(const TextCase& c)
+QString Apply(const TextCase& c, const TWriteTagsOptions& o)
 {
   const int all = int(TReplaceFlag::ReplaceAll) | int(TReplaceFlag::IgnoreCase);
   switch (c.fn) {
   case Fn::Normalize: return NormalizeLineBreaks(c.in);
   case Fn::Illegal: return RemoveIllegalFileNameChars(c.in);
-  case Fn::Replace: return ApplyReplaceStrings(c.in);
-  case Fn::EachWord: return CapitalizeEachWord(c.in);
-  case Fn::FirstLetter: return CapitalizeFirstLetter(c.in);
-  case Fn::KeepCase: return ApplyKeepStrCase(c.in);
+  case Fn::Replace: return ApplyReplaceStrings(c.in, o);
+  case Fn::EachWord: return CapitalizeEachWord(c.in, o);
+  case Fn::FirstLetter: return CapitalizeFirstLetter(c.in, o);
+  case Fn::KeepCase: return ApplyKeepStrCase(c.in, o);
   case Fn::WholeWordAll: return ReplaceWholeWord(c.in, c.pattern, c.replacement, true, all);
   case Fn::WholeWordOnce:
     return ReplaceWholeWord(c.in, c.pattern, c.replacement, true, int(TReplaceFlag::IgnoreCase));
@@ -76,17 +76,17 @@ TEST(TextRules, Table)
       {Fn::EachWord, QString::fromUtf8("İSTANBUL ünü"), QString::fromUtf8("I\u0307stanbul Ünü")},
   };
   for (const TextCase& c : cases) {
-    TOptionsGuard guard;
-    WriteTagsOptions.KeepStrCase = c.keep;
-    WriteTagsOptions.ReplStrBefore = c.before;
-    WriteTagsOptions.ReplStrAfter = c.after;
-    EXPECT_EQ(Apply(c), c.out) << int(c.fn) << " " << c.in.toStdString();
+    TWriteTagsOptions o;
+    o.KeepStrCase = c.keep;
+    o.ReplStrBefore = c.before;
+    o.ReplStrAfter = c.after;
+    EXPECT_EQ(Apply(c, o), c.out) << int(c.fn) << " " << c.in.toStdString();
   }
 }
 
 TEST(TextRules, RecordCaseConversionsTouchOnlyTheCaseTexts)
 {
-  TOptionsGuard guard;
+  const TWriteTagsOptions o;
   TFileTagData d;
   d.URL = QStringLiteral("Some LINK");
   d.Title = QStringLiteral("Some LINK");
@@ -94,14 +94,14 @@ TEST(TextRules, RecordCaseConversionsTouchOnlyTheCaseTexts)
   d.Subtitle = QStringLiteral("Keep ME");
   d.Sorting.Show = QStringLiteral("show NAME");
   TFileTagData e = d;
-  CapitalizeEachWordTagData(e);
+  CapitalizeEachWordTagData(e, o);
   EXPECT_EQ(e.URL, QStringLiteral("some link"));
   EXPECT_EQ(e.Title, QStringLiteral("Some Link"));
   EXPECT_EQ(e.Comment, QStringLiteral("Keep ME"));
   EXPECT_EQ(e.Subtitle, QStringLiteral("Keep ME"));
   EXPECT_EQ(e.Sorting.Show, QStringLiteral("Show Name"));
   e = d;
-  CapitalizeFirstLetterTagData(e);
+  CapitalizeFirstLetterTagData(e, o);
   EXPECT_EQ(e.Title, QStringLiteral("Some link"));
   EXPECT_EQ(e.URL, QStringLiteral("some link"));
   e = d;
@@ -123,6 +123,7 @@ TEST(Id3v1Case, CopiesChangeOnlyTheFiveTexts)
   tag.Comment = QStringLiteral("a comment");
   tag.Genre = QStringLiteral("rock");
   tag.TrackNr = 9;
+  const TWriteTagsOptions o;
 
   const TId3v1Tag up = UpperCaseId3v1Tag(tag);
   EXPECT_EQ(up.Title, QStringLiteral("\u00C9T\u00C9 SONG"));
@@ -135,11 +136,11 @@ TEST(Id3v1Case, CopiesChangeOnlyTheFiveTexts)
   EXPECT_EQ(low.Album, QStringLiteral("album"));
   EXPECT_EQ(low.Genre, QStringLiteral("rock"));
 
-  const TId3v1Tag each = CapitalizeEachWordId3v1Tag(tag);
-  EXPECT_EQ(each.Artist, CapitalizeEachWord(tag.Artist));
-  EXPECT_EQ(each.Comment, CapitalizeEachWord(tag.Comment));
+  const TId3v1Tag each = CapitalizeEachWordId3v1Tag(tag, o);
+  EXPECT_EQ(each.Artist, CapitalizeEachWord(tag.Artist, o));
+  EXPECT_EQ(each.Comment, CapitalizeEachWord(tag.Comment, o));
   EXPECT_EQ(each.Genre, QStringLiteral("rock"));
-  const TId3v1Tag first = CapitalizeFirstLetterId3v1Tag(tag);
-  EXPECT_EQ(first.Title, CapitalizeFirstLetter(tag.Title));
+  const TId3v1Tag first = CapitalizeFirstLetterId3v1Tag(tag, o);
+  EXPECT_EQ(first.Title, CapitalizeFirstLetter(tag.Title, o));
   EXPECT_EQ(first.TrackNr, 9);
 }

@@ -235,8 +235,7 @@ TEST(TagErrorBox, AFailedWriteNamesTheProgramHoldingTheFileAndRetryTriesAgain)
   ASSERT_TRUE(holder.waitForStarted());
 
   TMessageBoxTagErrorReporter reporter;
-  TTagErrorReporter* previous = TagErrorReporter();
-  SetTagErrorReporter(&reporter);
+  const TTagging tagging({}, &reporter);
   QStringList texts;
   QTimer timer;
   timer.setInterval(20);
@@ -249,9 +248,8 @@ TEST(TagErrorBox, AFailedWriteNamesTheProgramHoldingTheFileAndRetryTriesAgain)
   timer.start();
   TFileTagData d;
   d.Artist = QStringLiteral("x");
-  const bool written = WriteFileTagData(d, path);
+  const bool written = bool(tagging.Write(d, path));
   timer.stop();
-  SetTagErrorReporter(previous);
   holder.kill();
   holder.waitForFinished();
 

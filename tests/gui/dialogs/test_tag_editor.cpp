@@ -5,6 +5,7 @@
 // failed write that keeps the window and its values, and a window that cannot
 // be made.
 
+#include "core/tagging/program_tagging.h"
 #include "tests/common/audio_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -63,6 +64,11 @@ struct TEditorFolder {
   TPrivateSettings Settings;
   TOptionsGuard Options;
   TRecordingReporter Reporter;
+  // The editor writes through the program's tag operations: their box is the recorder.
+  struct THookReporter {
+    explicit THookReporter(TTagErrorReporter* R) { ProgramTagging() = TTagging({}, R); }
+    ~THookReporter() { ProgramTagging() = TTagging(); }
+  } Hook{&Reporter};
   TTempDir Dir;
   TMainFormOptions MainOptions; // the defaults
   std::unique_ptr<TMusicFilesList> List;

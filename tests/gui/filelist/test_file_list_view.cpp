@@ -283,7 +283,7 @@ TEST(FileListWidget, RowRefreshAfterARealWrite)
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  ASSERT_TRUE(WriteFileTagData(d, path, &png));
+  ASSERT_TRUE(m.Tagging.Write(d, path, &png));
   m.UpdateNodeDataAfterSavingTag(d, row, &png);
   EXPECT_EQ(row->Data.FileTagData.Artist, "New Artist");
   EXPECT_TRUE(row->Data.FileTagData.TagExists);
@@ -298,7 +298,7 @@ TEST(FileListWidget, RowRefreshAfterARealWrite)
   TFileTagData e = row->Data.FileTagData;
   e.Title = QStringLiteral("Written Title");
   QByteArray none;
-  ASSERT_TRUE(WriteFileTagData(e, path, &none));
+  ASSERT_TRUE(m.Tagging.Write(e, path, &none));
   TFileTagData claimed = e;
   claimed.Title = QStringLiteral("Not In The File");
   m.UpdateNodeDataAfterSavingTag(claimed, row, &none);

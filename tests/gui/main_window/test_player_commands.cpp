@@ -175,7 +175,7 @@ struct TPlayerWindow : ::testing::Test {
       return true;
     };
     Window.show();
-    List->Model()->ReadTag = [](TFileTagData& D, const QString&) {
+    List->Model()->ReadTag = [](TFileTagData& D, const QString&, TId3v1Tag*) {
       D = TFileTagData();
       D.FileProperties.Duration = 42;
       return true;

@@ -66,6 +66,7 @@ struct TMp3Folder {
 
   TMp3Folder()
   {
+    Model.Tagging.Reporter = &Reporter;
     Model.ProcessEvents = nullptr;
     Model.AutoSelectFilesInSelectedFolder = false;
     Audio = MpegAudio(SilentMp3());
@@ -132,7 +133,7 @@ TEST(TagPanel, TickedFieldsAndTheCaseChoiceMakeTheRecord)
 
   TTagPanelValues none;
   TFileTagData unchanged = file;
-  ApplyTagPanelValues(unchanged, none);
+  ApplyTagPanelValues(unchanged, none, TWriteTagsOptions());
   EXPECT_EQ(unchanged, file);
 
   TTagPanelValues v;
@@ -143,7 +144,7 @@ TEST(TagPanel, TickedFieldsAndTheCaseChoiceMakeTheRecord)
   v.CaseOn = true;
   v.CaseItem = 1;
   TFileTagData changed = file;
-  ApplyTagPanelValues(changed, v);
+  ApplyTagPanelValues(changed, v, TWriteTagsOptions());
   EXPECT_EQ(changed.Artist, "NEW ARTIST");
   EXPECT_EQ(changed.Genre, "JAZZ");
   EXPECT_EQ(changed.Album, "OLD ALBUM"); // not ticked: the file's value, but converted
@@ -155,7 +156,7 @@ TEST(TagPanel, TickedFieldsAndTheCaseChoiceMakeTheRecord)
   } cases[] = {{0, "hello world"}, {1, "HELLO WORLD"}, {2, "Hello World"}, {3, "Hello world"}, {7, "hELLO wORLD"}};
   for (const auto& c : cases) {
     TFileTagData d = Tag("", "hELLO wORLD", "");
-    ApplyCaseConversion(d, c.item);
+    ApplyCaseConversion(d, c.item, TWriteTagsOptions());
     EXPECT_EQ(d.Title, c.title) << "item " << c.item;
   }
 }
@@ -401,7 +402,7 @@ TEST(BatchLoops, RemoveLeavesNoId3v2AndTheRowShowsTheId3v1Tag)
   TMp3Folder f;
   if (!f.Ready())
     LYTEST_MISSING("sox or lame missing");
-  WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = false;
+  f.Model.Tagging.Options.DeleteID3v1WhenDeletingID3v2 = false;
   f.Add("both.mp3", Tag("v2 artist", "v2 title", "v2 album", "5"), Id3v1Block("v1 title", "v1 artist", "v1 album", 9));
   f.Add("kept.mp3", Tag("kept artist", "kept", "kept"));
   f.Load();
@@ -488,7 +489,7 @@ TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
   f.Load();
 
   TTagClipboard clip;
-  ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3")));
+  ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3"), f.Model.Tagging));
   EXPECT_TRUE(clip.CanPaste());
   EXPECT_FALSE(clip.ImageStream.isEmpty());
 
@@ -519,7 +520,7 @@ TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
 
   // A tag without a picture takes the target's picture away.
   TTagClipboard plain;
-  ASSERT_TRUE(plain.CopyFrom(f.Dir.File("plain.mp3")));
+  ASSERT_TRUE(plain.CopyFrom(f.Dir.File("plain.mp3"), f.Model.Tagging));
   EXPECT_TRUE(plain.ImageStream.isEmpty());
   frame.AskPasteChoice = [](int Count) -> std::optional<TPasteKeepFields> {
     EXPECT_EQ(Count, 1);
@@ -555,7 +556,7 @@ TEST(PasteTag, IntoAFileOfAnotherFormatTheRowKeepsItsOwnStreamProperties)
   ASSERT_EQ(own.Samplerate, 48000);
 
   TTagClipboard clip;
-  ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3")));
+  ASSERT_TRUE(clip.CopyFrom(f.Dir.File("src.mp3"), f.Model.Tagging));
   TBatchFrame frame(f.Model);
   TWindowBatchUi frameUi;
   frame.Ui = &frameUi;
@@ -585,7 +586,7 @@ TEST(PasteTag, NothingToPasteWithoutATagOrOnAFolderRow)
   f.Add("sub/t.mp3", Tag("a", "t", "al"));
   f.Load(true);
   TTagClipboard bare;
-  bare.CopyFrom(f.Dir.File("bare.mp3"));
+  bare.CopyFrom(f.Dir.File("bare.mp3"), f.Model.Tagging);
   EXPECT_FALSE(bare.CanPaste());
 
   TBatchFrame frame(f.Model);
@@ -601,7 +602,7 @@ TEST(PasteTag, NothingToPasteWithoutATagOrOnAFolderRow)
   frame.PasteTagToSelectedFiles(bare, option);
   EXPECT_FALSE(frame.PasteTag(f.Row("bare.mp3"), bare));
   TTagClipboard good;
-  ASSERT_TRUE(good.CopyFrom(f.Dir.File("sub/t.mp3")));
+  ASSERT_TRUE(good.CopyFrom(f.Dir.File("sub/t.mp3"), f.Model.Tagging));
   EXPECT_FALSE(frame.PasteTag(f.Row("sub"), good));
   EXPECT_EQ(errors, QStringList({"Nothing to paste!", "Nothing to paste!", "Nothing to paste!"}));
 }

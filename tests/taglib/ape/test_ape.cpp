@@ -319,7 +319,7 @@ TEST_F(ApeTag, ReadsEveryFieldMutagenWrote)
 
   TFileTagData d;
   QByteArray cover;
-  ASSERT_TRUE(ReadApeTagData(d, f, cover));
+  ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
   EXPECT_TRUE(d.TagExists);
   EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("APEv2"));
   EXPECT_EQ(d.Title, QStringLiteral("T\u00E9st \u4E2D"));
@@ -348,7 +348,7 @@ TEST_F(ApeTag, FileWithoutTagReadsEmptyAndShortFilesAreNoError)
     const QString f = Put(bytes);
     TFileTagData d;
     QByteArray cover;
-    ASSERT_TRUE(ReadApeTagData(d, f, cover)) << bytes.size();
+    ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions())) << bytes.size();
     EXPECT_FALSE(d.TagExists);
     EXPECT_TRUE(d.Title.isEmpty());
     EXPECT_TRUE(d.FileProperties.TagVersion.isEmpty());
@@ -364,13 +364,13 @@ TEST_F(ApeTag, VersionOneTagReadsTrimmedLegacyTextsAndSavesAsVersionTwo)
   const QString f = Put(FAudio + BuildTag(items, 1000));
   TFileTagData d;
   QByteArray cover;
-  ASSERT_TRUE(ReadApeTagData(d, f, cover));
+  ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
   EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("APEv1"));
   EXPECT_EQ(d.Title, QStringLiteral("abc"));
   EXPECT_EQ(d.Artist, QStringLiteral("Caf\u00E9"));
   EXPECT_EQ(d.Album, QStringLiteral("x"));
 
-  ASSERT_TRUE(WriteApeTagData(d, f, nullptr));
+  ASSERT_TRUE(WriteApeTagData(d, f, nullptr, TestOptions()));
   const QByteArray after = ReadFileBytes(f);
   ASSERT_EQ(after.left(FAudio.size()), FAudio);
   const QByteArray tag = after.mid(FAudio.size());
@@ -408,12 +408,12 @@ TEST_F(ApeTag, FieldFallbacksAndOptions)
       {{{"LABEL", "lab"}, {"ORGANIZATION", "org"}}, false, true, &TFileTagData::LabelTitle, "lab"},
   };
   for (const Case& c : cases) {
-    WriteTagsOptions.MapAlbumArtistFrameTo1 = c.albumArtistTo1;
-    WriteTagsOptions.MapLabelFrameToLABEL = c.labelToLABEL;
+    TestOptions().MapAlbumArtistFrameTo1 = c.albumArtistTo1;
+    TestOptions().MapLabelFrameToLABEL = c.labelToLABEL;
     const QString f = Put(FAudio + BuildTag(c.items, 2000));
     TFileTagData d;
     QByteArray cover;
-    ASSERT_TRUE(ReadApeTagData(d, f, cover));
+    ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
     EXPECT_EQ(d.*c.field, QString::fromUtf8(c.expected)) << c.items.first().Key.constData();
   }
 }
@@ -452,7 +452,7 @@ TEST_F(ApeTag, SaveMatrixGrowShrinkRemove)
       if (start != 0)
         expected[QStringLiteral("Private Key")] = QStringLiteral("keep me");
       TFileTagData full = FullRecord(QStringLiteral("a"), expected);
-      ASSERT_TRUE(WriteApeTagData(full, f, nullptr));
+      ASSERT_TRUE(WriteApeTagData(full, f, nullptr, TestOptions()));
       QByteArray bytes = ReadFileBytes(f);
       ASSERT_EQ(bytes.left(FAudio.size()), FAudio);
       EXPECT_EQ(bytes.right(v1.size()), v1);
@@ -462,13 +462,13 @@ TEST_F(ApeTag, SaveMatrixGrowShrinkRemove)
       // Our reader gives back exactly the record written.
       TFileTagData back;
       QByteArray cover;
-      ASSERT_TRUE(ReadApeTagData(back, f, cover));
+      ASSERT_TRUE(ReadApeTagData(back, f, cover, TestOptions()));
       EXPECT_TRUE(TagFieldsOf(back) == TagFieldsOf(full));
 
       // Shrink: every field but the title emptied removes its item.
       TFileTagData small;
       small.Title = QStringLiteral("Only");
-      ASSERT_TRUE(WriteApeTagData(small, f, nullptr));
+      ASSERT_TRUE(WriteApeTagData(small, f, nullptr, TestOptions()));
       bytes = ReadFileBytes(f);
       ASSERT_EQ(bytes.left(FAudio.size()), FAudio);
       EXPECT_EQ(bytes.right(v1.size()), v1);
@@ -478,7 +478,7 @@ TEST_F(ApeTag, SaveMatrixGrowShrinkRemove)
       EXPECT_EQ(MutagenItems(f), expectedSmall);
       EXPECT_TRUE(WvunpackVerifies(f));
 
-      ASSERT_TRUE(DeleteApeTags(f));
+      ASSERT_TRUE(DeleteApeTags(f, TestOptions()));
       EXPECT_EQ(ReadFileBytes(f), FAudio);
     }
   }
@@ -491,11 +491,11 @@ TEST_F(ApeTag, OptionsDecideTheAlbumArtistAndLabelItems)
   const QString f = Put(FAudio + BuildTag({{"ALBUMARTIST", "old"}, {"Ensemble", " "}, {"LABEL", "L"}}, 2000));
   TFileTagData d;
   QByteArray cover;
-  ASSERT_TRUE(ReadApeTagData(d, f, cover));
+  ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
   EXPECT_EQ(d.AlbumArtist, QStringLiteral("old"));
   d.AlbumArtist = QStringLiteral("New AA");
   d.LabelTitle = QStringLiteral("Org");
-  ASSERT_TRUE(WriteApeTagData(d, f, nullptr));
+  ASSERT_TRUE(WriteApeTagData(d, f, nullptr, TestOptions()));
   QJsonObject m = MutagenItems(f);
   EXPECT_EQ(m.value("ALBUM ARTIST").toString(), QStringLiteral("New AA"));
   EXPECT_EQ(m.value("ALBUMARTIST").toString(), QStringLiteral("New AA"));
@@ -503,12 +503,12 @@ TEST_F(ApeTag, OptionsDecideTheAlbumArtistAndLabelItems)
   EXPECT_EQ(m.value("ORGANIZATION").toString(), QStringLiteral("Org"));
   EXPECT_EQ(m.value("LABEL").toString(), QStringLiteral("L"));
 
-  WriteTagsOptions.MapAlbumArtistFrameTo1 = true;
-  WriteTagsOptions.MapLabelFrameToLABEL = true;
+  TestOptions().MapAlbumArtistFrameTo1 = true;
+  TestOptions().MapLabelFrameToLABEL = true;
   const QString g = Put(FAudio, QStringLiteral("g.wv"));
   d.AlbumArtist = QStringLiteral("AA1");
   d.LabelTitle = QStringLiteral("Lab");
-  ASSERT_TRUE(WriteApeTagData(d, g, nullptr));
+  ASSERT_TRUE(WriteApeTagData(d, g, nullptr, TestOptions()));
   m = MutagenItems(g);
   EXPECT_EQ(m.value("ALBUMARTIST").toString(), QStringLiteral("AA1"));
   EXPECT_FALSE(m.contains("ALBUM ARTIST"));
@@ -523,21 +523,21 @@ TEST_F(ApeTag, CoverItemIsAddedKeptAndRemoved)
   TFileTagData d;
   d.Title = QStringLiteral("t");
   QByteArray stream = png;
-  ASSERT_TRUE(WriteApeTagData(d, f, &stream));
+  ASSERT_TRUE(WriteApeTagData(d, f, &stream, TestOptions()));
   QJsonObject m = MutagenItems(f);
   const QByteArray expectedValue = QByteArray("file.png") + '\0' + png;
   EXPECT_EQ(m.value("Cover Art (front)").toString(), "bin:" + QString::fromLatin1(expectedValue.toHex()));
 
   TFileTagData back;
   QByteArray cover;
-  ASSERT_TRUE(ReadApeTagData(back, f, cover));
+  ASSERT_TRUE(ReadApeTagData(back, f, cover, TestOptions()));
   EXPECT_EQ(cover, png);
 
   // No cover stream leaves the picture alone; an empty one removes it.
-  ASSERT_TRUE(WriteApeTagData(d, f, nullptr));
+  ASSERT_TRUE(WriteApeTagData(d, f, nullptr, TestOptions()));
   EXPECT_TRUE(MutagenItems(f).contains("Cover Art (front)"));
   QByteArray none;
-  ASSERT_TRUE(WriteApeTagData(d, f, &none));
+  ASSERT_TRUE(WriteApeTagData(d, f, &none, TestOptions()));
   EXPECT_FALSE(MutagenItems(f).contains("Cover Art (front)"));
   EXPECT_EQ(ReadFileBytes(f).left(FAudio.size()), FAudio);
   EXPECT_EQ(ReadFileBytes(f).right(128), Id3v1Block());
@@ -568,10 +568,10 @@ TEST_F(ApeTag, TagTextInsideTheApeTagIsNoId3v1Tag)
 
   TFileTagData d;
   QByteArray cover;
-  ASSERT_TRUE(ReadApeTagData(d, f, cover));
+  ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
   EXPECT_EQ(d.Title, QStringLiteral("t"));
   d.Comment = QStringLiteral("short");
-  ASSERT_TRUE(WriteApeTagData(d, f, nullptr));
+  ASSERT_TRUE(WriteApeTagData(d, f, nullptr, TestOptions()));
   const QByteArray after = ReadFileBytes(f);
   EXPECT_EQ(after.left(FAudio.size()), FAudio);
   EXPECT_EQ(after.right(32).left(8), QByteArray("APETAGEX")) << "no stray 128 bytes kept behind the tag";
@@ -581,13 +581,13 @@ TEST_F(ApeTag, TagTextInsideTheApeTagIsNoId3v1Tag)
 TEST_F(ApeTag, RemovingCutsAnId3v1TagBehindAndOnlyIt)
 {
   const QString a = Put(FAudio + BuildTag({{"Title", "t"}}, 2000) + Id3v1Block(), QStringLiteral("a.wv"));
-  ASSERT_TRUE(DeleteApeTags(a));
+  ASSERT_TRUE(DeleteApeTags(a, TestOptions()));
   EXPECT_EQ(ReadFileBytes(a), FAudio);
   const QString b = Put(FAudio + Id3v1Block(), QStringLiteral("b.wv"));
-  ASSERT_TRUE(DeleteApeTags(b));
+  ASSERT_TRUE(DeleteApeTags(b, TestOptions()));
   EXPECT_EQ(ReadFileBytes(b), FAudio);
   const QString c = Put(FAudio, QStringLiteral("c.wv"));
-  ASSERT_TRUE(DeleteApeTags(c));
+  ASSERT_TRUE(DeleteApeTags(c, TestOptions()));
   EXPECT_EQ(ReadFileBytes(c), FAudio);
 }
 
@@ -629,21 +629,21 @@ TEST_F(ApeTag, DamagedTagIsReportedAndNeverWritten)
       TFileTagData d;
       QByteArray cover;
       if (c.readFails) {
-        EXPECT_THROW(ReadApeTagData(d, f, cover), ETagError);
+        EXPECT_THROW(ReadApeTagData(d, f, cover, TestOptions()), ETagError);
       } else {
-        ASSERT_TRUE(ReadApeTagData(d, f, cover));
+        ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
         EXPECT_EQ(d.Title, QString::fromUtf8(c.title));
       }
       d.Title = QStringLiteral("new");
       try {
-        WriteApeTagData(d, f, nullptr);
+        WriteApeTagData(d, f, nullptr, TestOptions());
         ADD_FAILURE() << "write succeeded";
       } catch (const ETagError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("APE tag damaged"))) << e.what();
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error while working with music file:\r\n")));
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("File name: ") + f));
       }
-      EXPECT_THROW(DeleteApeTags(f), ETagError);
+      EXPECT_THROW(DeleteApeTags(f, TestOptions()), ETagError);
       EXPECT_EQ(ReadFileBytes(f), original);
     }
   }
@@ -666,20 +666,28 @@ TEST_F(ApeTag, LibraryWriteOfDamagedTagFailsWithMessageAndChangesNothing)
 
 // ------------------------------------------------------------ library
 
-TEST_F(ApeTag, LibraryWriteUpdatesTheId3v1TagBehindTheApeTag)
+TEST_F(ApeTag, ProgramWriteUpdatesTheId3v1TagBehindTheApeTag)
 {
+  // The ID3v1 follow-up is the program's write policy (core), reached here
+  // through lytag; the library's own write leaves the ID3v1 tag alone.
   const QString f = Put(FAudio + Id3v1Block());
   TFileTagData d;
   d.Title = QStringLiteral("Library title");
-  d.Artist = QStringLiteral("Library artist");
-  d.TrackNr = QStringLiteral("7/9");
   ASSERT_TRUE(WriteFileTagData(d, f, nullptr));
   EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("APEv2"));
-  EXPECT_EQ(MutagenItems(f).value("TITLE").toString(), QStringLiteral("Library title"));
   TId3v1Tag v1;
   ReadId3v1Tag(f, v1);
   EXPECT_TRUE(v1.TagExist);
+  EXPECT_NE(v1.Title, QStringLiteral("Library title"));
+
+  const TRunResult r = RunLytag({QStringLiteral("write"), f, QStringLiteral("Title=Library title"),
+                                 QStringLiteral("Artist=Library artist"), QStringLiteral("TrackNr=7/9")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+  EXPECT_EQ(MutagenItems(f).value("TITLE").toString(), QStringLiteral("Library title"));
+  ReadId3v1Tag(f, v1);
+  EXPECT_TRUE(v1.TagExist);
   EXPECT_EQ(v1.Title, QStringLiteral("Library title"));
+  EXPECT_EQ(v1.Artist, QStringLiteral("Library artist"));
   EXPECT_EQ(v1.TrackNr, 7);
   EXPECT_EQ(ReadFileBytes(f).left(FAudio.size()), FAudio);
   EXPECT_TRUE(WvunpackVerifies(f));
@@ -743,18 +751,18 @@ TEST_F(ApeTag, TrueAudioDecodesIdenticallyAfterEveryWrite)
 
   QJsonObject expected = MutagenItems(tta);
   TFileTagData full = FullRecord(QStringLiteral("tta"), expected);
-  ASSERT_TRUE(WriteApeTagData(full, tta, nullptr));
+  ASSERT_TRUE(WriteApeTagData(full, tta, nullptr, TestOptions()));
   EXPECT_EQ(MutagenItems(tta), expected);
   EXPECT_EQ(ReadFileBytes(tta).left(audio.size()), audio);
   EXPECT_EQ(DecodedMd5(tta), md5);
 
   TFileTagData small;
   small.Artist = QStringLiteral("a");
-  ASSERT_TRUE(WriteApeTagData(small, tta, nullptr));
+  ASSERT_TRUE(WriteApeTagData(small, tta, nullptr, TestOptions()));
   EXPECT_EQ(MutagenItems(tta).value("ARTIST").toString(), QStringLiteral("a"));
   EXPECT_EQ(DecodedMd5(tta), md5);
 
-  ASSERT_TRUE(DeleteApeTags(tta));
+  ASSERT_TRUE(DeleteApeTags(tta, TestOptions()));
   EXPECT_EQ(ReadFileBytes(tta), audio);
   EXPECT_EQ(DecodedMd5(tta), md5);
 }
@@ -773,7 +781,7 @@ TEST_F(ApeTag, VersionOneFormWritesLegacyTextsWithoutHeader)
   EXPECT_EQ(bytes.mid(FAudio.size(), bytes.size() - FAudio.size() - 128), expectedTag);
   TFileTagData d;
   QByteArray cover;
-  ASSERT_TRUE(ReadApeTagData(d, f, cover));
+  ASSERT_TRUE(ReadApeTagData(d, f, cover, TestOptions()));
   EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("APEv1"));
   EXPECT_EQ(d.Artist, QStringLiteral("Caf\u00E9"));
   EXPECT_EQ(d.Title, QStringLiteral("old"));

@@ -600,8 +600,8 @@ TEST_F(AsfTest, BigPaddingIsRewrittenOnlyWhenTheOptionSaysSo)
     EXPECT_EQ(MutagenPictures(m)[0].Data, big);
     EXPECT_TRUE(m.Names("ml").contains(QStringLiteral("WM/Picture")));
 
-    WriteTagsOptions.OwervriteFileWithBigPadding = overwrite;
-    WriteTagsOptions.MaxPaddingSize = 300;
+    TestOptions().OwervriteFileWithBigPadding = overwrite;
+    TestOptions().MaxPaddingSize = 300;
     QByteArray none;
     ASSERT_TRUE(WriteFileTagData(d, path, &none));
     const QByteArray after = ReadFileBytes(path);
@@ -870,7 +870,7 @@ TEST_F(AsfTest, AttributeEditsOnTheHeaderModel)
     EXPECT_EQ(asf.GetStringAttributeByID(QStringLiteral("wm/tracknumber")), QStringLiteral("7"));
     for (const char* v : {"one", "two", "three"})
       asf.ExtContentDescriptorObjects().push_back(mood(v));
-    ASSERT_TRUE(asf.SaveToFile(path));
+    ASSERT_TRUE(asf.SaveToFile(path, TestOptions()));
   }
   {
     TASFFile asf;
@@ -878,7 +878,7 @@ TEST_F(AsfTest, AttributeEditsOnTheHeaderModel)
     asf.SetStringAttributeByID(QStringLiteral("WM/Mood"), QStringLiteral("a"));
     asf.SetStringAttributeByID(QStringLiteral("wm/year"), QStringLiteral("2002"));
     EXPECT_THROW(asf.SetByteArrayAttributeByID(QStringLiteral("Big"), QByteArray(65536, 'x')), ETagError);
-    ASSERT_TRUE(asf.SaveToFile(path));
+    ASSERT_TRUE(asf.SaveToFile(path, TestOptions()));
   }
   ExpectAudioIntact(original, path);
   TMutagenView m = MutagenDump(path);
@@ -894,7 +894,7 @@ TEST_F(AsfTest, AttributeEditsOnTheHeaderModel)
     TASFFile asf;
     ASSERT_TRUE(asf.LoadFromFile(path));
     asf.SetStringAttributeByID(QStringLiteral("WM/MOOD"), QStringLiteral("  "));
-    ASSERT_TRUE(asf.SaveToFile(path));
+    ASSERT_TRUE(asf.SaveToFile(path, TestOptions()));
   }
   EXPECT_FALSE(MutagenDump(path).Has(QStringLiteral("WM/Mood")));
 }

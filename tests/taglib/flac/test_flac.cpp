@@ -248,7 +248,7 @@ TEST_F(FlacFiles, PaddingAndInPlaceRules)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteTagsOptions.OwervriteFileWithBigPadding = c.overwriteBigPadding;
+    TestOptions().OwervriteFileWithBigPadding = c.overwriteBigPadding;
     const QString path = Make(QString::fromLatin1(c.name) + QStringLiteral(".flac"), c.blocks);
     const qint64 before = QFileInfo(path).size();
     TFileTagData d;

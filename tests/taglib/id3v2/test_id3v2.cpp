@@ -63,7 +63,7 @@ const QByteArray kBom("\xFF\xFE", 2);
 TFileTagData Mapped(const TID3v2Tag& Tag, QByteArray* Cover = nullptr)
 {
   TFileTagData d;
-  Id3v2TagToFileTagData(Tag, d, Cover);
+  Id3v2TagToFileTagData(Tag, d, Cover, TestOptions());
   return d;
 }
 
@@ -449,7 +449,7 @@ TEST(Id3v2Write, MappingRules)
     tag.LoadFromStream(Tag(3, F23("TYER", QByteArray("\0" "2003", 5)) + F23("TDAT", QByteArray(1, '\0') + Tdat)));
     TFileTagData d = Mapped(tag);
     d.Year = Year;
-    FileTagDataToId3v2Tag(tag, d, nullptr);
+    FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
     TID3v2Tag again;
     again.LoadFromStream(tag.SaveToBytes());
     return GetId3v2FrameText(again, "TDAT");
@@ -459,8 +459,8 @@ TEST(Id3v2Write, MappingRules)
   EXPECT_EQ(tdatAfter("1503", "2004"), "");
 
   // Single-byte texts when asked; otherwise Unicode the moment a text would not survive.
-  WriteTagsOptions.AlwaysSaveUnicodeToID3 = false;
-  WriteTagsOptions.AlwaysSaveASCIIToID3 = true;
+  TestOptions().AlwaysSaveUnicodeToID3 = false;
+  TestOptions().AlwaysSaveASCIIToID3 = true;
   TFileTagData d;
   d.Title = "Plain";
   d.Sorting.Artist = "Artist sort";
@@ -470,7 +470,7 @@ TEST(Id3v2Write, MappingRules)
   d.Rating = 3;
   {
     TID3v2Tag tag;
-    FileTagDataToId3v2Tag(tag, d, nullptr);
+    FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
     TID3v2Tag again;
     again.LoadFromStream(tag.SaveToBytes());
     EXPECT_FALSE(FindText(again, "TIT2")->IsUnicode);
@@ -486,15 +486,15 @@ TEST(Id3v2Write, MappingRules)
   {
     // Asked for single-byte frames: the user's choice stands.
     TID3v2Tag tag;
-    FileTagDataToId3v2Tag(tag, d, nullptr);
+    FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
     TID3v2Tag again;
     again.LoadFromStream(tag.SaveToBytes());
     EXPECT_FALSE(FindText(again, "TIT2")->IsUnicode);
   }
-  WriteTagsOptions.AlwaysSaveASCIIToID3 = false;
+  TestOptions().AlwaysSaveASCIIToID3 = false;
   {
     TID3v2Tag tag;
-    FileTagDataToId3v2Tag(tag, d, nullptr);
+    FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
     TID3v2Tag again;
     again.LoadFromStream(tag.SaveToBytes());
     EXPECT_TRUE(FindText(again, "TIT2")->IsUnicode);
@@ -514,7 +514,7 @@ TEST(Id3v2Write, TooLargeTagIsRefusedBeforeTheFileIsTouched)
   const QByteArray mib(1 << 20, 'x');
   for (int i = 0; i < 257; ++i)
     tag.DataFrames().AddItem("PRIV", {}, mib);
-  EXPECT_THROW(tag.SaveToFile(), ETagError);
+  EXPECT_THROW(tag.SaveToFile(TestOptions()), ETagError);
   EXPECT_EQ(ReadFileBytes(file), original);
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -570,7 +570,7 @@ TEST(Id3v2Read, DamagedBytesAreHandledSafely)
       if (!tag.IsWritableVersion() || !tag.TagExists())
         continue;
       TFileTagData d = Mapped(tag);
-      FileTagDataToId3v2Tag(tag, d, nullptr);
+      FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
       const QByteArray out = tag.SaveToBytes();
       TID3v2Tag again;
       ASSERT_NO_THROW(again.LoadFromStream(out));
@@ -589,9 +589,9 @@ TEST(Id3v2Write, FileChangedSinceReadingIsLeftAlone)
   const QByteArray changed = Tag(3, F23("TIT2", QByteArray("\0Other program", 14)), 50) + QByteArray(2048, '\x33');
   WriteFileBytes(file, changed);
   tag.TextFrames().AddItem("TIT2", {}, false, "New", {});
-  EXPECT_THROW(tag.SaveToFile(), ETagError); // would fit in place
+  EXPECT_THROW(tag.SaveToFile(TestOptions()), ETagError); // would fit in place
   tag.DataFrames().AddItem("PRIV", {}, QByteArray(5000, 'p'));
-  EXPECT_THROW(tag.SaveToFile(), ETagError); // needs a rewrite
+  EXPECT_THROW(tag.SaveToFile(TestOptions()), ETagError); // needs a rewrite
   EXPECT_THROW(tag.RemoveTagFromFile(), ETagError);
   EXPECT_EQ(ReadFileBytes(file), changed);
 }

@@ -300,7 +300,7 @@ TEST_F(Id3v2Files, WhatWeWriteReadsBackInMutagenAs23)
   EXPECT_EQ(backCover, cover);
 
   // Single-byte texts when the options allow and every text survives.
-  WriteTagsOptions.AlwaysSaveUnicodeToID3 = false;
+  TestOptions().AlwaysSaveUnicodeToID3 = false;
   d.Title = QString::fromUtf16(u"Tïtle");
   ASSERT_TRUE(WriteFileTagData(d, file, nullptr));
   const QJsonObject m2 = Mutagen(file);
@@ -358,14 +358,14 @@ TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
   EXPECT_EQ(Mutagen(file)["frames"].toObject()["TIT2"].toObject()["text"].toString(), "Shrunk");
 
   // Too much spare room: the file is rewritten with ordinary padding.
-  WriteTagsOptions.MaxPaddingSize = 50;
+  TestOptions().MaxPaddingSize = 50;
   d.Title = "Rewritten";
   ASSERT_TRUE(WriteFileTagData(d, file));
   EXPECT_EQ(AudioOf(file), ToneMp3());
   EXPECT_EQ(paddingOf(), 1024);
 
   // MaxPaddingSize 0: every save rewrites and writes no padding.
-  WriteTagsOptions.MaxPaddingSize = 0;
+  TestOptions().MaxPaddingSize = 0;
   ASSERT_TRUE(WriteFileTagData(d, file));
   EXPECT_EQ(paddingOf(), 0);
   EXPECT_EQ(AudioOf(file), ToneMp3());
@@ -380,7 +380,7 @@ TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
   EXPECT_TRUE(none2.Title.isEmpty());
 
   // A small tag gets at least 1024 bytes of padding.
-  WriteTagsOptions.MaxPaddingSize = 300;
+  TestOptions().MaxPaddingSize = 300;
   ASSERT_TRUE(WriteFileTagData(d, file));
   EXPECT_EQ(paddingOf(), 1024);
   EXPECT_EQ(AudioOf(file), ToneMp3());

@@ -711,14 +711,14 @@ TEST(Mp4Write, PaddingIsUsedInPlaceAndRenewedOnRewrite)
   QByteArray big = NoisePng(120);
   WriteOk(d, f, &big);
   const qint64 withCover = ReadFileBytes(f).size();
-  WriteTagsOptions.MaxPaddingSize = 10;
-  WriteTagsOptions.OwervriteFileWithBigPadding = false;
+  TestOptions().MaxPaddingSize = 10;
+  TestOptions().OwervriteFileWithBigPadding = false;
   QByteArray none;
   WriteOk(d, f, &none);
   b = ReadFileBytes(f);
   EXPECT_EQ(b.size(), withCover);
   EXPECT_GT(Find(b, "moov/udta/meta/free").Size, big.size());
-  WriteTagsOptions.OwervriteFileWithBigPadding = true;
+  TestOptions().OwervriteFileWithBigPadding = true;
   d.Title = "t";
   WriteOk(d, f);
   b = ReadFileBytes(f);
@@ -806,7 +806,7 @@ TEST(Mp4Xtra, AfterSavingModesAndUntouchedItems)
     EXPECT_EQ(XtraContent(f), "<none>");
 
     // 0: made, holding the rating and the mood.
-    WriteTagsOptions.AfterSavingMp4 = 0;
+    TestOptions().AfterSavingMp4 = 0;
     WriteOk(d, f);
     const QByteArray rating = XtraItem("WM/SharedUserRating", 1,
                                        QByteArray("\0\0\0\x0e\0\x13\x32\0\0\0\0\0\0\0", 14));
@@ -821,9 +821,9 @@ TEST(Mp4Xtra, AfterSavingModesAndUntouchedItems)
       m.FXtraFrameData = XtraItem("WM/Other", 2, Utf16Value("one") + Utf16Value("two")) + m.FXtraFrameData;
       m.ParseXtraFrameData();
       m.BuildXtraFrameData();
-      ASSERT_TRUE(m.SaveToFile());
+      ASSERT_TRUE(m.SaveToFile(TestOptions()));
     }
-    WriteTagsOptions.AfterSavingMp4 = 1;
+    TestOptions().AfterSavingMp4 = 1;
     d.Mood = "Wild";
     d.Rating = 5;
     WriteOk(d, f);
@@ -837,12 +837,12 @@ TEST(Mp4Xtra, AfterSavingModesAndUntouchedItems)
       TMp4File m;
       ASSERT_TRUE(m.LoadFromFile(f));
       m.SetStringByFrameName("mood", QString());
-      ASSERT_TRUE(m.SaveToFile());
+      ASSERT_TRUE(m.SaveToFile(TestOptions()));
       EXPECT_EQ(ReadOk(f).Mood, "Wild");
     }
 
     // 2: emptied where media follows "moov", removed where nothing does.
-    WriteTagsOptions.AfterSavingMp4 = 2;
+    TestOptions().AfterSavingMp4 = 2;
     WriteOk(d, f);
     const QByteArray b = ReadFileBytes(f);
     const TAtom x = Find(b, "moov/udta/Xtra");

@@ -547,7 +547,7 @@ for k, v in m.tags:
     SCOPED_TRACE(f);
     const QString fixture = QString::fromLatin1(f);
     // Old style only, option on: becomes one new-style entry.
-    WriteTagsOptions.UseNewStandardOggCoverArt = true;
+    TestOptions().UseNewStandardOggCoverArt = true;
     QString path = Copy(fixture);
     MutagenSetTags(path, QJsonObject{{"COVERART", QJsonArray{pngB64}}, {"COVERARTMIME", QJsonArray{"image/png"}}});
     TFileTagData d;
@@ -565,7 +565,7 @@ for k, v in m.tags:
     EXPECT_EQ(entries(path), QStringList{pngLine});
 
     // Option off, new style only: converted to the old pair.
-    WriteTagsOptions.UseNewStandardOggCoverArt = false;
+    TestOptions().UseNewStandardOggCoverArt = false;
     ASSERT_TRUE(Write(path, [](TFileTagData&) {}));
     EXPECT_EQ(entries(path), (QStringList{QStringLiteral("COVERARTMIME 9"),
                                           QStringLiteral("COVERART %1").arg(pngB64.size())}));
@@ -573,7 +573,7 @@ for k, v in m.tags:
     EXPECT_EQ(cover, png);
 
     // Two new-style entries: the first is read, replaced and removed; the second stays.
-    WriteTagsOptions.UseNewStandardOggCoverArt = true;
+    TestOptions().UseNewStandardOggCoverArt = true;
     path = Copy(fixture);
     MutagenSetTags(path, QJsonObject{{"METADATA_BLOCK_PICTURE", QJsonArray{blockB64, blockB64}}});
     ASSERT_TRUE(ReadFileTagData(d, path, &cover, true));

@@ -43,14 +43,14 @@ TEST(FileTagData, TrimYearToFourDigits)
 TEST(FileTagData, RatingNamesEndWithLineBreakAndListUnratedLast)
 {
   TOptionsGuard guard;
-  EXPECT_EQ(RatingNamesText(),
+  EXPECT_EQ(RatingNamesText(TWriteTagsOptions()),
             QStringLiteral("1 Star\r\n2 Stars\r\n3 Stars\r\n4 Stars\r\n5 Stars\r\nUnrated\r\n"));
 }
 
 TEST(WriteOptions, Defaults)
 {
   TOptionsGuard guard;
-  const TWriteTagsOptions& o = WriteTagsOptions;
+  const TWriteTagsOptions o;
   EXPECT_EQ(o.CapitalizeConfiguration.size(), 25);
   EXPECT_EQ(o.CapitalizeConfiguration, QStringLiteral("_ ()[]-{}\"&#.1234567890\\/"));
   EXPECT_TRUE(o.AlwaysSaveUnicodeToID3);

@@ -425,8 +425,8 @@ TEST_F(WavFiles, AfterSavingWavDecidesTheInfoList)
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Mode << " " << c.HasInfo << " " << c.ListBeforeId3);
-    WriteTagsOptions.AfterSavingWav = c.Mode;
-    WriteTagsOptions.SaveWavListInfoChunkBeforeId3Chunk = c.ListBeforeId3;
+    TestOptions().AfterSavingWav = c.Mode;
+    TestOptions().SaveWavListInfoChunkBeforeId3Chunk = c.ListBeforeId3;
     const QByteArray original = c.HasInfo ? withInfo : ToneWav();
     const QString file = Put(original);
     TFileTagData d;
@@ -448,8 +448,8 @@ TEST_F(WavFiles, AfterSavingWavDecidesTheInfoList)
   }
 
   // With all nine INFO fields empty the old list goes.
-  WriteTagsOptions.AfterSavingWav = 0;
-  WriteTagsOptions.SaveWavListInfoChunkBeforeId3Chunk = false;
+  TestOptions().AfterSavingWav = 0;
+  TestOptions().SaveWavListInfoChunkBeforeId3Chunk = false;
   const QString file = Put(AppendChunk(ToneWav(), InfoList(InfoItem("INAM", "Old"))));
   TFileTagData d;
   d.Composer = "Only ID3";

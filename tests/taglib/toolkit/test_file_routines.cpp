@@ -1,9 +1,8 @@
-// File routines: the safe rewrite, moves that never replace, the lock query,
-// and the extension dispatch.
+// File routines: the safe rewrite, moves that never replace, and the
+// extension dispatch.
 
 #include "tests/common/test_util.h"
 #include "taglib/music_file.h"
-#include "platform/file_holders.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
 
@@ -213,12 +212,12 @@ TEST(ExtensionDispatch, Table)
       {"/m/x.aif", false, true, false},     {"/m/x.m4b", false, true, false},
   };
   for (const auto& c : cases) {
-    WriteTagsOptions.AddID3v2ToMpg = c.mpg;
-    EXPECT_EQ(FileExtensionInList(c.name, SupportedExtensions()), c.supported) << c.name;
-    EXPECT_EQ(FileExtensionInList(c.name, MpegExtensions()), c.mpeg) << c.name;
+    TestOptions().AddID3v2ToMpg = c.mpg;
+    EXPECT_EQ(FileExtensionInList(c.name, SupportedExtensions(TestOptions())), c.supported) << c.name;
+    EXPECT_EQ(FileExtensionInList(c.name, MpegExtensions(TestOptions())), c.mpeg) << c.name;
   }
-  WriteTagsOptions.AddID3v2ToMpg = false;
-  EXPECT_EQ(SupportedExtensions(), QStringLiteral(".MP1.MP2.MP3.ASF.WMA.WMV.OGG.FLAC.SPX.OPUS"
+  TestOptions().AddID3v2ToMpg = false;
+  EXPECT_EQ(SupportedExtensions(TestOptions()), QStringLiteral(".MP1.MP2.MP3.ASF.WMA.WMV.OGG.FLAC.SPX.OPUS"
                                                  ".M4A.M4P.MP4.M4B.M4V.3GP.M4R.MPC.MP+.APE.OFR.OFS.WV.TTA"
                                                  ".AIFF.AIF.WAV.DSF"));
 }
@@ -249,53 +248,6 @@ TEST(LibraryOperations, ReadOnlyStateSurvivesAnUnsupportedWrite)
   EXPECT_FALSE(WriteFileTagData(d, file));
   EXPECT_FALSE(DeleteFileTags(file));
   EXPECT_TRUE(TagFileIsReadOnly(file));
-}
-
-namespace {
-// Starts a program that holds Path open and waits until the lock query sees it.
-std::unique_ptr<QProcess> StartHolder(const QString& Path, int alreadyHeld)
-{
-  auto p = std::make_unique<QProcess>();
-  p->start(QStringLiteral("tail"), {QStringLiteral("-f"), Path});
-  if (!p->waitForStarted(10000))
-    return nullptr;
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 10000) {
-    const QString apps = GetFileLockingApplications(Path);
-    if (!apps.isEmpty() && apps.split(u';').size() > alreadyHeld)
-      return p;
-    QThread::msleep(20);
-  }
-  return p;
-}
-} // namespace
-
-TEST(LockQuery, NamesEveryProcessThatHoldsTheFile)
-{
-  TTempDir dir;
-  const QString file = dir.File("held.mp3");
-  WriteFileBytes(file, "x");
-  EXPECT_TRUE(GetFileLockingApplications(file).isEmpty());
-  EXPECT_TRUE(GetFileLockingApplications(dir.File("missing.mp3")).isEmpty());
-
-  auto first = StartHolder(file, 0);
-  ASSERT_TRUE(first);
-  QString apps = GetFileLockingApplications(file);
-  EXPECT_TRUE(apps.contains(QStringLiteral("tail"))) << apps.toStdString();
-  EXPECT_TRUE(apps.contains(QString::number(first->processId()))) << apps.toStdString();
-
-  auto second = StartHolder(file, 1);
-  ASSERT_TRUE(second);
-  apps = GetFileLockingApplications(file);
-  EXPECT_EQ(apps.split(u';').size(), 2) << apps.toStdString();
-  EXPECT_TRUE(apps.contains(QString::number(second->processId())));
-
-  for (auto* p : {first.get(), second.get()}) {
-    p->kill();
-    p->waitForFinished();
-  }
-  EXPECT_TRUE(GetFileLockingApplications(file).isEmpty());
 }
 
 TEST(Lytag, CommandsAndErrors)

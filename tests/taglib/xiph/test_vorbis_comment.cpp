@@ -36,7 +36,7 @@ QStringList EntryTexts(const TOGGTagFieldObjects& c)
 TFileTagData Read(std::initializer_list<const char*> Entries)
 {
   TFileTagData d;
-  VorbisCommentsToFileTagData(Comments(Entries), d);
+  VorbisCommentsToFileTagData(Comments(Entries), d, TestOptions());
   return d;
 }
 
@@ -117,8 +117,8 @@ TEST(VorbisCommentFields, ReadRules)
     const TFileTagData d = Read(c.entries);
     EXPECT_EQ(d.*c.field, QString::fromUtf8(c.expected)) << *c.entries.begin();
   }
-  WriteTagsOptions.MapAlbumArtistFrameTo1 = true;
-  WriteTagsOptions.MapLabelFrameToLABEL = true;
+  TestOptions().MapAlbumArtistFrameTo1 = true;
+  TestOptions().MapLabelFrameToLABEL = true;
   EXPECT_EQ(Read({"ALBUM ARTIST=a", "ALBUMARTIST=b"}).AlbumArtist, QStringLiteral("b"));
   EXPECT_EQ(Read({"ORGANIZATION=org", "LABEL=lab"}).LabelTitle, QStringLiteral("lab"));
   EXPECT_EQ(Read({"ORGANIZATION=org"}).LabelTitle, QString());
@@ -156,17 +156,17 @@ TEST(VorbisCommentFields, WriteTrackAndDiscRule)
   TFileTagData d;
   d.TrackNr = QStringLiteral(" 3 / 12 ");
   d.DiscNr = QStringLiteral("1");
-  WriteTagsOptions.SaveVorbisTrackDiscTotalsToItOwnFrames = true;
+  TestOptions().SaveVorbisTrackDiscTotalsToItOwnFrames = true;
   TOGGTagFieldObjects c = Comments({"TRACKTOTAL=99", "DISCTOTAL=5"});
-  FileTagDataToVorbisComments(d, c);
+  FileTagDataToVorbisComments(d, c, TestOptions());
   EXPECT_EQ(c.GetStringAttributeByID("TRACKNUMBER"), QStringLiteral("3"));
   EXPECT_EQ(c.GetStringAttributeByID("TRACKTOTAL"), QStringLiteral("12"));
   EXPECT_EQ(c.GetStringAttributeByID("DISCNUMBER"), QStringLiteral("1"));
   EXPECT_EQ(c.GetStringAttributeByID("DISCTOTAL"), QString());
 
-  WriteTagsOptions.SaveVorbisTrackDiscTotalsToItOwnFrames = false;
+  TestOptions().SaveVorbisTrackDiscTotalsToItOwnFrames = false;
   d.TrackNr = QStringLiteral("3/12");
-  FileTagDataToVorbisComments(d, c);
+  FileTagDataToVorbisComments(d, c, TestOptions());
   EXPECT_EQ(c.GetStringAttributeByID("TRACKNUMBER"), QStringLiteral("3/12"));
   EXPECT_EQ(c.GetStringAttributeByID("TRACKTOTAL"), QString());
 }
@@ -185,7 +185,7 @@ TEST(VorbisCommentFields, WriteKeepsUntouchedEntriesFirstAndSetsSecondaryNamesOn
   d.PartOfACompilation = true;
   TOGGTagFieldObjects c =
       Comments({"ARTIST=A", "MYFIELD=keep", "artist=B", "CONTACT=old", "ENSEMBLE=e", "H2_RATING=1"});
-  FileTagDataToVorbisComments(d, c);
+  FileTagDataToVorbisComments(d, c, TestOptions());
   const QStringList e = EntryTexts(c);
   EXPECT_EQ(e.first(), QStringLiteral("MYFIELD=keep"));
   EXPECT_EQ(e.count(QStringLiteral("ARTIST=A/B")), 1);
@@ -205,7 +205,7 @@ TEST(VorbisCommentFields, WriteKeepsUntouchedEntriesFirstAndSetsSecondaryNamesOn
 
   // Reading back what was written gives the record again.
   TFileTagData back;
-  VorbisCommentsToFileTagData(c, back);
+  VorbisCommentsToFileTagData(c, back, TestOptions());
   EXPECT_EQ(back.Title, d.Title);
   EXPECT_EQ(back.Artist, d.Artist);
   EXPECT_EQ(back.Rating, 4);

@@ -1,7 +1,8 @@
-// The library operations around the format adapters: read-only state, file
+// The program's tag operations around the library's: read-only state, file
 // times, the ID3v1 follow-up, album-artist rules and the error box with Retry.
 
 #include "tests/common/test_util.h"
+#include "core/tagging/tag_operations.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/file_io.h"
 #include "taglib/id3v1/id3v1_tag.h"
@@ -53,28 +54,28 @@ const QByteArray kBrokenId3v2("ID3\x03\x00\x00\x00\x00\x80\x10", 10);
 
 } // namespace
 
-TEST(LibraryOperations, WriteKeepsReadOnlyStateAndFileTimesOnlyWhenAsked)
+TEST(TagOperations, WriteKeepsReadOnlyStateAndFileTimesOnlyWhenAsked)
 {
-  TOptionsGuard options;
   TRecordingReporter reporter;
+  TTagging tagging({}, &reporter);
   TTempDir dir;
   for (bool keepTimes : {false, true}) {
     const QString file = MakeMp3(dir, QStringLiteral("song%1.mp3").arg(keepTimes));
     SetOldTimes(file);
     ASSERT_TRUE(TagSetReadOnly(file, true));
-    WriteTagsOptions.DontChangeFileTime = keepTimes;
+    tagging.Options.DontChangeFileTime = keepTimes;
     TFileTagData d;
     d.Title = QStringLiteral("Title");
-    ASSERT_TRUE(WriteFileTagData(d, file)) << reporter.Messages.join(u'\n').toStdString();
+    ASSERT_TRUE(tagging.Write(d, file)) << reporter.Messages.join(u'\n').toStdString();
     EXPECT_TRUE(TagFileIsReadOnly(file));
     const TTagFileTimes after = TimesOf(file);
     EXPECT_EQ(after.Modification.tv_sec == 1100000000, keepTimes);
     TFileTagData back;
-    ASSERT_TRUE(ReadFileTagData(back, file));
+    ASSERT_TRUE(tagging.Read(back, file));
     EXPECT_EQ(back.Title, QStringLiteral("Title"));
 
     SetOldTimes(file);
-    ASSERT_TRUE(DeleteFileTags(file));
+    ASSERT_TRUE(tagging.Delete(file));
     EXPECT_TRUE(TagFileIsReadOnly(file));
     EXPECT_EQ(TimesOf(file).Modification.tv_sec == 1100000000, keepTimes);
     EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
@@ -82,10 +83,10 @@ TEST(LibraryOperations, WriteKeepsReadOnlyStateAndFileTimesOnlyWhenAsked)
   EXPECT_TRUE(reporter.Messages.isEmpty());
 }
 
-TEST(LibraryOperations, FailedWriteShowsTheBoxRestoresReadOnlyAndRetries)
+TEST(TagOperations, FailedWriteShowsTheBoxRestoresReadOnlyAndRetries)
 {
-  TOptionsGuard options;
   TRecordingReporter reporter;
+  TTagging tagging({}, &reporter);
   reporter.Answers = {TTagErrorAnswer::Retry, TTagErrorAnswer::Ok};
   TTempDir dir;
   const QString file = MakeMp3(dir, QStringLiteral("broken.mp3"), kBrokenId3v2);
@@ -93,22 +94,24 @@ TEST(LibraryOperations, FailedWriteShowsTheBoxRestoresReadOnlyAndRetries)
   ASSERT_TRUE(TagSetReadOnly(file, true));
   TFileTagData d;
   d.Title = QStringLiteral("x");
-  EXPECT_FALSE(WriteFileTagData(d, file));
+  const TTagResult written = tagging.Write(d, file);
+  EXPECT_FALSE(written);
   EXPECT_EQ(reporter.Messages.size(), 2) << "Retry runs the write again";
-  EXPECT_FALSE(LastTagErrorMessage().isEmpty());
+  EXPECT_FALSE(written.Message.isEmpty());
+  EXPECT_EQ(written.Message, reporter.Messages.last());
   EXPECT_TRUE(TagFileIsReadOnly(file));
   EXPECT_EQ(ReadFileBytes(file), before);
 
   reporter.Messages.clear();
   TFileTagData r;
-  EXPECT_FALSE(ReadFileTagData(r, file));
+  EXPECT_FALSE(tagging.Read(r, file));
   EXPECT_EQ(reporter.Messages.size(), 1);
   reporter.Messages.clear();
-  EXPECT_FALSE(ReadFileTagData(r, file, nullptr, true));
+  EXPECT_FALSE(tagging.Read(r, file, nullptr, true));
   EXPECT_TRUE(reporter.Messages.isEmpty()) << "a silent read shows nothing";
 }
 
-TEST(LibraryOperations, Id3v1FollowUpByPolicy)
+TEST(TagOperations, Id3v1FollowUpByPolicy)
 {
   struct Case {
     int policy;
@@ -123,8 +126,8 @@ TEST(LibraryOperations, Id3v1FollowUpByPolicy)
       {0, false, "x", true, 0},
   };
   for (const Case& c : cases) {
-    TOptionsGuard options;
     TRecordingReporter reporter;
+    TTagging tagging({}, &reporter);
     TTempDir dir;
     const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
     if (c.hadV1) {
@@ -133,12 +136,12 @@ TEST(LibraryOperations, Id3v1FollowUpByPolicy)
       v1.TrackNr = 1;
       ASSERT_TRUE(WriteId3v1Tag(file, v1));
     }
-    WriteTagsOptions.AfterSavingID3v2 = c.policy;
+    tagging.Options.AfterSavingID3v2 = c.policy;
     TFileTagData d;
     d.Title = QStringLiteral("New");
     d.Comment = QStringLiteral("Comment");
     d.TrackNr = c.track;
-    ASSERT_TRUE(WriteFileTagData(d, file));
+    ASSERT_TRUE(tagging.Write(d, file));
     EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("ID3v2.3"));
     TId3v1Tag v1;
     ReadId3v1Tag(file, v1);
@@ -151,32 +154,32 @@ TEST(LibraryOperations, Id3v1FollowUpByPolicy)
   }
 }
 
-TEST(LibraryOperations, Id3v1FollowUpCanKeepTheComment)
+TEST(TagOperations, Id3v1FollowUpCanKeepTheComment)
 {
-  TOptionsGuard options;
+  TTagging tagging;
   TTempDir dir;
   const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
   TId3v1Tag v1;
   v1.Comment = QStringLiteral("Old comment");
   ASSERT_TRUE(WriteId3v1Tag(file, v1));
-  WriteTagsOptions.AutoUpdateID3v1TagButNotComment = true;
+  tagging.Options.AutoUpdateID3v1TagButNotComment = true;
   TFileTagData d;
   d.Comment = QStringLiteral("New comment");
-  ASSERT_TRUE(WriteFileTagData(d, file));
+  ASSERT_TRUE(tagging.Write(d, file));
   ReadId3v1Tag(file, v1);
   EXPECT_EQ(v1.Comment, QStringLiteral("Old comment"));
 
   // Deleting removes the ID3v1 tag too, unless told otherwise.
-  WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = false;
-  ASSERT_TRUE(DeleteFileTags(file));
+  tagging.Options.DeleteID3v1WhenDeletingID3v2 = false;
+  ASSERT_TRUE(tagging.Delete(file));
   ReadId3v1Tag(file, v1);
   EXPECT_TRUE(v1.TagExist);
-  WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = true;
-  ASSERT_TRUE(DeleteFileTags(file));
+  tagging.Options.DeleteID3v1WhenDeletingID3v2 = true;
+  ASSERT_TRUE(tagging.Delete(file));
   EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
 }
 
-TEST(LibraryOperations, AlbumArtistRulesAndYearTrimOnWrite)
+TEST(TagOperations, AlbumArtistRulesAndYearTrimOnWrite)
 {
   struct Case {
     bool copy, always, various, compilation;
@@ -194,30 +197,31 @@ TEST(LibraryOperations, AlbumArtistRulesAndYearTrimOnWrite)
   TTempDir dir;
   const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
   for (const Case& c : cases) {
-    TOptionsGuard options;
-    WriteTagsOptions.CopyArtistToAlbumArtistOnSave = c.copy;
-    WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave = c.always;
-    WriteTagsOptions.AutoSetAlbumArtistToVariousArtists = c.various;
+    TTagging tagging;
+    tagging.Options.CopyArtistToAlbumArtistOnSave = c.copy;
+    tagging.Options.AlwaysCopyArtistToAlbumArtistOnSave = c.always;
+    tagging.Options.AutoSetAlbumArtistToVariousArtists = c.various;
     TFileTagData d;
     d.Artist = QStringLiteral("Artist");
     d.AlbumArtist = c.albumArtist;
     d.PartOfACompilation = c.compilation;
     d.Year = QStringLiteral("2004-05-17");
-    ASSERT_TRUE(WriteFileTagData(d, file));
+    ASSERT_TRUE(tagging.Write(d, file));
     EXPECT_EQ(d.AlbumArtist, c.expect);
     EXPECT_EQ(d.Year, QStringLiteral("2004"));
     TFileTagData back;
-    ASSERT_TRUE(ReadFileTagData(back, file));
+    ASSERT_TRUE(tagging.Read(back, file));
     EXPECT_EQ(back.AlbumArtist.trimmed(), c.expect.trimmed());
   }
 }
 
-TEST(LibraryOperations, DeletingAnUntaggedMp3Succeeds)
+TEST(TagOperations, DeletingAnUntaggedMp3Succeeds)
 {
   TRecordingReporter reporter;
+  TTagging tagging({}, &reporter);
   TTempDir dir;
   const QString file = MakeMp3(dir, QStringLiteral("plain.MP3"));
-  EXPECT_TRUE(DeleteFileTags(file));
+  EXPECT_TRUE(tagging.Delete(file));
   EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
   EXPECT_TRUE(reporter.Messages.isEmpty());
 }

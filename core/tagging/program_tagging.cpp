@@ -1,0 +1,7 @@
+#include "core/tagging/program_tagging.h"
+
+TTagging& ProgramTagging()
+{
+  static TTagging tagging;
+  return tagging;
+}

@@ -1,0 +1,161 @@
+#include "core/tagging/tag_operations.h"
+
+#include "core/covers/cover_resize.h"
+#include "platform/file_holders.h"
+#include "taglib/format_registry.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/tag_error.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace {
+
+// The ID3v1 tag that follows an MPEG or APE write, by policy: 0 always
+// written, 1 updated when the file has one, 2 removed, anything else left.
+void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, int Policy,
+                           const TWriteTagsOptions& Options, bool& Result)
+{
+  TId3v1Tag v1;
+  ReadId3v1Tag(FileName, v1);
+  if (Policy == 0 || (Policy == 1 && v1.TagExist)) {
+    v1.Title = Data.Title;
+    v1.Artist = Data.Artist;
+    v1.Album = Data.Album;
+    v1.Year = Data.Year;
+    v1.Genre = Data.Genre;
+    if (!Options.AutoUpdateID3v1TagButNotComment)
+      v1.Comment = Data.Comment;
+    QString track = Data.TrackNr;
+    const qsizetype slash = track.indexOf(u'/');
+    if (slash >= 0)
+      track.truncate(slash);
+    bool ok = false;
+    const int n = track.trimmed().toInt(&ok);
+    // The field holds one byte; a number it cannot hold is no track number.
+    v1.TrackNr = ok && n >= 1 && n <= 255 ? quint8(n) : 0;
+    if (Result)
+      Result = WriteId3v1Tag(FileName, v1);
+  } else if (Policy == 2) {
+    DeleteId3v1Tag(FileName);
+  }
+}
+
+// Runs fn; a failure it throws becomes the outcome's message.
+TTagResult Guarded(const std::function<void(TTagResult&)>& Fn, TTagResult Outcome)
+{
+  try {
+    Fn(Outcome);
+    return Outcome;
+  } catch (const ETagError& e) {
+    Outcome.Message = e.Message();
+  } catch (const std::exception& e) {
+    Outcome.Message = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    Outcome.Message = QStringLiteral("Unknown error");
+  }
+  Outcome.Ok = false;
+  return Outcome;
+}
+
+// Clears the read-only state for the length of a write and puts it back on
+// every way out.
+class TReadOnlyGuard {
+public:
+  explicit TReadOnlyGuard(const QString& FileName) : FFileName(FileName)
+  {
+    FWasReadOnly = TagFileIsReadOnly(FileName);
+    if (FWasReadOnly)
+      TagSetReadOnly(FileName, false);
+  }
+  ~TReadOnlyGuard() { Restore(); }
+  void Restore()
+  {
+    if (FWasReadOnly)
+      TagSetReadOnly(FFileName, true);
+    FWasReadOnly = false;
+  }
+
+private:
+  QString FFileName;
+  bool FWasReadOnly = false;
+};
+
+// Runs one change of a file with its read-only state lifted, its times kept
+// when the user asked for that, and on failure the error box with Retry.
+TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Options, TTagErrorReporter* Reporter,
+                         const std::function<TTagResult()>& Change, const std::function<TTagResult()>& Retry)
+{
+  TReadOnlyGuard readOnly(FileName);
+  TTagFileTimes times;
+  const bool haveTimes = Options.DontChangeFileTime && TagGetFileTimes(FileName, times);
+  TTagResult result = Change();
+  if (result.Message.isEmpty()) {
+    if (result.Ok && haveTimes)
+      TagSetFileTimes(FileName, times);
+    return result;
+  }
+  readOnly.Restore();
+  result.Message = WithLockingApplications(result.Message, FileName);
+  if (Reporter && Reporter->ShowWriteError(result.Message) == TTagErrorAnswer::Retry)
+    return Retry();
+  return result;
+}
+
+} // namespace
+
+QString WithLockingApplications(const QString& Message, const QString& FileName)
+{
+  const QString apps = GetFileLockingApplications(FileName);
+  if (apps.isEmpty())
+    return Message;
+  return Message + QStringLiteral("\r\n\r\n") +
+         QCoreApplication::translate("orvMusicFilesLibrary", "File is locked by application(s): %1").arg(apps);
+}
+
+TTagResult TTagging::Read(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream, bool Silent,
+                          TId3v1Tag* Id3v1) const
+{
+  QByteArray scratch;
+  TTagResult result = ReadFileTagData(Data, FileName, CoverStream ? *CoverStream : scratch, Options, Id3v1);
+  if (!result.Ok && !result.Message.isEmpty() && !Silent && Reporter)
+    Reporter->ShowReadError(result.Message);
+  if (Options.AutoTrimYearFrame)
+    TrimYearToFourDigits(Data.Year);
+  return result;
+}
+
+TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArray* CoverStream) const
+{
+  const TWriteTagsOptions& o = Options;
+  if (o.AlwaysCopyArtistToAlbumArtistOnSave)
+    Data.AlbumArtist = Data.Artist;
+  else if (o.CopyArtistToAlbumArtistOnSave && Data.AlbumArtist.trimmed().isEmpty())
+    Data.AlbumArtist = Data.Artist;
+  if (o.AutoSetAlbumArtistToVariousArtists && Data.PartOfACompilation)
+    Data.AlbumArtist = QStringLiteral("Various Artists");
+  if (o.ResizeBigCoverArtWhenAdding && CoverStream)
+    ResizeCoverArtStream(*CoverStream, o.MaxCoverArtDimension, o.CoverArtJpegQuality, o.ConvertCoverArtToJpeg);
+  if (o.AutoTrimYearFrame)
+    TrimYearToFourDigits(Data.Year);
+
+  const TGroup group = GroupOf(FileName, o);
+  return RunFileChange(
+      FileName, o, Reporter,
+      [&] {
+        TTagResult result = WriteFileTagData(Data, FileName, CoverStream, o);
+        if (!result.Message.isEmpty() || (group != TGroup::Mpeg && group != TGroup::Ape))
+          return result;
+        const int policy = group == TGroup::Mpeg ? o.AfterSavingID3v2 : o.AfterSavingAPE;
+        return Guarded([&](TTagResult& r) { UpdateId3v1AfterWrite(Data, FileName, policy, o, r.Ok); }, result);
+      },
+      [&] { return Write(Data, FileName, CoverStream); });
+}
+
+TTagResult TTagging::Delete(const QString& FileName) const
+{
+  return RunFileChange(
+      FileName, Options, Reporter, [&] { return DeleteFileTags(FileName, Options); },
+      [&] { return Delete(FileName); });
+}
