@@ -7,12 +7,14 @@ BUILD_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins libqt6svg6 libgl-dev
+  adwaita-icon-theme
   zlib1g-dev libcurl4-openssl-dev libcrypto++-dev qtkeychain-qt6-dev
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   python3 python3-mutagen python3-pil python3-cryptography
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
+  desktop-file-utils
 )
 
 want=("${BUILD_PACKAGES[@]}")

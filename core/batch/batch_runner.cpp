@@ -128,6 +128,7 @@ void TBatchFrame::SaveTagsToSelectedFiles(const TTagPanelValues& Values)
   }
   SetProgress(0);
   FModel.FillFoldersInfo();
+  FModel.FilesChanged();
   BusyNo();
 }
 
@@ -172,6 +173,7 @@ void TBatchFrame::RemoveTagsFromSelectedFiles()
   if (Host)
     Host->ReLoadFileCoverArt();
   FModel.FillFoldersInfo();
+  FModel.FilesChanged();
 }
 
 std::optional<TPasteKeepFields> TBatchFrame::PasteChoice(int FilesCount)
@@ -204,8 +206,11 @@ bool TBatchFrame::PasteTag(TFileListNode* Target, const TTagClipboard& Clipboard
   if (!keep)
     return false;
   const bool written = PasteInto(Target, Clipboard, *keep);
-  if (written && Host)
-    Host->ReLoadFileCoverArt();
+  if (written) {
+    FModel.FilesChanged();
+    if (Host)
+      Host->ReLoadFileCoverArt();
+  }
   return written;
 }
 
@@ -237,5 +242,6 @@ void TBatchFrame::PasteTagToSelectedFiles(const TTagClipboard& Clipboard, bool& 
   if (Host)
     Host->ReLoadFileCoverArt();
   FModel.FillFoldersInfo();
+  FModel.FilesChanged();
   BusyNo();
 }

@@ -79,6 +79,10 @@ private:
   QSet<QString> FUpper;
 };
 
+// The one message after a load that met files it could not read: each file
+// by name with its reason (at most MaxShown, then how many more).
+QString ReadFailuresSummary(const QList<QPair<QString, QString>>& Failures, int MaxShown = 20);
+
 // The history of listed folders: Folder moves to the top, at most 21 entries.
 void UpdateFolderHistory(QStringList& History, const QString& Folder);
 
@@ -114,7 +118,10 @@ public:
   // Makes the progress window of a load; nullptr from it means it could not be made.
   std::function<std::unique_ptr<TFileListProgress>()> ProgressFactory;
   // Reads one file's tag; ReadFileTagData by default (tests may replace it).
+  // A reader that fails with a reason puts it in LastReadError (cleared
+  // before each read); the row then shows it could not be read.
   std::function<bool(TFileTagData&, const QString&)> ReadTag;
+  QString LastReadError;
   // Lets the progress window take input; QCoreApplication::processEvents by default.
   std::function<void()> ProcessEvents;
   TFileListTextOptions TextOptions;
@@ -183,6 +190,14 @@ public:
   void UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTagData, TFileListNode* Node,
                                     const QByteArray* AImageStream);
   void RefreshNode(TFileListNode* Node);
+  // Files were written or re-read: counts, totals and sizes are told again.
+  void FilesChanged();
+  // The files of the last load or re-read that could not be read, with why.
+  struct TReadFailure {
+    QString FileName;
+    QString Reason;
+  };
+  const QList<TReadFailure>& ReadFailures() const { return FReadFailures; }
 
   QIcon IconFor(int ImageIndex) const;
 
@@ -218,6 +233,7 @@ private:
   void Pump();
   int IconIndexForFile(const QString& FileName);
   void Notify();
+  void ReportReadFailures();
 
   std::unique_ptr<TFileListNode> FRoot;
   QString FInternalCurrentFolder;
@@ -240,5 +256,6 @@ private:
   TExtensionSet FExtensions;
   TExtensionSet FId3v1Extensions;
   QList<QIcon> FIcons;
+  QList<TReadFailure> FReadFailures;
   QHash<QString, int> FIconByExtension;
 };

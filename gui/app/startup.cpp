@@ -8,7 +8,9 @@
 #include "gui/app/language.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/common/theme_icons.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -95,16 +97,19 @@ int RunProgram(int argc, char** argv)
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
   QApplication::setApplicationVersion(QStringLiteral("3.9.14"));
+  // The desktop entry "lyrano.desktop" and its icon (installed by cmake --install).
+  QGuiApplication::setDesktopFileName(QStringLiteral("lyrano"));
+  UseThemeIconsWithFallback();
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lyrano")));
   TMessageBoxTagErrorReporter reporter;
   SetTagErrorReporter(&reporter);
   InitInterfaceLanguage();
   int code = 0;
   std::unique_ptr<TFormMain> form;
   try {
-    QStringList args = QApplication::arguments().mid(1);
-    if (args.size() > 1)
-      args = args.mid(0, 1);
-    form = RunStartupSequence(args);
+    // Every argument goes to the start: one path opens it, more than one
+    // are all ignored (and still keep the specific start folder out).
+    form = RunStartupSequence(QApplication::arguments().mid(1));
     code = app.exec();
   } catch (const std::exception& e) {
     OrvlMessageDlg(QApplication::translate("TFormMain", "Initialization error") + QStringLiteral("\n") +
