@@ -204,6 +204,11 @@ TMusicFilesModel::TMusicFilesModel(QObject* Parent)
     TReasonCatcher catcher;
     const bool ok = ReadFileTagData(Data, FileName, nullptr, false);
     LastReadError = catcher.Reason;
+    // A file that holds neither a tag nor a stream with a rate is no music
+    // file whatever its name says (a text file named ".mp3").
+    const TFileProperties& p = Data.FileProperties;
+    if (LastReadError.isEmpty() && !Data.TagExists && p.Samplerate == 0 && p.Bitrate == 0 && p.Duration == 0)
+      LastReadError = tr("No audio stream found in the file.");
     return ok;
   };
   ProcessEvents = [] {

@@ -186,7 +186,6 @@ TEST(MainRoad, AFolderTypedIntoTheAddressBoxOpensOnEnter)
   TPrivateSettings settings;
   TTempDir dir;
   QDir().mkpath(dir.File("first"));
-  WriteFileBytes(dir.File("first/a.mp3"), QByteArray());
   QDir().mkpath(dir.File("second"));
   std::unique_ptr<TFormMain> form = StartOn(dir.File("first"));
   auto* box = form->findChild<TAddressComboBox*>(QStringLiteral("ExplorerComboBox"));
@@ -301,14 +300,12 @@ TEST(MainRoad, DamagedFilesLoadWithoutABoxEachAndOneSummaryNamesThem)
       EXPECT_TRUE(m->IndexOf(n).data(Qt::ToolTipRole).toString().contains(n->Data.ReadError));
       EXPECT_TRUE(m->IndexOf(n).data(Qt::BackgroundRole).isValid());
     }
-  // At most one summary, and it names every file that could not be read.
-  EXPECT_LE(watcher.Texts.size(), 1) << watcher.Texts.join("\n---\n").toStdString();
-  if (!unreadable.isEmpty()) {
-    ASSERT_EQ(watcher.Texts.size(), 1);
-    for (const QString& name : unreadable)
-      EXPECT_TRUE(watcher.Texts[0].contains(name)) << name.toStdString();
-  }
-  EXPECT_TRUE(unreadable.contains("text.mp3")) << unreadable.join(", ").toStdString();
+  // One summary, after the load, naming every file that could not be read.
+  unreadable.sort();
+  EXPECT_EQ(unreadable, QStringList({"empty.mp3", "text.mp3"}));
+  ASSERT_EQ(watcher.Texts.size(), 1) << watcher.Texts.join("\n---\n").toStdString();
+  for (const QString& name : unreadable)
+    EXPECT_TRUE(watcher.Texts[0].contains(name)) << name.toStdString();
   EXPECT_FALSE(unreadable.contains("good.mp3"));
   form.reset();
   SetTagErrorReporter(previous);
