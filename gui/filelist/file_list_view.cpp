@@ -1,6 +1,7 @@
 #include "gui/filelist/file_list_view.h"
 
 #include "gui/filelist/load_progress_dialog.h"
+#include "gui/common/theme_icons.h"
 #include "gui/widgets/tree_lines.h"
 #include "core/settings/settings_store.h"
 
@@ -52,6 +53,7 @@ constexpr int LyricsPictureWidth = 30;
 TMusicFilesList::TMusicFilesList(QWidget* Parent)
     : QTreeView(Parent), FModel(new TMusicFilesModel(this)), FHeaderPopupMenu(new QMenu(this))
 {
+  UseThemeIconsWithFallback(); // the header pictures and the folder icons
   setModel(FModel);
   setItemDelegate(new TSelectionPaintDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);

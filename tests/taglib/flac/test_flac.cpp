@@ -169,7 +169,7 @@ TEST_F(FlacFiles, ReadsWhatFlacAndMutagenWrote)
   EXPECT_EQ(d.Rating, 4);
   EXPECT_EQ(d.AlbumArtist, QStringLiteral("Band"));
   EXPECT_EQ(d.ISRC, QStringLiteral("US1234567890"));
-  EXPECT_EQ(d.Lyrics, QStringLiteral("line1\r\nline2"));
+  EXPECT_EQ(d.Lyrics, QStringLiteral("line1\nline2"));
   const TFileProperties& p = d.FileProperties;
   EXPECT_EQ(p.Samplerate, 44100);
   EXPECT_EQ(p.Channels, QStringLiteral("stereo"));

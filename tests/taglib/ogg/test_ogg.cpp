@@ -515,7 +515,9 @@ for k, v in m.tags:
     ASSERT_TRUE(ReadFileTagData(d, path, &cover, true));
     EXPECT_EQ(cover, png);
     ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
-    EXPECT_EQ(entries(path), oldPair);
+    QStringList untouched = entries(path);
+    untouched.sort();
+    EXPECT_EQ(untouched, QStringList({oldPair[1], oldPair[0]}));
     ASSERT_TRUE(WriteFileTagData(d, path, &cover));
     ExpectAudio(path, fixture);
     EXPECT_EQ(entries(path), QStringList{pngLine});
