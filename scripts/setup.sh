@@ -9,10 +9,11 @@ BUILD_PACKAGES=(
   qt6-image-formats-plugins libqt6svg6 libgl-dev
   adwaita-icon-theme
   zlib1g-dev libcurl4-openssl-dev libcrypto++-dev qtkeychain-qt6-dev
+  libxlsxwriter-dev libfreexl-dev libminizip-dev
 )
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev
-  python3 python3-mutagen python3-pil python3-cryptography
+  libgtest-dev libgmock-dev dbus-daemon
+  python3 python3-mutagen python3-pil python3-cryptography python3-openpyxl python3-xlrd python3-xlwt
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
   desktop-file-utils
 )

@@ -12,5 +12,7 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# Fixtures shared by the test programs are made once per run.
+rm -rf "$build/test-fixtures"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -4,13 +4,25 @@
 //   lytag write FILE Name=Value... set fields and write (Cover=PATH, Cover=)
 //   lytag delete FILE              remove the file's tags
 //   lytag bench DIR                read every supported file under DIR
+//   lytag rename MASK FILE...      the new path the mask gives each file (nothing is renamed)
+//   lytag name-to-tag MASK FILE... the fields the mask cuts from each name (nothing is written)
+//   lytag export csv|tsv|html|xml OUT FILE...
+//                                  the tag list of the files exported with
+//                                  every export-data item, as the export window writes it
 
+#include "core/rename/mask_language.h"
+#include "core/rename/name_to_tag.h"
+#include "taglib/id3v1/id3v1_tag.h"
+#include "core/export/export_file.h"
+#include "core/export/text_export.h"
+#include "core/util/file_utils.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -223,9 +235,109 @@ int Bench(const QString& dir)
   return 0;
 }
 
+int Rename(const QString& mask, const QStringList& files, TStderrReporter& reporter)
+{
+  int rc = 0;
+  int nr = 0;
+  TFileNameFormatterOptions options;
+  options.SelectedFilesCount = int(files.size());
+  for (const QString& file : files) {
+    reporter.Last.clear();
+    TTreeData row;
+    row.IsFile = true;
+    row.FullFileName = QFileInfo(file).absoluteFilePath();
+    row.FileName = QFileInfo(file).fileName();
+    QJsonObject line{{QStringLiteral("path"), file}};
+    ++nr;
+    if (!QFileInfo(file).isFile()) {
+      line[QStringLiteral("error")] = QStringLiteral("no such file");
+      rc = 1;
+      PrintLine(line);
+      continue;
+    }
+    ReadFileTagData(row.FileTagData, row.FullFileName, nullptr, true);
+    if (HasId3v1Extension(row.FileName))
+      ReadId3v1Tag(row.FullFileName, row.Id3v1Tag);
+    const QString result = GetNewFilenameForNode(row, nr, mask, options);
+    if (result == RenameFailureText()) {
+      line[QStringLiteral("error")] = result;
+      rc = 1;
+    } else {
+      line[QStringLiteral("new")] = result;
+    }
+    PrintLine(line);
+  }
+  return rc;
+}
+
+int Export(const QString& format, const QString& out, const QStringList& files, TStderrReporter& reporter)
+{
+  std::vector<TExportRow> rows;
+  int rc = 0;
+  for (const QString& file : files) {
+    reporter.Last.clear();
+    TExportRow row;
+    row.FullFileName = file;
+    QByteArray cover;
+    if (!FileExtensionInList(file, SupportedExtensions()) ||
+        (ReadFileTagData(row.FileTagData, file, &cover, true), !reporter.Last.isEmpty())) {
+      Fail(QStringLiteral("%1: %2").arg(file, reporter.Last.isEmpty() ? QStringLiteral("unsupported file type")
+                                                                       : reporter.Last));
+      rc = 1;
+      continue;
+    }
+    QDateTime created, modified;
+    if (GetFileTimes(created, modified, file)) {
+      row.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
+      row.FileLastWriteTime = modified.toMSecsSinceEpoch();
+    }
+    rows.push_back(row);
+  }
+  std::optional<QByteArray> content;
+  if (format == u"csv")
+    content = BuildCsvExport(rows, AllExportItems());
+  else if (format == u"tsv")
+    content = BuildTabTextExport(rows, AllExportItems());
+  else if (format == u"html")
+    content = BuildHtmlExport(rows, false);
+  else if (format == u"xml")
+    content = BuildXmlExport(rows, AllExportItems());
+  else {
+    Fail(QStringLiteral("unknown export format: %1").arg(format));
+    return 2;
+  }
+  QString error;
+  if (!content || !SaveExportFile(out, *content, &error)) {
+    Fail(error);
+    return 1;
+  }
+  return rc;
+}
+
+int NameToTag(const QString& mask, const QStringList& files)
+{
+  if (mask.trimmed().isEmpty()) {
+    Fail(QStringLiteral("empty mask"));
+    return 1;
+  }
+  for (const QString& file : files) {
+    TFileTagData parsed;
+    GetTagInfoFromFileName(parsed, QFileInfo(file).absoluteFilePath(), mask, true);
+    QJsonObject line{{QStringLiteral("path"), file}};
+    for (const TNameToTagField& f : NameToTagFields())
+      if (mask.contains(QLatin1String(f.Code)))
+        for (const TTagTextField& t : TagTextFields())
+          if (t.Member == f.Member)
+            line[QString::fromLatin1(t.Name)] = parsed.*f.Member;
+    PrintLine(line);
+  }
+  return 0;
+}
+
 int Usage()
 {
-  Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR"));
+  Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR | "
+                      "rename MASK FILE... | name-to-tag MASK FILE... | export csv|tsv|html|xml OUT FILE..."));
   return 2;
 }
 
@@ -248,5 +360,11 @@ int main(int argc, char** argv)
     return Delete(args[1], reporter);
   if (cmd == u"bench" && args.size() == 2)
     return Bench(args[1]);
+  if (cmd == u"rename" && args.size() >= 3)
+    return Rename(args[1], args.mid(2), reporter);
+  if (cmd == u"name-to-tag" && args.size() >= 3)
+    return NameToTag(args[1], args.mid(2));
+  if (cmd == u"export" && args.size() >= 3)
+    return Export(args[1], args[2], args.mid(3), reporter);
   return Usage();
 }

@@ -1691,3 +1691,22 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
     ReadCoverImageProperties(AImageStream, d.FileTagData.CoverImageProperties);
   RefreshNode(Node);
 }
+
+void TMusicFilesModel::RemoveFileRow(TFileListNode* Node)
+{
+  if (!Node || !Node->IsFile() || !Node->Parent)
+    return;
+  TFileListNode* parent = Node->Parent;
+  const QModelIndex parentIndex = parent == FRoot.get() ? QModelIndex() : IndexOf(parent);
+  const bool shown = !Node->Hidden && (parent == FRoot.get() || parentIndex.isValid());
+  if (shown)
+    beginRemoveRows(parentIndex, Node->ShownRow, Node->ShownRow);
+  auto& ch = parent->Children;
+  ch.erase(ch.begin() + Node->ChildIndex);
+  Reindex(parent);
+  if (shown)
+    endRemoveRows();
+  if (FTotalFiles > 0)
+    --FTotalFiles;
+  FSelectedFilesCount = -1;
+}

@@ -198,6 +198,9 @@ public:
     QString Reason;
   };
   const QList<TReadFailure>& ReadFailures() const { return FReadFailures; }
+  // Takes a file row out of the list (a renamed file that left the listed
+  // folder); Node is gone afterwards.
+  void RemoveFileRow(TFileListNode* Node);
 
   QIcon IconFor(int ImageIndex) const;
 

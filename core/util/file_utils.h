@@ -15,7 +15,6 @@
 #include <array>
 #include <optional>
 
-class QWidget;
 
 // The program was written for several generations of one desktop system and
 // asks these flags where they differ; every facility they guard exists here.

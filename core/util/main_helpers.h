@@ -10,11 +10,6 @@
 #include <array>
 #include <functional>
 
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QTextEdit;
-class QWidget;
 
 // "DSD64", "DSD128", "DSD256" for the three DSD rates; else kHz, without
 // decimals for whole kHz and with one decimal (the user's separator) otherwise.

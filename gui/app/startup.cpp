@@ -1,5 +1,7 @@
 #include "gui/app/startup.h"
 
+#include "platform/file_manager_integration.h"
+
 #include "gui/main_window/main_window.h"
 #include "gui/app/splash_screen.h"
 #include "core/util/main_helpers.h"
@@ -107,9 +109,14 @@ int RunProgram(int argc, char** argv)
   int code = 0;
   std::unique_ptr<TFormMain> form;
   try {
-    // Every argument goes to the start: one path opens it, more than one
-    // are all ignored (and still keep the specific start folder out).
-    form = RunStartupSequence(QApplication::arguments().mid(1));
+    QStringList args = QApplication::arguments().mid(1);
+    // A file manager passes the whole selection; it comes down to one path
+    // by the rules of "Open in Lyrano" (none when nothing in it is music).
+    if (args.size() > 1) {
+      const QString target = ChooseTargetPath(args);
+      args = target.isEmpty() ? QStringList() : QStringList{target};
+    }
+    form = RunStartupSequence(args);
     code = app.exec();
   } catch (const std::exception& e) {
     OrvlMessageDlg(QApplication::translate("TFormMain", "Initialization error") + QStringLiteral("\n") +

@@ -1,5 +1,10 @@
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_editor_commands.h"
+
+#include "platform/file_manager_integration.h"
+#include "gui/main_window/export_commands.h"
 #include "gui/main_window/tag_commands.h"
+#include "gui/main_window/rename_commands.h"
 
 #include "gui/widgets/check_group_box.h"
 #include "gui/navigation/folder_navigator.h"
@@ -103,7 +108,11 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   UseThemeIconsWithFallback();
   CreateControls();
   CreateMenus();
+  new TTagEditorCommands(this);
   CreateNavigationAndViewCommands();
+  CreatePlayerCommands();
+  CreateToolCommands();
+  new TExportCommands(this, MusicFilesList); // Find, Export/Import
   CreateMainAndHelpToolbars();
   AssignCommandIcons();
 
@@ -120,6 +129,10 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   Options.WriteOptions = WriteTagsOptions; // the rating texts stay as they are
   const TMainFormSettingsEnv env = SettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
+  // "Open in Lyrano" in the file manager follows the option; the portable
+  // edition leaves the user's folders alone.
+  if (!env.Portable)
+    UpdateFileManagerIntegration(Options.ShowShellExt, env.ExeName);
 
   MusicFilesList->LoadHeaderSections(ProgramSettings);
   FillSecondSortMenu();
@@ -221,37 +234,8 @@ void TFormMain::CreateControls()
   PageControl = new QTabWidget(DockablePanelToolsBar);
   PageControl->setObjectName(QStringLiteral("PageControl"));
 
-  auto* rename = new QWidget(PageControl);
-  auto* rl = new QGridLayout(rename);
-  ComboBoxRenameFileNameMask = new QComboBox(rename);
-  ComboBoxRenameFileNameMask->setEditable(true);
-  EditRenameResultPreview = new QLineEdit(rename);
-  EditRenameResultPreview->setReadOnly(true);
-  CheckBoxReplaceSpaces = new QCheckBox(tr("Replace spaces with underscores"), rename);
-  RadioGroupRenameFilesCase = new TOrvlCheckRadioGroup(tr("Case:"), rename);
-  rl->addWidget(new QLabel(tr("File name mask:"), rename), 0, 0);
-  rl->addWidget(ComboBoxRenameFileNameMask, 0, 1);
-  rl->addWidget(EditRenameResultPreview, 1, 1);
-  rl->addWidget(CheckBoxReplaceSpaces, 2, 1);
-  rl->addWidget(RadioGroupRenameFilesCase, 0, 2, 3, 1);
-  PageControl->addTab(rename, tr("Rename Files (F4)"));
-
-  CreateTagPanel(); // the "Multi File Tag Editor (Ctrl+F4)" tab
-
-  auto* fileToTag = new QWidget(PageControl);
-  auto* ftl = new QGridLayout(fileToTag);
-  ComboBoxFileToTagFileNameMask = new QComboBox(fileToTag);
-  ComboBoxFileToTagFileNameMask->setEditable(true);
-  EditFileToTagResultPreview = new QLineEdit(fileToTag);
-  EditFileToTagResultPreview->setReadOnly(true);
-  CheckBoxReplaceUnderscores = new QCheckBox(tr("Replace underscores with spaces"), fileToTag);
-  RadioGroupFileToTagCase = new TOrvlCheckRadioGroup(tr("Case:"), fileToTag);
-  ftl->addWidget(new QLabel(tr("File name mask:"), fileToTag), 0, 0);
-  ftl->addWidget(ComboBoxFileToTagFileNameMask, 0, 1);
-  ftl->addWidget(EditFileToTagResultPreview, 1, 1);
-  ftl->addWidget(CheckBoxReplaceUnderscores, 2, 1);
-  ftl->addWidget(RadioGroupFileToTagCase, 0, 2, 3, 1);
-  PageControl->addTab(fileToTag, tr("Get Tags from File Name (Shift+F4)"));
+  CreateTagPanel();    // the "Multi File Tag Editor (Ctrl+F4)" tab
+  CreateRenamePages(); // the rename and tags-from-file-name tabs on both sides of it (rename_commands.cpp)
 
   for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
     g->SetItems(CaseItems());
@@ -309,6 +293,7 @@ void TFormMain::CreateMenus()
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addActions({FTagCommands->actFile_CopyTag, FTagCommands->actFile_PasteTag,
                     FTagCommands->actFile_PasteTagToSelected});
+  FRenameCommands->AddMenus(menuBar(), file); // "Rename Folder", "Rename Actions"
   file->addSeparator();
   actFile_Close = file->addAction(tr("&Close"));
   actFile_Close->setObjectName(QStringLiteral("actFile_Close"));
@@ -362,8 +347,10 @@ void TFormMain::CreateMainAndHelpToolbars()
     tbxSubmenuToolbars->addActions({ToolbarMain->toggleViewAction(), DockablePanelToolsBar->toggleViewAction(),
                                     ToolbarHelp->toggleViewAction(), FViewCommands->ToolbarMode->toggleViewAction(),
                                     FNavigator->ToolbarAddress->toggleViewAction(),
-                                    FViewCommands->ToolbarFilters->toggleViewAction(),
-                                    DockablePanelFolderCover->toggleViewAction(),
+                                    FViewCommands->ToolbarFilters->toggleViewAction()});
+    if (FRenameCommands && FRenameCommands->ToolbarActions)
+      tbxSubmenuToolbars->addAction(FRenameCommands->ToolbarActions->toggleViewAction());
+    tbxSubmenuToolbars->addActions({DockablePanelFolderCover->toggleViewAction(),
                                     DockablePanelFileCover->toggleViewAction()});
   }
 }

@@ -28,11 +28,15 @@ class QToolBar;
 class QTreeView;
 class TFileNotification;
 class TMainTagCommands;
+class TMainRenameCommands;
+class TFileListNode;
 class TMusicFilesList;
 class TOrvlCheckRadioGroup;
 class TTaskbarListProgress;
 class TFolderNavigator;
 class TViewCommands;
+class TPlayerCommands;
+class TToolCommands;
 
 class TFormMain : public QMainWindow, public TFileListHost {
   Q_OBJECT
@@ -72,6 +76,9 @@ public:
   TMainTagCommands* TagCommands() const { return FTagCommands; }
 
   QString GetRenameKHzFromHz(int Hz) const;
+  // The new full path of a file row by a mask and the rename tab's choices (rename_commands.cpp).
+  QString GetNewFilenameForNode(const TFileListNode* ANode, int Nr, const QString& AMask) const;
+  TMainRenameCommands* RenameCommands() const { return FRenameCommands; }
   QString FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACurrentFileName) const;
   bool CreateFoldersIfNeeded(const QString& NewFileName);
   void FUpdateHistoryAndFavoritesAfterFolderRename(const QString& AOldName, const QString& ANewName);
@@ -170,6 +177,14 @@ private:
   QString StartFolder(const QStringList& Arguments);
   void InstallMainFormKeys();
   TMainTagCommands* FTagCommands = nullptr;
+  void CreateRenamePages();
+  TMainRenameCommands* FRenameCommands = nullptr;
+  // Playlists and the music player (player_commands.cpp).
+  void CreatePlayerCommands();
+  TPlayerCommands* FPlayerCommands = nullptr;
+  // The batch tag tools (tool_commands.cpp).
+  void CreateToolCommands();
+  TToolCommands* FToolCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;

@@ -42,14 +42,14 @@ private:
 // A short silent MP3 (sox and lame), made once.
 inline const QByteArray& SilentMp3()
 {
-  static const QByteArray bytes = [] {
+  static const QByteArray bytes = SharedFixture(QStringLiteral("silent-0.3s-stereo-128k.mp3"), [] {
     TTempDir dir;
     const QString wav = dir.File("s.wav"), mp3 = dir.File("s.mp3");
     if (RunProgram("sox", {"-n", "-r", "44100", "-c", "2", wav, "trim", "0", "0.3"}).ExitCode != 0 ||
         RunProgram("lame", {"--silent", "-b", "128", wav, mp3}).ExitCode != 0)
       return QByteArray();
     return ReadFileBytes(mp3);
-  }();
+  });
   return bytes;
 }
 

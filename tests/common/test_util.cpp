@@ -1,6 +1,8 @@
 #include "tests/common/test_util.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -56,6 +58,30 @@ TRunResult RunPython(const QString& Script, const QStringList& Args)
 bool HaveProgram(const QString& Program)
 {
   return !QStandardPaths::findExecutable(Program).isEmpty();
+}
+
+QByteArray SharedFixture(const QString& Name, const std::function<QByteArray()>& Make)
+{
+  const QString dir = QStringLiteral(LYTEST_FIXTURE_DIR);
+  const QString path = dir + u'/' + Name;
+  QByteArray bytes = ReadFileBytes(path);
+  if (!bytes.isEmpty())
+    return bytes;
+  bytes = Make();
+  if (bytes.isEmpty() || !QDir().mkpath(dir))
+    return bytes;
+  // Written whole under a private name and renamed, so a process that reads
+  // it at the same moment sees either nothing or the whole file.
+  QSaveFile f(path);
+  if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size())
+    f.commit();
+  return bytes;
+}
+
+bool InCi()
+{
+  const QByteArray ci = qgetenv("CI").trimmed().toLower();
+  return ci == "true" || ci == "1";
 }
 
 QString LytagPath() { return QStringLiteral(LYTAG_EXE); }

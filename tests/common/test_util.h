@@ -9,7 +9,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <functional>
+
+// Ends the test for a missing outside tool or fixture: fails in CI, skips elsewhere.
+#define LYTEST_MISSING(Why)                                                                                  \
+  if (::lytest::InCi())                                                                                      \
+    GTEST_FAIL() << Why;                                                                                     \
+  else                                                                                                       \
+    GTEST_SKIP() << Why
 
 namespace lytest {
 
@@ -38,6 +48,15 @@ TRunResult RunProgram(const QString& Program, const QStringList& Args, int Timeo
 // Runs Debian's own interpreter (the one python3-mutagen is installed for).
 TRunResult RunPython(const QString& Script, const QStringList& Args = {});
 bool HaveProgram(const QString& Program);
+// True in CI (CI=true), where the install script has put every outside tool
+// in place: a missing tool or a fixture that could not be made is a failure
+// there, and only a skip on a developer's machine.
+bool InCi();
+// A fixture file that many test processes share: made by Make once per test
+// run (scripts/test.sh clears the folder first) and kept in the build tree, so
+// each test program does not run the encoders again. Empty when it could not
+// be made.
+QByteArray SharedFixture(const QString& Name, const std::function<QByteArray()>& Make);
 // The developer tool built beside the tests.
 QString LytagPath();
 TRunResult RunLytag(const QStringList& Args);

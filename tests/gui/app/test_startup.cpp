@@ -13,11 +13,13 @@
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/widgets/check_group_box.h"
+#include "platform/file_manager_integration.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,6 +47,7 @@ protected:
     QCoreApplication::setOrganizationName("Orvalin");
     QCoreApplication::setApplicationName("Lyrano3.7");
     SetProgramKeyring(nullptr); // never the user's keyring
+    qputenv("XDG_DATA_HOME", FDir.File("data").toUtf8()); // never the user's file manager
     ProgramSettings.Close();
   }
   void TearDown() override { ProgramSettings.Close(); }
@@ -69,6 +72,8 @@ TEST_F(Startup, ShowsTheMainWindowAndStoresItsSettingsAtTheEnd)
     EXPECT_TRUE(early.value("Config/ShowShellExt").toBool());
     EXPECT_FALSE(early.value("Config/LyranoExeName").toString().isEmpty());
     EXPECT_FALSE(early.contains("Config/DJTagEditor"));
+    // With the default options the file manager offers "Open in Lyrano".
+    EXPECT_TRUE(QFileInfo::exists(XdgDataHome() + "/applications/lyrano-open-in.desktop")) << XdgDataHome().toStdString();
 
     form->Options.DJTagEditor = true;
     form->Options.DiscogsOauthToken = "TokenNeverInClear42";

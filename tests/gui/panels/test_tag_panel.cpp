@@ -303,7 +303,7 @@ TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
 {
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   f.Add("a.mp3", Tag("first artist", "song a", "album a", "1"));
   f.Add("b.mp3", Tag("second artist", "song b", "album b", "2"));
   f.Add("c.mp3", Tag("third artist", "song c", "album c", "3"));
@@ -345,7 +345,7 @@ TEST(BatchLoops, SaveKeepsThePictureOfEachFile)
 {
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   const QByteArray jpeg = SmallJpeg();
   f.Add("p.mp3", Tag("a", "t", "al"), {}, &jpeg);
   f.Load();
@@ -368,7 +368,7 @@ TEST(BatchLoops, FolderRowsAloneWriteNothingAndLeaveTheBarAtZero)
     GTEST_SKIP() << "no widget application";
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   f.Add("sub/x.mp3", Tag("a", "t", "al"));
   f.Load(true);
   TFileListNode* folder = f.Row("sub");
@@ -400,7 +400,7 @@ TEST(BatchLoops, RemoveLeavesNoId3v2AndTheRowShowsTheId3v1Tag)
 {
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   WriteTagsOptions.DeleteID3v1WhenDeletingID3v2 = false;
   f.Add("both.mp3", Tag("v2 artist", "v2 title", "v2 album", "5"), Id3v1Block("v1 title", "v1 artist", "v1 album", 9));
   f.Add("kept.mp3", Tag("kept artist", "kept", "kept"));
@@ -477,7 +477,7 @@ TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
 {
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   const QByteArray jpeg = SmallJpeg();
   TFileTagData withPicture = Tag("pic artist", "pic title", "pic album", "2");
   withPicture.Comment = QStringLiteral("pic comment");
@@ -544,7 +544,7 @@ TEST(PasteTag, IntoAFileOfAnotherFormatTheRowKeepsItsOwnStreamProperties)
 {
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   const QByteArray jpeg = SmallJpeg();
   f.Add("src.mp3", Tag("mp3 artist", "mp3 title", "mp3 album", "3"), {}, &jpeg);
   ASSERT_EQ(RunProgram("sox", {"-n", "-r", "48000", "-c", "1", f.Dir.File("dst.flac"), "trim", "0", "0.3"}).ExitCode, 0);
@@ -580,7 +580,7 @@ TEST(PasteTag, NothingToPasteWithoutATagOrOnAFolderRow)
 {
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
   f.Add("sub/t.mp3", Tag("a", "t", "al"));
   f.Load(true);
@@ -638,7 +638,7 @@ TEST(TagPanelRoad, OpenAFolderSelectTwoRowsTickAlbumTypeAndSave)
   TPrivateSettings settings;
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   f.Add("01 first.mp3", Tag("Artist One", "First", "Old Album", "1"));
   f.Add("02 second.mp3", Tag("Artist Two", "Second", "Old Album", "2"));
   f.Add("03 third.mp3", Tag("Artist Three", "Third", "Old Album", "3"));
@@ -716,7 +716,7 @@ TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
   SetProgramKeyring(nullptr); // never the user's keyring
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   f.Add("a.mp3", Tag("Artist A", "Song A", "Old Album", "1"));
   f.Add("b.mp3", Tag("Artist B", "Song B", "Old Album", "2"));
   f.Add("c.mp3", Tag("Artist C", "Song C", "Old Album", "3"));
@@ -778,7 +778,7 @@ TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCop
     GTEST_SKIP() << "no widget application";
   TMp3Folder f;
   if (!f.Ready())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
   f.Add("sub/tagged.mp3", Tag("Sub Artist", "Sub Title", "Sub Album"));
 

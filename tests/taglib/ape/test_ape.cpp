@@ -28,10 +28,10 @@ namespace {
 
 // ------------------------------------------------------------ fixtures
 
-// A one-second WavPack tone, made once per test program.
+// A half-second WavPack tone, made once per test run.
 const QByteArray& ToneWv()
 {
-  static const QByteArray bytes = [] {
+  static const QByteArray bytes = SharedFixture(QStringLiteral("tone-0.5s-stereo.wv"), [] {
     TTempDir dir;
     const QString wav = dir.File(QStringLiteral("tone.wav"));
     const QString wv = dir.File(QStringLiteral("tone.wv"));
@@ -47,7 +47,7 @@ const QByteArray& ToneWv()
     if (w.ExitCode != 0)
       return QByteArray();
     return ReadFileBytes(wv);
-  }();
+  });
   return bytes;
 }
 

@@ -25,7 +25,7 @@ namespace {
 // One short MP3 made once per test program from a sox tone.
 const QByteArray& ToneMp3()
 {
-  static const QByteArray bytes = [] {
+  static const QByteArray bytes = SharedFixture(QStringLiteral("tone-0.5s-mono-64k.mp3"), [] {
     TTempDir dir;
     const QString wav = dir.File("tone.wav"), mp3 = dir.File("tone.mp3");
     if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "synth", "0.5", "sine", "440"}).ExitCode != 0)
@@ -33,14 +33,14 @@ const QByteArray& ToneMp3()
     if (RunProgram("lame", {"--quiet", "-b", "64", wav, mp3}).ExitCode != 0)
       return QByteArray();
     return ReadFileBytes(mp3);
-  }();
+  });
   return bytes;
 }
 
 #define REQUIRE_TOOLS()                                                                            \
   do {                                                                                             \
     if (ToneMp3().isEmpty())                                                                       \
-      GTEST_SKIP() << "sox and lame are needed to make the MP3 fixture";                           \
+      LYTEST_MISSING("sox and lame are needed to make the MP3 fixture");                           \
   } while (0)
 
 qint64 TagRegion(const QByteArray& File)

@@ -3,6 +3,7 @@
 // ffmpeg), the item byte layouts, the Xtra atom, padding, chunk offsets and
 // damaged files.
 
+#include "tests/common/bytes.h"
 #include "tests/common/test_util.h"
 #include "taglib/mp4/mp4_file.h"
 #include "taglib/music_file.h"
@@ -213,13 +214,12 @@ struct TAtom {
   qint64 Offset = -1;
   qint64 Size = 0;
 };
-quint32 Be32At(const QByteArray& B, qint64 At) { return qFromBigEndian<quint32>(B.constData() + At); }
 
 std::vector<TAtom> Children(const QByteArray& B, qint64 Begin, qint64 End)
 {
   std::vector<TAtom> r;
   for (qint64 p = Begin; p + 8 <= End;) {
-    TAtom a{B.mid(p + 4, 4), p, Be32At(B, p)};
+    TAtom a{B.mid(p + 4, 4), p, Be32(B, p)};
     if (a.Size < 8)
       break;
     r.push_back(a);
@@ -289,7 +289,7 @@ bool HaveTools()
 
 #define REQUIRE_TOOLS()                                                                                       \
   if (!HaveTools())                                                                                           \
-  GTEST_SKIP() << "ffmpeg, AtomicParsley or python3-mutagen missing"
+  LYTEST_MISSING("ffmpeg, AtomicParsley or python3-mutagen missing")
 
 QJsonObject FfprobeStream(const QString& Path)
 {
@@ -600,8 +600,8 @@ TEST(Mp4Write, MediaBeforeMoovNeverMoves)
     std::vector<quint32> r;
     const QByteArray m = B.mid(Moov.Offset, Moov.Size);
     for (qsizetype i = m.indexOf("stco"); i > 0; i = m.indexOf("stco", i + 1))
-      for (quint32 k = 0, n = Be32At(m, i + 8); k < n; ++k)
-        r.push_back(Be32At(m, i + 12 + 4 * k));
+      for (quint32 k = 0, n = Be32(m, i + 8); k < n; ++k)
+        r.push_back(Be32(m, i + 12 + 4 * k));
     return r;
   };
   const std::vector<quint32> e1 = entries(before, moov), e2 = entries(after, moov2);

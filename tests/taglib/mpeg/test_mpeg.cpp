@@ -163,7 +163,7 @@ protected:
   void SetUp() override
   {
     if (!Ready)
-      GTEST_SKIP() << "lame, twolame or ffmpeg missing";
+      LYTEST_MISSING("lame, twolame or ffmpeg missing");
   }
   static QString Lame(const QString& Name, QStringList Args)
   {

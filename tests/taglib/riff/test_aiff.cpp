@@ -4,6 +4,7 @@
 // delete, an ID3 chunk in front of it becomes JUNK, and broken files are
 // refused and left alone.
 
+#include "tests/common/bytes.h"
 #include "tests/common/test_util.h"
 #include "taglib/riff/aiff_file.h"
 #include "taglib/music_file.h"
@@ -20,62 +21,11 @@ using namespace lytest;
 
 namespace {
 
-struct TChunk {
-  QByteArray Id;
-  qint64 Offset = 0;
-  QByteArray Data;
-};
-
-quint32 Be32(const QByteArray& B, qint64 At)
-{
-  const auto* u = reinterpret_cast<const uchar*>(B.constData() + At);
-  return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-QByteArray Be32Bytes(quint32 V)
-{
-  QByteArray b(4, '\0');
-  for (int i = 0; i < 4; ++i)
-    b[3 - i] = char(V >> (8 * i));
-  return b;
-}
-
-QByteArray Chunk(const QByteArray& Id, const QByteArray& Data)
-{
-  QByteArray b = Id + Be32Bytes(quint32(Data.size())) + Data;
-  if (Data.size() & 1)
-    b += '\0';
-  return b;
-}
-
-std::vector<TChunk> Chunks(const QByteArray& F)
-{
-  std::vector<TChunk> out;
-  qint64 pos = 12;
-  while (pos + 8 <= F.size()) {
-    const qint64 size = Be32(F, pos + 4);
-    out.push_back({F.mid(pos, 4), pos, F.mid(pos + 8, size)});
-    pos += 8 + size + (size & 1);
-  }
-  return out;
-}
-
-QString Ids(const QByteArray& F)
-{
-  QStringList ids;
-  for (const TChunk& c : Chunks(F))
-    ids << QString::fromLatin1(c.Id);
-  return ids.join('|');
-}
-
-QByteArray ChunkData(const QByteArray& F, const QByteArray& Id)
-{
-  QByteArray data;
-  for (const TChunk& c : Chunks(F))
-    if (c.Id == Id)
-      data = c.Data;
-  return data;
-}
+// The chunk helpers of this format's byte order.
+QByteArray Chunk(const QByteArray& Id, const QByteArray& Data) { return IffChunk(Id, Data, TEndian::Big); }
+std::vector<TChunk> Chunks(const QByteArray& F) { return IffChunks(F, TEndian::Big); }
+QString Ids(const QByteArray& F) { return IffChunkIds(F, TEndian::Big); }
+QByteArray ChunkData(const QByteArray& F, const QByteArray& Id) { return IffChunkData(F, Id, TEndian::Big); }
 
 bool FormSizeMatches(const QByteArray& F) { return F.startsWith("FORM") && Be32(F, 4) == quint32(F.size() - 8); }
 
@@ -108,14 +58,16 @@ QByteArray MakeAiff(const QStringList& SoxArgs, const QString& Name)
 
 const QByteArray& ToneAiff()
 {
-  static const QByteArray bytes = MakeAiff({"-r", "22050", "-c", "1", "-b", "16"}, "tone.aiff");
+  static const QByteArray bytes = SharedFixture(QStringLiteral("tone-22050-mono-16.aiff"), [] {
+    return MakeAiff({"-r", "22050", "-c", "1", "-b", "16"}, "tone.aiff");
+  });
   return bytes;
 }
 
 #define REQUIRE_TOOLS()                                                                                     \
   do {                                                                                                      \
     if (ToneAiff().isEmpty() || !HaveProgram("ffprobe"))                                                    \
-      GTEST_SKIP() << "sox and ffprobe are needed for the AIFF fixtures";                                  \
+      LYTEST_MISSING("sox and ffprobe are needed for the AIFF fixtures");                                  \
   } while (0)
 
 QJsonObject MutagenTags(const QString& File)

@@ -5,6 +5,7 @@
 // audio become JUNK, and files whose chunks do not fit their length are
 // refused and left alone.
 
+#include "tests/common/bytes.h"
 #include "tests/common/test_util.h"
 #include "taglib/riff/wav_file.h"
 #include "taglib/toolkit/legacy_codec.h"
@@ -24,63 +25,11 @@ using namespace lytest;
 
 namespace {
 
-struct TChunk {
-  QByteArray Id;
-  qint64 Offset = 0;
-  QByteArray Data;
-};
-
-quint32 Le32(const QByteArray& B, qint64 At)
-{
-  const auto* u = reinterpret_cast<const uchar*>(B.constData() + At);
-  return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
-}
-
-QByteArray Le32Bytes(quint32 V)
-{
-  QByteArray b(4, '\0');
-  for (int i = 0; i < 4; ++i)
-    b[i] = char(V >> (8 * i));
-  return b;
-}
-
-QByteArray Chunk(const QByteArray& Id, const QByteArray& Data, bool Pad = true)
-{
-  QByteArray b = Id + Le32Bytes(quint32(Data.size())) + Data;
-  if (Pad && (Data.size() & 1))
-    b += '\0';
-  return b;
-}
-
-// The chunks of a RIFF file as a careful reader walks them (pad bytes included).
-std::vector<TChunk> Chunks(const QByteArray& F)
-{
-  std::vector<TChunk> out;
-  qint64 pos = 12;
-  while (pos + 8 <= F.size()) {
-    const qint64 size = Le32(F, pos + 4);
-    out.push_back({F.mid(pos, 4), pos, F.mid(pos + 8, size)});
-    pos += 8 + size + (size & 1);
-  }
-  return out;
-}
-
-QString Ids(const QByteArray& F)
-{
-  QStringList ids;
-  for (const TChunk& c : Chunks(F))
-    ids << QString::fromLatin1(c.Id);
-  return ids.join('|');
-}
-
-QByteArray ChunkData(const QByteArray& F, const QByteArray& Id)
-{
-  QByteArray data;
-  for (const TChunk& c : Chunks(F))
-    if (c.Id == Id)
-      data = c.Data;
-  return data;
-}
+// The chunk helpers of this format's byte order.
+QByteArray Chunk(const QByteArray& Id, const QByteArray& Data, bool Pad = true) { return IffChunk(Id, Data, TEndian::Little, Pad); }
+std::vector<TChunk> Chunks(const QByteArray& F) { return IffChunks(F, TEndian::Little); }
+QString Ids(const QByteArray& F) { return IffChunkIds(F, TEndian::Little); }
+QByteArray ChunkData(const QByteArray& F, const QByteArray& Id) { return IffChunkData(F, Id, TEndian::Little); }
 
 bool RiffSizeMatches(const QByteArray& F) { return F.startsWith("RIFF") && Le32(F, 4) == quint32(F.size() - 8); }
 
@@ -137,20 +86,20 @@ QMap<QByteArray, QByteArray> InfoItems(const QByteArray& F)
 // A sox tone as a plain WAV: "fmt " and "data" only.
 const QByteArray& ToneWav()
 {
-  static const QByteArray bytes = [] {
+  static const QByteArray bytes = SharedFixture(QStringLiteral("tone-22050-mono-16.wav"), [] {
     TTempDir dir;
     const QString wav = dir.File("tone.wav");
     if (RunProgram("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "0.4", "sine", "440"}).ExitCode != 0)
       return QByteArray();
     return ReadFileBytes(wav);
-  }();
+  });
   return bytes;
 }
 
 #define REQUIRE_TOOLS()                                                                                     \
   do {                                                                                                      \
     if (ToneWav().isEmpty() || !HaveProgram("ffmpeg") || !HaveProgram("ffprobe"))                           \
-      GTEST_SKIP() << "sox, ffmpeg and ffprobe are needed for the WAV fixtures";                          \
+      LYTEST_MISSING("sox, ffmpeg and ffprobe are needed for the WAV fixtures");                          \
   } while (0)
 
 // The ID3 frames mutagen finds in a WAV file: frame key -> text (pictures: byte count).

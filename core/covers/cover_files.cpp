@@ -1,0 +1,82 @@
+#include "core/covers/cover_files.h"
+
+#include "core/text/case_rules.h"
+#include "taglib/picture/cover_art.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString CoverFileExtension(const QByteArray& Picture)
+{
+  switch (DetectCoverImageType(Picture)) {
+  case citPng: return QStringLiteral(".png");
+  case citBmp: return QStringLiteral(".bmp");
+  case citGif: return QStringLiteral(".gif");
+  default: return QStringLiteral(".jpg");
+  }
+}
+
+TCoverFileFilter CoverFileFilter(const QByteArray& Picture)
+{
+  switch (DetectCoverImageType(Picture)) {
+  case citPng: return {QStringLiteral("Png file"), QStringLiteral("*.png")};
+  case citBmp: return {QStringLiteral("Bitmap file"), QStringLiteral("*.bmp")};
+  case citGif: return {QStringLiteral("Gif file"), QStringLiteral("*.gif")};
+  default: return {QStringLiteral("Jpeg file"), QStringLiteral("*.jpg")};
+  }
+}
+
+QString CoverFileNameWithExtension(const QString& FileName, const QByteArray& Picture)
+{
+  const QString suffix = QFileInfo(FileName).fileName();
+  const int dot = suffix.lastIndexOf(u'.');
+  const QString ext = dot >= 0 ? suffix.mid(dot).toLower() : QString();
+  if (ext == u".jpg" || ext == u".bmp" || ext == u".png" || ext == u".gif")
+    return FileName;
+  return FileName + CoverFileExtension(Picture);
+}
+
+QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
+                           const QString& MusicFile)
+{
+  const QString folder = MusicFile.isEmpty() ? QString() : QFileInfo(QFileInfo(MusicFile).absolutePath()).fileName();
+  QString s = Mask;
+  s.replace(QStringLiteral("%1"), Artist.trimmed());
+  s.replace(QStringLiteral("%2"), Album.trimmed());
+  s.replace(QStringLiteral("%3"), Year.trimmed());
+  s.replace(QStringLiteral("%f"), folder);
+  s = RemoveIllegalFileNameChars(ApplyReplaceStrings(ApplyKeepStrCase(s)));
+  // A replace list may bring a separator back; a name stays one component.
+  s.replace(u'/', u'_');
+  if (s == u"." || s == u"..")
+    s.clear();
+  return s;
+}
+
+bool SaveFileAtomically(const QString& FileName, const QByteArray& Bytes, QString* Error)
+{
+  // Through a symbolic link the file it names is replaced, not the link.
+  QString target = FileName;
+  const QFileInfo info(FileName);
+  if (info.isSymLink()) {
+    const QString resolved = info.canonicalFilePath();
+    if (!resolved.isEmpty())
+      target = resolved;
+  }
+  QSaveFile file(target);
+  file.setDirectWriteFallback(false);
+  const auto fail = [&](const QString& Reason) {
+    if (Error)
+      *Error = Reason;
+    file.cancelWriting();
+    return false;
+  };
+  if (!file.open(QIODevice::WriteOnly))
+    return fail(file.errorString());
+  if (file.write(Bytes) != Bytes.size())
+    return fail(file.errorString());
+  if (!file.commit())
+    return fail(file.errorString());
+  return true;
+}

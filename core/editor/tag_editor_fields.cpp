@@ -1,0 +1,259 @@
+#include "core/editor/tag_editor_fields.h"
+
+#include <QHash>
+
+namespace {
+
+using K = TEditorControlKind;
+using D = TFileTagData;
+using S = TSorting;
+
+const QList<TEditorField> Fields = {
+    {101, 0, K::Edit, "Title", "EditTitle", "CheckBoxTitle", &D::Title, nullptr},
+    {102, 0, K::Edit, "Artist", "EditArtist", "CheckBoxArtist", &D::Artist, nullptr},
+    {103, 0, K::Edit, "Album", "EditAlbum", "CheckBoxAlbum", &D::Album, nullptr},
+    {104, 0, K::Edit, "Year", "EditYear", "CheckBoxYear", &D::Year, nullptr},
+    {105, 0, K::SortedCombo, "Genre", "ComboBoxGenre", "CheckBoxGenre", &D::Genre, nullptr},
+    {106, 0, K::Memo, "Comment", "MemoComment", "CheckBoxComment", &D::Comment, nullptr},
+    {107, 0, K::Edit, "Composer", "EditComposer", "CheckBoxComposer", &D::Composer, nullptr},
+    {108, 0, K::Edit, "Orig. Artist", "EditOrigArtist", "CheckBoxOrigArtist", &D::OrigArtist, nullptr},
+    {109, 0, K::Edit, "Copyright", "EditCopyright", "CheckBoxCopyright", &D::Copyright, nullptr},
+    {110, 0, K::ButtonedEdit, "URL", "EditUrl", "CheckBoxUrl", &D::URL, nullptr},
+    {111, 0, K::Edit, "Encoded by", "EditEncodedBy", "CheckBoxEncodedBy", &D::EncodedBy, nullptr},
+    {112, 0, K::Combo, "Track #", "ComboBoxTrackNr", "CheckBoxTrackNr", &D::TrackNr, nullptr},
+    {113, 0, K::Edit, "Disc #", "EditDiskNr", "CheckBoxDiscNr", &D::DiscNr, nullptr},
+    {114, 0, K::DropDownList, "Rating", "ComboBoxRating", "CheckBoxRating", nullptr, nullptr},
+    {115, 0, K::SortedCombo, "Mood", "ComboBoxMood", "CheckBoxMood", &D::Mood, nullptr},
+    {116, 0, K::Edit, "BPM", "EditBpm", "CheckBoxBpm", &D::BPM, nullptr},
+    {201, 1, K::Memo, "", "MemoLyrics", "CheckBoxLyrics", &D::Lyrics, nullptr},
+    {301, 2, K::Edit, "Album Artist", "EditOrchestra", "CheckBoxAlbumArtist", &D::AlbumArtist, nullptr},
+    {302, 2, K::Edit, "Conductor", "EditConductor", "CheckBoxConductor", &D::Conductor, nullptr},
+    {303, 2, K::Edit, "Lyricist", "EditLyricist", "CheckBoxLyricist", &D::Lyricist, nullptr},
+    {304, 2, K::Edit, "Original lyricist", "EditOriginalLyricist", "CheckBoxOriginalLyricist", &D::OrigLyricist, nullptr},
+    {305, 2, K::Edit, "Label", "EditLabel", "CheckBoxLabel", &D::LabelTitle, nullptr},
+    {306, 2, K::Edit, "Radio station name", "EditRadioStationName", "CheckBoxRadioStationName", &D::RadioName, nullptr},
+    {307, 2, K::ButtonedEdit, "File information webpage", "ButtonedEditFilePage", "CheckBoxFileInformationWebpage", &D::FilePage, nullptr},
+    {308, 2, K::ButtonedEdit, "Artist webpage", "ButtonedEditArtistWebpage", "CheckBoxArtistWebpage", &D::ArtistPage, nullptr},
+    {309, 2, K::ButtonedEdit, "Audio source webpage", "ButtonedEditAudioSourcePage", "CheckBoxAudioSourcePage", &D::SourcePage, nullptr},
+    {310, 2, K::ButtonedEdit, "Radio station webpage", "ButtonedEditRadioStationPage", "CheckBoxRadioStationPage", &D::RadioPage, nullptr},
+    {311, 2, K::ButtonedEdit, "Buy CD webpage", "ButtonedEditBuyCdWebpage", "CheckBoxBuyCdWebpage", &D::BuyPage, nullptr},
+    {312, 2, K::Edit, "ISRC #", "EditISRC", "CheckBoxIsrcNr", &D::ISRC, nullptr},
+    {313, 2, K::Edit, "Catalog #", "EditCatalogNr", "CheckBoxCatalogNr", &D::CatalogNr, nullptr},
+    {314, 2, K::Edit, "Remixed by", "EditRemixedBy", "CheckBoxRemixedBy", &D::RemixedBy, nullptr},
+    {315, 2, K::Edit, "Initial Key", "EditInitialKey", "CheckBoxInitialKey", &D::InitialKey, nullptr},
+    {401, 3, K::Edit, "Grouping", "EditGrouping", "CheckBoxGrouping", &D::Grouping, nullptr},
+    {402, 3, K::Edit, "Subtitle", "EditSubtitle", "CheckBoxSubtitle", &D::Subtitle, nullptr},
+    {403, 3, K::Edit, "Release Time", "EditReleaseTime", "CheckBoxReleaseTime", &D::ReleaseTime, nullptr},
+    {404, 3, K::Edit, "Podcast Category", "EditPodcastCategory", "CheckBoxPodcastCategory", &D::PodcastCategory, nullptr},
+    {405, 3, K::Edit, "Podcast Description", "EditPodcastDescription", "CheckBoxPodcastDescription", &D::PodcastDescription, nullptr},
+    {406, 3, K::Edit, "Podcast ID", "EditPodcastID", "CheckBoxPodcastID", &D::PodcastID, nullptr},
+    {407, 3, K::ButtonedEdit, "Podcast URL", "ButtonedEditPodcastURL", "CheckBoxPodcastURL", &D::PodcastURL, nullptr},
+    {408, 3, K::DropDownList, "Music/Video Kind", "ComboBoxVideoKind", "CheckBoxVideoKind", nullptr, nullptr},
+    {409, 3, K::Edit, "Show Title", "EditShowTitle", "CheckBoxShowTitle", &D::ShowTitle, nullptr},
+    {410, 3, K::Edit, "Episode ID", "EditEpisodeID", "CheckBoxEpisodeID", &D::EpisodeID, nullptr},
+    {411, 3, K::Edit, "Season Number", "EditSeasonNumber", "CheckBoxSeasonNumber", &D::SeasonNumber, nullptr},
+    {412, 3, K::Edit, "Episode Number", "EditEpisodeNumber", "CheckBoxEpisodeNumber", &D::EpisodeNumber, nullptr},
+    {501, 4, K::Edit, "Sort Title", "EditSortTitle", "CheckBoxSortTitle", nullptr, &S::Title},
+    {502, 4, K::Edit, "Sort Artist", "EditSortArtist", "CheckBoxSortArtist", nullptr, &S::Artist},
+    {503, 4, K::Edit, "Sort Album Artist", "EditSortAlbumArtist", "CheckBoxSortAlbumArtist", nullptr, &S::AlbumArtist},
+    {504, 4, K::Edit, "Sort Album", "EditSortAlbum", "CheckBoxSortAlbum", nullptr, &S::Album},
+    {505, 4, K::Edit, "Sort Composer", "EditSortComposer", "CheckBoxSortComposer", nullptr, &S::Composer},
+    {506, 4, K::Edit, "Sort Show", "EditSortShow", "CheckBoxSortShow", nullptr, &S::Show},
+};
+
+// The control whose record field a layout moves elsewhere.
+int SwappedTag(int Tag, const TTagEditorLayout& Layout)
+{
+  if (Layout.SwitchAArtistAndCopyright) {
+    if (Tag == TagCopyright)
+      return TagAlbumArtist;
+    if (Tag == TagAlbumArtist)
+      return TagCopyright;
+  }
+  if (Layout.DJ) {
+    switch (Tag) {
+    case TagUrl: return TagLabel;
+    case TagLabel: return TagUrl;
+    case TagEncodedBy: return TagRemixedBy;
+    case TagRemixedBy: return TagEncodedBy;
+    default: break;
+    }
+  }
+  return Tag;
+}
+
+} // namespace
+
+const QList<TEditorField>& TagEditorFields() { return Fields; }
+
+const TEditorField* FindTagEditorField(int Tag)
+{
+  for (const TEditorField& f : Fields)
+    if (f.Tag == Tag)
+      return &f;
+  return nullptr;
+}
+
+QString* FieldText(TFileTagData& Data, int Tag, const TTagEditorLayout& Layout)
+{
+  const TEditorField* f = FindTagEditorField(SwappedTag(Tag, Layout));
+  if (!f)
+    return nullptr;
+  if (f->Member)
+    return &(Data.*f->Member);
+  if (f->SortMember)
+    return &(Data.Sorting.*f->SortMember);
+  return nullptr;
+}
+
+QString FieldText(const TFileTagData& Data, int Tag, const TTagEditorLayout& Layout)
+{
+  const QString* s = FieldText(const_cast<TFileTagData&>(Data), Tag, Layout);
+  return s ? *s : QString();
+}
+
+const char* FieldCaption(int Tag, const TTagEditorLayout& Layout)
+{
+  const TEditorField* f = FindTagEditorField(SwappedTag(Tag, Layout));
+  return f ? f->Caption : "";
+}
+
+int RatingToIndex(int Rating) { return Rating >= 1 && Rating <= 5 ? Rating - 1 : 5; }
+int IndexToRating(int Index) { return Index >= 0 && Index <= 4 ? Index + 1 : 0; }
+
+namespace {
+const int VideoKindCodes[] = {0, 1, 2, 5, 6, 9, 10, 11, 14};
+}
+
+QStringList VideoKindNames()
+{
+  return {QStringLiteral("Movie"), QStringLiteral("Normal"), QStringLiteral("Audiobook"),
+          QStringLiteral("Whacked Bookmark"), QStringLiteral("Music Video"), QStringLiteral("Short Film"),
+          QStringLiteral("TV Show"), QStringLiteral("Booklet"), QStringLiteral("Ringtone"),
+          QStringLiteral("Unknown")};
+}
+
+int VideoKindToIndex(int VideoKind)
+{
+  for (int i = 0; i < 9; ++i)
+    if (VideoKindCodes[i] == VideoKind)
+      return i;
+  return 9;
+}
+
+std::optional<int> IndexToVideoKind(int Index)
+{
+  if (Index >= 0 && Index < 9)
+    return VideoKindCodes[Index];
+  return std::nullopt;
+}
+
+QStringList TrackNumberItems()
+{
+  QStringList r;
+  for (int i = 1; i <= 30; ++i)
+    r << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+  return r;
+}
+
+TTagEditorValues ValuesFromRecord(const TFileTagData& Data, const TTagEditorLayout& Layout)
+{
+  TTagEditorValues v;
+  for (const TEditorField& f : Fields)
+    if (f.Member || f.SortMember)
+      v.Texts[f.Tag] = FieldText(Data, f.Tag, Layout);
+  v.RatingIndex = RatingToIndex(Data.Rating);
+  v.VideoKindIndex = VideoKindToIndex(Data.VideoKind);
+  v.Compilation = Data.PartOfACompilation ? Qt::Checked : Qt::Unchecked;
+  v.Podcast = Data.Podcast ? Qt::Checked : Qt::Unchecked;
+  return v;
+}
+
+void ApplyValues(TFileTagData& Data, const TTagEditorValues& Values, const TTagEditorLayout& Layout,
+                 const std::set<int>* Ticked)
+{
+  const auto ticked = [&](int Tag) { return !Ticked || Ticked->count(Tag) > 0; };
+  for (const auto& [tag, text] : Values.Texts) {
+    if (!ticked(tag))
+      continue;
+    if (QString* s = FieldText(Data, tag, Layout))
+      *s = text;
+  }
+  if (ticked(TagRating))
+    Data.Rating = IndexToRating(Values.RatingIndex);
+  if (ticked(TagVideoKind))
+    if (const std::optional<int> kind = IndexToVideoKind(Values.VideoKindIndex))
+      Data.VideoKind = *kind;
+  if (Values.Compilation != Qt::PartiallyChecked)
+    Data.PartOfACompilation = Values.Compilation == Qt::Checked;
+  if (Values.Podcast != Qt::PartiallyChecked)
+    Data.Podcast = Values.Podcast == Qt::Checked;
+}
+
+Qt::CheckState MergeFlag(int FilesCount, int FilesWithFlag)
+{
+  if (FilesWithFlag <= 0)
+    return Qt::Unchecked;
+  return FilesWithFlag >= FilesCount ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+namespace {
+bool OnlyChars(const QString& Text, QLatin1StringView Allowed)
+{
+  for (QChar c : Text.trimmed()) {
+    if (c >= u'0' && c <= u'9')
+      continue;
+    if (!Allowed.contains(c))
+      return false;
+  }
+  return true;
+}
+} // namespace
+
+bool HasNonTrackNumberChars(const QString& Text) { return !OnlyChars(Text, QLatin1StringView("/")); }
+bool HasNonBpmChars(const QString& Text) { return !OnlyChars(Text, QLatin1StringView(",.")); }
+
+bool IsMp4FileName(const QString& FileName)
+{
+  return FileExtensionInList(FileName, QStringLiteral(".M4A.M4P.MP4.M4B.M4V.3GP.M4R."));
+}
+
+bool Mp4NumbersNoticeNeeded(const QString& FileName, const TFileTagData& Data)
+{
+  return IsMp4FileName(FileName) &&
+         (HasNonTrackNumberChars(Data.TrackNr) || HasNonTrackNumberChars(Data.DiscNr) || HasNonBpmChars(Data.BPM));
+}
+
+bool IsDigitsOnly(const QString& Text)
+{
+  for (QChar c : Text)
+    if (c < u'0' || c > u'9')
+      return false;
+  return true;
+}
+
+TAlbumArtistNotice AlbumArtistNoticeAfterSave(const TAlbumArtistNoticeInput& In)
+{
+  const bool changed = In.AlbumArtistAfter != In.AlbumArtistBefore;
+  if (!changed)
+    return TAlbumArtistNotice::None;
+  if (In.ShowVariousMessage && In.AutoSetAlbumArtistToVariousArtists && In.PartOfACompilation)
+    return TAlbumArtistNotice::VariousArtists;
+  if (In.ShowCopyMessage && (In.AlwaysCopyArtistToAlbumArtistOnSave ||
+                             (In.CopyArtistToAlbumArtistOnSave && In.AlbumArtistBefore.trimmed().isEmpty())))
+    return TAlbumArtistNotice::Copied;
+  return TAlbumArtistNotice::None;
+}
+
+bool FieldSupported(TGroup Group, int Tag)
+{
+  // Every writer of the library keeps every field of the table, the two
+  // flags and the picture (the ones without a frame of their own in custom
+  // frames); MP4 keeps only numbers in Track #, Disc # and BPM, which the
+  // save tells the user. A file of no known format keeps nothing.
+  if (Group == TGroup::None)
+    return false;
+  return FindTagEditorField(Tag) || Tag == TagCompilationFlag || Tag == TagPodcastFlag || Tag == TagCoverPicture;
+}
+
+bool FieldSupported(const QString& FileName, int Tag) { return FieldSupported(GroupOf(FileName), Tag); }

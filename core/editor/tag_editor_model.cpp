@@ -1,0 +1,198 @@
+#include "core/editor/tag_editor_model.h"
+
+#include "core/batch/batch_runner.h"
+#include "core/batch/tag_panel_values.h"
+#include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/music_file.h"
+
+namespace TagEditorFile {
+
+bool Read(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
+{
+  return ReadFileTagData(Data, FileName, Cover, false);
+}
+
+bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
+{
+  TFileTagData written = Data;
+  QByteArray picture;
+  if (Cover)
+    picture = *Cover;
+  if (!WriteFileTagData(written, FileName, Cover ? &picture : nullptr))
+    return false;
+  Data = written;
+  if (Cover)
+    *Cover = picture;
+  return true;
+}
+
+bool DeleteTags(const QString& FileName) { return DeleteFileTags(FileName); }
+
+} // namespace TagEditorFile
+
+TAlbumArtistNoticeInput AlbumArtistNoticeOptions(bool ShowVariousMessage, bool ShowCopyMessage)
+{
+  TAlbumArtistNoticeInput in;
+  in.ShowVariousMessage = ShowVariousMessage;
+  in.ShowCopyMessage = ShowCopyMessage;
+  in.AutoSetAlbumArtistToVariousArtists = WriteTagsOptions.AutoSetAlbumArtistToVariousArtists;
+  in.AlwaysCopyArtistToAlbumArtistOnSave = WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave;
+  in.CopyArtistToAlbumArtistOnSave = WriteTagsOptions.CopyArtistToAlbumArtistOnSave;
+  return in;
+}
+
+namespace {
+TAlbumArtistNotice NoticeFor(const TAlbumArtistNoticeInput& Options, const QString& Before, const TFileTagData& After)
+{
+  TAlbumArtistNoticeInput in = Options;
+  in.AlbumArtistBefore = Before;
+  in.AlbumArtistAfter = After.AlbumArtist;
+  in.PartOfACompilation = After.PartOfACompilation;
+  return AlbumArtistNoticeAfterSave(in);
+}
+} // namespace
+
+TSingleSaveResult SaveSingleFile(TFileTagData& FileTag, const TTagEditorValues& Values,
+                                 const TTagEditorLayout& Layout, const QString& FileName, QByteArray& Picture,
+                                 const TAlbumArtistNoticeInput& NoticeOptions, TMusicFilesModel* Model,
+                                 TFileListNode* Node)
+{
+  TSingleSaveResult r;
+  TFileTagData data = FileTag;
+  data.TagExists = true;
+  ApplyValues(data, Values, Layout);
+  const QString before = data.AlbumArtist;
+  if (!TagEditorFile::Write(data, FileName, &Picture))
+    return r;
+  FileTag = data;
+  r.Ok = true;
+  if (Model && Node)
+    Model->UpdateNodeDataAfterSavingTag(FileTag, Node, &Picture);
+  r.Notice = NoticeFor(NoticeOptions, before, FileTag);
+  return r;
+}
+
+bool Id3v1CommandAvailable(const QString& FileName)
+{
+  return FileExtensionInList(FileName, MpegExtensions() + ApeTaggedExtensions());
+}
+
+QString Id3v1TrackText(int TrackNr)
+{
+  if (TrackNr <= 0)
+    return QString();
+  return TrackNr < 10 ? QStringLiteral("0%1").arg(TrackNr) : QString::number(TrackNr);
+}
+
+bool RemoveTagsOfRow(TMusicFilesModel& Model, TFileListNode* Node)
+{
+  if (!Node || !Node->IsFile())
+    return false;
+  TTreeData& d = Node->Data;
+  if (!TagEditorFile::DeleteTags(d.FullFileName))
+    return false;
+  TagEditorFile::Read(d.FileTagData, d.FullFileName, nullptr);
+  if (Id3v1CommandAvailable(d.FileName)) {
+    ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
+    if (d.Id3v1Tag.TagExist) {
+      d.FileTagData.Artist = d.Id3v1Tag.Artist;
+      d.FileTagData.Title = d.Id3v1Tag.Title;
+      d.FileTagData.Album = d.Id3v1Tag.Album;
+      d.FileTagData.Year = d.Id3v1Tag.Year;
+      d.FileTagData.Genre = d.Id3v1Tag.Genre;
+      d.FileTagData.Comment = d.Id3v1Tag.Comment;
+      d.FileTagData.TrackNr = d.Id3v1Tag.TrackNr ? QString::number(d.Id3v1Tag.TrackNr) : QString();
+    }
+  }
+  Model.RefreshNode(Node);
+  return true;
+}
+
+TManyFilesSaveResult SaveToSelectedFiles(TMusicFilesModel& Model, const TManyFilesEdit& Edit,
+                                         const TAlbumArtistNoticeInput& NoticeOptions, TBatchUi* Ui,
+                                         TFileListHost* Host)
+{
+  TManyFilesSaveResult r;
+  if (Host)
+    Host->MainFormBusyYes();
+  if (Ui)
+    Ui->ShowProgress();
+  const int count = Model.SelectedFilesCount();
+  int n = 1;
+  for (TFileListNode* node = Model.GetFirstSelected(); node; node = Model.GetNextSelected(node)) {
+    if (!node->IsFile())
+      continue;
+    TFileTagData data = node->Data.FileTagData;
+    data.TagExists = true;
+    ApplyValues(data, Edit.Values, Edit.Layout, &Edit.Ticked);
+    if (Edit.CaseOn)
+      ApplyCaseConversion(data, Edit.CaseItem);
+    const QString before = data.AlbumArtist;
+    // Each file gets its own copy: the write may resize the picture for it.
+    QByteArray picture = Edit.Cover;
+    if (TagEditorFile::Write(data, node->Data.FullFileName, Edit.CoverTicked ? &picture : nullptr)) {
+      ++r.Written;
+      Model.UpdateNodeDataAfterSavingTag(data, node, Edit.CoverTicked ? &picture : nullptr);
+      const TAlbumArtistNotice notice = NoticeFor(NoticeOptions, before, data);
+      if (notice == TAlbumArtistNotice::VariousArtists && !r.VariousNotice)
+        r.VariousNotice = true;
+      else if (notice == TAlbumArtistNotice::Copied && !r.CopyNotice)
+        r.CopyNotice = true;
+    } else {
+      ++r.Failed;
+    }
+    if (Ui) {
+      if (count > 0)
+        Ui->SetProgress(n * 100 / count);
+      Ui->Repaint();
+    }
+    ++n;
+  }
+  if (Ui)
+    Ui->SetProgress(0);
+  Model.FillFoldersInfo();
+  if (Host) {
+    Host->ReLoadFileCoverArt();
+    Host->MainFormBusyNo();
+  }
+  return r;
+}
+
+bool TSelectionSummary::Supported(int Tag) const
+{
+  for (TGroup g : Groups)
+    if (FieldSupported(g, Tag))
+      return true;
+  return false;
+}
+
+TSelectionSummary SummarizeSelection(TMusicFilesModel& Model, TFileListNode* Focused)
+{
+  TSelectionSummary s;
+  int compilation = 0, podcast = 0;
+  TFileListNode* first = nullptr;
+  for (TFileListNode* node = Model.GetFirstSelected(); node; node = Model.GetNextSelected(node)) {
+    if (!node->IsFile())
+      continue;
+    if (!first)
+      first = node;
+    ++s.Files;
+    compilation += node->Data.FileTagData.PartOfACompilation ? 1 : 0;
+    podcast += node->Data.FileTagData.Podcast ? 1 : 0;
+    s.Groups.insert(GroupOf(node->Data.FileName));
+  }
+  s.Compilation = MergeFlag(s.Files, compilation);
+  s.Podcast = MergeFlag(s.Files, podcast);
+  if (Focused && Focused->IsFile()) {
+    s.FillFrom = Focused;
+  } else if (Focused) {
+    // A folder row: the first selected file after it.
+    for (TFileListNode* node = Model.GetNextSelected(Focused); node && !s.FillFrom;
+         node = Model.GetNextSelected(node))
+      if (node->IsFile())
+        s.FillFrom = node;
+  }
+  if (!s.FillFrom)
+    s.FillFrom = first;
+  return s;
+}

@@ -1,0 +1,149 @@
+#include "core/filelist/find_rules.h"
+
+#include "core/settings/settings_store.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using TMember = QString TFileTagData::*;
+struct TFindField {
+  const char* Caption;
+  TMember Member; // nullptr: the file name
+  bool Default;
+};
+
+#define CAP(x) QT_TRANSLATE_NOOP("TFormFind", x)
+using D = TFileTagData;
+const TFindField Fields[FindFieldCount] = {
+    {CAP("File Name"), nullptr, true},         {CAP("Artist"), &D::Artist, true},
+    {CAP("Album"), &D::Album, true},           {CAP("Title"), &D::Title, true},
+    {CAP("Year"), &D::Year, false},            {CAP("Genre"), &D::Genre, false},
+    {CAP("Comment"), &D::Comment, false},      {CAP("Composer"), &D::Composer, false},
+    {CAP("Orig. Artist"), &D::OrigArtist, false}, {CAP("Copyright"), &D::Copyright, false},
+    {CAP("URL"), &D::URL, false},              {CAP("Encoded by"), &D::EncodedBy, false},
+    {CAP("Track #"), &D::TrackNr, false},      {CAP("BPM"), &D::BPM, false},
+    {CAP("Mood"), &D::Mood, false},            {CAP("Disc #"), &D::DiscNr, false},
+    {CAP("Album Artist"), &D::AlbumArtist, false}, {CAP("Conductor"), &D::Conductor, false},
+    {CAP("ISRC #"), &D::ISRC, false},          {CAP("Catalog #"), &D::CatalogNr, false},
+    {CAP("Lyrics"), &D::Lyrics, false},        {CAP("Label"), &D::LabelTitle, false},
+    {CAP("Lyricist"), &D::Lyricist, false},    {CAP("Orig. Lyricist"), &D::OrigLyricist, false},
+    {CAP("Radio Name"), &D::RadioName, false}, {CAP("File Page"), &D::FilePage, false},
+    {CAP("Artist Page"), &D::ArtistPage, false}, {CAP("Source Page"), &D::SourcePage, false},
+    {CAP("Radio Page"), &D::RadioPage, false}, {CAP("Buy Page"), &D::BuyPage, false},
+    {CAP("Remixed by"), &D::RemixedBy, false},
+};
+
+constexpr char16_t Punctuation[] = u"~`!@#$%^&*()_+{}[]\\|;:\"'<>?,./\u2116";
+
+} // namespace
+
+const char* FindFieldCaptionSource(int Item)
+{
+  return Item >= 0 && Item < FindFieldCount ? Fields[Item].Caption : "";
+}
+
+QString FindFieldCaption(int Item) { return QCoreApplication::translate("TFormFind", FindFieldCaptionSource(Item)); }
+
+TFindFields DefaultFindFields()
+{
+  TFindFields f{};
+  for (int i = 0; i < FindFieldCount; ++i)
+    f[size_t(i)] = Fields[i].Default;
+  return f;
+}
+
+QString FindFieldText(const TTreeData& Data, int Item)
+{
+  if (Item < 0 || Item >= FindFieldCount)
+    return QString();
+  if (const TMember m = Fields[Item].Member)
+    return Data.FileTagData.*m;
+  const qsizetype dot = Data.FileName.lastIndexOf(u'.');
+  return dot < 0 ? Data.FileName : Data.FileName.left(dot);
+}
+
+QString ReplacePunctuationWithBlanks(const QString& Text)
+{
+  QString t = Text;
+  for (QChar& c : t)
+    if (std::char_traits<char16_t>::find(Punctuation, std::size(Punctuation) - 1, c.unicode()))
+      c = u' ';
+  return t;
+}
+
+bool TextMatchesFind(const QString& SearchText, const QString& FieldText, bool WholeWords, bool MatchCase)
+{
+  if (SearchText.isEmpty())
+    return false;
+  QString w = MatchCase ? SearchText : SearchText.toUpper();
+  QString f = MatchCase ? FieldText : FieldText.toUpper();
+  if (!WholeWords)
+    return f.contains(w);
+  w = ReplacePunctuationWithBlanks(w);
+  f = ReplacePunctuationWithBlanks(f);
+  // Blanks around both: a word at the start, inside, at the end, or alone.
+  return (u' ' + f + u' ').contains(u' ' + w + u' ');
+}
+
+bool NodeMatchesFind(const TTreeData& Data, const TFindOptions& Options)
+{
+  if (!Data.IsFile)
+    return false;
+  for (int i = 0; i < FindFieldCount; ++i)
+    if (Options.Fields[size_t(i)] &&
+        TextMatchesFind(Options.Text, FindFieldText(Data, i), Options.WholeWords, Options.MatchCase))
+      return true;
+  return false;
+}
+
+void UpdateFindHistory(QStringList& History, const QString& Text)
+{
+  History.removeAll(Text);
+  History.prepend(Text);
+}
+
+bool FindRowIsVisible(const TFileListNode* Node)
+{
+  for (const TFileListNode* n = Node; n && n->Parent; n = n->Parent)
+    if (n->Hidden)
+      return false;
+  return Node != nullptr;
+}
+
+TFileListNode* FindNextMatch(const TMusicFilesModel& Model, const TFileListNode* From, bool Down,
+                             const TFindOptions& Options)
+{
+  TFileListNode* n = From ? (Down ? Model.NextNode(From) : Model.PreviousNode(From))
+                          : (Down ? Model.FirstNode() : Model.LastNode());
+  for (; n; n = Down ? Model.NextNode(n) : Model.PreviousNode(n))
+    if (FindRowIsVisible(n) && NodeMatchesFind(n->Data, Options))
+      return n;
+  return nullptr;
+}
+
+std::vector<TFileListNode*> FindAllMatches(const TMusicFilesModel& Model, const TFindOptions& Options)
+{
+  std::vector<TFileListNode*> found;
+  for (TFileListNode* n = Model.FirstNode(); n; n = Model.NextNode(n))
+    if (FindRowIsVisible(n) && NodeMatchesFind(n->Data, Options))
+      found.push_back(n);
+  return found;
+}
+
+void TFindSettings::Load(TOrvOtionsRW& Settings)
+{
+  const QString key = QStringLiteral("FormFind");
+  const TFindFields defaults = DefaultFindFields();
+  for (int i = 0; i < FindFieldCount; ++i)
+    Fields[size_t(i)] = Settings.ReadBool(key, QStringLiteral("Check-%1").arg(i), defaults[size_t(i)]);
+  MoreOptions = Settings.ReadBool(key, QStringLiteral("MoreOptions"), false);
+}
+
+void TFindSettings::Save(TOrvOtionsRW& Settings) const
+{
+  const QString key = QStringLiteral("FormFind");
+  for (int i = 0; i < FindFieldCount; ++i)
+    Settings.WriteBool(key, QStringLiteral("Check-%1").arg(i), Fields[size_t(i)]);
+  Settings.WriteBool(key, QStringLiteral("MoreOptions"), MoreOptions);
+}

@@ -1,0 +1,350 @@
+#include "core/rename/file_renamer.h"
+
+#include "core/util/main_helpers.h"
+#include "platform/file_holders.h"
+#include "taglib/toolkit/file_io.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Tr(const char* Text) { return QCoreApplication::translate("TFormMain", Text); }
+
+QByteArray Native(const QString& Path) { return QFile::encodeName(Path); }
+
+bool LStat(const QString& Path, struct stat& St) { return ::lstat(Native(Path).constData(), &St) == 0; }
+
+bool Exists(const QString& Path)
+{
+  struct stat st {};
+  return LStat(Path, st);
+}
+
+QString FolderOf(const QString& Path)
+{
+  const qsizetype slash = Path.lastIndexOf(u'/');
+  return slash <= 0 ? QStringLiteral("/") : Path.left(slash);
+}
+
+QString ErrnoText(int Err) { return QString::fromLocal8Bit(std::strerror(Err)); }
+
+// The device of Path, or of its nearest existing parent.
+dev_t DeviceOf(QString Path)
+{
+  struct stat st {};
+  while (!Path.isEmpty()) {
+    if (::stat(Native(Path).constData(), &st) == 0)
+      return st.st_dev;
+    if (Path == u"/")
+      break;
+    Path = FolderOf(Path);
+  }
+  return 0;
+}
+
+// Copies a regular file to a new name on another file system, compares the
+// copy with the original and only then removes the original.
+bool CopyVerifyDelete(const QString& From, const QString& To, QString* Error)
+{
+  const auto fail = [Error](const QString& Reason) {
+    if (Error)
+      *Error = Reason;
+    return false;
+  };
+  struct stat st {};
+  if (::lstat(Native(From).constData(), &st) != 0)
+    return fail(ErrnoText(errno));
+  if (!S_ISREG(st.st_mode))
+    return fail(ErrnoText(EXDEV));
+  const int in = ::open(Native(From).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return fail(ErrnoText(errno));
+  const int out = ::open(Native(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return fail(ErrnoText(e));
+  }
+  bool ok = true;
+  int err = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      ok = false;
+      err = errno;
+      break;
+    }
+    if (n == 0)
+      break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+      if (w < 0) {
+        if (errno == EINTR)
+          continue;
+        ok = false;
+        err = errno;
+        break;
+      }
+      done += w;
+    }
+    if (!ok)
+      break;
+  }
+  if (ok && ::fsync(out) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  ::close(in);
+  if (ok) {
+    QFile a(From), b(To);
+    ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();
+    while (ok && !a.atEnd())
+      ok = a.read(1 << 16) == b.read(1 << 16);
+    if (!ok)
+      err = EIO;
+  }
+  if (ok) {
+    TTagFileTimes times;
+    if (TagGetFileTimes(From, times))
+      TagSetFileTimes(To, times);
+    if (::unlink(Native(From).constData()) != 0) {
+      ok = false;
+      err = errno;
+    }
+  }
+  if (!ok) {
+    ::unlink(Native(To).constData()); // our own copy, made with O_EXCL
+    return fail(ErrnoText(err));
+  }
+  return true;
+}
+
+void RemoveCreatedFolders(QStringList& Created, qsizetype From)
+{
+  for (qsizetype i = Created.size() - 1; i >= From; --i)
+    if (::rmdir(Native(Created[i]).constData()) == 0)
+      Created.removeAt(i);
+}
+
+} // namespace
+
+QString CheckRenameMask(const QString& Mask, const QString& CurrentFolder)
+{
+  if (TrimControl(Mask).isEmpty())
+    return Tr("First fill in the \"File name mask\"!");
+  if (MaskIsAbsolute(Mask)) {
+    // The fixed folder part of the mask: up to the last separator before the
+    // first code.
+    QString fixed = Mask.left(Mask.indexOf(u'%') < 0 ? Mask.size() : Mask.indexOf(u'%'));
+    fixed.replace(u'\\', u'/');
+    fixed = QDir::cleanPath(fixed.left(fixed.lastIndexOf(u'/') + 1));
+    if (fixed.isEmpty())
+      fixed = QStringLiteral("/");
+    if (DeviceOf(fixed) != DeviceOf(CurrentFolder))
+      return Tr("Files cannot be moved to the other drive!");
+  }
+  return {};
+}
+
+bool SameFile(const QString& A, const QString& B)
+{
+  struct stat a {}, b {};
+  return ::stat(Native(A).constData(), &a) == 0 && ::stat(Native(B).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+bool MoveFileNoReplace(const QString& OldPath, const QString& NewPath, QString* Error)
+{
+  if (OldPath == NewPath)
+    return true;
+  if (Exists(NewPath) && NewPath.compare(OldPath, Qt::CaseInsensitive) == 0 && SameFile(OldPath, NewPath)) {
+    // A file system that ignores case: the new name is this file itself. Go
+    // through a free name of our own so no other file can be replaced.
+    for (int n = 0; n < 100; ++n) {
+      const QString step = OldPath + QStringLiteral(".lyrano-rename-%1").arg(n);
+      if (Exists(step))
+        continue;
+      if (!TagMoveFile(OldPath, step))
+        break;
+      if (TagMoveFile(step, NewPath))
+        return true;
+      const int e = TagLastError();
+      TagMoveFile(step, OldPath);
+      if (Error)
+        *Error = ErrnoText(e);
+      return false;
+    }
+    if (Error)
+      *Error = ErrnoText(TagLastError() ? TagLastError() : EEXIST);
+    return false;
+  }
+  if (TagMoveFile(OldPath, NewPath))
+    return true;
+  if (TagLastError() == EXDEV)
+    return CopyVerifyDelete(OldPath, NewPath, Error);
+  if (Error)
+    *Error = ErrnoText(TagLastError());
+  return false;
+}
+
+bool MakeFoldersFor(const QString& FilePath, QStringList& Created, QString* Error)
+{
+  const QString folder = FolderOf(FilePath);
+  const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
+  QString path = folder.startsWith(u'/') ? QString() : QStringLiteral(".");
+  for (const QString& part : parts) {
+    path += u'/' + part;
+    struct stat st {};
+    if (::stat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+      continue;
+    if (::mkdir(Native(path).constData(), 0777) != 0) {
+      if (Error)
+        *Error = path;
+      return false;
+    }
+    Created << path;
+  }
+  return true;
+}
+
+void TFileRenamer::ReportMoveFailure(const QString& From, const QString& To, const QString& Reason)
+{
+  if (!ShowError)
+    return;
+  const QString holders = LockingApplications ? LockingApplications(From) : GetFileLockingApplications(From);
+  if (!holders.isEmpty())
+    ShowError(Tr("Cannot rename file: %1 to %2.\nFile is locked by application(s): %3").arg(From, To, holders));
+  else
+    ShowError(Tr("Cannot rename file: %1 to %2.").arg(From, To) + u'\n' + Reason);
+}
+
+TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, bool DontRenameIfExists,
+                                      TRenameUndoLog& Log, QString* FinalPath)
+{
+  if (NewPath == OldPath)
+    return TRenameStatus::Unchanged;
+  const qsizetype createdBefore = Log.CreatedFolders.size();
+  QString folder;
+  if (!MakeFoldersFor(NewPath, Log.CreatedFolders, &folder)) {
+    RemoveCreatedFolders(Log.CreatedFolders, createdBefore);
+    if (ShowError)
+      ShowError(Tr("Cannot create folder: ") + folder);
+    return TRenameStatus::FolderFailed;
+  }
+  if (Exists(NewPath) && !(NewPath.compare(OldPath, Qt::CaseInsensitive) == 0 && SameFile(NewPath, OldPath))) {
+    if (DontRenameIfExists) {
+      RemoveCreatedFolders(Log.CreatedFolders, createdBefore);
+      return TRenameStatus::NameTaken;
+    }
+    NewPath = FGetNewFileNameWithNumbers(NewPath, OldPath);
+    if (NewPath == OldPath)
+      return TRenameStatus::Unchanged;
+  }
+  QString reason;
+  if (!MoveFileNoReplace(OldPath, NewPath, &reason)) {
+    RemoveCreatedFolders(Log.CreatedFolders, createdBefore);
+    ReportMoveFailure(OldPath, NewPath, reason);
+    return TRenameStatus::MoveFailed;
+  }
+  // A karaoke file of the same name goes along; its failure stops nothing.
+  const QString oldCdg = TagChangeFileExt(OldPath, QStringLiteral(".cdg"));
+  if (Exists(oldCdg))
+    MoveFileNoReplace(oldCdg, TagChangeFileExt(NewPath, QStringLiteral(".cdg")));
+  Log.Moves.append({OldPath, NewPath});
+  if (FinalPath)
+    *FinalPath = NewPath;
+  return TRenameStatus::Renamed;
+}
+
+TRenameRunResult TFileRenamer::Run(TMusicFilesModel& Model, const QString& Mask, const TRenameRunOptions& Options)
+{
+  TRenameRunResult result;
+  std::vector<TFileListNode*> rows;
+  for (TFileListNode* n = Model.GetFirstSelected(); n; n = Model.GetNextSelected(n))
+    if (n->IsFile())
+      rows.push_back(n);
+
+  QString current = Model.CurrentFolder();
+  if (!current.endsWith(u'/'))
+    current += u'/';
+  int nr = 0;
+  for (TFileListNode* node : rows) {
+    ++nr; // a file that cannot be renamed uses its number up all the same
+    const QString newName = GetNewFilenameForNode(node->Data, nr, Mask, Options.Formatter);
+    if (Progress)
+      Progress(nr);
+    if (newName == RenameFailureText())
+      continue;
+    QString finalPath;
+    const TRenameStatus status = RenameOne(node->Data.FullFileName, newName,
+                                           Options.DontRenameFileIfFileWithThisNameExists, result.Log, &finalPath);
+    if (status == TRenameStatus::NameTaken)
+      result.Skipped.append(node);
+    if (status != TRenameStatus::Renamed)
+      continue;
+    ++result.Renamed;
+    const QString oldFolder = FolderOf(node->Data.FullFileName);
+    const QString newFolder = FolderOf(finalPath);
+    node->Data.FileName = finalPath.mid(finalPath.lastIndexOf(u'/') + 1);
+    node->Data.FullFileName = finalPath;
+    if (newFolder == oldFolder) {
+      Model.RefreshNode(node);
+      continue;
+    }
+    result.MovedToOtherFolder = true;
+    const QString folderSlash = newFolder.endsWith(u'/') ? newFolder : newFolder + u'/';
+    const bool below = folderSlash.startsWith(current);
+    node->Data.FileSubFolder = below ? folderSlash.mid(current.size()) : QString();
+    if (!(Model.SearchSubfolders() && below))
+      Model.RemoveFileRow(node);
+    else
+      Model.RefreshNode(node);
+  }
+  if (result.MovedToOtherFolder && Model.SearchSubfolders() && !Model.FlatFilesList()) {
+    // Regroups the rows under the folder rows of their new places.
+    Model.SetFlatFilesList(true);
+    Model.SetFlatFilesList(false);
+  }
+  if (Model.SortColumn() >= 0)
+    Model.SortTree();
+  Model.FillFoldersInfo();
+  return result;
+}
+
+int TFileRenamer::Undo(TRenameUndoLog& Log)
+{
+  int moved = 0;
+  // Last move first: a name the run freed and then gave to another file is
+  // free again before its first owner comes back.
+  for (qsizetype i = Log.Moves.size() - 1; i >= 0; --i) {
+    const TRenameMove& m = Log.Moves[i];
+    QString reason;
+    if (MoveFileNoReplace(m.NewPath, m.OldPath, &reason)) {
+      ++moved;
+      const QString newCdg = TagChangeFileExt(m.NewPath, QStringLiteral(".cdg"));
+      if (Exists(newCdg))
+        MoveFileNoReplace(newCdg, TagChangeFileExt(m.OldPath, QStringLiteral(".cdg")));
+    } else {
+      ReportMoveFailure(m.NewPath, m.OldPath, reason);
+    }
+  }
+  // Only the run's own folders, and only when they are empty again.
+  RemoveCreatedFolders(Log.CreatedFolders, 0);
+  Log.Clear();
+  return moved;
+}

@@ -1,0 +1,127 @@
+#include "gui/dialogs/id3_sync_wizard.h"
+
+#include "core/settings/settings_store.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString Section = QStringLiteral("FormId3TagWizard");
+
+QGroupBox* RadioBox(QWidget* Parent, const QString& Caption, const QStringList& Items, QButtonGroup*& Group,
+                    int Columns = 1)
+{
+  auto* box = new QGroupBox(Caption, Parent);
+  auto* grid = new QGridLayout(box);
+  Group = new QButtonGroup(box);
+  for (int i = 0; i < Items.size(); ++i) {
+    auto* b = new QRadioButton(Items[i], box);
+    Group->addButton(b, i);
+    grid->addWidget(b, i / Columns, i % Columns);
+  }
+  return box;
+}
+
+void Check(QButtonGroup* Group, int Index)
+{
+  if (QAbstractButton* b = Group->button(Index))
+    b->setChecked(true);
+  else if (QAbstractButton* first = Group->button(0))
+    first->setChecked(true);
+}
+} // namespace
+
+TFormWizardProgress::TFormWizardProgress(QWidget* Owner) : QDialog(Owner)
+{
+  setObjectName(QStringLiteral("FormWizardProgress"));
+  setWindowTitle(tr("Working. Please Wait..."));
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setMinimum(0);
+  ButtonStop = new QPushButton(tr("&Stop"), this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ProgressBar);
+  layout->addWidget(ButtonStop, 0, Qt::AlignRight);
+  connect(ButtonStop, &QPushButton::clicked, this, [this] { StopPressed = true; });
+}
+
+void TFormWizardProgress::reject() { StopPressed = true; }
+
+TFormId3TagWizard::TFormId3TagWizard(QWidget* Owner) : QDialog(Owner)
+{
+  setObjectName(QStringLiteral("FormId3TagWizard"));
+  setWindowTitle(tr("Mp3 Tags Synchronization Wizard"));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QLabel(tr("Wizard Options"), this);
+  QFont f = title->font();
+  f.setBold(true);
+  title->setFont(f);
+  layout->addWidget(title);
+  layout->addWidget(new QLabel(
+      tr("This wizard update tag information in all selected files.\r\nChoose wizard options and press \"Go\"..."),
+      this));
+  layout->addWidget(RadioBox(this, tr("Wizard mode"),
+                             {tr("Copy info from ID3v1 to ID3v2 tags"), tr("Copy info from ID3v2 to ID3v1 tags")},
+                             ComboBoxMode));
+  layout->addWidget(RadioBox(this, tr("If tag already exists"),
+                             {tr("Don't write tag"), tr("Overwrite only blank fields"), tr("Overwrite all fields")},
+                             ComboBoxIfTagExists));
+  RadioGroupCase = RadioBox(this, tr("Case conversion"),
+                            {tr("lower"), tr("UPPER"), tr("Capitalize First Letter"), tr("Capitalize first word")},
+                            RadioGroupCaseItems, 2);
+  RadioGroupCase->setCheckable(true);
+  layout->addWidget(RadioGroupCase);
+  ButtonGo = new QPushButton(tr("&Go"), this);
+  ButtonGo->setDefault(true);
+  ButtonCancel = new QPushButton(tr("&Cancel"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ButtonGo);
+  buttons->addWidget(ButtonCancel);
+  layout->addLayout(buttons);
+  connect(ButtonGo, &QPushButton::clicked, this, &TFormId3TagWizard::ButtonGoClick);
+  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  Check(ComboBoxIfTagExists, ProgramSettings.ReadInteger(Section, QStringLiteral("IfTagExistsItemIndex"), 2));
+  Check(RadioGroupCaseItems, ProgramSettings.ReadInteger(Section, QStringLiteral("CaseItemIndex"), 2));
+  Check(ComboBoxMode, ProgramSettings.ReadInteger(Section, QStringLiteral("ModeItemIndex"), 0));
+  RadioGroupCase->setChecked(ProgramSettings.ReadBool(Section, QStringLiteral("CaseChecked"), false));
+}
+
+TFormId3TagWizard::~TFormId3TagWizard()
+{
+  ProgramSettings.WriteInteger(Section, QStringLiteral("IfTagExistsItemIndex"), ComboBoxIfTagExists->checkedId());
+  ProgramSettings.WriteInteger(Section, QStringLiteral("CaseItemIndex"), RadioGroupCaseItems->checkedId());
+  ProgramSettings.WriteInteger(Section, QStringLiteral("ModeItemIndex"), ComboBoxMode->checkedId());
+  ProgramSettings.WriteBool(Section, QStringLiteral("CaseChecked"), RadioGroupCase->isChecked());
+}
+
+void TFormId3TagWizard::ButtonGoClick()
+{
+  TFormWizardProgress progress(this);
+  FProgress = &progress;
+  StopPressed = false;
+  progress.ProgressBar->setMaximum(qMax(1, FilesCount));
+  // Only the progress window takes input while the walk runs.
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.show();
+  TId3SyncOptions o;
+  o.IfTagExists = ComboBoxIfTagExists->checkedId();
+  o.CaseIndex = RadioGroupCase->isChecked() ? RadioGroupCaseItems->checkedId() : -1;
+  if (Run)
+    Run(ComboBoxMode->checkedId(), o, [&](int N) {
+      progress.ProgressBar->setValue(N);
+      QApplication::processEvents();
+      StopPressed = StopPressed || progress.StopPressed;
+      return !StopPressed;
+    });
+  FProgress = nullptr;
+  accept();
+}

@@ -1,0 +1,190 @@
+#include "platform/file_manager_integration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const char* const kMimeTypes[] = {
+    "audio/mpeg", "audio/mp4", "audio/x-m4a", "audio/x-m4b", "audio/flac", "audio/x-flac", "audio/ogg",
+    "audio/x-vorbis+ogg", "audio/x-speex", "audio/x-speex+ogg", "audio/x-opus+ogg", "audio/x-ms-wma",
+    "audio/x-ms-asf", "audio/x-musepack", "audio/x-ape", "audio/x-wavpack", "audio/x-tta", "audio/x-optimfrog",
+    "audio/x-wav", "audio/vnd.wave", "audio/x-aiff", "audio/x-dsf", "video/mpeg", "video/mp4", "video/x-ms-wmv",
+    "video/x-ms-asf", "video/3gpp", "inode/directory"};
+
+QString MimeTypeList()
+{
+  QString s;
+  for (const char* m : kMimeTypes)
+    s += QLatin1String(m) + u';';
+  return s;
+}
+
+// The executable as one argument of a desktop entry's Exec key: quoted, the
+// characters the quoting reserves escaped, then escaped again as a string
+// value; "%" doubled so it is no field code.
+QString ExecArgument(const QString& Path)
+{
+  QString quoted = QStringLiteral("\"");
+  for (const QChar c : Path) {
+    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+      quoted += u'\\';
+    quoted += c;
+  }
+  quoted += u'"';
+  QString value;
+  for (const QChar c : quoted) {
+    if (c == u'\\')
+      value += QStringLiteral("\\\\");
+    else if (c == u'%')
+      value += QStringLiteral("%%");
+    else
+      value += c;
+  }
+  return value;
+}
+
+QString NemoExtensions()
+{
+  QString s = QStringLiteral("dir;");
+  for (const QString& e : ShellExtMusicExtensions().split(u'.', Qt::SkipEmptyParts))
+    s += e.toLower() + u';';
+  return s;
+}
+
+bool SameContents(const QString& Path, const QByteArray& Text)
+{
+  QFile f(Path);
+  return f.open(QIODevice::ReadOnly) && f.size() == Text.size() && f.readAll() == Text;
+}
+
+bool WriteWhole(const QString& Path, const QByteArray& Text, QString& Error)
+{
+  if (!QDir().mkpath(QFileInfo(Path).absolutePath())) {
+    Error = QStringLiteral("Cannot create folder: ") + QFileInfo(Path).absolutePath();
+    return false;
+  }
+  QSaveFile f(Path);
+  // Unbuffered, so a failed write is seen before the commit renames the file.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(Text) != Text.size() || !f.commit()) {
+    Error = QStringLiteral("Cannot write file: ") + Path + QStringLiteral("\n") + f.errorString();
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+QString ShellExtMusicExtensions()
+{
+  return QStringLiteral(
+      ".MP1.MP2.MP3.MPG.ASF.WMA.WMV.OGG.FLAC.SPX.OPUS.M4A.M4P.MP4.M4B.M4V.3GP.M4R.MPC.MP+.APE.OFR.OFS.WV.TTA.AIFF.AIF."
+      "DSF.WAV.");
+}
+
+QString ChooseTargetPath(const QStringList& Names)
+{
+  QString target;
+  int folders = 0;
+  const QString extensions = ShellExtMusicExtensions();
+  for (qsizetype i = Names.size() - 1; i >= 0; --i) {
+    const QString& name = Names.at(i);
+    const QFileInfo info(name);
+    if (info.isDir()) {
+      target = name;
+      ++folders;
+      continue;
+    }
+    const QString file = info.fileName();
+    const qsizetype dot = file.lastIndexOf(u'.');
+    if (dot > 0 && dot + 1 < file.size() && extensions.contains(file.mid(dot).toUpper() + u'.')) {
+      target = name;
+      folders = 0;
+      break;
+    }
+  }
+  if (folders > 1) {
+    QString t = target;
+    while (t.size() > 1 && t.endsWith(u'/'))
+      t.chop(1);
+    const qsizetype slash = t.lastIndexOf(u'/');
+    target = slash > 0 ? t.left(slash) : QStringLiteral("/");
+  }
+  return target;
+}
+
+QString XdgDataHome()
+{
+  const QString env = qEnvironmentVariable("XDG_DATA_HOME");
+  // The base directory specification ignores a relative value.
+  if (!env.isEmpty() && QDir::isAbsolutePath(env))
+    return QDir::cleanPath(env);
+  return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QList<TIntegrationFile> FileManagerIntegrationFiles(const QString& DataHome, const QString& ExeName)
+{
+  const QString exec = ExecArgument(ExeName) + QStringLiteral(" %F");
+  const QString app = QStringLiteral("[Desktop Entry]\n"
+                                     "Type=Application\n"
+                                     "Name=Lyrano\n"
+                                     "GenericName=Tag editor\n"
+                                     "Comment=Open folder with music files in Lyrano\n"
+                                     "Icon=lyrano\n"
+                                     "TryExec=%1\n"
+                                     "Exec=%2\n"
+                                     "Terminal=false\n"
+                                     "NoDisplay=true\n"
+                                     "MimeType=%3\n")
+                          .arg(ExeName, exec, MimeTypeList());
+  const QString dolphin = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Service\n"
+                                         "ServiceTypes=KonqPopupMenu/Plugin\n"
+                                         "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+                                         "MimeType=%1\n"
+                                         "Actions=openInLyrano;\n"
+                                         "\n"
+                                         "[Desktop Action openInLyrano]\n"
+                                         "Name=Open in Lyrano\n"
+                                         "Icon=lyrano\n"
+                                         "Exec=%2\n")
+                              .arg(MimeTypeList(), exec);
+  const QString nemo = QStringLiteral("[Nemo Action]\n"
+                                      "Name=Open in Lyrano\n"
+                                      "Comment=Open folder with music files in Lyrano\n"
+                                      "Icon-Name=lyrano\n"
+                                      "Exec=%1\n"
+                                      "Selection=notnone\n"
+                                      "Extensions=%2\n")
+                           .arg(exec, NemoExtensions());
+  return {
+      {DataHome + QStringLiteral("/applications/lyrano-open-in.desktop"), app.toUtf8()},
+      {DataHome + QStringLiteral("/kio/servicemenus/lyrano-open-in.desktop"), dolphin.toUtf8()},
+      {DataHome + QStringLiteral("/nemo/actions/lyrano-open-in.nemo_action"), nemo.toUtf8()},
+  };
+}
+
+bool UpdateFileManagerIntegration(bool Enabled, const QString& ExeName, QString* Error)
+{
+  QString error;
+  bool ok = true;
+  // A name with a line break cannot stand in an entry; nothing is offered then.
+  const bool usable = QDir::isAbsolutePath(ExeName) && !ExeName.contains(u'\n') && !ExeName.contains(u'\r');
+  for (const TIntegrationFile& f : FileManagerIntegrationFiles(XdgDataHome(), ExeName)) {
+    if (Enabled && usable) {
+      if (!SameContents(f.Path, f.Text) && !WriteWhole(f.Path, f.Text, error))
+        ok = false;
+      // Dolphin runs only service menus of the user's that are executable.
+      else if (f.Path.endsWith(QStringLiteral(".desktop")) && f.Path.contains(QStringLiteral("/kio/servicemenus/")))
+        QFile::setPermissions(f.Path, QFile::permissions(f.Path) | QFileDevice::ExeOwner);
+    } else if (QFileInfo::exists(f.Path) && !QFile::remove(f.Path)) {
+      error = QStringLiteral("Cannot delete file: ") + f.Path;
+      ok = false;
+    }
+  }
+  if (!ok && Error)
+    *Error = error;
+  return ok;
+}

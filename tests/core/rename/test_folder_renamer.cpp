@@ -1,0 +1,129 @@
+// Folder renaming on a real folder tree: masks × tags, hostile values, a
+// clash refused, rows below the renamed folder moved by whole components.
+
+#include "core/rename/folder_renamer.h"
+#include "tests/common/filelist_fixtures.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <gtest/gtest.h>
+
+using namespace lytest;
+
+namespace {
+
+TTreeData Row(const QString& Artist, const QString& Album)
+{
+  TTreeData d;
+  d.IsFile = true;
+  d.FileName = "x.mp3";
+  d.FullFileName = "/m/old/x.mp3";
+  d.FileTagData.TagExists = true;
+  d.FileTagData.Artist = Artist;
+  d.FileTagData.Album = Album;
+  d.FileTagData.Title = "T";
+  d.FileTagData.DiscNr = "1/2";
+  return d;
+}
+
+TEST(FolderNameFormatter, MasksAndValues)
+{
+  TOptionsGuard guard;
+  const struct {
+    const char* Mask;
+    const char* Artist;
+    const char* Album;
+    int Case;
+    bool Spaces;
+    bool NoZero;
+    const char* Expected;
+  } cases[] = {
+      {"%1 - %3", "A", "B", -1, false, false, "A - B"},
+      {"%1\\%3", "A", "B", -1, false, false, "A/B"},
+      {"%1/%3", " A ", " B ", -1, false, false, "A/B"},
+      {"%3", "A", "Rock\\Pop", -1, false, false, "Rock_Pop"}, // a tag never adds a level
+      {"%3", "A", "Rock/Pop", -1, false, false, "RockPop"},
+      {"%3", "A", "Vol.", -1, false, false, "Vol"},
+      {"%1 %2 %6", "A", "B", -1, false, false, "A %2 %6"},
+      {"%#", "A", "B", -1, false, false, "01"},
+      {"%#", "A", "B", -1, false, true, "1"},
+      {"%1\\%3", "..", "..", -1, false, false, ""},
+      {"%1\\x", "../..", "B", -1, false, false, "x"}, // trailing dots go
+      {"..\\%1", "A", "B", -1, false, false, "../A"},
+      {"%1 - %3", "the a", "b c", 1, true, false, "THE_A_-_B_C"},
+      {"%1", "", "", -1, false, false, ""},
+      {"%1 %3", "%3", "B", -1, false, false, "%3 B"},
+  };
+  for (const auto& c : cases) {
+    TFileNameFormatterOptions o;
+    o.CaseIndex = c.Case;
+    o.ReplaceSpaces = c.Spaces;
+    o.AlwaysRemoveLeadingZeroFromDiscValue = c.NoZero;
+    EXPECT_EQ(GetNewFolderNameForNode(QString::fromUtf8(c.Mask), Row(QString::fromUtf8(c.Artist),
+                                                                     QString::fromUtf8(c.Album)), o),
+              QString::fromUtf8(c.Expected))
+        << c.Mask << " / " << c.Artist << " / " << c.Album;
+  }
+}
+
+QStringList Tree(const QString& Root)
+{
+  QStringList r;
+  QDirIterator it(Root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    r << QDir(Root).relativeFilePath(it.next());
+  r.sort();
+  return r;
+}
+
+TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents)
+{
+  TTempDir dir;
+  const QString root = dir.File("music");
+  MakeFile(root + "/CD1/a.mp3", "Artist=Band\nAlbum=Live\n");
+  MakeFile(root + "/CD10/b.mp3", "Artist=Other\nAlbum=Studio\n");
+  MakeFile(root + "/Taken/c.mp3", "Artist=Band\nAlbum=Taken\n");
+  QDir().mkpath(root + "/Band - Taken"); // already there: never replaced
+  TTestModel list;
+  list.Model.SetSearchSubfolders(true);
+  list.Model.SetCurrentFolder(root);
+  QStringList errors, renamed;
+  TFolderRenamer r;
+  r.ShowError = [&](const QString& Text) { errors << Text; };
+  r.FolderRenamed = [&](const QString& Old, const QString& New) { renamed << Old + " > " + New; };
+
+  TFileListNode* a = list.Find("a.mp3");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(r.RenameFolderNode(list.Model, a, "%1 - %3", {}), root + "/Band - Live");
+  EXPECT_EQ(a->Data.FullFileName, root + "/Band - Live/a.mp3");
+  EXPECT_EQ(a->Data.FileSubFolder, "Band - Live/");
+  EXPECT_NE(list.Find("Band - Live"), nullptr); // the folder row took the new name
+  EXPECT_EQ(list.Find("b.mp3")->Data.FullFileName, root + "/CD10/b.mp3");
+  EXPECT_EQ(renamed, QStringList({root + "/CD1 > " + root + "/Band - Live"}));
+
+  // A clash is refused and reported; nothing moves.
+  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("c.mp3"), "%1 - %3", {}), QString());
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("Can't rename file or folder " + root + "/Taken")) << errors[0].toStdString();
+
+  // Into a new path below the old parent, the missing folder made.
+  TFileListNode* b = list.Find("b.mp3");
+  EXPECT_EQ(r.RenameFolderNode(list.Model, b, "%1\\%3", {}), root + "/Other/Studio");
+  EXPECT_EQ(b->Data.FullFileName, root + "/Other/Studio/b.mp3");
+  EXPECT_EQ(Tree(root), QStringList({"Band - Live", "Band - Live/a.mp3", "Band - Taken", "Other", "Other/Studio",
+                                     "Other/Studio/b.mp3", "Taken", "Taken/c.mp3"}));
+
+  // No tag text: the folder is named in the message.
+  MakeFile(root + "/Empty/d.mp3", "Title=x\n");
+  list.Model.RefreshFilesList();
+  errors.clear();
+  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("d.mp3"), "%1", {}), QString());
+  EXPECT_EQ(errors, QStringList({"Cannot rename folder: " + root + "/Empty\nit files do not contain tag data."}));
+  // A name equal to the old one changes nothing, silently.
+  errors.clear();
+  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("c.mp3"), "Taken", {}), QString());
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+} // namespace

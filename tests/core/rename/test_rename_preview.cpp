@@ -1,0 +1,52 @@
+// The rename preview: new names beside the old ones, duplicates marked
+// (also when they differ in case only, and the failure text of two untagged
+// files), numbers for names taken on disk.
+
+#include "core/rename/rename_preview.h"
+#include "tests/common/filelist_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace lytest;
+
+TEST(RenamePreview, RowsAndDuplicates)
+{
+  TTempDir dir;
+  MakeFile(dir.File("a.mp3"), "Title=Same\n");
+  MakeFile(dir.File("b.mp3"), "Title=same\n");
+  MakeFile(dir.File("c.mp3"), "Title=Taken\n");
+  MakeFile(dir.File("d.mp3"), "Fail=1\n");
+  MakeFile(dir.File("e.mp3"), "Fail=1\n");
+  MakeFile(dir.File("sub/f.mp3"), "Title=Own\n");
+  TTestModel list;
+  list.Model.SetSearchSubfolders(true);
+  list.Model.SetCurrentFolder(dir.Path());
+  MakeFile(dir.File("Taken.mp3"), "not listed");
+  list.Model.MySelectAll();
+  const QList<TRenamePreviewRow> rows = FillRenamePreview(list.Model, "%2", {}, false);
+  ASSERT_EQ(rows.size(), 6);
+  QStringList text;
+  for (const TRenamePreviewRow& r : rows)
+    text << r.Before + " > " + r.After + (r.Duplicate ? " *" : "");
+  const QString fail = RenameFailureText();
+  EXPECT_EQ(text, QStringList({"sub/f.mp3 > sub/Own.mp3", "a.mp3 > Same.mp3 *", "b.mp3 > same.mp3 *",
+                               "c.mp3 > Taken (1).mp3", "d.mp3 > " + fail + " *", "e.mp3 > " + fail + " *"}));
+  // With the option on, the taken name is shown as it is.
+  EXPECT_EQ(FillRenamePreview(list.Model, "%2", {}, true)[3].After, "Taken.mp3");
+}
+
+TEST(RenamePreview, DuplicatesInOnePassOverManyRows)
+{
+  QList<TRenamePreviewRow> rows;
+  for (int i = 0; i < 10000; ++i)
+    rows.append({QString(), QStringLiteral("name %1.mp3").arg(i % 5000)});
+  rows.append({QString(), QStringLiteral("ÄLONE.mp3")});
+  rows.append({QString(), QStringLiteral("älone.MP3")});
+  rows.append({QString(), QStringLiteral("single.mp3")});
+  MarkDuplicateNames(rows);
+  EXPECT_TRUE(rows[0].Duplicate);
+  EXPECT_TRUE(rows[9999].Duplicate);
+  EXPECT_TRUE(rows[10000].Duplicate);
+  EXPECT_TRUE(rows[10001].Duplicate);
+  EXPECT_FALSE(rows[10002].Duplicate);
+}

@@ -1,0 +1,306 @@
+// The mask editor (buttons per context, codes inserted at the caret, the
+// saved masks, the example line, OK and Cancel through a launcher), the
+// rename preview window (duplicates marked) and the file-name-to-tag preview
+// (what it shows is what the write puts into real files).
+
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "core/rename/mask_language.h"
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/edit_file_name_dialog.h"
+#include "gui/dialogs/file_name_to_tag_preview.h"
+#include "gui/dialogs/mask_editor.h"
+#include "gui/dialogs/rename_preview_dialog.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/panels/file_name_to_tag_panel.h"
+#include "gui/panels/rename_panel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+// Runs Act on the modal dialog of type T as soon as it shows.
+template <typename T> class TWhenShown {
+public:
+  explicit TWhenShown(std::function<void(T*)> Act)
+  {
+    FTimer.setInterval(20);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, Act] {
+      if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        FTimer.stop();
+        Seen = true;
+        Act(w);
+      }
+    });
+    FTimer.start();
+  }
+  bool Seen = false;
+
+private:
+  QTimer FTimer;
+};
+
+QStringList Items(const QComboBox* Box)
+{
+  QStringList r;
+  for (int i = 0; i < Box->count(); ++i)
+    r << Box->itemText(i);
+  return r;
+}
+
+void WriteMp3(const QString& Path, const char* Artist, const char* Title)
+{
+  WriteFileBytes(Path, SilentMp3());
+  TFileTagData d;
+  d.Artist = QString::fromUtf8(Artist);
+  d.Title = QString::fromUtf8(Title);
+  ASSERT_TRUE(WriteFileTagData(d, Path));
+}
+
+} // namespace
+
+TEST(MaskEditor, ButtonsPerContextCodesAtTheCaretAndTheExample)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TFormMaskEditor editor(nullptr);
+  const struct {
+    TMaskContext Context;
+    QStringList Disabled;
+  } contexts[] = {
+      {TMaskContext::FileRename, {}},
+      {TMaskContext::FileNameToTag, {"%7", "%8", "%0", "%t", "%rnd", "%ext", "%khz", "%dbit", "%enc"}},
+      {TMaskContext::FolderRename, {"%2", "%6", "%7", "%8", "%9", "%t", "%b", "%rnd"}},
+  };
+  for (const auto& c : contexts) {
+    editor.SetContext(c.Context);
+    QStringList disabled;
+    for (const TMaskVariable& v : MaskVariables()) {
+      if (QAbstractButton* b = editor.CodeButton(v.Code)) {
+        if (!b->isEnabled())
+          disabled << v.Code;
+      } else if (QAction* a = editor.CodeItem(v.Code)) {
+        if (!a->isEnabled())
+          disabled << v.Code;
+      }
+    }
+    QStringList want = c.Disabled;
+    disabled.sort();
+    want.sort();
+    EXPECT_EQ(disabled, want) << int(c.Context);
+  }
+
+  editor.SetContext(TMaskContext::FileRename);
+  editor.EditMask->setText("A - B");
+  editor.EditMask->setSelection(0, 1); // "A" is replaced
+  editor.CodeButton("%1")->click();
+  editor.EditMask->setCursorPosition(int(editor.EditMask->text().size()));
+  editor.CodeItem("%ext")->trigger();
+  EXPECT_EQ(editor.EditMask->text(), "%1 - B%ext");
+  EXPECT_EQ(editor.EditPreview->text(), "<Artist> - B<File Ext.>.mp3");
+  editor.EditMask->clear();
+  EXPECT_FALSE(editor.ButtonAddMask->isEnabled());
+}
+
+TEST(MaskEditor, TheLauncherTakesTheMaskAndListBackOnOkOnly)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  QComboBox box;
+  box.setEditable(true);
+  box.addItems({"%1 - %2", "%2"});
+  box.setEditText("%6 %2");
+  box.show();
+  {
+    TWhenShown<TFormMaskEditor> act([](TFormMaskEditor* E) {
+      EXPECT_EQ(E->EditMask->text(), "%6 %2");
+      EXPECT_EQ(E->SavedMasks(), QStringList({"%1 - %2", "%2"}));
+      E->ButtonAddMask->click();               // "%6 %2" on top
+      E->ListBoxSavedMasks->setCurrentRow(2);  // "%2"
+      E->ButtonRemoveMask->click();
+      E->EditMask->setText("%1 - %2 (Live)");
+      E->ButtonOk->click();
+    });
+    EXPECT_TRUE(EditMaskInEditor(&box, TMaskContext::FileRename, ".flac", QString()));
+    EXPECT_TRUE(act.Seen);
+  }
+  EXPECT_EQ(Items(&box), QStringList({"%6 %2", "%1 - %2"}));
+  EXPECT_EQ(box.currentText(), "%1 - %2 (Live)");
+  {
+    TWhenShown<TFormMaskEditor> act([](TFormMaskEditor* E) {
+      E->ButtonAddMask->click();
+      E->EditMask->setText("changed");
+      E->ButtonCancel->click();
+    });
+    EXPECT_FALSE(EditMaskInEditor(&box, TMaskContext::FileRename, ".flac", QString()));
+  }
+  EXPECT_EQ(Items(&box), QStringList({"%6 %2", "%1 - %2"}));
+  EXPECT_EQ(box.currentText(), "%1 - %2 (Live)");
+  // The position is kept for the next time.
+  EXPECT_TRUE(ProgramSettings.ValueExists("FormMaskEditor", "Left"));
+}
+
+TEST(RenamePreviewWindow, ShowsNewNamesMarksDuplicatesAndRenamesFromTheWindow)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI"))
+      FAIL() << "sox and lame are needed";
+    GTEST_SKIP() << "sox or lame missing";
+  }
+  WriteMp3(dir.File("a.mp3"), "A", "Same");
+  WriteMp3(dir.File("b.mp3"), "B", "SAME");
+  WriteMp3(dir.File("c.mp3"), "C", "Other");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  form->MusicFilesList->setFocus();
+  form->MusicFilesList->selectAll();
+  auto* panel = form->findChild<TRenamePanel*>();
+  ASSERT_TRUE(panel);
+  panel->ComboBoxRenameFileNameMask->setEditText("%1");
+  TWhenShown<TFormRenameTest> act([](TFormRenameTest* W) {
+    W->EditFileNameMask->setEditText("%2");
+    ASSERT_EQ(W->RenameTestTree->topLevelItemCount(), 3);
+    QStringList rows;
+    for (int i = 0; i < 3; ++i) {
+      QTreeWidgetItem* item = W->RenameTestTree->topLevelItem(i);
+      rows << item->text(0) + " > " + item->text(1) + (item->data(1, Qt::UserRole).toBool() ? " *" : "");
+    }
+    EXPECT_EQ(rows, QStringList({"a.mp3 > Same.mp3 *", "b.mp3 > SAME.mp3 *", "c.mp3 > Other.mp3"}));
+    EXPECT_EQ(W->EditMaskResultPreview->text(), "<Title>.mp3");
+    W->ButtonRename->click();
+  });
+  panel->ButtonRenameFilesPreview->click();
+  EXPECT_TRUE(act.Seen);
+  // The window's mask went back to the tab and the rename ran with it.
+  EXPECT_EQ(panel->ComboBoxRenameFileNameMask->currentText(), "%2");
+  EXPECT_TRUE(QFile::exists(dir.File("Same.mp3")));
+  EXPECT_TRUE(QFile::exists(dir.File("SAME (1).mp3")) || QFile::exists(dir.File("SAME.mp3")));
+  EXPECT_TRUE(QFile::exists(dir.File("Other.mp3")));
+  EXPECT_TRUE(ProgramSettings.ValueExists("Config", "FormRenameTestTreeColumn1Width"));
+  form.reset();
+}
+
+TEST(FileNameToTagPreviewWindow, ShowsWhatTheWriteThenPutsIntoTheFiles)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI"))
+      FAIL() << "sox and lame are needed";
+    GTEST_SKIP() << "sox or lame missing";
+  }
+  WriteMp3(dir.File("01 My_Band - Song (Live).mp3"), "Old", "Old");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  form->MusicFilesList->setFocus();
+  form->MusicFilesList->selectAll();
+  auto* panel = form->findChild<TFileNameToTagPanel*>();
+  ASSERT_TRUE(panel);
+  QStringList shown;
+  TWhenShown<TFormFileNameToTagTest> act([&](TFormFileNameToTagTest* W) {
+    W->ComboBoxNameMask->setEditText("%6 %1 - %2 (%9)");
+    QTreeWidget* t = W->TreePreview;
+    ASSERT_EQ(t->topLevelItemCount(), 1);
+    for (const char* code : {"%6", "%1", "%2", "%9"}) {
+      const int c = W->ColumnOfCode(code);
+      EXPECT_FALSE(t->isColumnHidden(c)) << code;
+      shown << t->topLevelItem(0)->text(c);
+    }
+    EXPECT_TRUE(t->isColumnHidden(W->ColumnOfCode("%3")));
+    W->ButtonWriteTags->click();
+  });
+  panel->ButtonFileToTagPreview->click();
+  EXPECT_TRUE(act.Seen);
+  EXPECT_EQ(shown, QStringList({"01", "My Band", "Song", "Live"}));
+  const QJsonObject m = MutagenId3v2(dir.File("01 My_Band - Song (Live).mp3"));
+  EXPECT_EQ(QStringList({m["TRCK"].toString(), m["TPE1"].toString(), m["TIT2"].toString()}),
+            shown.mid(0, 3));
+  EXPECT_EQ(panel->ComboBoxFileToTagFileNameMask->currentText(), "%6 %1 - %2 (%9)");
+  form.reset();
+}
+
+TEST(EditFileNameDialog, RenamesRowByRowAndRefusesClashesAndBadNames)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI"))
+      FAIL() << "sox and lame are needed";
+    GTEST_SKIP() << "sox or lame missing";
+  }
+  WriteMp3(dir.File("a.mp3"), "A", "1");
+  WriteMp3(dir.File("b.mp3"), "B", "2");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  TMusicFilesModel* m = list->Model();
+  list->selectionModel()->setCurrentIndex(m->IndexOf(m->FirstNode()), QItemSelectionModel::ClearAndSelect);
+  QStringList messages;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages << box->text();
+      box->accept();
+    }
+  });
+  answer.start();
+
+  auto owned = std::make_unique<TFormEditFileName>(form.get(), form.get());
+  TFormEditFileName& dialog = *owned;
+  dialog.show();
+  EXPECT_EQ(dialog.EditNewName->text(), "a");
+  EXPECT_EQ(dialog.LabelExt2->text(), ".mp3");
+  EXPECT_TRUE(dialog.windowTitle().startsWith("Edit file name (full new length"));
+  dialog.EditNewName->setText("b"); // taken
+  dialog.ButtonEditAndNext->click();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Can't rename file or folder")) << messages[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(dir.File("b.mp3")).size(), ReadFileBytes(dir.File("a.mp3")).size());
+  dialog.EditNewName->setText("x/y");
+  dialog.ButtonOk->click();
+  EXPECT_EQ(messages.size(), 2);
+  dialog.EditNewName->setText("  First");
+  dialog.ButtonEditAndNext->click();
+  EXPECT_TRUE(QFile::exists(dir.File("First.mp3")));
+  EXPECT_EQ(dialog.EditCurrentName->text(), "b");
+  dialog.EditNewName->setText("Second");
+  dialog.ButtonEditAndNext->click(); // the last row: renamed, then "No more files!"
+  EXPECT_TRUE(QFile::exists(dir.File("Second.mp3")));
+  EXPECT_EQ(messages.last(), "No more files!");
+  answer.stop();
+  owned.reset();
+  form.reset();
+}

@@ -1,0 +1,773 @@
+// The tag editor as its user meets it, with the default settings, on real
+// files made by the encoders: typing into fields of several pages and clicking
+// Save (checked with mutagen, audio unchanged), many files with ticked fields
+// and the case choice, the cover and lyrics tools, Save and Next/Prev, a
+// failed write that keeps the window and its values, and a window that cannot
+// be made.
+
+#include "tests/common/audio_fixtures.h"
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "core/settings/main_options.h"
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_editor_commands.h"
+#include "gui/panels/multi_file_tag_panel.h"
+#include "gui/dialogs/tag_editor.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/dialog_launchers.h"
+#include "gui/widgets/check_group_box.h"
+#include "taglib/music_file.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace lytest;
+using namespace lytest::audio;
+using lytest::tagpanel::TPrivateSettings;
+
+namespace {
+
+QByteArray ImageBytes(const char* Format, QColor Color = Qt::red)
+{
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(Color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, Format);
+  return bytes;
+}
+
+// A folder of music files in a file-list view, and an editor over it.
+struct TEditorFolder {
+  TPrivateSettings Settings;
+  TOptionsGuard Options;
+  TRecordingReporter Reporter;
+  TTempDir Dir;
+  TMainFormOptions MainOptions; // the defaults
+  std::unique_ptr<TMusicFilesList> List;
+  std::unique_ptr<TFormTagEditor> Editor;
+
+  // Writes a file of the extension's format with these tags; false when a tool is missing.
+  bool Add(const QString& Name, const TFileTagData& Tag)
+  {
+    const QByteArray audio = MakeAudio(QFileInfo(Name).suffix());
+    if (audio.isEmpty())
+      return false;
+    WriteFileBytes(Dir.File(Name), audio);
+    TFileTagData d = Tag;
+    EXPECT_TRUE(WriteFileTagData(d, Dir.File(Name), nullptr)) << Reporter.Messages.join(u'\n').toStdString();
+    return true;
+  }
+  void Load()
+  {
+    List = std::make_unique<TMusicFilesList>();
+    List->Model()->ProcessEvents = nullptr;
+    List->Model()->AutoSelectFilesInSelectedFolder = false;
+    List->resize(800, 300);
+    List->show();
+    List->SetWorkMode(pwmALL);
+    List->SetCurrentFolder(Dir.Path());
+  }
+  TFileListNode* Row(const QString& Name) const
+  {
+    for (TFileListNode* n = List->Model()->FirstNode(); n; n = List->Model()->NextNode(n))
+      if (n->Data.FileName == Name)
+        return n;
+    return nullptr;
+  }
+  void Focus(const QString& Name)
+  {
+    List->selectionModel()->setCurrentIndex(List->Model()->IndexOf(Row(Name)),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  void SelectAll(const QString& Focused)
+  {
+    Focus(Focused);
+    List->selectAll();
+    QApplication::processEvents();
+  }
+  TFormTagEditor& Open(bool ManyFiles)
+  {
+    TTagEditorEnvironment env;
+    env.List = List.get();
+    env.Options = &MainOptions;
+    Editor = std::make_unique<TFormTagEditor>(env);
+    Editor->FMultiFilesFlag = ManyFiles;
+    Editor->show();
+    QApplication::processEvents();
+    return *Editor;
+  }
+  TFileTagData Read(const QString& Name)
+  {
+    TFileTagData d;
+    EXPECT_TRUE(ReadFileTagData(d, Dir.File(Name), nullptr, true));
+    return d;
+  }
+};
+
+TFileTagData Tags(const char* Artist, const char* Title, const char* Album)
+{
+  TFileTagData d;
+  d.Artist = QString::fromUtf8(Artist);
+  d.Title = QString::fromUtf8(Title);
+  d.Album = QString::fromUtf8(Album);
+  d.Genre = QStringLiteral("Rock");
+  return d;
+}
+
+// Replaces the text of a field by typing, as a user does.
+void TypeInto(QWidget* Field, const QString& Text)
+{
+  QWidget* target = Field;
+  if (auto* combo = qobject_cast<QComboBox*>(Field); combo && combo->lineEdit())
+    target = combo->lineEdit();
+  if (qobject_cast<QPlainTextEdit*>(Field))
+    Field->setFocus();
+  else
+    QTest::mouseClick(target, Qt::LeftButton);
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(target, Qt::Key_Delete);
+  for (QChar c : Text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(target, char(c.unicode()));
+    } else {
+      // A key that only brings its text, as an input method does.
+      QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+void ClickTab(TFormTagEditor& E, int Page)
+{
+  QTabBar* bar = E.PageControl->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Page).center());
+  ASSERT_EQ(E.PageControl->currentIndex(), Page);
+}
+
+void Click(QAbstractButton* Button)
+{
+  ASSERT_TRUE(Button->isVisible() && Button->isEnabled()) << Button->text().toStdString();
+  QTest::mouseClick(Button, Qt::LeftButton);
+}
+
+// Answers the next message box with a button; returns its text through Text.
+void AnswerNextMessage(QMessageBox::StandardButton Button, QString* Text = nullptr, int Tries = 500)
+{
+  QTimer::singleShot(Tries == 500 ? 0 : 10, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (Tries > 0)
+        AnswerNextMessage(Button, Text, Tries - 1);
+      return;
+    }
+    if (Text)
+      *Text = box->text();
+    if (QAbstractButton* b = box->button(Button))
+      b->click();
+    else
+      box->reject();
+  });
+}
+
+struct TFormatCase {
+  const char* Name;
+  const char* TitleKey;
+  const char* ConductorKey;
+  const char* ArtistKey;
+};
+
+} // namespace
+
+TEST(TagEditor, OneFileOfEachFormatTypedOnSeveralPagesAndSavedWithTheMouse)
+{
+  ASSERT_TRUE(App());
+  const TFormatCase cases[] = {
+      {"song.mp3", "TIT2", "TPE3", "TPE1"},
+      {"song.flac", "title", "conductor", "artist"},
+      {"song.m4a", "©nam", "cond", "©ART"},
+      {"song.wma", "Title", "WM/Conductor", "Author"},
+  };
+  for (const TFormatCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditorFolder f;
+    const QString name = QString::fromUtf8(c.Name);
+    const bool made = f.Add(name, Tags("Old Artist", "Old Title", "Old Album"));
+    LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), c.Name);
+    const QByteArray audio = AudioHash(f.Dir.File(name));
+    ASSERT_FALSE(audio.isEmpty());
+    f.Load();
+    f.Focus(name);
+    TFormTagEditor& e = f.Open(false);
+    EXPECT_TRUE(e.windowTitle().contains(f.Dir.File(name)));
+    EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "Old Title");
+    EXPECT_FALSE(e.FieldCheckBox(TagTitle)->isVisible());
+    for (const TEditorField& field : TagEditorFields())
+      EXPECT_TRUE(e.Control(field.Tag)->isEnabled()) << field.ControlName; // every format keeps every field
+
+    TypeInto(e.Control(TagTitle), QStringLiteral("Новая песня"));
+    ClickTab(e, 2);
+    TypeInto(e.Control(302), QStringLiteral("The Conductor"));
+    ClickTab(e, 0);
+    auto* rating = static_cast<QComboBox*>(e.Control(TagRating));
+    rating->setFocus();
+    QTest::keyClick(rating, Qt::Key_Up); // "Unrated" -> "5 Stars"
+    EXPECT_EQ(rating->currentIndex(), 4);
+    Click(e.ButtonSave);
+    EXPECT_TRUE(e.TagSaved()) << f.Reporter.Messages.join(u'\n').toStdString();
+    EXPECT_FALSE(e.isVisible());
+
+    const QJsonObject tags = MutagenTags(f.Dir.File(name));
+    EXPECT_EQ(tags[c.TitleKey].toString(), QStringLiteral("Новая песня"));
+    EXPECT_EQ(tags[c.ConductorKey].toString(), "The Conductor");
+    EXPECT_EQ(tags[c.ArtistKey].toString(), "Old Artist");
+    EXPECT_EQ(AudioHash(f.Dir.File(name)), audio);
+    const TFileTagData back = f.Read(name);
+    EXPECT_EQ(back.Rating, 5);
+    EXPECT_EQ(back.Album, "Old Album");
+    // The row shows what was written.
+    EXPECT_EQ(f.Row(name)->Data.FileTagData.Title, QStringLiteral("Новая песня"));
+  }
+}
+
+TEST(TagEditor, ManyFilesWriteOnlyTheTickedFields)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("a.mp3", Tags("Artist A", "Title A", "Album A")) &&
+                    f.Add("b.flac", Tags("Artist B", "Title B", "Album B")) &&
+                    f.Add("c.m4a", Tags("Artist C", "Title C", "Album C"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac/m4a");
+  const QStringList names = {"a.mp3", "b.flac", "c.m4a"};
+  QMap<QString, QJsonObject> before;
+  QMap<QString, QByteArray> audio;
+  for (const QString& n : names) {
+    before[n] = MutagenTags(f.Dir.File(n));
+    audio[n] = AudioHash(f.Dir.File(n));
+  }
+  f.Load();
+  f.SelectAll("a.mp3");
+  ASSERT_EQ(f.List->SelectedFilesCount(), 3);
+  TFormTagEditor& e = f.Open(true);
+  EXPECT_TRUE(e.windowTitle().contains("3 File(s)"));
+  EXPECT_TRUE(e.FieldCheckBox(TagAlbum)->isVisible());
+  EXPECT_FALSE(e.Control(TagAlbum)->isEnabled()); // nothing ticked yet
+  EXPECT_FALSE(e.ButtonSaveAndNext->isVisible());
+
+  // Typing into fields whose box is not ticked writes nothing.
+  QTest::mouseClick(e.FieldCheckBox(TagAlbum), Qt::LeftButton);
+  EXPECT_TRUE(e.Control(TagAlbum)->isEnabled());
+  TypeInto(e.Control(TagAlbum), QStringLiteral("Shared Album"));
+  QTest::mouseClick(e.FieldCheckBox(TagGenre), Qt::LeftButton);
+  TypeInto(e.Control(TagGenre), QStringLiteral("Jazz"));
+  static_cast<QLineEdit*>(e.Control(TagArtist))->setText(QStringLiteral("not ticked")); // a disabled field
+  Click(e.ButtonSave);
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+
+  const QMap<QString, QPair<QString, QString>> keys = {
+      {"a.mp3", {"TALB", "TCON"}}, {"b.flac", {"album", "genre"}}, {"c.m4a", {"©alb", "©gen"}}};
+  for (const QString& n : names) {
+    SCOPED_TRACE(n.toStdString());
+    QJsonObject after = MutagenTags(f.Dir.File(n));
+    EXPECT_EQ(after[keys[n].first].toString(), "Shared Album");
+    EXPECT_EQ(after[keys[n].second].toString(), "Jazz");
+    // Everything else is as it was.
+    QJsonObject was = before[n];
+    for (QJsonObject* o : {&after, &was}) {
+      o->remove(keys[n].first);
+      o->remove(keys[n].second);
+      o->remove("gnre");
+    }
+    EXPECT_EQ(after, was);
+    EXPECT_EQ(AudioHash(f.Dir.File(n)), audio[n]);
+  }
+}
+
+TEST(TagEditor, ManyFilesWithTheCaseChoiceConvertEveryRecord)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("a.mp3", Tags("artist a", "title a", "album a")) &&
+                    f.Add("b.ogg", Tags("artist b", "title b", "album b"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/ogg");
+  f.Load();
+  f.SelectAll("a.mp3");
+  TFormTagEditor& e = f.Open(true);
+  QTest::mouseClick(e.FieldCheckBox(TagAlbum), Qt::LeftButton);
+  TypeInto(e.Control(TagAlbum), QStringLiteral("shared album"));
+  QTest::mouseClick(e.RadioGroupCase->CheckBox(), Qt::LeftButton);
+  ASSERT_TRUE(e.RadioGroupCase->Checked());
+  QTest::mouseClick(e.RadioGroupCase->Button(1), Qt::LeftButton); // "UPPER"
+  ASSERT_EQ(e.RadioGroupCase->ItemIndex(), 1);
+  Click(e.ButtonSave);
+
+  EXPECT_EQ(MutagenTags(f.Dir.File("a.mp3"))["TIT2"].toString(), "TITLE A");
+  const QJsonObject b = MutagenTags(f.Dir.File("b.ogg"));
+  EXPECT_EQ(b["artist"].toString(), "ARTIST B");
+  EXPECT_EQ(b["album"].toString(), "SHARED ALBUM");
+  EXPECT_EQ(b["title"].toString(), "TITLE B"); // not ticked, converted all the same
+}
+
+TEST(TagEditor, CoverPictureAddedDroppedRemovedAndSavedToAFile)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.mp3", Tags("Artist", "Title", "Album"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  const QByteArray audio = AudioHash(f.Dir.File("song.mp3"));
+  const QByteArray jpeg = ImageBytes("JPEG"), png = ImageBytes("PNG", Qt::green);
+  WriteFileBytes(f.Dir.File("front.jpg"), jpeg);
+  WriteFileBytes(f.Dir.File("dropped.png"), png);
+  f.Load();
+  f.Focus("song.mp3");
+
+  // Add a JPEG through the open dialog, save.
+  {
+    TFormTagEditor& e = f.Open(false);
+    EXPECT_EQ(e.LabelDropHere->text(), "Drag and drop cover art here");
+    EXPECT_FALSE(e.ButtonRemoveCover->isEnabled());
+    e.AskOpenFileName = [&](const QString&, const QString&, const QString& Folder) {
+      EXPECT_EQ(Folder, f.Dir.Path());
+      return f.Dir.File("front.jpg");
+    };
+    Click(e.ButtonAddCover);
+    EXPECT_EQ(e.ImageStream(), jpeg);
+    EXPECT_TRUE(e.LabelPictureSize->text().startsWith("Picture: 16 x 12"));
+    EXPECT_TRUE(e.LabelDropHere->text().isEmpty());
+    Click(e.ButtonSave);
+    const QJsonObject tags = MutagenTags(f.Dir.File("song.mp3"));
+    EXPECT_EQ(tags["pictures"].toInt(), 1);
+    EXPECT_EQ(tags["mime"].toString(), "image/jpeg");
+  }
+  // Drop a PNG file onto the cover group, save, then save the picture out.
+  {
+    TFormTagEditor& e = f.Open(false);
+    EXPECT_EQ(e.ImageStream(), jpeg);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(f.Dir.File("dropped.png"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(e.GroupBoxCoverArt, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(e.GroupBoxCoverArt, &drop);
+    EXPECT_EQ(e.ImageStream(), png);
+    // A text file is not taken.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(f.Dir.File("notes.txt"))});
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(e.GroupBoxCoverArt, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QString proposed;
+    e.AskSaveFileName = [&](const QString&, const QString& Filter, const QString&, const QString& Name) {
+      proposed = Name;
+      EXPECT_TRUE(Filter.contains("*.png"));
+      return f.Dir.File("cover"); // no extension: the picture's own is added
+    };
+    Click(e.ButtonSaveCover);
+    EXPECT_EQ(proposed, "folder.png");
+    EXPECT_EQ(ReadFileBytes(f.Dir.File("cover.png")), png);
+    Click(e.ButtonSave);
+    EXPECT_EQ(MutagenTags(f.Dir.File("song.mp3"))["mime"].toString(), "image/png");
+  }
+  // Remove, save: no picture is left.
+  {
+    TFormTagEditor& e = f.Open(false);
+    Click(e.ButtonRemoveCover);
+    EXPECT_TRUE(e.ImageStream().isEmpty());
+    EXPECT_FALSE(e.ButtonSaveCover->isEnabled());
+    Click(e.ButtonSave);
+    EXPECT_EQ(MutagenTags(f.Dir.File("song.mp3"))["pictures"].toInt(), 0);
+  }
+  EXPECT_EQ(AudioHash(f.Dir.File("song.mp3")), audio);
+}
+
+TEST(TagEditor, LyricsLoadedCleanedSavedToAFileAndIntoTheTag)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.flac", Tags("Artist", "Title", "Album"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "flac");
+  const QString lyrics = QStringLiteral("\n   \n   Первая строка\n  第二行\n");
+  WriteFileBytes(f.Dir.File("in.txt"), QByteArray("\xef\xbb\xbf") + lyrics.toUtf8());
+  f.Load();
+  f.Focus("song.flac");
+  TFormTagEditor& e = f.Open(false);
+  e.AskOpenFileName = [&](const QString&, const QString&, const QString&) { return f.Dir.File("in.txt"); };
+  ClickTab(e, 1);
+  Click(e.ButtonLoadLyrics);
+  auto* memo = static_cast<QPlainTextEdit*>(e.Control(TagLyrics));
+  EXPECT_EQ(memo->toPlainText(), lyrics);
+  Click(e.ButtonRemoveLeadingSpaces);
+  const QString clean = QStringLiteral("Первая строка\n第二行\n");
+  EXPECT_EQ(memo->toPlainText(), clean);
+
+  WriteFileBytes(f.Dir.File("words.txt"), "old");
+  e.AskSaveFileName = [&](const QString&, const QString&, const QString&, const QString&) {
+    return f.Dir.File("words");
+  };
+  AnswerNextMessage(QMessageBox::Yes); // "File: ... already exists. Overwrite it?"
+  Click(e.ButtonSaveLyrics);
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("words.txt")), clean.toUtf8()); // UTF-8 without a mark
+  AnswerNextMessage(QMessageBox::No);
+  memo->setPlainText(QStringLiteral("changed"));
+  Click(e.ButtonSaveLyrics);
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("words.txt")), clean.toUtf8());
+  memo->setPlainText(clean);
+
+  Click(e.ButtonSave);
+  EXPECT_EQ(MutagenTags(f.Dir.File("song.flac"))["lyrics"].toString(), clean);
+}
+
+TEST(TagEditor, SaveAndNextWalksTheFilesAndClosesAfterTheLast)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("1.mp3", Tags("A", "one", "X")) && f.Add("2.mp3", Tags("A", "two", "X")) &&
+                    f.Add("3.mp3", Tags("A", "three", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  f.Load();
+  f.Focus("1.mp3");
+  TFormTagEditor& e = f.Open(false);
+  TypeInto(e.Control(TagTitle), QStringLiteral("first"));
+  Click(e.ButtonSaveAndNext);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(e.WorkingFileName(), f.Dir.File("2.mp3"));
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "two");
+  EXPECT_TRUE(e.ButtonSaveAndNext->isDefault());
+  EXPECT_EQ(f.Read("1.mp3").Title, "first");
+
+  // Unsaved changes go with Save and Prev too.
+  TypeInto(e.Control(TagTitle), QStringLiteral("second"));
+  Click(e.ButtonSaveAndPrev);
+  EXPECT_EQ(e.WorkingFileName(), f.Dir.File("1.mp3"));
+  EXPECT_EQ(f.Read("2.mp3").Title, "second");
+  // Save and Prev on the first row saves and closes.
+  TypeInto(e.Control(TagTitle), QStringLiteral("first again"));
+  Click(e.ButtonSaveAndPrev);
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_EQ(f.Read("1.mp3").Title, "first again");
+}
+
+TEST(TagEditor, AFailedWriteKeepsTheWindowAndTheTypedValues)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.mp3", Tags("A", "Title", "X")) && f.Add("next.mp3", Tags("A", "Next", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  f.Load();
+  f.Focus("song.mp3");
+  TFormTagEditor& e = f.Open(false);
+  // The file turns into something that is no MP3 while the window is open.
+  const QByteArray broken = "ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + QByteArray(40, 'x');
+  WriteFileBytes(f.Dir.File("song.mp3"), broken);
+  TypeInto(e.Control(TagTitle), QStringLiteral("typed"));
+  Click(e.ButtonSave);
+  EXPECT_FALSE(e.TagSaved());
+  EXPECT_FALSE(f.Reporter.Messages.isEmpty());
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "typed");
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("song.mp3")), broken);
+  Click(e.ButtonSaveAndNext); // fails again: the window stays on the file
+  EXPECT_EQ(e.WorkingFileName(), f.Dir.File("song.mp3"));
+  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "Title");
+}
+
+TEST(TagEditor, RemoveTagAnsweredNoLeavesTheFileAndClosesTheWindow)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.mp3", Tags("A", "Title", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  f.Load();
+  f.Focus("song.mp3");
+  const QByteArray bytes = ReadFileBytes(f.Dir.File("song.mp3"));
+  TFormTagEditor& e = f.Open(false);
+  AnswerNextMessage(QMessageBox::No);
+  Click(e.ButtonRemoveTag);
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("song.mp3")), bytes);
+
+  TFormTagEditor& again = f.Open(false);
+  QString question;
+  AnswerNextMessage(QMessageBox::Yes, &question);
+  Click(again.ButtonRemoveTag);
+  EXPECT_EQ(question, "Remove tag from file?");
+  EXPECT_FALSE(MutagenTags(f.Dir.File("song.mp3")).contains("TIT2"));
+  EXPECT_FALSE(f.Row("song.mp3")->Data.FileTagData.TagExists);
+}
+
+TEST(TagEditor, AWindowThatCannotBeMadeIsReportedAndTheProgramGoesOn)
+{
+  ASSERT_TRUE(App());
+  TPrivateSettings settings;
+  QString text;
+  AnswerNextMessage(QMessageBox::Ok, &text);
+  EXPECT_FALSE(RunTagEditor([]() -> TFormTagEditor* { throw std::runtime_error("no window"); }, true));
+  EXPECT_EQ(text, "Initialization error");
+  AnswerNextMessage(QMessageBox::Ok, &text);
+  text.clear();
+  EXPECT_EQ(RunPlainDialog([]() -> std::unique_ptr<QDialog> { return nullptr; }), -1);
+  EXPECT_EQ(text, "Initialization error");
+
+  // A window that can be made opens, and the next one takes its place and page.
+  TMainFormOptions options;
+  TTagEditorEnvironment env;
+  env.Options = &options;
+  int runs = 0;
+  const auto create = [&] {
+    auto* e = new TFormTagEditor(env);
+    QTimer::singleShot(0, e, [e, &runs] {
+      ++runs;
+      if (runs == 1)
+        e->PageControl->setCurrentIndex(3), e->FieldCheckBox(TagAlbum)->setChecked(true);
+      e->reject();
+    });
+    return e;
+  };
+  EXPECT_TRUE(RunTagEditor(create, true));
+  QPointer<TFormTagEditor> first = FormTagEditor;
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(RunTagEditor(create, true));
+  EXPECT_FALSE(first); // freed after seeding the new one
+  ASSERT_TRUE(FormTagEditor);
+  EXPECT_EQ(FormTagEditor->PageControl->currentIndex(), 3);
+  EXPECT_TRUE(FormTagEditor->FieldCheckBox(TagAlbum)->isChecked());
+  delete FormTagEditor;
+}
+
+// --- from the main window ---------------------------------------------------------
+
+namespace {
+// Runs Check on the tag editor once it is the modal window.
+void WhenEditorOpens(std::function<void(TFormTagEditor&)> Check, int Tries = 500)
+{
+  QTimer::singleShot(Tries == 500 ? 0 : 10, [=] {
+    auto* e = qobject_cast<TFormTagEditor*>(QApplication::activeModalWidget());
+    if (!e) {
+      if (Tries > 0)
+        WhenEditorOpens(Check, Tries - 1);
+      return;
+    }
+    Check(*e);
+    if (e->isVisible())
+      e->reject();
+  });
+}
+} // namespace
+
+TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWindow)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  SetProgramKeyring(nullptr);
+  const bool made = f.Add("a.mp3", Tags("A", "one", "Old")) && f.Add("b.flac", Tags("B", "two", "Old")) &&
+                    f.Add("c.mp3", Tags("C", "three", "Old"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 3);
+  auto* commands = form->findChild<TTagEditorCommands*>();
+  ASSERT_TRUE(commands);
+
+  // Rows 0 and 1 selected; the panel's "Edit All Supported Tag Fields".
+  QItemSelectionModel* sel = list->selectionModel();
+  sel->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(list->model()->index(0, 0), list->model()->index(1, 0)),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  const QString first = list->model()->index(0, 0).data().toString();
+  const QString second = list->model()->index(1, 0).data().toString();
+  const QString other = list->model()->index(2, 0).data().toString();
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  QToolButton* editAll = nullptr;
+  for (QToolButton* b : panel->findChildren<QToolButton*>())
+    if (b->defaultAction() == panel->actMainFunctions_EditAllTags)
+      editAll = b;
+  ASSERT_TRUE(editAll && editAll->isEnabled());
+  bool opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    EXPECT_TRUE(e.FMultiFilesFlag);
+    EXPECT_TRUE(e.windowTitle().contains("2 File(s)"));
+    QTest::mouseClick(e.FieldCheckBox(TagAlbum), Qt::LeftButton);
+    TypeInto(e.Control(TagAlbum), QStringLiteral("From The Panel"));
+    Click(e.ButtonSave);
+  });
+  QTest::mouseClick(editAll, Qt::LeftButton);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(f.Read(first).Album, "From The Panel");
+  EXPECT_EQ(f.Read(second).Album, "From The Panel");
+  EXPECT_EQ(f.Read(other).Album, "Old");
+  ASSERT_TRUE(FormTagEditor); // kept, hidden, for the next run
+  EXPECT_FALSE(FormTagEditor->isVisible());
+
+  // A double click on a file row: that file alone.
+  const QModelIndex row = list->model()->index(2, 0);
+  list->scrollTo(row);
+  opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    EXPECT_FALSE(e.FMultiFilesFlag);
+    EXPECT_EQ(e.WorkingFileName(), f.Dir.File(other));
+    EXPECT_EQ(e.PageControl->currentIndex(), 0);
+  });
+  const QPoint at = list->visualRect(row).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(commands->actFile_EditFileTag->isEnabled());
+  form.reset();
+  EXPECT_FALSE(FormTagEditor); // the main window owned it
+}
+
+TEST(TagEditor, FieldRulesWhileTyping)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.m4a", Tags("A", "T", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "m4a");
+  const QByteArray audio = AudioHash(f.Dir.File("song.m4a"));
+  f.Load();
+  f.Focus("song.m4a");
+  TFormTagEditor& e = f.Open(false);
+  ClickTab(e, 3);
+  TypeInto(e.Control(TagSeasonNumber), QStringLiteral("1a2-3 4"));
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagSeasonNumber))->text(), "1234");
+  TypeInto(e.Control(TagEpisodeNumber), QStringLiteral("12345678901"));
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagEpisodeNumber))->text(), "123456789");
+
+  // The open button of an address field is offered for web addresses only.
+  auto* url = static_cast<QLineEdit*>(e.Control(407));
+  QAction* open = url->actions().value(0);
+  ASSERT_TRUE(open);
+  const std::pair<const char*, bool> addresses[] = {{"http://example.org/feed", true},
+                                                    {"HTTPS://example.org", true},
+                                                    {"file:///etc/passwd", false},
+                                                    {"javascript:alert(1)", false},
+                                                    {"example.org", false}};
+  for (auto [text, offered] : addresses) {
+    TypeInto(url, QString::fromLatin1(text));
+    EXPECT_EQ(open->isEnabled(), offered) << text;
+  }
+
+  // MP4 keeps numbers only: the notice comes, and the save goes on.
+  ClickTab(e, 0);
+  TypeInto(e.Control(TagTrackNr), QStringLiteral("3 of 12"));
+  QString notice;
+  AnswerNextMessage(QMessageBox::Ok, &notice);
+  Click(e.ButtonSave);
+  EXPECT_TRUE(notice.contains("mp4 tags frames")) << notice.toStdString();
+  EXPECT_TRUE(e.TagSaved());
+  EXPECT_EQ(MutagenTags(f.Dir.File("song.m4a"))["purl"].toString(), "example.org");
+  EXPECT_EQ(AudioHash(f.Dir.File("song.m4a")), audio);
+}
+
+TEST(TagEditor, ManyFilesFlagsCoverAndTheSelectionButtons)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  TFileTagData compilation = Tags("A", "one", "X");
+  compilation.PartOfACompilation = true;
+  compilation.Rating = 3;
+  const bool made = f.Add("a.mp3", compilation) && f.Add("b.wma", Tags("B", "two", "Y"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/wma");
+  WriteFileBytes(f.Dir.File("front.png"), ImageBytes("PNG"));
+  f.Load();
+  f.SelectAll("a.mp3");
+  TFormTagEditor& e = f.Open(true);
+  // The files differ: the box is grayed and keeps each file's own flag.
+  EXPECT_EQ(e.CheckBoxPartOfACompilation->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(e.CheckBoxPodcast->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(e.GroupBoxCoverArt->Checked());
+
+  Click(e.ButtonSelectAll);
+  for (const TEditorField& field : TagEditorFields())
+    EXPECT_TRUE(e.FieldCheckBox(field.Tag)->isChecked() && e.Control(field.Tag)->isEnabled()) << field.ControlName;
+  EXPECT_TRUE(e.GroupBoxCoverArt->Checked());
+  Click(e.ButtonSelectNone);
+  EXPECT_FALSE(e.Control(TagTitle)->isEnabled());
+
+  // Clear Selected with only Rating ticked: "Unrated", the other fields stay.
+  QTest::mouseClick(e.FieldCheckBox(TagRating), Qt::LeftButton);
+  Click(e.ButtonClearSelected);
+  EXPECT_EQ(static_cast<QComboBox*>(e.Control(TagRating))->currentIndex(), 5);
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "one");
+
+  // Adding a picture ticks the cover box; Save writes it into every file.
+  e.AskOpenFileName = [&](const QString&, const QString&, const QString&) { return f.Dir.File("front.png"); };
+  Click(e.ButtonAddCover);
+  EXPECT_TRUE(e.GroupBoxCoverArt->Checked());
+  Click(e.ButtonSave);
+  const TFileTagData a = f.Read("a.mp3"), b = f.Read("b.wma");
+  EXPECT_TRUE(a.PartOfACompilation);
+  EXPECT_FALSE(b.PartOfACompilation);
+  EXPECT_EQ(a.Rating, 0);
+  EXPECT_EQ(a.Title, "one");
+  EXPECT_EQ(b.Title, "two");
+  EXPECT_EQ(MutagenTags(f.Dir.File("a.mp3"))["pictures"].toInt(), 1);
+  EXPECT_EQ(MutagenTags(f.Dir.File("b.wma"))["pictures"].toInt(), 1);
+}
+
+TEST(TagEditor, CopyFromId3v1FillsTheFieldsAndUnchangedTextsStayAsTheFileHadThem)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  TFileTagData tags = Tags("V2 Artist", "V2 Title", "V2 Album");
+  tags.Comment = QStringLiteral("line one\r\nline two");
+  const bool made = f.Add("song.mp3", tags) && f.Add("other.flac", tags);
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac");
+  // An ID3v1 tag of its own at the end of the MP3.
+  QByteArray bytes = ReadFileBytes(f.Dir.File("song.mp3"));
+  if (bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG")
+    bytes.chop(128);
+  WriteFileBytes(f.Dir.File("song.mp3"), bytes + lytest::tagpanel::Id3v1Block("V1 Title", "V1 Artist", "V1 Album", 7));
+  f.Load();
+
+  f.Focus("other.flac");
+  {
+    TFormTagEditor& e = f.Open(false);
+    EXPECT_FALSE(e.ButtonCopyFromId3v1->isVisible()); // FLAC has no ID3v1 tag
+    TypeInto(e.Control(TagTitle), QStringLiteral("New"));
+    Click(e.ButtonSave);
+    EXPECT_EQ(f.Read("other.flac").Comment, "line one\r\nline two");
+  }
+  f.Focus("song.mp3");
+  TFormTagEditor& e = f.Open(false);
+  Click(e.ButtonCopyFromId3v1);
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagTitle))->text(), "V1 Title");
+  EXPECT_EQ(static_cast<QLineEdit*>(e.Control(TagArtist))->text(), "V1 Artist");
+  EXPECT_EQ(static_cast<QComboBox*>(e.Control(TagTrackNr))->currentText(), "07");
+  EXPECT_EQ(f.Read("song.mp3").Title, "V2 Title"); // nothing written before Save
+  Click(e.ButtonSave);
+  const TFileTagData back = f.Read("song.mp3");
+  EXPECT_EQ(back.Title, "V1 Title");
+  EXPECT_EQ(back.Album, "V1 Album");
+  EXPECT_EQ(back.TrackNr, "07");
+}

@@ -1,0 +1,311 @@
+// The playlist and player commands as the user meets them: quick saves from
+// the main window started on a folder with the default settings (the name from
+// hostile tags, the overwrite question, the bytes on disk), playing through
+// the music player or the desktop's default application with the temporary
+// playlist in the private folder, and the player commands reaching the player
+// or saying plainly that none answers.
+
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/player_commands.h"
+#include "platform/mpris_player.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDBusConnection>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+// Presses a button of every message box that comes up and keeps its text.
+class TBoxAnswerer {
+public:
+  explicit TBoxAnswerer(QMessageBox::StandardButton Button)
+  {
+    FTimer.setInterval(20);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, Button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == FLast)
+        return;
+      // A box made later may live at the same address.
+      FLast = box;
+      QObject::connect(box, &QObject::destroyed, &FTimer, [this] { FLast = nullptr; });
+      Texts << box->text();
+      QAbstractButton* b = box->button(Button);
+      (b ? b : box->buttons().first())->click();
+    });
+    FTimer.start();
+  }
+  QStringList Texts;
+
+private:
+  QTimer FTimer;
+  QMessageBox* FLast = nullptr;
+};
+
+struct TFakePlayer : TPlayerControl {
+  bool Running = false;
+  QStringList Calls;
+  QString FindWinampWindow() override { return Running ? QStringLiteral("org.mpris.MediaPlayer2.fake") : QString(); }
+  TPlayerResult SendWinampCommand(int Command) override
+  {
+    Calls << QString::number(Command);
+    return Running ? TPlayerResult::Done : TPlayerResult::NoPlayer;
+  }
+  TPlayerResult WinampEnqueueFiles(const QStringList& Files) override
+  {
+    Calls << QStringLiteral("add ") + Files.join(u',');
+    return Running ? TPlayerResult::Done : TPlayerResult::NoPlayer;
+  }
+  TPlayerResult WinampPlayFiles(const QStringList& Files) override
+  {
+    Calls << QStringLiteral("play ") + Files.join(u',');
+    return Running ? TPlayerResult::Done : TPlayerResult::NoPlayer;
+  }
+};
+
+TFileTagData Tagged(const char* Artist, const char* Album)
+{
+  TFileTagData d;
+  d.Artist = QString::fromUtf8(Artist);
+  d.Album = QString::fromUtf8(Album);
+  d.Title = QStringLiteral("T");
+  d.TagExists = true;
+  return d;
+}
+
+TEST(PlayerCommands, QuickSaveFromTheMainWindowStaysInTheFolder)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty())
+    GTEST_SKIP() << "sox or lame missing";
+  const QString music = dir.File("music");
+  QDir().mkpath(music);
+  for (const char* name : {"a.mp3", "b.mp3"}) {
+    WriteFileBytes(music + "/" + name, SilentMp3());
+    TFileTagData d = Tagged("../../AC/DC", "Back\nIn Black");
+    ASSERT_TRUE(WriteFileTagData(d, music + "/" + name, nullptr));
+  }
+  std::unique_ptr<TFormMain> form = RunStartupSequence({music});
+  ASSERT_TRUE(form);
+  auto* commands = form->findChild<TPlayerCommands*>();
+  ASSERT_TRUE(commands);
+  ASSERT_EQ(form->MusicFilesList->Model()->TotalFilesCount(), 2);
+  commands->UpdateActions();
+  EXPECT_TRUE(commands->actPlayList_QuickSaveAll->isEnabled());
+
+  {
+    TBoxAnswerer ok(QMessageBox::Ok);
+    commands->actPlayList_QuickSaveAll->trigger();
+    ASSERT_EQ(ok.Texts.size(), 1);
+    EXPECT_TRUE(ok.Texts[0].startsWith("Playlist \"")) << ok.Texts[0].toStdString();
+  }
+  // "%1 - %2": no separator or ".." from the tags; the line break became a blank.
+  const QString expected = music + "/....ACDC - Back In Black.m3u";
+  ASSERT_TRUE(QFileInfo::exists(expected)) << QDir(music).entryList().join(u'|').toStdString();
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList());
+  const QByteArray bytes = ReadFileBytes(expected);
+  EXPECT_EQ(bytes, QByteArray("#EXTM3U\r\n#EXTINF:0,a.mp3\r\na.mp3\r\n#EXTINF:0,b.mp3\r\nb.mp3\r\n"));
+
+  // Again: the overwrite question; No leaves the file as it was.
+  WriteFileBytes(expected, "old");
+  {
+    TBoxAnswerer no(QMessageBox::No);
+    commands->actPlayList_QuickSaveAll->trigger();
+    ASSERT_EQ(no.Texts.size(), 1);
+    EXPECT_EQ(no.Texts[0], "File: " + expected + " already exists. Overwrite it?");
+  }
+  EXPECT_EQ(ReadFileBytes(expected), QByteArray("old"));
+  {
+    TBoxAnswerer yes(QMessageBox::Yes);
+    commands->actPlayList_QuickSaveAll->trigger();
+    EXPECT_EQ(yes.Texts.size(), 2); // the question, then the report
+  }
+  EXPECT_EQ(ReadFileBytes(expected), bytes);
+  form.reset();
+}
+
+struct TPlayerWindow : ::testing::Test {
+  TTempDir Dir;
+  TMainFormOptions Options;
+  std::unique_ptr<QMainWindow> Owner;
+  TMusicFilesList* List = nullptr;
+  TPlayerCommands* Commands = nullptr;
+  TFakePlayer* Player = nullptr;
+  QList<QUrl> Opened;
+  QList<QStringList> Started;
+
+  void SetUp() override
+  {
+    if (!App())
+      GTEST_SKIP() << "no widget application";
+    Owner = std::make_unique<QMainWindow>();
+    QMainWindow& Window = *Owner;
+    for (const char* name : {"1.mp3", "2.mp3", "sub/3.mp3"}) {
+      QDir().mkpath(QFileInfo(Dir.File(name)).absolutePath());
+      WriteFileBytes(Dir.File(name), "not really audio");
+    }
+    List = new TMusicFilesList(&Window);
+    Window.setCentralWidget(List);
+    auto fake = std::make_unique<TFakePlayer>();
+    Player = fake.get();
+    Commands = new TPlayerCommands(&Window, List, &Options, std::move(fake));
+    Commands->OpenUrl = [this](const QUrl& U) {
+      Opened << U;
+      return true;
+    };
+    Commands->StartProgram = [this](const QString& P, const QStringList& A) {
+      Started << (QStringList{P} + A);
+      return true;
+    };
+    Window.show();
+    List->Model()->ReadTag = [](TFileTagData& D, const QString&) {
+      D = TFileTagData();
+      D.FileProperties.Duration = 42;
+      return true;
+    };
+    List->SetWorkMode(pwmALL);
+    List->SetSearchSubfolders(true);
+    List->SetCurrentFolder(Dir.Path());
+    List->selectAll();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(TPlayerWindow, PlaySelectedFilesOpensAPrivateTemporaryPlaylist)
+{
+  ASSERT_EQ(List->SelectedFilesCount(), 3);
+  Commands->UpdateActions();
+  ASSERT_TRUE(Commands->actFile_PlaySelectedFiles->isEnabled());
+  Commands->actFile_PlaySelectedFiles->trigger();
+  ASSERT_EQ(Opened.size(), 1);
+  const QString path = Opened[0].toLocalFile();
+  EXPECT_TRUE(path.endsWith("/lytemp.m3u"));
+  EXPECT_NE(QFileInfo(path).absolutePath(), QDir::tempPath());
+  const QByteArray bytes = ReadFileBytes(path);
+  // Tree order: the sub-folder's row comes first.
+  EXPECT_TRUE(bytes.startsWith("#EXTM3U\r\n#EXTINF:42,3.mp3\r\n" + Dir.File("sub/3.mp3").toUtf8() + "\r\n"));
+  EXPECT_TRUE(bytes.endsWith("\r\n" + Dir.File("2.mp3").toUtf8() + "\r\n"));
+
+  // A player that exists is started with the playlist as its one argument.
+  Options.Mp3Player = QStringLiteral("/bin/sh");
+  Options.SaveUTF8Playlists = true;
+  Commands->actFile_PlaySelectedFiles->trigger();
+  ASSERT_EQ(Started.size(), 1);
+  EXPECT_EQ(Started[0].size(), 2);
+  EXPECT_EQ(Started[0][0], "/bin/sh");
+  EXPECT_TRUE(Started[0][1].endsWith("/lytemp.m3u8"));
+  EXPECT_TRUE(ReadFileBytes(Started[0][1]).startsWith("\xEF\xBB\xBF#EXTM3U\r\n"));
+
+  // A player that does not exist is reported and nothing starts.
+  Options.Mp3Player = Dir.File("no-such-player");
+  {
+    TBoxAnswerer ok(QMessageBox::Ok);
+    Commands->actFile_PlaySelectedFiles->trigger();
+    ASSERT_EQ(ok.Texts.size(), 1);
+    EXPECT_TRUE(ok.Texts[0].startsWith("Music player not found: " + Dir.File("no-such-player")));
+  }
+  EXPECT_EQ(Started.size(), 1);
+
+  delete Commands; // the temporary playlists go with the commands
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(TPlayerWindow, SaveThroughTheFileDialogTakesTheChosenEncoding)
+{
+  QString proposed;
+  Commands->AskSaveFileName = [&](const QString&, const QString& Proposed, bool& Utf8) {
+    proposed = Proposed;
+    EXPECT_FALSE(Utf8);
+    Utf8 = true; // the user picks the m3u8 filter
+    return Dir.File("mine.m3u");
+  };
+  Commands->actPlayList_SaveSelectedToPlaylist->trigger();
+  EXPECT_EQ(proposed, QDir(Dir.Path()).filePath("list"));
+  const QByteArray bytes = ReadFileBytes(Dir.File("mine.m3u.m3u8"));
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:42,3.mp3\r\nsub/3.mp3\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(Dir.File("mine.m3u")));
+  EXPECT_FALSE(Options.SaveUTF8Playlists); // that save only
+
+  // Cancel writes nothing.
+  Commands->AskSaveFileName = [](const QString&, const QString&, bool&) { return QString(); };
+  Commands->actPlayList_SaveAllToPlaylist->trigger();
+  EXPECT_EQ(QDir(Dir.Path()).entryList({"*.m3u*"}, QDir::Files), QStringList{"mine.m3u.m3u8"});
+}
+
+TEST_F(TPlayerWindow, PlayerCommandsFollowThePlayer)
+{
+  Commands->UpdateActions();
+  EXPECT_FALSE(Commands->actWinamp_Play->isEnabled());
+  EXPECT_FALSE(Commands->actWinamp_PlaySelection->isEnabled());
+  EXPECT_TRUE(Commands->actWinamp_Run->isEnabled());
+
+  Player->Running = true;
+  Commands->UpdateActions();
+  EXPECT_TRUE(Commands->actWinamp_Play->isEnabled());
+  EXPECT_FALSE(Commands->actWinamp_Run->isEnabled());
+  Commands->actWinamp_PlaySelection->trigger();
+  Commands->actWinamp_Next->trigger();
+  Commands->actWinamp_Close->trigger();
+  EXPECT_EQ(Player->Calls, (QStringList{"play " + QStringList{Dir.File("sub/3.mp3"), Dir.File("1.mp3"),
+                                                                Dir.File("2.mp3")}
+                                                      .join(u','),
+                                        "40048", "40001"}));
+
+  // The player went away between two updates: the command says so.
+  Player->Running = false;
+  Player->Calls.clear();
+  {
+    TBoxAnswerer ok(QMessageBox::Ok);
+    Commands->actWinamp_Stop->trigger();
+    ASSERT_EQ(ok.Texts.size(), 1);
+    EXPECT_EQ(ok.Texts[0], "No music player answers on the session bus.");
+  }
+  EXPECT_FALSE(Commands->actWinamp_Stop->isEnabled());
+
+  // Run Winamp without a player program set.
+  TBoxAnswerer ok(QMessageBox::Ok);
+  Commands->actWinamp_Run->trigger();
+  ASSERT_EQ(ok.Texts.size(), 1);
+  EXPECT_EQ(ok.Texts[0], "Winamp file not found. Please use setup in \"Program options\".");
+  EXPECT_TRUE(Started.isEmpty());
+}
+
+TEST(PlayerCommandsNoBus, TheRealLayerWithoutABusSaysNoPlayer)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  QDBusConnection none =
+      QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nobus-gui"));
+  TMainFormOptions options;
+  QMainWindow window;
+  auto* list = new TMusicFilesList(&window);
+  window.setCentralWidget(list);
+  auto* commands = new TPlayerCommands(&window, list, &options, std::make_unique<TMprisPlayer>(none));
+  commands->UpdateActions();
+  EXPECT_FALSE(commands->actWinamp_Play->isEnabled());
+  EXPECT_TRUE(commands->actWinamp_Run->isEnabled());
+  TBoxAnswerer ok(QMessageBox::Ok);
+  commands->actWinamp_Play->trigger(); // a disabled action does nothing
+  commands->Player()->SendWinampCommand(WINAMP_BUTTON2);
+  EXPECT_TRUE(ok.Texts.isEmpty());
+  QDBusConnection::disconnectFromBus(QStringLiteral("nobus-gui"));
+}
+
+} // namespace

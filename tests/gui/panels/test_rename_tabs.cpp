@@ -1,0 +1,210 @@
+// The rename tab and the tags-from-file-name tab used as a user does: the
+// program started on a folder of real MP3 files with its default settings,
+// rows selected, a mask typed, the buttons clicked; then the files on disk.
+
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "gui/app/startup.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/panels/file_name_to_tag_panel.h"
+#include "gui/panels/rename_panel.h"
+#include "core/settings/secret_store.h"
+#include "gui/widgets/check_group_box.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTabWidget>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+void TypeText(QWidget* Widget, const QString& Text)
+{
+  Widget->setFocus();
+  for (const QChar c : Text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Widget, &release);
+  }
+}
+
+void PressKey(QWidget* Widget, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+  QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+  QApplication::sendEvent(Widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, Key, Modifiers);
+  QApplication::sendEvent(Widget, &release);
+}
+
+// The mask box's text replaced by typing.
+void TypeMask(QComboBox* Combo, const QString& Mask)
+{
+  Combo->lineEdit()->selectAll();
+  TypeText(Combo->lineEdit(), Mask);
+}
+
+QStringList Tree(const QString& Root)
+{
+  QStringList r;
+  QDirIterator it(Root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    r << QDir(Root).relativeFilePath(it.next());
+  r.sort();
+  return r;
+}
+
+QStringList FileRows(TMusicFilesList* List)
+{
+  QStringList r;
+  TMusicFilesModel* m = List->Model();
+  for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+    if (n->IsFile())
+      r << QDir(List->CurrentFolder()).relativeFilePath(n->Data.FullFileName);
+  r.sort();
+  return r;
+}
+
+struct TRenameRoad {
+  TPrivateSettings Settings;
+  TTempDir Dir;
+  TOptionsGuard Options;
+  TRecordingReporter Reporter;
+  QByteArray Audio = MpegAudio(SilentMp3());
+
+  bool Ready() const { return !Audio.isEmpty(); }
+  void Add(const QString& Name, const char* Artist, const char* Title)
+  {
+    const QString path = Dir.File(Name);
+    WriteFileBytes(path, SilentMp3());
+    if (!Artist)
+      return;
+    TFileTagData d;
+    d.Artist = QString::fromUtf8(Artist);
+    d.Title = QString::fromUtf8(Title);
+    ASSERT_TRUE(WriteFileTagData(d, path));
+  }
+  bool AudioIntact(const QString& Name) const { return MpegAudio(ReadFileBytes(Dir.File(Name))) == Audio; }
+};
+
+void SelectAllRows(TMusicFilesList* List)
+{
+  List->setFocus();
+  List->selectAll();
+}
+
+} // namespace
+
+TEST(RenameTab, TypedMaskRenamesIntoFoldersAndUndoPutsEverythingBack)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  SetProgramKeyring(nullptr);
+  TRenameRoad f;
+  if (!f.Ready()) {
+    if (qEnvironmentVariableIsSet("CI"))
+      FAIL() << "sox and lame are needed";
+    GTEST_SKIP() << "sox or lame missing";
+  }
+  f.Add("a.mp3", "Band", "First Song");
+  f.Add("b.mp3", "Band", "Second/Song");
+  f.Add("c.mp3", "../Evil", "..");
+  f.Add("untagged.mp3", nullptr, nullptr);
+  const QStringList before = Tree(f.Dir.Path());
+
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 4);
+  auto* panel = form->findChild<TRenamePanel*>();
+  ASSERT_TRUE(panel);
+
+  // F4 shows the rename tab.
+  QApplication::setActiveWindow(form.get());
+  PressKey(list, Qt::Key_F4);
+  EXPECT_EQ(form->PageControl->currentWidget(), panel);
+  EXPECT_FALSE(panel->ButtonRenameFilesUndo->isEnabled());
+
+  SelectAllRows(list);
+  ASSERT_EQ(list->SelectedFilesCount(), 4);
+  ASSERT_TRUE(panel->ButtonRenameFilesRename->isEnabled());
+  TypeMask(panel->ComboBoxRenameFileNameMask, QStringLiteral("%1\\%2"));
+  EXPECT_EQ(panel->EditRenameResultPreview->text(), "<Artist>\\<Title>.mp3");
+  panel->ButtonRenameFilesRename->click();
+
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  // Tag text never climbs out of the folder nor splits a name.
+  EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"..Evil", "..Evil/_.mp3", "Band", "Band/First Song.mp3",
+                                              "Band/SecondSong.mp3", "untagged.mp3"}))
+      << Tree(f.Dir.Path()).join(u' ').toStdString();
+  EXPECT_TRUE(f.AudioIntact("Band/First Song.mp3"));
+  // Sub-folders are shown by default: the rows stay, with their new names.
+  EXPECT_EQ(FileRows(list), QStringList({"..Evil/_.mp3", "Band/First Song.mp3", "Band/SecondSong.mp3",
+                                          "untagged.mp3"}));
+  ASSERT_TRUE(panel->ButtonRenameFilesUndo->isEnabled());
+
+  panel->ButtonRenameFilesUndo->click();
+  EXPECT_EQ(Tree(f.Dir.Path()), before);
+  EXPECT_EQ(FileRows(list), QStringList({"a.mp3", "b.mp3", "c.mp3", "untagged.mp3"}));
+  EXPECT_FALSE(panel->ButtonRenameFilesUndo->isEnabled());
+
+  // A name in the same folder, with the tab's "UPPER" case.
+  SelectAllRows(list);
+  TypeMask(panel->ComboBoxRenameFileNameMask, QStringLiteral("%2"));
+  panel->RadioGroupRenameFilesCase->CheckBox()->click();
+  panel->RadioGroupRenameFilesCase->Button(1)->click(); // "UPPER"
+  panel->ButtonRenameFilesRename->click();
+  EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"FIRST SONG.MP3", "SECONDSONG.MP3", "_.MP3", "untagged.mp3"}));
+  form.reset();
+}
+
+TEST(FileNameToTagTab, TypedMaskWritesTheNamesIntoTheTags)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  SetProgramKeyring(nullptr);
+  TRenameRoad f;
+  if (!f.Ready()) {
+    if (qEnvironmentVariableIsSet("CI"))
+      FAIL() << "sox and lame are needed";
+    GTEST_SKIP() << "sox or lame missing";
+  }
+  f.Add("01 My_Band - A Song.mp3", "Old", "Old");
+  f.Add("02 Other - Tune.mp3", nullptr, nullptr);
+
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  auto* panel = form->findChild<TFileNameToTagPanel*>();
+  ASSERT_TRUE(panel);
+  QApplication::setActiveWindow(form.get());
+  PressKey(list, Qt::Key_F4, Qt::ShiftModifier);
+  EXPECT_EQ(form->PageControl->currentWidget(), panel);
+
+  SelectAllRows(list);
+  TypeMask(panel->ComboBoxFileToTagFileNameMask, QStringLiteral("%6 %1 - %2"));
+  EXPECT_EQ(panel->EditFileToTagResultPreview->text(), "<Track #> <Artist> - <Title>.mp3");
+  panel->ButtonFileToTagWriteTags->click();
+
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  const QJsonObject a = MutagenId3v2(f.Dir.File("01 My_Band - A Song.mp3"));
+  EXPECT_EQ(a["TPE1"].toString(), "My Band"); // underscores become spaces by default
+  EXPECT_EQ(a["TIT2"].toString(), "A Song");
+  EXPECT_EQ(a["TRCK"].toString(), "01");
+  const QJsonObject b = MutagenId3v2(f.Dir.File("02 Other - Tune.mp3"));
+  EXPECT_EQ(b["TPE1"].toString(), "Other");
+  EXPECT_EQ(b["TIT2"].toString(), "Tune");
+  EXPECT_TRUE(f.AudioIntact("01 My_Band - A Song.mp3"));
+  EXPECT_TRUE(f.AudioIntact("02 Other - Tune.mp3"));
+  EXPECT_EQ(form->ProgressBar->value(), 0);
+  form.reset();
+}

@@ -1,0 +1,128 @@
+// "Open in Lyrano": the one path a file manager's selection comes down to, and
+// the integration files written into the user's data folder and removed again.
+
+#include "platform/file_manager_integration.h"
+#include "tests/common/test_util.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace lytest;
+
+namespace {
+
+// Points XDG_DATA_HOME at a private folder for the life of the test.
+class TDataHome {
+public:
+  TDataHome() : FOld(qgetenv("XDG_DATA_HOME")), FHad(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+  {
+    qputenv("XDG_DATA_HOME", FDir.Path().toUtf8());
+  }
+  ~TDataHome()
+  {
+    if (FHad)
+      qputenv("XDG_DATA_HOME", FOld);
+    else
+      qunsetenv("XDG_DATA_HOME");
+  }
+  QString Path() const { return FDir.Path(); }
+
+private:
+  TTempDir FDir;
+  QByteArray FOld;
+  bool FHad;
+};
+
+qint64 ModifiedNs(const QString& Path)
+{
+  struct stat st {};
+  if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+    return -1;
+  return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+TEST(OpenInLyrano, TargetPathOfASelection)
+{
+  TTempDir dir;
+  for (const char* d : {"A/X", "A/Y", "B"})
+    ASSERT_TRUE(QDir().mkpath(dir.File(d)));
+  for (const char* f : {"A/X/one.mp3", "A/X/two.FLAC", "B/three.ogg", "A/notes.txt", "A/README", "B/video.mpg"})
+    WriteFileBytes(dir.File(f), "x");
+  const auto p = [&](const char* Name) { return dir.File(QString::fromUtf8(Name)); };
+  const struct {
+    const char* why;
+    QStringList names;
+    QString target;
+  } cases[] = {
+      {"one music file", {p("A/X/one.mp3")}, p("A/X/one.mp3")},
+      {"one folder", {p("A/X")}, p("A/X")},
+      {"several files of one folder: the last music file", {p("A/X/one.mp3"), p("A/X/two.FLAC")}, p("A/X/two.FLAC")},
+      {"files in different folders", {p("B/three.ogg"), p("A/X/one.mp3")}, p("A/X/one.mp3")},
+      {"two folders: their parent", {p("A/X"), p("A/Y")}, p("A")},
+      {"a folder and a music file: the file, whatever the order", {p("A/X/one.mp3"), p("A/Y")}, p("A/X/one.mp3")},
+      {"a music file and a folder", {p("A/Y"), p("A/X/one.mp3")}, p("A/X/one.mp3")},
+      {"text files only", {p("A/notes.txt")}, QString()},
+      {"a file without an extension", {p("A/README")}, QString()},
+      {"MPEG video counts as music here", {p("B/video.mpg")}, p("B/video.mpg")},
+      {"a missing music file is still a music file", {p("gone.mp3")}, p("gone.mp3")},
+      {"a missing folder is nothing", {p("gone")}, QString()},
+      {"nothing", {}, QString()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseTargetPath(c.names), c.target) << c.why;
+}
+
+TEST(OpenInLyrano, OptionOnWritesTheFilesOffRemovesThemAndASecondStartChangesNothing)
+{
+  TDataHome home;
+  const QString exe = QStringLiteral("/opt/my \"tools\"/lyrano$1 100%");
+  const QList<TIntegrationFile> files = FileManagerIntegrationFiles(home.Path(), exe);
+  ASSERT_EQ(files.size(), 3);
+
+  QString error;
+  ASSERT_TRUE(UpdateFileManagerIntegration(true, exe, &error)) << error.toStdString();
+  for (const TIntegrationFile& f : files) {
+    EXPECT_TRUE(f.Path.startsWith(home.Path() + u'/')) << f.Path.toStdString();
+    EXPECT_EQ(ReadFileBytes(f.Path), f.Text) << f.Path.toStdString();
+  }
+  const QString app = home.Path() + "/applications/lyrano-open-in.desktop";
+  const QByteArray text = ReadFileBytes(app);
+  EXPECT_TRUE(text.contains("Exec=\"/opt/my \\\\\"tools\\\\\"/lyrano\\\\$1 100%%\" %F\n")) << text.constData();
+  EXPECT_TRUE(text.contains("inode/directory;"));
+  EXPECT_TRUE(QFileInfo(home.Path() + "/kio/servicemenus/lyrano-open-in.desktop").isExecutable());
+  EXPECT_TRUE(ReadFileBytes(home.Path() + "/nemo/actions/lyrano-open-in.nemo_action").contains("Name=Open in Lyrano"));
+  // The program never makes itself the default application.
+  EXPECT_FALSE(QFileInfo::exists(home.Path() + "/applications/mimeapps.list"));
+
+  if (HaveProgram("desktop-file-validate")) {
+    const TRunResult r = RunProgram("desktop-file-validate", {app});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out.constData() << r.Err.constData();
+  } else if (InCi()) {
+    ADD_FAILURE() << "desktop-file-validate missing";
+  }
+
+  const qint64 before = ModifiedNs(app);
+  ASSERT_TRUE(UpdateFileManagerIntegration(true, exe, &error));
+  EXPECT_EQ(ModifiedNs(app), before) << "a second start rewrote the entry";
+
+  ASSERT_TRUE(UpdateFileManagerIntegration(false, exe, &error)) << error.toStdString();
+  for (const TIntegrationFile& f : files)
+    EXPECT_FALSE(QFileInfo::exists(f.Path)) << f.Path.toStdString();
+  // Off twice is no error.
+  EXPECT_TRUE(UpdateFileManagerIntegration(false, exe, &error));
+}
+
+TEST(OpenInLyrano, AnExecutableThatCannotStandInAnEntryOffersNothing)
+{
+  TDataHome home;
+  for (const QString& exe : {QStringLiteral("relative/lyrano"), QStringLiteral("/opt/ly\nrano")}) {
+    ASSERT_TRUE(UpdateFileManagerIntegration(true, exe));
+    EXPECT_FALSE(QFileInfo::exists(home.Path() + "/applications/lyrano-open-in.desktop")) << exe.toStdString();
+  }
+}
