@@ -22,6 +22,7 @@ public:
   explicit TTaskbarListProgress(QObject* Owner = nullptr,
                                 const QString& AppUri = QStringLiteral("application://lyrano.desktop"));
 
+  const QString& AppUri() const { return FAppUri; }
   quint64 Min() const { return FMin; }
   quint64 Max() const { return FMax; }
   quint64 Position() const { return FPosition; }

@@ -7,6 +7,7 @@ BUILD_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins libqt6svg6 libgl-dev
+  adwaita-icon-theme
   zlib1g-dev libcurl4-openssl-dev libcrypto++-dev qtkeychain-qt6-dev
   libxlsxwriter-dev libfreexl-dev libminizip-dev
 )

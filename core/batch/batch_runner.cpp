@@ -129,6 +129,7 @@ void TBatchFrame::SaveTagsToSelectedFiles(const TTagPanelValues& Values)
   }
   SetProgress(0);
   FModel.FillFoldersInfo();
+  FModel.FilesChanged();
   BusyNo();
 }
 
@@ -175,6 +176,7 @@ void TBatchFrame::RemoveTagsFromSelectedFiles()
   if (Host)
     Host->ReLoadFileCoverArt();
   FModel.FillFoldersInfo();
+  FModel.FilesChanged();
 }
 
 std::optional<TPasteKeepFields> TBatchFrame::PasteChoice(int FilesCount)
@@ -207,8 +209,11 @@ bool TBatchFrame::PasteTag(TFileListNode* Target, const TTagClipboard& Clipboard
   if (!keep)
     return false;
   const bool written = PasteInto(Target, Clipboard, *keep);
-  if (written && Host)
-    Host->ReLoadFileCoverArt();
+  if (written) {
+    FModel.FilesChanged();
+    if (Host)
+      Host->ReLoadFileCoverArt();
+  }
   return written;
 }
 
@@ -240,5 +245,6 @@ void TBatchFrame::PasteTagToSelectedFiles(const TTagClipboard& Clipboard, bool& 
   if (Host)
     Host->ReLoadFileCoverArt();
   FModel.FillFoldersInfo();
+  FModel.FilesChanged();
   BusyNo();
 }

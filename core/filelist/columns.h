@@ -26,6 +26,7 @@ struct TTreeData {
   QString FileSubFolder; // folder relative to the listed one, ending with "/"; empty at the top
   TFileTagData FileTagData;
   TId3v1Tag Id3v1Tag;
+  QString ReadError; // why the file could not be read; empty when it was read
 };
 
 // Counts, durations (seconds) and sizes (bytes) of the chosen file rows and of

@@ -7,6 +7,7 @@
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/record/write_options.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,11 +154,61 @@ void UpdateFolderHistory(QStringList& History, const QString& Folder)
     History.removeLast();
 }
 
+namespace {
+
+// Takes the tag library's read failure instead of the window's error box,
+// for as long as it lives.
+class TReasonCatcher : public TTagErrorReporter {
+public:
+  TReasonCatcher() : FPrevious(TagErrorReporter()) { SetTagErrorReporter(this); }
+  ~TReasonCatcher() override { SetTagErrorReporter(FPrevious); }
+  void ShowReadError(const QString& Message) override { Reason = Message; }
+  TTagErrorAnswer ShowWriteError(const QString& Message) override
+  {
+    return FPrevious ? FPrevious->ShowWriteError(Message) : TTagErrorAnswer::Ok;
+  }
+  QString Reason;
+
+private:
+  TTagErrorReporter* FPrevious;
+};
+
+} // namespace
+
+QString ReadFailuresSummary(const QList<QPair<QString, QString>>& Failures, int MaxShown)
+{
+  if (Failures.isEmpty())
+    return {};
+  QString text = QCoreApplication::translate("TMusicFilesModel", "%n file(s) or folder(s) could not be read:", nullptr,
+                                             int(Failures.size()));
+  const int shown = std::min<int>(int(Failures.size()), std::max(1, MaxShown));
+  for (int i = 0; i < shown; ++i) {
+    QString reason = Failures[i].second;
+    reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    reason = reason.trimmed();
+    reason.replace(u'\n', QStringLiteral("\n    "));
+    text += QStringLiteral("\n\n") + Failures[i].first + QStringLiteral("\n    ") + reason;
+  }
+  if (Failures.size() > shown)
+    text += QStringLiteral("\n\n") + QCoreApplication::translate("TMusicFilesModel", "... and %n more.", nullptr,
+                                                                 int(Failures.size() - shown));
+  return text;
+}
+
 TMusicFilesModel::TMusicFilesModel(QObject* Parent)
     : QAbstractItemModel(Parent), FRoot(std::make_unique<TFileListNode>())
 {
+  // A file that cannot be read raises no box during a load: its reason is
+  // kept for the row and for the one summary at the end.
   ReadTag = [this](TFileTagData& Data, const QString& FileName, TId3v1Tag* Id3v1) {
-    return bool(Tagging.Read(Data, FileName, nullptr, false, Id3v1));
+    const TTagResult r = Tagging.Read(Data, FileName, nullptr, true, Id3v1);
+    LastReadError = r.Ok ? QString() : r.Message;
+    // A file that holds neither a tag nor a stream with a rate is no music
+    // file whatever its name says (a text file named ".mp3").
+    const TFileProperties& p = Data.FileProperties;
+    if (LastReadError.isEmpty() && !Data.TagExists && p.Samplerate == 0 && p.Bitrate == 0 && p.Duration == 0)
+      LastReadError = tr("No audio stream found in the file.");
+    return r.Ok;
   };
   ProcessEvents = [] {
     if (QCoreApplication::instance())
@@ -219,12 +270,22 @@ QVariant TMusicFilesModel::data(const QModelIndex& Index, int Role) const
       return int(n->Check);
     return {};
   case Qt::DecorationRole:
-    if (col == 0)
+    if (col == 0) {
+      if (!n->Data.ReadError.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QIcon::fromTheme(QStringLiteral("dialog-error"), IconFor(n->Data.ImageIndex));
       return IconFor(n->IsFile() ? n->Data.ImageIndex : 0);
+    }
     return {};
   case Qt::ToolTipRole:
+    if (!n->Data.ReadError.isEmpty())
+      return tr("This file could not be read:") + u'\n' + n->Data.ReadError;
     if (col == 0)
       return n->Data.FullFileName;
+    return {};
+  case Qt::BackgroundRole:
+    // The colour of errors ("RedColor").
+    if (!n->Data.ReadError.isEmpty())
+      return QColor(0xFF, 0xCC, 0xE7);
     return {};
   default:
     return {};
@@ -246,8 +307,16 @@ QVariant TMusicFilesModel::headerData(int Section, Qt::Orientation Orientation, 
 {
   if (Orientation != Qt::Horizontal)
     return {};
+  // Cover Art and Lyrics are narrow columns: their headers show a picture,
+  // the caption in the tooltip.
+  const bool picture = Section == flcCoverArt || Section == flcLyrics;
   if (Role == Qt::DisplayRole)
+    return picture ? QString() : FileListColumnCaption(Section);
+  if (Role == Qt::ToolTipRole)
     return FileListColumnCaption(Section);
+  if (Role == Qt::DecorationRole && picture && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return QIcon::fromTheme(Section == flcCoverArt ? QStringLiteral("image-x-generic")
+                                                   : QStringLiteral("text-x-generic"));
   if (Role == Qt::TextAlignmentRole)
     return int(FileListColumnInfo(Section).Alignment | Qt::AlignVCenter);
   return {};
@@ -462,8 +531,7 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
 {
   DIR* dir = opendir(QFile::encodeName(Folder).constData());
   if (!dir) {
-    if (Host)
-      Host->ShowErrorMessage(SystemErrorText(errno));
+    FReadFailures.append({Folder, tr("Cannot open folder: %1").arg(SystemErrorText(errno))});
     return;
   }
   const int fd = dirfd(dir);
@@ -473,8 +541,8 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
     errno = 0;
     struct dirent* e = readdir(dir);
     if (!e) {
-      if (errno != 0 && Host)
-        Host->ShowErrorMessage(SystemErrorText(errno));
+      if (errno != 0)
+        FReadFailures.append({Folder, tr("Cannot read folder: %1").arg(SystemErrorText(errno))});
       break;
     }
     const QByteArray rawName(e->d_name);
@@ -543,8 +611,12 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
   TTreeData& d = Node->Data;
   const bool id3v1Kind = FId3v1Extensions.Matches(d.FileName);
   d.Id3v1Tag = TId3v1Tag();
+  LastReadError.clear();
   // The ID3v1 tag comes with the one read of the file.
   d.TagProcessed = ReadTag ? ReadTag(d.FileTagData, d.FullFileName, id3v1Kind ? &d.Id3v1Tag : nullptr) : false;
+  d.ReadError = LastReadError;
+  if (!d.ReadError.isEmpty())
+    FReadFailures.append({d.FullFileName, d.ReadError});
   if (id3v1Kind) {
     const TId3v1Tag& v1 = d.Id3v1Tag;
     TFileTagData& t = d.FileTagData;
@@ -637,6 +709,7 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->ClearUndoList();
   }
   Clear();
+  FReadFailures.clear();
   // Cleared before the progress window exists, so its first Stop counts.
   StopScanningFolders = false;
   std::unique_ptr<TFileListProgress> progress;
@@ -726,9 +799,20 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
     Host->MainFormBusyNo();
     Host->SetFolderWatchActive(true);
     Host->SetStatusText(QString());
+    ReportReadFailures();
     if (longPath)
       Host->LongFilesNamesInFilesList();
   }
+}
+
+void TMusicFilesModel::ReportReadFailures()
+{
+  if (!Host || FReadFailures.isEmpty())
+    return;
+  QList<QPair<QString, QString>> list;
+  for (const TReadFailure& f : FReadFailures)
+    list.append({f.FileName, f.Reason});
+  Host->ShowErrorMessage(ReadFailuresSummary(list));
 }
 
 void TMusicFilesModel::RefreshFilesList()
@@ -771,6 +855,7 @@ void TMusicFilesModel::ReReadTagsFromFiles()
   // The rows stay in the view while they are read: only their texts change,
   // and rows go away only inside a reset.
   ForEachPreOrder(FRoot.get(), [](TFileListNode* n) { n->Data.TagProcessed = false; });
+  FReadFailures.clear();
   bool stopped = false;
   TagPass(FRoot.get(), stopped);
   if (Host)
@@ -793,6 +878,7 @@ void TMusicFilesModel::ReReadTagsFromFiles()
   emit FilesSelectionChange();
   if (Host)
     Host->MainFormBusyNo();
+  ReportReadFailures();
 }
 
 void TMusicFilesModel::SetWorkMode(TPrevWorkMode Mode)
@@ -1547,6 +1633,12 @@ void TMusicFilesModel::FillFoldersInfoNoSignal()
   });
 }
 
+void TMusicFilesModel::FilesChanged()
+{
+  FSelectedFilesCount = -1;
+  emit FilesSelectionChange();
+}
+
 void TMusicFilesModel::FillFoldersInfo()
 {
   if (!HaveFoldersInFilesList())
@@ -1580,6 +1672,16 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
       return;
     }
   }
+  // The stream as the file holds it now (a rewrite may change the bitrate the
+  // header tells, the size always changes); the texts are those written.
+  {
+    TFileTagData fresh;
+    const QString keptError = LastReadError;
+    if (ReadTag && ReadTag(fresh, d.FullFileName))
+      d.FileTagData.FileProperties = fresh.FileProperties;
+    LastReadError = keptError;
+  }
+  d.ReadError.clear();
   d.FileTagData.FileProperties.FileSize = GetFileSizeByName(d.FullFileName);
   QDateTime created, written;
   if (GetFileTimes(created, written, d.FullFileName)) {

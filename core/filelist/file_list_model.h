@@ -80,6 +80,10 @@ private:
   QSet<QString> FUpper;
 };
 
+// The one message after a load that met files it could not read: each file
+// by name with its reason (at most MaxShown, then how many more).
+QString ReadFailuresSummary(const QList<QPair<QString, QString>>& Failures, int MaxShown = 20);
+
 // The history of listed folders: Folder moves to the top, at most 21 entries.
 void UpdateFolderHistory(QStringList& History, const QString& Folder);
 
@@ -117,8 +121,11 @@ public:
   // The program's tag operations: its write options and error box.
   TTagging Tagging;
   // Reads one file's tag and, when Id3v1 is given, its ID3v1 tag in the same
-  // read; Tagging.Read by default (tests may replace it).
+  // read; Tagging.Read by default (tests may replace it). A reader that fails
+  // with a reason puts it in LastReadError (cleared before each read); the
+  // row then shows it could not be read.
   std::function<bool(TFileTagData&, const QString&, TId3v1Tag* Id3v1)> ReadTag;
+  QString LastReadError;
   // Lets the progress window take input; QCoreApplication::processEvents by default.
   std::function<void()> ProcessEvents;
   TFileListTextOptions TextOptions;
@@ -187,6 +194,14 @@ public:
   void UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTagData, TFileListNode* Node,
                                     const QByteArray* AImageStream);
   void RefreshNode(TFileListNode* Node);
+  // Files were written or re-read: counts, totals and sizes are told again.
+  void FilesChanged();
+  // The files of the last load or re-read that could not be read, with why.
+  struct TReadFailure {
+    QString FileName;
+    QString Reason;
+  };
+  const QList<TReadFailure>& ReadFailures() const { return FReadFailures; }
   // Takes a file row out of the list (a renamed file that left the listed
   // folder); Node is gone afterwards.
   void RemoveFileRow(TFileListNode* Node);
@@ -225,6 +240,7 @@ private:
   void Pump();
   int IconIndexForFile(const QString& FileName);
   void Notify();
+  void ReportReadFailures();
 
   std::unique_ptr<TFileListNode> FRoot;
   QString FInternalCurrentFolder;
@@ -247,5 +263,6 @@ private:
   TExtensionSet FExtensions;
   TExtensionSet FId3v1Extensions;
   QList<QIcon> FIcons;
+  QList<TReadFailure> FReadFailures;
   QHash<QString, int> FIconByExtension;
 };

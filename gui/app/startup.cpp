@@ -9,7 +9,9 @@
 #include "gui/app/language.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/common/theme_icons.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -96,6 +98,10 @@ int RunProgram(int argc, char** argv)
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
   QApplication::setApplicationVersion(QStringLiteral("3.9.14"));
+  // The desktop entry "lyrano.desktop" and its icon (installed by cmake --install).
+  QGuiApplication::setDesktopFileName(QStringLiteral("lyrano"));
+  UseThemeIconsWithFallback();
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lyrano")));
   InitInterfaceLanguage();
   int code = 0;
   std::unique_ptr<TFormMain> form;

@@ -1,16 +1,61 @@
 #include "gui/filelist/file_list_view.h"
 
 #include "gui/filelist/load_progress_dialog.h"
+#include "gui/common/theme_icons.h"
+#include "gui/widgets/tree_lines.h"
 #include "core/settings/settings_store.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+QColor SortColumnShade(const QColor& Base)
+{
+  int h = 0, s = 0, l = 0;
+  Base.getHsl(&h, &s, &l);
+  // HSL lightness here runs 0..255; 8 steps of the shell's 0..240 scale.
+  const int step = 8 * 255 / 240;
+  l = l < 128 ? std::min(255, l + step) : std::max(0, l - step);
+  return QColor::fromHsl(h, s, l);
+}
+
+// Rows are always chosen whole; without full-row selection only the file
+// name cell shows the highlight, as the setting "FilesListFullRowSelect" asks.
+class TSelectionPaintDelegate : public QStyledItemDelegate {
+public:
+  TSelectionPaintDelegate(TMusicFilesList* List) : QStyledItemDelegate(List), FList(List) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+  {
+    QStyleOptionViewItem o = Option;
+    if (!FList->FullRowSelect() && Index.column() != flcFileName)
+      o.state &= ~QStyle::State_Selected;
+    // The sort column is shaded: the base colour 8 of 240 steps of lightness
+    // darker, or lighter on a dark base.
+    const TMusicFilesModel* m = FList->Model();
+    if (Index.column() == m->SortColumn() && !m->RandomSortOrder() &&
+        !Index.data(Qt::BackgroundRole).isValid() && !(o.state & QStyle::State_Selected))
+      Painter->fillRect(o.rect, SortColumnShade(o.palette.color(QPalette::Base)));
+    QStyledItemDelegate::paint(Painter, o, Index);
+  }
+
+private:
+  TMusicFilesList* FList;
+};
+
+} // namespace
+
+constexpr int LyricsPictureWidth = 30;
 
 TMusicFilesList::TMusicFilesList(QWidget* Parent)
     : QTreeView(Parent), FModel(new TMusicFilesModel(this)), FHeaderPopupMenu(new QMenu(this))
 {
+  UseThemeIconsWithFallback(); // the header pictures and the folder icons
   setModel(FModel);
+  setItemDelegate(new TSelectionPaintDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setUniformRowHeights(true);
@@ -59,6 +104,29 @@ bool TMusicFilesList::FocusedItemIsFile() const
   return n && n->IsFile();
 }
 
+void TMusicFilesList::SetFullRowSelect(bool Value)
+{
+  if (FFullRowSelect == Value)
+    return;
+  FFullRowSelect = Value;
+  viewport()->update();
+}
+
+void TMusicFilesList::SetShowTreeLines(bool Value)
+{
+  if (FShowTreeLines == Value)
+    return;
+  FShowTreeLines = Value;
+  viewport()->update();
+}
+
+void TMusicFilesList::drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const
+{
+  if (FShowTreeLines)
+    PaintTreeLines(this, Painter, Rect, Index);
+  QTreeView::drawBranches(Painter, Rect, Index);
+}
+
 void TMusicFilesList::SetAutoFitColumnsAfterChangeFolder(bool Value)
 {
   FAutoFitColumnsAfterChangeFolder = Value;
@@ -92,14 +160,24 @@ void TMusicFilesList::SetLyricsColumnAsImage(bool Value)
   o.LyricsColumnAsImage = Value;
   FModel->SetTextOptions(o);
   // The picture needs a narrow column; the text keeps the width it had.
-  if (Value) {
-    FLyricsColumnWidth = header()->sectionSize(flcLyrics) > 0 ? header()->sectionSize(flcLyrics) : FLyricsColumnWidth;
-    header()->resizeSection(flcLyrics, 30);
-    header()->setSectionResizeMode(flcLyrics, QHeaderView::Fixed);
+  if (Value && header()->sectionSize(flcLyrics) > LyricsPictureWidth)
+    FLyricsColumnWidth = header()->sectionSize(flcLyrics);
+  ApplyLyricsColumnWidth();
+}
+
+void TMusicFilesList::ApplyLyricsColumnWidth()
+{
+  QHeaderView* h = header();
+  if (FModel->TextOptions.LyricsColumnAsImage) {
+    h->setSectionResizeMode(flcLyrics, QHeaderView::Interactive);
+    h->resizeSection(flcLyrics, LyricsPictureWidth);
+    h->setSectionResizeMode(flcLyrics, QHeaderView::Fixed);
   } else {
-    header()->setSectionResizeMode(flcLyrics, QHeaderView::Interactive);
-    header()->resizeSection(flcLyrics, FLyricsColumnWidth);
+    h->setSectionResizeMode(flcLyrics, QHeaderView::Interactive);
+    h->resizeSection(flcLyrics, FLyricsColumnWidth);
   }
+  if (h->isSectionHidden(flcLyrics))
+    FHiddenWidths[flcLyrics] = FModel->TextOptions.LyricsColumnAsImage ? LyricsPictureWidth : FLyricsColumnWidth;
 }
 
 void TMusicFilesList::MyInvertSelection()
@@ -149,9 +227,11 @@ void TMusicFilesList::ViewSelectionChanged()
     }
   };
   clear(FModel->Root());
-  for (const QModelIndex& i : selectionModel()->selectedRows(0))
-    if (TFileListNode* n = FModel->NodeOf(i))
-      n->Selected = true;
+  // A row counts as chosen when any of its cells is selected.
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    for (int row = r.top(); row <= r.bottom(); ++row)
+      if (TFileListNode* n = FModel->NodeOf(FModel->index(row, 0, r.parent())))
+        n->Selected = true;
   FModel->SelectionChangedByUser();
 }
 
@@ -186,15 +266,22 @@ void TMusicFilesList::SetHeaderColumnNames()
     QAction* a = FHeaderPopupMenu->addAction(FileListColumnCaption(c));
     a->setCheckable(true);
     a->setData(c);
-    connect(a, &QAction::triggered, this, [this, c](bool Checked) {
-      if (!Checked && !header()->isSectionHidden(c))
-        FHiddenWidths[c] = header()->sectionSize(c);
-      header()->setSectionHidden(c, !Checked);
-    });
+    connect(a, &QAction::triggered, this, [this, c](bool Checked) { SetColumnVisible(c, Checked); });
   }
   FHeaderPopupMenu->addSeparator();
   QAction* more = FHeaderPopupMenu->addAction(tr("More..."));
   connect(more, &QAction::triggered, this, &TMusicFilesList::HeaderMoreClick);
+}
+
+void TMusicFilesList::SetColumnVisible(int Column, bool Visible)
+{
+  if (Column < 0 || Column >= FileListColumnCount || header()->isSectionHidden(Column) == !Visible)
+    return;
+  if (!Visible)
+    FHiddenWidths[Column] = header()->sectionSize(Column);
+  header()->setSectionHidden(Column, !Visible);
+  if (Visible && header()->sectionSize(Column) <= 0)
+    header()->resizeSection(Column, FHiddenWidths.value(Column, FileListColumnInfo(Column).Width));
 }
 
 void TMusicFilesList::UpdateHeaderMenuChecks()
@@ -219,6 +306,8 @@ THeaderLayout TMusicFilesList::CurrentHeaderLayout() const
     col.Position = h->visualIndex(c);
     // A hidden section reports no size; keep the one it will show with.
     col.Width = h->isSectionHidden(c) ? FHiddenWidths.value(c, FileListColumnInfo(c).Width) : h->sectionSize(c);
+    if (c == flcLyrics && FModel->TextOptions.LyricsColumnAsImage)
+      col.Width = FLyricsColumnWidth; // the width its text will take again
     col.Visible = !h->isSectionHidden(c);
     col.Alignment = FileListColumnInfo(c).Alignment;
     layout.Columns.append(col);
@@ -248,6 +337,11 @@ void TMusicFilesList::ApplyHeaderLayout(const THeaderLayout& Layout)
       }
   for (int c = 0; c < count; ++c)
     h->setSectionHidden(c, !Layout.Columns[c].Visible);
+  // A stored width of the lyrics column is its text width; the picture mode
+  // keeps it narrow whatever was stored.
+  if (count > flcLyrics && Layout.Columns[flcLyrics].Width > LyricsPictureWidth)
+    FLyricsColumnWidth = Layout.Columns[flcLyrics].Width;
+  ApplyLyricsColumnWidth();
   FModel->SetSortColumn(Layout.SortColumn, Layout.SortDescending);
 }
 

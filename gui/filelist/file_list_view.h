@@ -32,6 +32,13 @@ public:
   void SetSearchSubfolders(bool Value) { FModel->SetSearchSubfolders(Value); }
   void SetFlatFilesList(bool Value) { FModel->SetFlatFilesList(Value); }
   void OpenFocusedFolder() { FModel->OpenFocusedFolder(FocusedNode()); }
+  // How a chosen row is painted: the whole row, or only its name cell. Rows
+  // are chosen whole either way.
+  bool FullRowSelect() const { return FFullRowSelect; }
+  void SetFullRowSelect(bool Value);
+  // Dotted lines between the rows of the folder tree ("ShowFileListTreeLines").
+  bool ShowTreeLines() const { return FShowTreeLines; }
+  void SetShowTreeLines(bool Value);
   bool AutoFitColumnsAfterChangeFolder() const { return FAutoFitColumnsAfterChangeFolder; }
   void SetAutoFitColumnsAfterChangeFolder(bool Value);
   bool HideFilesExtension() const { return FModel->TextOptions.HideFilesExtension; }
@@ -79,11 +86,16 @@ public:
   void ApplyHeaderLayout(const THeaderLayout& Layout);
   void SetHeaderColumnNames();
   QMenu* HeaderPopupMenu() const { return FHeaderPopupMenu; }
+  // Shows or hides a column; a hidden column keeps the width it will show with.
+  void SetColumnVisible(int Column, bool Visible);
   // Sets each column item's check mark from whether its column shows.
   void UpdateHeaderMenuChecks();
 
 signals:
   void HeaderMoreClick();
+
+protected:
+  void drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const override;
 
 private:
   void CopyChoiceToView();
@@ -91,11 +103,15 @@ private:
   void AfterLoad();
   void ShowHeaderMenu(const QPoint& Pos);
   void FitColumns();
+  // The lyrics column: narrow and fixed for its picture, its own width for text.
+  void ApplyLyricsColumnWidth();
 
   TMusicFilesModel* FModel;
   QMenu* FHeaderPopupMenu;
   bool FSyncingSelection = false;
   bool FAutoFitColumnsAfterChangeFolder = false;
+  bool FFullRowSelect = false;
+  bool FShowTreeLines = false;
   QHash<int, int> FHiddenWidths;
   int FLyricsColumnWidth = 150;
 };

@@ -15,6 +15,12 @@
 
 #include "gui/widgets/check_group_box.h"
 #include "gui/navigation/folder_navigator.h"
+#include "gui/widgets/folder_tree.h"
+#include "gui/common/theme_icons.h"
+#include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/file_list_columns_dialog.h"
+#include "gui/main_window/view_commands.h"
+#include "gui/panels/multi_file_tag_panel.h"
 #include "core/util/main_helpers.h"
 #include "gui/common/widget_helpers.h"
 #include "core/settings/secret_store.h"
@@ -50,7 +56,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QAbstractSpinBox>
+#include <QCursor>
+#include <QDialog>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -101,6 +112,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   setWindowTitle(ProgramTitle());
   resize(1000, 700);
 
+  UseThemeIconsWithFallback();
   CreateControls();
   CreateMenus();
   new TTagEditorCommands(this);
@@ -110,6 +122,8 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   new TOptionsCommands(this); // "Program Options"
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
+  CreateMainAndHelpToolbars();
+  AssignCommandIcons();
 
   // The portable edition keeps everything in "Lyrano.ini".
   if (IsPortableMode()) {
@@ -221,6 +235,7 @@ void TFormMain::CreateControls()
   setCentralWidget(FPanelMusicFilesList);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FolderLoaded, this, &TFormMain::UpdateStatusBarTotals);
+  connect(MusicFilesList, &TMusicFilesList::HeaderMoreClick, this, &TFormMain::FileListHeaderMoreClick);
 
   // The folder panel; its tree and the address box come with the navigation.
   DockablePanelFolders = new QDockWidget(tr("Folders"), this);
@@ -303,6 +318,10 @@ void TFormMain::CreateMenus()
   actFile_Close->setObjectName(QStringLiteral("actFile_Close"));
   actFile_Close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(actFile_Close, &QAction::triggered, this, &QWidget::close);
+  // The tag panel's two commands also from the menu, for a hidden tools bar.
+  TMultiFileTagPanel* panel = FTagCommands->Panel();
+  file->insertActions(actFile_Close, {panel->actMainFunctions_SaveTags, panel->actMainFunctions_RemoveTags});
+  file->insertSeparator(actFile_Close);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   for (QDockWidget* d : {DockablePanelFolders, DockablePanelToolsBar, DockablePanelFolderCover, DockablePanelFileCover})
@@ -311,6 +330,102 @@ void TFormMain::CreateMenus()
   tbxSubmenuSecondSort = view->addMenu(tr("Second Sort Column"));
   view->addSeparator();
   LanguageMenuItem = view->addMenu(tr("Language"));
+
+  HelpMenu = menuBar()->addMenu(tr("&Help"));
+  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  actHelp_About = HelpMenu->addAction(tr("About..."));
+  actHelp_About->setObjectName(QStringLiteral("actHelp_About"));
+  actHelp_About->setStatusTip(tr("About..."));
+  connect(actHelp_About, &QAction::triggered, this, &TFormMain::actHelp_AboutExecute);
+}
+
+void TFormMain::CreateMainAndHelpToolbars()
+{
+  ToolbarMain = new QToolBar(tr("Main Toolbar"), this);
+  ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+  ToolbarMain->addActions({FNavigator->actFolder_Open, FNavigator->actFolder_Up, FNavigator->actView_RefreshFolders});
+  ToolbarMain->addSeparator();
+  TMultiFileTagPanel* panel = FTagCommands->Panel();
+  ToolbarMain->addActions({panel->actMainFunctions_SaveTags, panel->actMainFunctions_RemoveTags});
+  ToolbarMain->addSeparator();
+  ToolbarMain->addActions({FTagCommands->actFile_CopyTag, FTagCommands->actFile_PasteTag,
+                           FTagCommands->actFile_PasteTagToSelected});
+  addToolBar(Qt::TopToolBarArea, ToolbarMain);
+  // The main toolbar leads the first row.
+  if (FNavigator->ToolbarAddress)
+    insertToolBar(FNavigator->ToolbarAddress, ToolbarMain);
+
+  ToolbarHelp = new QToolBar(tr("Help"), this);
+  ToolbarHelp->setObjectName(QStringLiteral("ToolbarHelp"));
+  ToolbarHelp->addAction(actHelp_About);
+  addToolBar(Qt::TopToolBarArea, ToolbarHelp);
+
+  // View > Toolbars: every toolbar and panel of the window, shown or hidden.
+  if (tbxSubmenuToolbars) {
+    tbxSubmenuToolbars->clear();
+    tbxSubmenuToolbars->addActions({ToolbarMain->toggleViewAction(), DockablePanelToolsBar->toggleViewAction(),
+                                    ToolbarHelp->toggleViewAction(), FViewCommands->ToolbarMode->toggleViewAction(),
+                                    FNavigator->ToolbarAddress->toggleViewAction(),
+                                    FViewCommands->ToolbarFilters->toggleViewAction()});
+    if (FRenameCommands && FRenameCommands->ToolbarActions)
+      tbxSubmenuToolbars->addAction(FRenameCommands->ToolbarActions->toggleViewAction());
+    tbxSubmenuToolbars->addActions({DockablePanelFolderCover->toggleViewAction(),
+                                    DockablePanelFileCover->toggleViewAction()});
+  }
+}
+
+void TFormMain::AssignCommandIcons()
+{
+  TMultiFileTagPanel* panel = FTagCommands->Panel();
+  const std::pair<QAction*, const char*> icons[] = {
+      {FNavigator->actFolder_Open, "folder-open"},
+      {FNavigator->actFolder_Up, "go-up"},
+      {FNavigator->actView_RefreshFolders, "view-refresh"},
+      {FNavigator->actNewFolder_MakeNewFolder, "folder-new"},
+      {FNavigator->actAddToFavorites, "bookmark-new"},
+      {FViewCommands->actView_RefreshFileList, "view-refresh"},
+      {FViewCommands->actEdit_SelectAll, "edit-select-all"},
+      {FViewCommands->actFilter_Filter, "edit-find"},
+      {FViewCommands->actFilter_ShowAll, "edit-clear"},
+      {panel->actMainFunctions_SaveTags, "document-save"},
+      {panel->actMainFunctions_RemoveTags, "edit-delete"},
+      {panel->actMainFunctions_CopyFromFocused, "edit-copy"},
+      {panel->actMainFunctions_EditAllTags, "document-properties"},
+      {FTagCommands->actFile_CopyTag, "edit-copy"},
+      {FTagCommands->actFile_PasteTag, "edit-paste"},
+      {FTagCommands->actFile_PasteTagToSelected, "edit-paste"},
+      {actFile_Close, "application-exit"},
+      {actHelp_About, "help-about"},
+  };
+  for (const auto& [action, name] : icons)
+    if (action && action->icon().isNull())
+      action->setIcon(ThemeIcon(name));
+  // Toolbars show the icons with the text beside them, as the tools bar does.
+  for (QToolBar* bar : findChildren<QToolBar*>())
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TFormMain::actHelp_AboutExecute()
+{
+  TFormAbout about(this, actHelp_About->text());
+  about.exec();
+}
+
+void TFormMain::FileListHeaderMoreClick()
+{
+  TFormFileListColumns dialog(MusicFilesList, this);
+  dialog.exec();
+}
+
+void TFormMain::SpinEditEnterKeyPress(QWidget* Sender, int Key)
+{
+  if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
+    return;
+  for (QWidget* w = Sender; w; w = w->parentWidget())
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+      dialog->done(mrYes);
+      return;
+    }
 }
 
 void TFormMain::FillSecondSortMenu()
@@ -392,8 +507,7 @@ void TFormMain::ApplyOptions()
   m->AutoExpandAllFolders = o.AutoExpandAllFolders;
   m->AutoSelectFiles = static_cast<TAutoSelectFilesOption>(o.FileListSelection);
   MusicFilesList->SetUseCheckBoxes(o.FilesListUseCheckBoxes);
-  MusicFilesList->setSelectionBehavior(o.FilesListFullRowSelect ? QAbstractItemView::SelectRows
-                                                                : QAbstractItemView::SelectItems);
+  MusicFilesList->SetFullRowSelect(o.FilesListFullRowSelect);
   MusicFilesList->SetCommentColumnAsImage(o.CommentColumnAsImage);
   MusicFilesList->SetLyricsColumnAsImage(o.LyricsColumnAsImage);
   MusicFilesList->SetHideFilesExtension(o.HideFilesExtension);
@@ -402,6 +516,9 @@ void TFormMain::ApplyOptions()
   m->SetSecondSortColumnNumber(o.SecondSortColumnNumber);
   MusicFilesList->setRootIsDecorated(true);
   MusicFilesList->setAlternatingRowColors(o.ShowLines);
+  MusicFilesList->SetShowTreeLines(o.ShowTreeLines);
+  if (auto* tree = qobject_cast<TFolderTree*>(ExplorerTree))
+    tree->SetShowTreeLines(o.ShowTreeLines);
   ExplorerTree->setRootIsDecorated(true);
   MusicFilesList->SetSearchSubfolders(o.SearchSubfolders);
   MusicFilesList->SetFlatFilesList(o.FlatFileListMode);
@@ -457,7 +574,8 @@ void TFormMain::CollectOptions()
   o.AutoExpandAllFolders = m->AutoExpandAllFolders;
   o.FileListSelection = m->AutoSelectFiles == asf_All ? 1 : m->AutoSelectFiles == asf_None ? 2 : 0;
   o.FilesListUseCheckBoxes = m->UseCheckBoxes();
-  o.FilesListFullRowSelect = MusicFilesList->selectionBehavior() == QAbstractItemView::SelectRows;
+  o.FilesListFullRowSelect = MusicFilesList->FullRowSelect();
+  o.ShowTreeLines = MusicFilesList->ShowTreeLines();
   o.CommentColumnAsImage = MusicFilesList->CommentColumnAsImage();
   o.LyricsColumnAsImage = MusicFilesList->LyricsColumnAsImage();
   o.HideFilesExtension = MusicFilesList->HideFilesExtension();
@@ -561,15 +679,21 @@ void TFormMain::ApplicationActivated(bool Active)
     return;
   if (Active) {
     FFileNotification->Stop();
+    // The folder picture may have changed while the user was elsewhere;
+    // folders that came and went show in the tree.
+    ReLoadFolderCoverArt();
     if (FFilesChangedFlagWhenProgramIsInactive) {
       FFilesChangedFlagWhenProgramIsInactive = false;
-      ReLoadFolderCoverArt();
+      FNavigator->RefreshFoldersExecute();
     }
-  } else if (!MusicFilesList->CurrentFolder().isEmpty()) {
-    // While the program is in the background, the listed folder's tree is
-    // watched for folders that come and go.
-    FFileNotification->SetDirectory(MusicFilesList->CurrentFolder());
-    FFileNotification->Start();
+  } else {
+    FFilesChangedFlagWhenProgramIsInactive = false;
+    if (!MusicFilesList->CurrentFolder().isEmpty()) {
+      // While the program is in the background, the listed folder's tree is
+      // watched for folders that come and go.
+      FFileNotification->SetDirectory(MusicFilesList->CurrentFolder());
+      FFileNotification->Start();
+    }
   }
 }
 

@@ -91,6 +91,11 @@ public:
   void ApplyFontAndCaptions();
   void RefreshCaseRadioGroupItems(TOrvlCheckRadioGroup* Group);
   int GetToolsBarWidth() const;
+  // "More..." of the column menu: the dialog of every file-list column.
+  void FileListHeaderMoreClick();
+  // Enter in a number box of a small dialog closes the dialog with Yes.
+  static void SpinEditEnterKeyPress(QWidget* Sender, int Key);
+  void actHelp_AboutExecute();
 
   // The shared window helpers of the dialogs.
   static void ColorAndDisableEditBox(QLineEdit* Edit, bool Enabled);
@@ -129,6 +134,11 @@ public:
   QMenu* LanguageMenuItem = nullptr;
   QMenu* tbxSubmenuSecondSort = nullptr;
   QAction* actFile_Close = nullptr;
+  QAction* actHelp_About = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QMenu* tbxSubmenuToolbars = nullptr;
+  QToolBar* ToolbarMain = nullptr; // "Main Toolbar"
+  QToolBar* ToolbarHelp = nullptr; // "Help"
   QRect FFormRect;
   bool FProgramStartupFlag = true;
   bool FFilesChangedFlagWhenProgramIsInactive = false;
@@ -163,6 +173,10 @@ private:
   void LanguageMenuItemClick(int LocaleNumber);
   void ExplorerTreeActivated(const QString& Path);
   void ApplicationActivated(bool Active);
+  void CreateMainAndHelpToolbars(); // after the navigation, before the stored layout
+  void AssignCommandIcons();
+  void CheckStatusHint();
+  QString FStatusHint;
   void FolderChangedWhileInactive();
   // The tag panel, the save/remove/paste commands and the start (UnitFormMainTagPanel.cpp).
   void CreateTagPanel();

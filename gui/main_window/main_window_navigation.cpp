@@ -18,7 +18,10 @@
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QApplication>
+#include <QCursor>
 #include <QToolBar>
+#include <QToolButton>
 
 void TFormMain::CreateNavigationAndViewCommands()
 {
@@ -42,11 +45,11 @@ void TFormMain::CreateNavigationAndViewCommands()
     menuBar()->insertMenu(view->menuAction(), FViewCommands->EditMenu);
     QAction* before = tbxSubmenuSecondSort->menuAction();
     FViewCommands->AddToViewMenu(view, before);
-    auto* toolbars = new QMenu(tr("Toolbars"), view);
-    toolbars->setObjectName(QStringLiteral("tbxSubmenuToolbars"));
+    tbxSubmenuToolbars = new QMenu(tr("Toolbars"), view);
+    tbxSubmenuToolbars->setObjectName(QStringLiteral("tbxSubmenuToolbars"));
     for (QToolBar* t : {FNavigator->ToolbarAddress, FViewCommands->ToolbarFilters, FViewCommands->ToolbarMode})
-      toolbars->addAction(t->toggleViewAction());
-    view->insertMenu(before, toolbars);
+      tbxSubmenuToolbars->addAction(t->toggleViewAction());
+    view->insertMenu(before, tbxSubmenuToolbars);
     view->insertActions(before, {FNavigator->actFolder_Up, FNavigator->actView_RefreshFolders});
     view->insertMenu(before, FNavigator->HistoryMenu);
     view->insertMenu(before, FNavigator->FavoritesMenu);
@@ -67,13 +70,43 @@ void TFormMain::CreateNavigationAndViewCommands()
     FNavigator->UpdateActions();
     FViewCommands->UpdateActions();
   });
+  connect(pass, &QTimer::timeout, this, &TFormMain::CheckStatusHint);
   pass->start();
+}
+
+void TFormMain::CheckStatusHint()
+{
+  // A hint stays only while the mouse is over what gave it: a button that a
+  // command disabled, a menu that closed or a window that went away sends no
+  // word when the mouse leaves it.
+  if (FStatusHint.isEmpty())
+    return;
+  if (QApplication::activePopupWidget())
+    return; // an open menu keeps the hint of its item
+  const QWidget* under = QApplication::widgetAt(QCursor::pos());
+  bool stays = false;
+  for (const QWidget* w = under; w && !stays; w = w->parentWidget()) {
+    if (!w->isEnabled() || !w->isVisible())
+      break;
+    if (w->statusTip() == FStatusHint)
+      stays = true;
+    else if (const auto* b = qobject_cast<const QToolButton*>(w); b && b->defaultAction())
+      stays = b->defaultAction()->isEnabled() && b->defaultAction()->statusTip() == FStatusHint;
+    if (w->isWindow())
+      break;
+  }
+  if (!stays) {
+    if (StatusPanels[4]->text() == FStatusHint)
+      StatusPanels[4]->clear();
+    FStatusHint.clear();
+  }
 }
 
 bool TFormMain::eventFilter(QObject* Watched, QEvent* Event)
 {
   if (Watched == this && Event->type() == QEvent::StatusTip) {
-    StatusPanels[4]->setText(static_cast<QStatusTipEvent*>(Event)->tip());
+    FStatusHint = static_cast<QStatusTipEvent*>(Event)->tip();
+    StatusPanels[4]->setText(FStatusHint);
     return true;
   }
   return QMainWindow::eventFilter(Watched, Event);

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,14 @@ TViewCommands::TViewCommands(QMainWindow* Window, TMusicFilesList* List, QWidget
                      actEdit_InvertSelection, actEdit_SelectHighlightedFiles, actEdit_UnselectHighlightedFiles})
     Window->addAction(a);
 
+  // The enabled states follow the list at once (a shortcut works as soon as
+  // its command can act), besides the window's regular update pass.
+  TMusicFilesModel* model = List->Model();
+  connect(model, &TMusicFilesModel::FolderLoaded, this, &TViewCommands::UpdateActions);
+  connect(model, &TMusicFilesModel::FilesSelectionChange, this, &TViewCommands::UpdateActions);
+  connect(model, &QAbstractItemModel::modelReset, this, &TViewCommands::UpdateActions);
+  if (List->selectionModel())
+    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TViewCommands::UpdateActions);
   UpdateActions();
 }
 
@@ -239,6 +248,9 @@ void TViewCommands::UpdateActions()
   const bool highlighted = m->UseCheckBoxes() && FList->selectionModel() && FList->selectionModel()->hasSelection();
   actEdit_SelectHighlightedFiles->setEnabled(highlighted);
   actEdit_UnselectHighlightedFiles->setEnabled(highlighted);
+  // Both exist only where rows carry ticks besides their highlight.
+  actEdit_SelectHighlightedFiles->setVisible(m->UseCheckBoxes());
+  actEdit_UnselectHighlightedFiles->setVisible(m->UseCheckBoxes());
 }
 
 void TViewCommands::FilterClick()

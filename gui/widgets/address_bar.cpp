@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QSignalBlocker>
+#include <QTimer>
 
 TAddressComboBox::TAddressComboBox(QWidget* Parent)
     : QComboBox(Parent), FCompletionModel(new QFileSystemModel(this))
@@ -23,12 +25,25 @@ TAddressComboBox::TAddressComboBox(QWidget* Parent)
   setCompleter(completer);
 
   // Enter is taken before the combo sees it: the combo would otherwise also
-  // report a typed text that equals one of its items, a second time.
+  // report a typed text that equals one of its items, a second time. Keys
+  // reach the line edit three ways: sent to it, through the combo (which has
+  // the focus), and through the completion list while it is open.
   lineEdit()->installEventFilter(this);
+  completer->popup()->installEventFilter(this);
   connect(this, &QComboBox::activated, this, [this](int Index) {
-    if (!FQuiet && Index >= 0)
+    if (!FQuiet && !FCompletionEnter && Index >= 0)
       Enter(itemText(Index));
   });
+}
+
+void TAddressComboBox::keyPressEvent(QKeyEvent* Event)
+{
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    Enter(lineEdit()->text());
+    Event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(Event);
 }
 
 void TAddressComboBox::SetPath(const QString& Path)
@@ -56,6 +71,19 @@ void TAddressComboBox::SetFolders(const QStringList& Folders)
 
 bool TAddressComboBox::eventFilter(QObject* Watched, QEvent* Event)
 {
+  if (completer() && Watched == completer()->popup() && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !FCompletionEnter) {
+      // The completion list first puts its choice into the text; the text
+      // is entered once that is done.
+      FCompletionEnter = true;
+      QTimer::singleShot(0, this, [this] {
+        FCompletionEnter = false;
+        Enter(lineEdit()->text());
+      });
+    }
+    return false;
+  }
   if (Watched == lineEdit() && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

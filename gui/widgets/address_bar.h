@@ -21,6 +21,9 @@ public:
 
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+
 signals:
   // The user entered Text (as typed, blanks and all).
   void PathEntered(const QString& Text);
@@ -31,4 +34,5 @@ private:
   QString FPath;
   QFileSystemModel* FCompletionModel;
   bool FQuiet = false;
+  bool FCompletionEnter = false;
 };

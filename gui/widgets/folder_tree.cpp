@@ -1,5 +1,7 @@
 #include "gui/widgets/folder_tree.h"
 
+#include "gui/widgets/tree_lines.h"
+
 #include "core/navigation/folder_rules.h"
 
 #include <QDir>
@@ -166,4 +168,19 @@ void TFolderTree::keyPressEvent(QKeyEvent* Event)
   ++FUserInput;
   QTreeView::keyPressEvent(Event);
   --FUserInput;
+}
+
+void TFolderTree::SetShowTreeLines(bool Value)
+{
+  if (FShowTreeLines == Value)
+    return;
+  FShowTreeLines = Value;
+  viewport()->update();
+}
+
+void TFolderTree::drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const
+{
+  if (FShowTreeLines)
+    PaintTreeLines(this, Painter, Rect, Index);
+  QTreeView::drawBranches(Painter, Rect, Index);
 }

@@ -37,6 +37,9 @@ public:
   // Makes the content of Folder's node current and opens the node.
   void RefreshAndExpand(const QString& Folder);
   void ScrollSelectedIntoView();
+  // Dotted lines between the folders.
+  bool ShowTreeLines() const { return FShowTreeLines; }
+  void SetShowTreeLines(bool Value);
 
 signals:
   // The user focused another folder (click, keys, search).
@@ -48,11 +51,13 @@ protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  void drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const override;
 
 private:
   void SetUpModel();
 
   TFolderTreeModel* FModel = nullptr;
+  bool FShowTreeLines = false;
   // Set while the user's own mouse or key input is handled: only then does a
   // new focused node count as the user's choice (not when the model moves the
   // focus because a folder vanished, nor when the program browses).

@@ -298,18 +298,10 @@ QByteArray TFlacFile::ReadCover() const
 
 void TFlacFile::WriteCover(const QByteArray* CoverStream)
 {
-  QByteArray filled;
-  if (!CoverStream) {
-    if (FNoCoverFrontButOtherCoverFrameNr < 0)
-      return;
-    // The first picture is kept, but as the front cover; one that cannot be
-    // decoded stays as it is.
-    filled = ReadCover();
-    if (filled.isEmpty())
-      return;
-    CoverStream = &filled;
-  }
-
+  // A save that does not touch the picture leaves the picture blocks as the
+  // file holds them.
+  if (!CoverStream)
+    return;
   if (!CoverStream->isEmpty()) {
     qsizetype target = FNoCoverFrontButOtherCoverFrameNr;
     if (target < 0) {

@@ -7,7 +7,7 @@
 
 struct TWriteTagsOptions {
   QString CapitalizeConfiguration = QStringLiteral("_ ()[]-{}\"&#.1234567890\\/");
-  bool UseNewStandardOggCoverArt = false;
+  bool UseNewStandardOggCoverArt = true; // METADATA_BLOCK_PICTURE, the standard form
   bool AlwaysSaveUnicodeToID3 = true;
   bool AlwaysSaveASCIIToID3 = false;
   bool MarkCoverArtAsFront = true;

@@ -8,16 +8,15 @@
 
 QString NormalizeLineBreaks(const QString& S)
 {
-  if (S.contains(QStringLiteral("\r\n")))
+  // The program's own line break is LF. A text that already uses CRLF or LF
+  // stays exactly as the file holds it, so a save that does not touch it
+  // writes it back unchanged; only the odd breaks (LF CR, lone CR) become LF.
+  if (S.contains(QStringLiteral("\r\n")) || !S.contains(u'\r'))
     return S;
-  for (const QString& kind : {QStringLiteral("\n\r"), QStringLiteral("\r"), QStringLiteral("\n")}) {
-    if (S.contains(kind)) {
-      QString r = S;
-      r.replace(kind, QStringLiteral("\r\n"));
-      return r;
-    }
-  }
-  return S;
+  QString r = S;
+  r.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  r.replace(u'\r', u'\n');
+  return r;
 }
 
 bool HasNonLatin1Chars(const QString& S)

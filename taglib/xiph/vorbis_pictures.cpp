@@ -106,33 +106,11 @@ QByteArray ReadOggCover(const TOGGTagFieldObjects& Comments, bool& IsExists, con
 
 void WriteOggCover(TOGGTagFieldObjects& Comments, const QByteArray* CoverStream, const TWriteTagsOptions& Options)
 {
-  const TOggCoverStyles s = OggCoverStyles(Comments);
+  // A save that does not touch the picture leaves every picture entry as the
+  // file holds it (style, type and description included).
+  if (!CoverStream)
+    return;
   const bool option = Options.UseNewStandardOggCoverArt;
-  QByteArray filled;
-  if (!CoverStream) {
-    if (option && s.OldStyleCover && !s.NewStyleCover) {
-      bool exists = false;
-      filled = ReadOggCover(Comments, exists, Options);
-    } else if (!option && s.NewStyleCover && !s.OldStyleCover) {
-      bool exists = false;
-      filled = ReadOggCover(Comments, exists, Options);
-    } else if (option && s.NewStyleCover && s.OldStyleCover) {
-      Comments.SetStringAttributeByID(kCoverArt, QString());
-      Comments.SetStringAttributeByID(kCoverArtMime, QString());
-      return;
-    } else if (!option && s.NewStyleCover && s.OldStyleCover) {
-      Comments.SetStringAttributeByID(kPicture, QString());
-      return;
-    } else {
-      return;
-    }
-    // A picture that cannot be decoded is left as it stands rather than
-    // converted into nothing.
-    if (filled.isEmpty())
-      return;
-    CoverStream = &filled;
-  }
-
   if (option) {
     if (!CoverStream->isEmpty())
       Comments.SetStringAttributeByID(kPicture,

@@ -45,10 +45,11 @@ TEST(TextRules, Table)
 {
   const QString s = QString::fromUtf8("straße");
   const TextCase cases[] = {
-      {Fn::Normalize, "a\nb\nc", "a\r\nb\r\nc"},
+      {Fn::Normalize, "a\nb\nc", "a\nb\nc"},
       {Fn::Normalize, "a\r\nb\nc", "a\r\nb\nc"},
-      {Fn::Normalize, "a\n\rb", "a\r\nb"},
-      {Fn::Normalize, "a\rb", "a\r\nb"},
+      {Fn::Normalize, "a\n\rb", "a\nb"},
+      {Fn::Normalize, "a\rb", "a\nb"},
+      {Fn::Normalize, "a\r\nb\r\n", "a\r\nb\r\n"},
       {Fn::Normalize, "", ""},
       {Fn::Illegal, "a:b?c*d|e/f<g\"h>i\\j", "abcdefghi\\j"},
       {Fn::Illegal, "", ""},

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -327,4 +328,62 @@ TEST(FileListWidget, HeaderLayoutThroughTheSettingsStore)
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->Columns.size(), FileListColumnCount);
   EXPECT_EQ(saved->Columns[1].Width, 123);
+}
+
+TEST(FileListWidget, PictureHeadersLyricsWidthAndTreeLines)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  TMusicFilesList list;
+  QHeaderView* h = list.header();
+  // Cover Art and Lyrics show a picture instead of a caption clipped to the
+  // narrow column; the caption stays as the tooltip.
+  for (int c : {int(flcCoverArt), int(flcLyrics)}) {
+    EXPECT_TRUE(list.model()->headerData(c, Qt::Horizontal).toString().isEmpty()) << c;
+    EXPECT_EQ(list.model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), FileListColumnCaption(c));
+    EXPECT_FALSE(list.model()->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull()) << c;
+  }
+
+  // The lyrics column: narrow for its picture after a stored layout with a
+  // wide column; its own width again for text, and the width is kept.
+  QString stored;
+  THeaderLayout layout = DefaultHeaderLayout();
+  layout.Columns[flcLyrics].Width = 240;
+  layout.Columns[flcLyrics].Visible = true;
+  stored = layout.ToBase64();
+  list.LoadHeaderSections([&] { return stored; }, [&](const QString& Text) { stored = Text; });
+  ASSERT_TRUE(list.LyricsColumnAsImage());
+  EXPECT_EQ(h->sectionSize(flcLyrics), 30);
+  list.SetLyricsColumnAsImage(false);
+  EXPECT_EQ(h->sectionSize(flcLyrics), 240);
+  EXPECT_EQ(h->sectionResizeMode(flcLyrics), QHeaderView::Interactive);
+  list.SetLyricsColumnAsImage(true);
+  list.SaveHeaderSections([&](const QString& Text) { stored = Text; });
+  TMusicFilesList other;
+  other.SetLyricsColumnAsImage(false);
+  other.LoadHeaderSections([&] { return stored; }, [&](const QString& Text) { stored = Text; });
+  EXPECT_EQ(other.header()->sectionSize(flcLyrics), 240);
+
+  // Tree lines are painted only when asked for.
+  TTempDir dir;
+  for (const char* name : {"a/1.mp3", "a/2.mp3", "b/3.mp3"}) {
+    QDir().mkpath(dir.File(QString::fromLatin1(name)).section(u'/', 0, -2));
+    WriteFileBytes(dir.File(QString::fromLatin1(name)), QByteArray());
+  }
+  list.Model()->ReadTag = [](TFileTagData& Data, const QString&) {
+    Data.TagExists = true;
+    return true;
+  };
+  list.Model()->ProcessEvents = nullptr;
+  list.Model()->ProgressFactory = nullptr;
+  list.SetWorkMode(pwmALL);
+  list.SetSearchSubfolders(true);
+  list.SetCurrentFolder(dir.Path());
+  list.resize(600, 300);
+  list.expandAll();
+  list.show();
+  const QImage plain = list.viewport()->grab().toImage();
+  list.SetShowTreeLines(true);
+  const QImage lined = list.viewport()->grab().toImage();
+  EXPECT_NE(plain, lined);
 }

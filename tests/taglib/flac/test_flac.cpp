@@ -169,7 +169,7 @@ TEST_F(FlacFiles, ReadsWhatFlacAndMutagenWrote)
   EXPECT_EQ(d.Rating, 4);
   EXPECT_EQ(d.AlbumArtist, QStringLiteral("Band"));
   EXPECT_EQ(d.ISRC, QStringLiteral("US1234567890"));
-  EXPECT_EQ(d.Lyrics, QStringLiteral("line1\r\nline2"));
+  EXPECT_EQ(d.Lyrics, QStringLiteral("line1\nline2"));
   const TFileProperties& p = d.FileProperties;
   EXPECT_EQ(p.Samplerate, 44100);
   EXPECT_EQ(p.Channels, QStringLiteral("stereo"));
@@ -369,7 +369,8 @@ TEST_F(FlacFiles, PicturesFollowTheFrontCoverRules)
   const QString metaflacPic = Local.File(QStringLiteral("pic.png"));
   WriteFileBytes(metaflacPic, png);
 
-  // A back cover only: read as the picture, turned into a front cover on save.
+  // A back cover only: read as the picture; a save that leaves the picture
+  // alone keeps the block as it is, writing the picture makes it the front cover.
   const QString back = Make(QStringLiteral("back.flac"), {{4, CommentBlock("v", {})}});
   RunOk(QStringLiteral("metaflac"), {QStringLiteral("--import-picture-from=4|image/png|back side||") + metaflacPic, back});
   TFileTagData d;
@@ -377,7 +378,19 @@ TEST_F(FlacFiles, PicturesFollowTheFrontCoverRules)
   ASSERT_TRUE(ReadFileTagData(d, back, &cover, true));
   EXPECT_EQ(cover, png);
   EXPECT_TRUE(d.CoverImageProperties.IsExists);
+  const auto pictures = [](const QString& Path) {
+    return RunPython(QStringLiteral(R"(
+import sys, mutagen.flac
+for p in mutagen.flac.FLAC(sys.argv[1]).pictures:
+    print(p.type, p.mime, repr(p.desc), len(p.data))
+)"),
+                     {Path})
+        .Out.trimmed();
+  };
   ASSERT_TRUE(WriteFileTagData(d, back, nullptr));
+  ExpectAudioIntact(back);
+  EXPECT_EQ(pictures(back), QByteArrayLiteral("4 image/png 'back side' ") + QByteArray::number(png.size()));
+  ASSERT_TRUE(WriteFileTagData(d, back, &cover));
   ExpectAudioIntact(back);
   const TRunResult pics = RunPython(QStringLiteral(R"(
 import sys, mutagen.flac

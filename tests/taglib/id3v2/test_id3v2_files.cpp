@@ -205,7 +205,7 @@ TEST_F(Id3v2Files, TagsWrittenByMutagenReadIntoTheRightFields)
     EXPECT_EQ(d.URL, "http://example.org/x");
     EXPECT_EQ(d.ArtistPage, "http://artist.example");
     EXPECT_EQ(d.Rating, 4);
-    EXPECT_EQ(d.Lyrics, QString::fromUtf16(u"line one\r\nline two ♪"));
+    EXPECT_EQ(d.Lyrics, QString::fromUtf16(u"line one\nline two ♪"));
     if (QByteArray(version) == "4") { // mutagen drops the 2.4 sort frames when it writes 2.3
       EXPECT_EQ(d.Sorting.Artist, "Artist, The");
       EXPECT_EQ(d.Sorting.Album, "Album, The");

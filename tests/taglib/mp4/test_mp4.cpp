@@ -358,7 +358,7 @@ TEST(Mp4Read, MutagenAndAtomicParsleyItemsReadIntoFields)
     EXPECT_TRUE(d.PartOfACompilation);
     EXPECT_TRUE(d.Podcast);
     EXPECT_EQ(d.AlbumArtist, "AA");
-    EXPECT_EQ(d.Lyrics, "line 1\r\nline 2");
+    EXPECT_EQ(d.Lyrics, "line 1\nline 2");
     EXPECT_EQ(d.Composer, "Comp");
     EXPECT_EQ(d.PodcastDescription, "D");
     EXPECT_EQ(d.SeasonNumber, "2");

@@ -546,7 +546,9 @@ for k, v in m.tags:
   for (const char* f : {"a.ogg"}) {
     SCOPED_TRACE(f);
     const QString fixture = QString::fromLatin1(f);
-    // Old style only, option on: becomes one new-style entry.
+    const QStringList oldPair{QStringLiteral("COVERARTMIME 9"), QStringLiteral("COVERART %1").arg(pngB64.size())};
+    // Old style only, option on: a save that leaves the picture alone keeps
+    // the pair; writing the picture makes one new-style entry.
     TestOptions().UseNewStandardOggCoverArt = true;
     QString path = Copy(fixture);
     MutagenSetTags(path, QJsonObject{{"COVERART", QJsonArray{pngB64}}, {"COVERARTMIME", QJsonArray{"image/png"}}});
@@ -555,20 +557,31 @@ for k, v in m.tags:
     ASSERT_TRUE(ReadFileTagData(d, path, &cover, true));
     EXPECT_EQ(cover, png);
     ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
+    QStringList untouched = entries(path);
+    untouched.sort();
+    EXPECT_EQ(untouched, QStringList({oldPair[1], oldPair[0]}));
+    ASSERT_TRUE(WriteFileTagData(d, path, &cover));
     ExpectAudio(path, fixture);
     EXPECT_EQ(entries(path), QStringList{pngLine});
 
-    // Both styles, option on: the new entry stays, the old pair goes.
+    // Both styles, option on: untouched, both stay; the picture written, the
+    // new entry stays and the old pair goes.
     MutagenSetTags(path, QJsonObject{{"COVERART", QJsonArray{QString::fromLatin1(jpeg.toBase64())}},
                                      {"COVERARTMIME", QJsonArray{"image/jpeg"}}});
     ASSERT_TRUE(Write(path, [](TFileTagData&) {}));
+    EXPECT_EQ(entries(path).size(), 3);
+    ASSERT_TRUE(ReadFileTagData(d, path, &cover, true));
+    EXPECT_EQ(cover, png);
+    ASSERT_TRUE(WriteFileTagData(d, path, &cover));
     EXPECT_EQ(entries(path), QStringList{pngLine});
 
-    // Option off, new style only: converted to the old pair.
+    // Option off, new style only: untouched it stays, written it becomes the old pair.
     TestOptions().UseNewStandardOggCoverArt = false;
     ASSERT_TRUE(Write(path, [](TFileTagData&) {}));
-    EXPECT_EQ(entries(path), (QStringList{QStringLiteral("COVERARTMIME 9"),
-                                          QStringLiteral("COVERART %1").arg(pngB64.size())}));
+    EXPECT_EQ(entries(path), QStringList{pngLine});
+    ASSERT_TRUE(ReadFileTagData(d, path, &cover, true));
+    ASSERT_TRUE(WriteFileTagData(d, path, &cover));
+    EXPECT_EQ(entries(path), oldPair);
     ASSERT_TRUE(ReadFileTagData(d, path, &cover, true));
     EXPECT_EQ(cover, png);
 

@@ -1,0 +1,370 @@
+// The main road as a new user walks it, with the default settings: rows chosen
+// by mouse clicks (Shift, Ctrl) and keys on the list itself, a ticked field
+// typed and saved; a folder typed into the address box; more columns through
+// "More..."; a folder of damaged files; the menus and toolbars with their
+// icons; the hints of the status bar.
+
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/common/tag_error_box.h"
+#include "gui/dialogs/file_list_columns_dialog.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/tag_commands.h"
+#include "gui/panels/multi_file_tag_panel.h"
+#include "gui/widgets/address_bar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+bool ToolsReady()
+{
+  if (!SilentMp3().isEmpty())
+    return true;
+  if (qEnvironmentVariable("CI") == u"true")
+    ADD_FAILURE() << "sox or lame missing";
+  return false;
+}
+
+void AddMp3(const TTempDir& Dir, const QString& Name, const QString& Album)
+{
+  const QString path = Dir.File(Name);
+  WriteFileBytes(path, SilentMp3());
+  TFileTagData d;
+  d.Title = Name;
+  d.Album = Album;
+  ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
+}
+
+// Closes every message box that comes up and keeps its text.
+struct TBoxWatcher {
+  QStringList Texts;
+  QTimer Timer;
+  TBoxWatcher()
+  {
+    Timer.setInterval(10);
+    QObject::connect(&Timer, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Texts << box->text();
+        box->done(QMessageBox::Ok);
+      }
+    });
+    Timer.start();
+  }
+};
+
+QPoint CellCentre(TMusicFilesList* List, int Row, int Column)
+{
+  return List->visualRect(List->model()->index(Row, Column)).center();
+}
+
+void Click(TMusicFilesList* List, int Row, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+  // The Artist cell: a click anywhere on the row chooses the row.
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, Modifiers, CellCentre(List, Row, 1));
+}
+
+std::unique_ptr<TFormMain> StartOn(const QString& Folder)
+{
+  SetProgramKeyring(nullptr); // never the user's keyring
+  std::unique_ptr<TFormMain> form = RunStartupSequence({Folder});
+  QApplication::setActiveWindow(form.get());
+  return form;
+}
+
+void SelectRowsTypeAlbumAndSave(bool FullRowSelect)
+{
+  TPrivateSettings settings;
+  if (FullRowSelect)
+    ProgramSettings.WriteBool(QStringLiteral("Config"), QStringLiteral("FilesListFullRowSelect"), true);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  for (const char* name : {"1 one.mp3", "2 two.mp3", "3 three.mp3"})
+    AddMp3(dir, QString::fromLatin1(name), QStringLiteral("Old Album"));
+
+  std::unique_ptr<TFormMain> form = StartOn(dir.Path());
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 3);
+  EXPECT_EQ(list->FullRowSelect(), FullRowSelect);
+  const auto name = [&](int Row) { return list->model()->index(Row, 0).data().toString(); };
+
+  // Click, Shift+click; Ctrl+click on and off; then the keyboard.
+  Click(list, 0);
+  EXPECT_EQ(list->SelectedFilesCount(), 1);
+  EXPECT_EQ(form->StatusPanels[1]->text(), "Selected files: 1");
+  Click(list, 1, Qt::ShiftModifier);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  EXPECT_EQ(form->StatusPanels[1]->text(), "Selected files: 2");
+  EXPECT_TRUE(form->TagCommands()->Panel()->actMainFunctions_SaveTags->isEnabled());
+  Click(list, 2, Qt::ControlModifier);
+  EXPECT_EQ(list->SelectedFilesCount(), 3);
+  Click(list, 2, Qt::ControlModifier);
+  EXPECT_EQ(list->SelectedFilesCount(), 2);
+  Click(list, 1);
+  EXPECT_EQ(list->SelectedFilesCount(), 1);
+  QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(list->SelectedFilesCount(), 2);
+  EXPECT_EQ(list->GetFirstSelected()->Data.FileName, name(1));
+  Click(list, 0);
+  QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(list->SelectedFilesCount(), 2);
+  const QString first = name(0), second = name(1), other = name(2);
+
+  // The tag panel's tab, Album ticked and typed, Save.
+  QTabBar* tabs = form->PageControl->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+  TMultiFileTagPanel* panel = form->TagCommands()->Panel();
+  ASSERT_TRUE(panel->isVisible());
+  QTest::mouseClick(panel->CheckBoxAlbum, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(8, panel->CheckBoxAlbum->height() / 2));
+  ASSERT_TRUE(panel->CheckBoxAlbum->isChecked());
+  QTest::keyClicks(panel->EditAlbum, QStringLiteral("Clicked Album"));
+  QToolButton* save = nullptr;
+  for (QToolButton* b : panel->findChildren<QToolButton*>())
+    if (b->defaultAction() == panel->actMainFunctions_SaveTags)
+      save = b;
+  ASSERT_TRUE(save);
+  ASSERT_TRUE(save->isEnabled());
+  QTest::mouseClick(save, Qt::LeftButton);
+
+  EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(MutagenId3v2(dir.File(first))["TALB"].toString(), "Clicked Album");
+  EXPECT_EQ(MutagenId3v2(dir.File(second))["TALB"].toString(), "Clicked Album");
+  EXPECT_EQ(MutagenId3v2(dir.File(other))["TALB"].toString(), "Old Album");
+  form.reset();
+}
+
+} // namespace
+
+TEST(MainRoad, ClicksChooseRowsAndSaveWritesOnlyThemWithTheDefaultSettings)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (!ToolsReady())
+    GTEST_SKIP() << "sox or lame missing";
+  SelectRowsTypeAlbumAndSave(false);
+}
+
+TEST(MainRoad, ClicksChooseRowsAndSaveWritesOnlyThemWithFullRowSelection)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (!ToolsReady())
+    GTEST_SKIP() << "sox or lame missing";
+  SelectRowsTypeAlbumAndSave(true);
+}
+
+TEST(MainRoad, AFolderTypedIntoTheAddressBoxOpensOnEnter)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TTempDir dir;
+  QDir().mkpath(dir.File("first"));
+  QDir().mkpath(dir.File("second"));
+  std::unique_ptr<TFormMain> form = StartOn(dir.File("first"));
+  auto* box = form->findChild<TAddressComboBox*>(QStringLiteral("ExplorerComboBox"));
+  ASSERT_TRUE(box);
+  box->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, dir.File("second"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(QDir::cleanPath(form->MusicFilesList->CurrentFolder()), QDir::cleanPath(dir.File("second")));
+  // The completion list open: Enter there opens the folder too.
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, dir.File("first"));
+  QAbstractItemView* popup = box->completer()->popup();
+  popup->show();
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return QDir::cleanPath(form->MusicFilesList->CurrentFolder()) == QDir::cleanPath(dir.File("first"));
+  }));
+  form.reset();
+}
+
+TEST(MainRoad, MoreInTheColumnMenuShowsEveryColumnAndTheChoiceIsStored)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TTempDir dir;
+  const auto columnOf = [](const char* Caption) {
+    for (int c = 0; c < FileListColumnCount; ++c)
+      if (FileListColumnCaption(c) == QLatin1String(Caption))
+        return c;
+    return -1;
+  };
+  const int tagVersion = columnOf("Tag Version"), bitDepth = columnOf("Bit Depth");
+  ASSERT_GE(tagVersion, 0);
+  ASSERT_GE(bitDepth, 0);
+  {
+    std::unique_ptr<TFormMain> form = StartOn(dir.Path());
+    QHeaderView* header = form->MusicFilesList->header();
+    EXPECT_TRUE(header->isSectionHidden(tagVersion));
+    QAction* more = nullptr;
+    for (QAction* a : form->MusicFilesList->HeaderPopupMenu()->actions())
+      if (a->text() == u"More...")
+        more = a;
+    ASSERT_TRUE(more);
+    int seen = 0;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TFormFileListColumns*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      seen = dialog->ListColumns->count();
+      for (int i = 0; i < dialog->ListColumns->count(); ++i) {
+        QListWidgetItem* item = dialog->ListColumns->item(i);
+        if (item->text() == u"Tag Version" || item->text() == u"Bit Depth") {
+          // As the user ticks it: the item current, the space bar.
+          dialog->ListColumns->setCurrentItem(item);
+          QTest::keyClick(dialog->ListColumns, Qt::Key_Space);
+        }
+      }
+      QTest::keyClick(dialog, Qt::Key_Return); // OK is the default button
+    });
+    more->trigger();
+    EXPECT_EQ(seen, FileListColumnCount);
+    EXPECT_FALSE(header->isSectionHidden(tagVersion));
+    EXPECT_FALSE(header->isSectionHidden(bitDepth));
+    EXPECT_GT(header->sectionSize(bitDepth), 0);
+  }
+  std::unique_ptr<TFormMain> again = StartOn(dir.Path());
+  EXPECT_FALSE(again->MusicFilesList->header()->isSectionHidden(tagVersion));
+  EXPECT_FALSE(again->MusicFilesList->header()->isSectionHidden(bitDepth));
+}
+
+TEST(MainRoad, EnterInANumberBoxClosesItsDialogWithYes)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  QDialog dialog;
+  auto* spin = new QSpinBox(&dialog);
+  TFormMain::SpinEditEnterKeyPress(spin, Qt::Key_A);
+  EXPECT_EQ(dialog.result(), 0);
+  TFormMain::SpinEditEnterKeyPress(spin, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), int(mrYes));
+}
+
+TEST(MainRoad, DamagedFilesLoadWithoutABoxEachAndOneSummaryNamesThem)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (!ToolsReady())
+    GTEST_SKIP() << "sox or lame missing";
+  TPrivateSettings settings;
+  TTempDir dir;
+  TOptionsGuard options;
+  TMessageBoxTagErrorReporter boxes; // as the program runs
+  TTagErrorReporter* previous = TagErrorReporter();
+  SetTagErrorReporter(&boxes);
+  AddMp3(dir, QStringLiteral("good.mp3"), QStringLiteral("Album"));
+  WriteFileBytes(dir.File("empty.mp3"), QByteArray());
+  QByteArray text;
+  for (int i = 0; i < 200; ++i)
+    text += "This is a text file and no music at all.\n";
+  WriteFileBytes(dir.File("text.mp3"), text);
+
+  TBoxWatcher watcher;
+  std::unique_ptr<TFormMain> form = StartOn(dir.Path());
+  QTest::qWait(50);
+  TMusicFilesModel* m = form->MusicFilesList->Model();
+  EXPECT_EQ(m->TotalFilesCount(), 3);
+  QStringList unreadable;
+  for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+    if (!n->Data.ReadError.isEmpty()) {
+      unreadable << n->Data.FileName;
+      EXPECT_TRUE(m->IndexOf(n).data(Qt::ToolTipRole).toString().contains(n->Data.ReadError));
+      EXPECT_TRUE(m->IndexOf(n).data(Qt::BackgroundRole).isValid());
+    }
+  // One summary, after the load, naming every file that could not be read.
+  unreadable.sort();
+  EXPECT_EQ(unreadable, QStringList({"empty.mp3", "text.mp3"}));
+  ASSERT_EQ(watcher.Texts.size(), 1) << watcher.Texts.join("\n---\n").toStdString();
+  for (const QString& name : unreadable)
+    EXPECT_TRUE(watcher.Texts[0].contains(name)) << name.toStdString();
+  EXPECT_FALSE(unreadable.contains("good.mp3"));
+  form.reset();
+  SetTagErrorReporter(previous);
+}
+
+TEST(MainRoad, MenusToolbarsAndIconsOfTheWindow)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartOn(dir.Path());
+  QStringList menus;
+  for (QAction* a : form->menuBar()->actions())
+    menus << a->text();
+  EXPECT_TRUE(menus.contains("&Help")) << menus.join(", ").toStdString();
+  ASSERT_TRUE(form->actHelp_About);
+  EXPECT_FALSE(form->actHelp_About->icon().isNull());
+  // Save and Remove Tags from a menu.
+  TMultiFileTagPanel* panel = form->TagCommands()->Panel();
+  bool inMenu = false;
+  for (QAction* top : form->menuBar()->actions())
+    if (top->menu() && top->menu()->actions().contains(panel->actMainFunctions_SaveTags) &&
+        top->menu()->actions().contains(panel->actMainFunctions_RemoveTags))
+      inMenu = true;
+  EXPECT_TRUE(inMenu);
+  ASSERT_TRUE(form->ToolbarMain);
+  EXPECT_TRUE(form->ToolbarMain->isVisible());
+  for (QAction* a : form->ToolbarMain->actions())
+    if (!a->isSeparator())
+      EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+  QStringList toolbars;
+  for (QAction* a : form->tbxSubmenuToolbars->actions())
+    toolbars << a->text();
+  EXPECT_EQ(toolbars, QStringList({"Main Toolbar", "Tools", "Help", "Mode", "Address", "Filters", "Rename Actions",
+                                   "Folder Cover Art", "File Cover Art"}));
+  // A toolbar hidden from the submenu comes back from it.
+  QAction* help = form->tbxSubmenuToolbars->actions().at(2);
+  help->trigger();
+  EXPECT_FALSE(form->ToolbarHelp->isVisible());
+  help->trigger();
+  EXPECT_TRUE(form->ToolbarHelp->isVisible());
+}
+
+TEST(MainRoad, TheHintOfAButtonGoesWhenTheButtonCannotBePointedAtAnyMore)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartOn(dir.Path());
+  QToolButton* button = nullptr;
+  for (QToolButton* b : form->ToolbarMain->findChildren<QToolButton*>())
+    if (b->defaultAction() && b->defaultAction()->isEnabled())
+      button = b;
+  ASSERT_TRUE(button);
+  QStatusTipEvent tip(button->defaultAction()->statusTip());
+  QApplication::sendEvent(form.get(), &tip);
+  EXPECT_EQ(form->StatusPanels[4]->text(), button->defaultAction()->statusTip());
+  QCursor::setPos(form->mapToGlobal(QPoint(-50, -50))); // the mouse went elsewhere
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->StatusPanels[4]->text().isEmpty(); }, 2000));
+}
