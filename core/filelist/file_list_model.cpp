@@ -154,26 +154,6 @@ void UpdateFolderHistory(QStringList& History, const QString& Folder)
     History.removeLast();
 }
 
-namespace {
-
-// Takes the tag library's read failure instead of the window's error box,
-// for as long as it lives.
-class TReasonCatcher : public TTagErrorReporter {
-public:
-  TReasonCatcher() : FPrevious(TagErrorReporter()) { SetTagErrorReporter(this); }
-  ~TReasonCatcher() override { SetTagErrorReporter(FPrevious); }
-  void ShowReadError(const QString& Message) override { Reason = Message; }
-  TTagErrorAnswer ShowWriteError(const QString& Message) override
-  {
-    return FPrevious ? FPrevious->ShowWriteError(Message) : TTagErrorAnswer::Ok;
-  }
-  QString Reason;
-
-private:
-  TTagErrorReporter* FPrevious;
-};
-
-} // namespace
 
 QString ReadFailuresSummary(const QList<QPair<QString, QString>>& Failures, int MaxShown)
 {
@@ -1677,7 +1657,7 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
   {
     TFileTagData fresh;
     const QString keptError = LastReadError;
-    if (ReadTag && ReadTag(fresh, d.FullFileName))
+    if (ReadTag && ReadTag(fresh, d.FullFileName, nullptr))
       d.FileTagData.FileProperties = fresh.FileProperties;
     LastReadError = keptError;
   }

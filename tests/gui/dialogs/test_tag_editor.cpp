@@ -787,7 +787,7 @@ TEST(TagEditor, TheAlbumArtistNoticeFollowsASaveThatCopiedTheArtist)
   TEditorFolder f;
   const bool made = f.Add("song.ogg", Tags("The Artist", "T", "X"));
   LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "ogg");
-  WriteTagsOptions.AlwaysCopyArtistToAlbumArtistOnSave = true; // put back by the fixture's guard
+  ProgramTagging().Options.AlwaysCopyArtistToAlbumArtistOnSave = true; // put back by the fixture's guard
   f.Load();
   f.Focus("song.ogg");
   TFormTagEditor& e = f.Open(false);

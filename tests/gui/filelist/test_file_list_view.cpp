@@ -370,7 +370,7 @@ TEST(FileListWidget, PictureHeadersLyricsWidthAndTreeLines)
     QDir().mkpath(dir.File(QString::fromLatin1(name)).section(u'/', 0, -2));
     WriteFileBytes(dir.File(QString::fromLatin1(name)), QByteArray());
   }
-  list.Model()->ReadTag = [](TFileTagData& Data, const QString&) {
+  list.Model()->ReadTag = [](TFileTagData& Data, const QString&, TId3v1Tag*) {
     Data.TagExists = true;
     return true;
   };

@@ -278,9 +278,6 @@ TEST(MainRoad, DamagedFilesLoadWithoutABoxEachAndOneSummaryNamesThem)
   TPrivateSettings settings;
   TTempDir dir;
   TOptionsGuard options;
-  TMessageBoxTagErrorReporter boxes; // as the program runs
-  TTagErrorReporter* previous = TagErrorReporter();
-  SetTagErrorReporter(&boxes);
   AddMp3(dir, QStringLiteral("good.mp3"), QStringLiteral("Album"));
   WriteFileBytes(dir.File("empty.mp3"), QByteArray());
   QByteArray text;
@@ -308,7 +305,7 @@ TEST(MainRoad, DamagedFilesLoadWithoutABoxEachAndOneSummaryNamesThem)
     EXPECT_TRUE(watcher.Texts[0].contains(name)) << name.toStdString();
   EXPECT_FALSE(unreadable.contains("good.mp3"));
   form.reset();
-  SetTagErrorReporter(previous);
+
 }
 
 TEST(MainRoad, MenusToolbarsAndIconsOfTheWindow)
