@@ -250,11 +250,6 @@ void TFormMain::CreateControls()
 
   CreateTagPanel();    // the "Multi File Tag Editor (Ctrl+F4)" tab
   CreateRenamePages(); // the rename and tags-from-file-name tabs on both sides of it (rename_commands.cpp)
-  // Playlist titles follow the rename engine and the Rename tab's choices.
-  FPlayerCommands->TitleFormatter = [this](const TFileListNode* Row, int N) {
-    const QString s = ::GetNewFilenameForNode(Row->Data, N, Options.EXTINFMask, FRenameCommands->FormatterOptions());
-    return s == RenameFailureText() ? QString() : s;
-  };
 
   for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
     g->SetItems(CaseItems());

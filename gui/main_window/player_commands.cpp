@@ -1,5 +1,8 @@
 #include "gui/main_window/player_commands.h"
 
+#include "core/rename/mask_language.h"
+#include "gui/main_window/rename_commands.h"
+
 #include "core/filelist/file_list_model.h"
 #include "core/settings/main_options.h"
 #include "gui/common/message_box.h"
@@ -370,6 +373,12 @@ void TPlayerCommands::actWinamp_RunExecute()
 void TFormMain::CreatePlayerCommands()
 {
   FPlayerCommands = new TPlayerCommands(this, MusicFilesList, &Options);
+  // Playlist titles follow the rename engine and the Rename tab's choices.
+  FPlayerCommands->TitleFormatter = [this](const TFileListNode* Row, int N) {
+    const TFileNameFormatterOptions o = FRenameCommands ? FRenameCommands->FormatterOptions() : TFileNameFormatterOptions();
+    const QString s = ::GetNewFilenameForNode(Row->Data, N, Options.EXTINFMask, o);
+    return s == RenameFailureText() ? QString() : s;
+  };
   menuBar()->addMenu(FPlayerCommands->PlaylistMenu);
   menuBar()->addMenu(FPlayerCommands->PlayerMenu);
 }

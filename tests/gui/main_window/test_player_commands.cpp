@@ -121,7 +121,8 @@ TEST(PlayerCommands, QuickSaveFromTheMainWindowStaysInTheFolder)
   ASSERT_TRUE(QFileInfo::exists(expected)) << QDir(music).entryList().join(u'|').toStdString();
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList());
   const QByteArray bytes = ReadFileBytes(expected);
-  EXPECT_EQ(bytes, QByteArray("#EXTM3U\r\n#EXTINF:0,a.mp3\r\na.mp3\r\n#EXTINF:0,b.mp3\r\nb.mp3\r\n"));
+  // The titles follow the rename engine with "%1 - %2": no separator from the tags there either.
+  EXPECT_EQ(bytes, QByteArray("#EXTM3U\r\n#EXTINF:0,....ACDC - T\r\na.mp3\r\n#EXTINF:0,....ACDC - T\r\nb.mp3\r\n"));
 
   // Again: the overwrite question; No leaves the file as it was.
   WriteFileBytes(expected, "old");
