@@ -183,11 +183,8 @@ TMusicFilesModel::TMusicFilesModel(QObject* Parent)
   ReadTag = [this](TFileTagData& Data, const QString& FileName, TId3v1Tag* Id3v1) {
     const TTagResult r = Tagging.Read(Data, FileName, nullptr, true, Id3v1);
     LastReadError = r.Ok ? QString() : r.Message;
-    // A file that holds neither a tag nor a stream with a rate is no music
-    // file whatever its name says (a text file named ".mp3").
-    const TFileProperties& p = Data.FileProperties;
-    if (LastReadError.isEmpty() && !Data.TagExists && p.Samplerate == 0 && p.Bitrate == 0 && p.Duration == 0)
-      LastReadError = tr("No audio stream found in the file.");
+    // A file without a tag whose stream could not be measured is not taken
+    // for damaged: a very short MPEG file reads the same way.
     return r.Ok;
   };
   ProcessEvents = [] {
