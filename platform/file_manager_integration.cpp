@@ -118,7 +118,7 @@ QString ChooseTargetPath(const QStringList& Names)
 QString XdgDataHome()
 {
   const QString env = qEnvironmentVariable("XDG_DATA_HOME");
-  // The base directory specification ignores a relative value.
+  // The XDG base-directory rules ignore a relative value.
   if (!env.isEmpty() && QDir::isAbsolutePath(env))
     return QDir::cleanPath(env);
   return QDir::homePath() + QStringLiteral("/.local/share");
