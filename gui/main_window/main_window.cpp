@@ -76,15 +76,6 @@ QStringList CaseItems()
   return QCoreApplication::translate("TFormMain", CaseItemsText).split(QLatin1Char('\n'));
 }
 
-TMainFormSettingsEnv SettingsEnv()
-{
-  TMainFormSettingsEnv env;
-  env.Portable = IsPortableMode();
-  env.ExeName = QCoreApplication::applicationFilePath();
-  env.Keyring = env.Portable ? nullptr : ProgramKeyring();
-  env.GenreNames = Id3v1GenreNames();
-  return env;
-}
 
 QLabel* MakeLamp(const QColor& Color, QWidget* Parent)
 {
@@ -102,6 +93,16 @@ QLabel* MakeLamp(const QColor& Color, QWidget* Parent)
 }
 
 } // namespace
+
+TMainFormSettingsEnv MainSettingsEnv()
+{
+  TMainFormSettingsEnv env;
+  env.Portable = IsPortableMode();
+  env.ExeName = QCoreApplication::applicationFilePath();
+  env.Keyring = env.Portable ? nullptr : ProgramKeyring();
+  env.GenreNames = Id3v1GenreNames();
+  return env;
+}
 
 TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 {
@@ -136,7 +137,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 
   Options.CurrentApplicationFontName = GetIconTitleFontName();
   Options.WriteOptions = TWriteTagsOptions(); // the rating texts stay as they are
-  const TMainFormSettingsEnv env = SettingsEnv();
+  const TMainFormSettingsEnv env = MainSettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
   // "Open in Lyrano" in the file manager follows the option; the portable
   // edition leaves the user's folders alone.
@@ -184,7 +185,7 @@ TFormMain::~TFormMain()
   StopAllHttpRequests(3000); // the online requests still running end first
   if (ProgramTagging().Reporter == &FTagErrorBox)
     ProgramTagging().Reporter = nullptr;
-  const TMainFormSettingsEnv env = SettingsEnv();
+  const TMainFormSettingsEnv env = MainSettingsEnv();
   MusicFilesList->SaveHeaderSections(ProgramSettings);
   CollectOptions();
   SaveMainFormOptions(ProgramSettings, Options, env);

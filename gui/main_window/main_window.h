@@ -40,6 +40,10 @@ class TViewCommands;
 class TPlayerCommands;
 class TToolCommands;
 
+// What the settings table needs of the program: portable or not, its
+// executable, the keyring, the genre names.
+TMainFormSettingsEnv MainSettingsEnv();
+
 class TFormMain : public QMainWindow, public TFileListHost {
   Q_OBJECT
 public:

@@ -14,21 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-
-// The same environment the window loads and stores its settings with.
-TMainFormSettingsEnv OptionsSettingsEnv()
-{
-  TMainFormSettingsEnv env;
-  env.Portable = IsPortableMode();
-  env.ExeName = QCoreApplication::applicationFilePath();
-  env.Keyring = env.Portable ? nullptr : ProgramKeyring();
-  env.GenreNames = Id3v1GenreNames();
-  return env;
-}
-
-} // namespace
-
 TOptionsCommands::TOptionsCommands(TFormMain* Window) : QObject(Window), FWindow(Window)
 {
   setObjectName(QStringLiteral("OptionsCommands"));
@@ -48,7 +33,7 @@ bool TOptionsCommands::ShowProgramOptions(int StartPage)
   FWindow->CollectOptions();
   const int result = RunPlainDialog(
       [this]() -> std::unique_ptr<QDialog> {
-        auto d = std::make_unique<TFormProgramOptions>(FWindow->Options, ProgramSettings, OptionsSettingsEnv(), FWindow);
+        auto d = std::make_unique<TFormProgramOptions>(FWindow->Options, ProgramSettings, MainSettingsEnv(), FWindow);
         FormProgramOptions = d.get();
         return d;
       },
