@@ -72,7 +72,8 @@ bool SaveFileAtomically(const QString& FileName, const QByteArray& Bytes, QStrin
     file.cancelWriting();
     return false;
   };
-  if (!file.open(QIODevice::WriteOnly))
+  // Unbuffered, so a failed write is seen before the commit renames the file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return fail(file.errorString());
   if (file.write(Bytes) != Bytes.size())
     return fail(file.errorString());

@@ -75,7 +75,8 @@ bool SaveFileBesideMusic(const QString& Folder, const QString& Name, const QByte
       return false;
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  // Unbuffered, so a failed write is seen before the commit renames the file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return false;
   if (file.write(Bytes) != Bytes.size()) {
     file.cancelWriting();
