@@ -2,6 +2,7 @@
 
 #include "taglib/toolkit/text.h"
 #include "taglib/toolkit/tag_error.h"
+#include "taglib/record/ape_vorbis_fields.h"
 #include "taglib/record/write_options.h"
 
 #include <QCoreApplication>
@@ -13,19 +14,20 @@
 
 namespace {
 
-const QByteArray kPictureName = QByteArrayLiteral("METADATA_BLOCK_PICTURE");
-
-QByteArray TrimBytes(const QByteArray& S)
-{
-  qsizetype b = 0, e = S.size();
-  while (b < e && quint8(S[b]) <= 32)
-    ++b;
-  while (e > b && quint8(S[e - 1]) <= 32)
-    --e;
-  return S.mid(b, e - b);
-}
+constexpr QByteArrayView kPictureName("METADATA_BLOCK_PICTURE");
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// Both names already trimmed.
+bool TrimmedNamesMatch(QByteArrayView A, QByteArrayView B)
+{
+  if (A.size() != B.size())
+    return false;
+  for (qsizetype i = 0; i < A.size(); ++i)
+    if (A[i] != B[i] && AsciiUpper(A[i]) != AsciiUpper(B[i]))
+      return false;
+  return true;
+}
 
 bool ReadLe32(const QByteArray& Data, qsizetype& Pos, quint32& Value)
 {
@@ -76,15 +78,19 @@ bool VorbisIsBlank(const QString& S)
   return true;
 }
 
-bool VorbisNameMatches(const QByteArray& A, const QByteArray& B)
+QByteArrayView VorbisTrimmedName(QByteArrayView Name)
 {
-  const QByteArray a = TrimBytes(A), b = TrimBytes(B);
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-      return false;
-  return true;
+  qsizetype b = 0, e = Name.size();
+  while (b < e && quint8(Name[b]) <= 32)
+    ++b;
+  while (e > b && quint8(Name[e - 1]) <= 32)
+    --e;
+  return Name.sliced(b, e - b);
+}
+
+bool VorbisNameMatches(QByteArrayView A, QByteArrayView B)
+{
+  return TrimmedNamesMatch(VorbisTrimmedName(A), VorbisTrimmedName(B));
 }
 
 QString ExtractNumberPart(const QString& S)
@@ -128,12 +134,13 @@ TOGGTagField& TOGGTagFieldObjects::Add()
   return FItems.last();
 }
 
-QString TOGGTagFieldObjects::GetStringAttributeByID(const QByteArray& ID) const
+QString TOGGTagFieldObjects::GetStringAttributeByID(QByteArrayView ID) const
 {
-  const bool firstOnly = FPictureEntryKeepsPlace && VorbisNameMatches(ID, kPictureName);
+  const QByteArrayView id = VorbisTrimmedName(ID);
+  const bool firstOnly = FPictureEntryKeepsPlace && TrimmedNamesMatch(id, kPictureName);
   QString result;
   for (const TOGGTagField& f : FItems) {
-    if (!VorbisNameMatches(f.FieldName, ID))
+    if (!TrimmedNamesMatch(VorbisTrimmedName(f.FieldName), id))
       continue;
     if (result.isEmpty())
       result = f.FieldContents;
@@ -145,21 +152,22 @@ QString TOGGTagFieldObjects::GetStringAttributeByID(const QByteArray& ID) const
   return result;
 }
 
-void TOGGTagFieldObjects::SetStringAttributeByID(const QByteArray& ID, const QString& Text)
+void TOGGTagFieldObjects::SetStringAttributeByID(QByteArrayView ID, const QString& Text)
 {
-  const QByteArray name = TrimBytes(ID);
-  if (FPictureEntryKeepsPlace && VorbisNameMatches(ID, kPictureName)) {
+  const QByteArrayView id = VorbisTrimmedName(ID);
+  auto matches = [id](const TOGGTagField& f) { return TrimmedNamesMatch(VorbisTrimmedName(f.FieldName), id); };
+  if (FPictureEntryKeepsPlace && TrimmedNamesMatch(id, kPictureName)) {
     for (TOGGTagField& f : FItems)
-      if (VorbisNameMatches(f.FieldName, ID)) {
-        f.FieldName = name;
+      if (matches(f)) {
+        f.FieldName = id.toByteArray();
         f.FieldContents = Text;
         return;
       }
-    FItems.append(TOGGTagField{name, Text});
+    FItems.append(TOGGTagField{id.toByteArray(), Text});
     return;
   }
-  FItems.removeIf([&](const TOGGTagField& f) { return VorbisNameMatches(f.FieldName, ID); });
-  FItems.append(TOGGTagField{name, Text});
+  FItems.removeIf(matches);
+  FItems.append(TOGGTagField{id.toByteArray(), Text});
 }
 
 void TOGGTagFieldObjects::RemoveBlankEntries()
@@ -223,30 +231,21 @@ QByteArray BuildVorbisCommentBody(const QByteArray& Vendor, const TOGGTagFieldOb
 
 namespace {
 
-QString Get(const TOGGTagFieldObjects& c, const char* id) { return c.GetStringAttributeByID(QByteArray(id)); }
-QString GetRT(const TOGGTagFieldObjects& c, const char* id) { return VorbisRightTrimmed(Get(c, id)); }
-QString GetT(const TOGGTagFieldObjects& c, const char* id) { return VorbisTrimmed(Get(c, id)); }
-bool Holds(const TOGGTagFieldObjects& c, const char* id) { return !VorbisIsBlank(Get(c, id)); }
-void Set(TOGGTagFieldObjects& c, const char* id, const QString& text) { c.SetStringAttributeByID(QByteArray(id), text); }
-
-// The first non-blank of the names, right-trimmed.
-QString FirstOf(const TOGGTagFieldObjects& c, std::initializer_list<const char*> ids)
+QString Get(const TOGGTagFieldObjects& c, QLatin1StringView name) { return c.GetStringAttributeByID(QByteArrayView(name.data(), name.size())); }
+bool Holds(const TOGGTagFieldObjects& c, QLatin1StringView name) { return !VorbisIsBlank(Get(c, name)); }
+void Set(TOGGTagFieldObjects& c, QLatin1StringView name, const QString& text)
 {
-  QString v;
-  for (const char* id : ids) {
-    v = GetRT(c, id);
-    if (!VorbisIsBlank(v))
-      return v;
-  }
-  return v;
+  c.SetStringAttributeByID(QByteArrayView(name.data(), name.size()), text);
 }
 
-QString NumberWithTotal(const TOGGTagFieldObjects& c, const char* numberId, const char* totalId)
+QString ReadText(const QString& Value, TItemRead Read)
 {
-  QString v = GetRT(c, numberId);
-  if (!HasTotalPart(v) && Holds(c, totalId))
-    v += u'/' + GetRT(c, totalId);
-  return v;
+  switch (Read) {
+  case TItemRead::AsIs: return Value;
+  case TItemRead::RightTrimmed: return VorbisRightTrimmed(Value);
+  case TItemRead::Trimmed: return VorbisTrimmed(Value);
+  }
+  return Value;
 }
 
 int WholeNumber(const QString& S)
@@ -269,160 +268,84 @@ int ParseRating(const QString& S)
   return int(RoundHalfEven(v + 0.2));
 }
 
-const char* LabelName(const TWriteTagsOptions& Options)
-{
-  return Options.MapLabelFrameToLABEL ? "LABEL" : "ORGANIZATION";
-}
-
 } // namespace
 
+// The shared field table read from the comments. A blank field takes the
+// next fallback name's text; a number without a total takes the total's
+// comment; a rating of 0 takes the whole number of a fallback rating.
 void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, const TWriteTagsOptions& Options)
 {
-  d.PartOfACompilation = [&] {
-    bool ok = false;
-    return GetT(c, "COMPILATION").toInt(&ok) == 1 && ok;
-  }();
-  d.Title = GetRT(c, "TITLE");
-  d.Artist = GetRT(c, "ARTIST");
-  d.Album = GetRT(c, "ALBUM");
-  d.Year = GetRT(c, "DATE");
-  d.Genre = GetRT(c, "GENRE");
-  d.Comment = GetRT(c, "COMMENT");
-  d.Composer = GetRT(c, "COMPOSER");
-  d.OrigArtist = FirstOf(c, {"ORIGINALARTIST", "ORIGARTIST"});
-  d.Copyright = GetRT(c, "COPYRIGHT");
-  d.URL = FirstOf(c, {"URL", "CONTACT", "LINK"});
-  d.EncodedBy = FirstOf(c, {"ENCODEDBY", "ENCODED"});
-  d.TrackNr = NumberWithTotal(c, "TRACKNUMBER", "TRACKTOTAL");
-  d.DiscNr = NumberWithTotal(c, "DISCNUMBER", "DISCTOTAL");
-  d.BPM = GetRT(c, "BPM");
-  d.Lyrics = GetRT(c, "LYRICS");
-  d.RemixedBy = GetRT(c, "VERSION");
-  d.Grouping = GetRT(c, "GROUPING");
-  d.Subtitle = GetRT(c, "SUBTITLE");
-  d.ReleaseTime = GetRT(c, "RELEASETIME");
-  d.Podcast = !Get(c, "ITUNESPODCAST").isEmpty();
-  d.PodcastCategory = GetRT(c, "ITUNESPODCASTCATEGORY");
-  d.PodcastDescription = GetRT(c, "ITUNESPODCASTDESC");
-  d.PodcastID = GetRT(c, "ITUNESPODCASTID");
-  d.PodcastURL = GetRT(c, "ITUNESPODCASTURL");
-  d.VideoKind = WholeNumber(Get(c, "VIDEOKIND"));
-  d.ShowTitle = GetRT(c, "SHOW");
-  d.EpisodeID = GetRT(c, "EPISODEID");
-  d.SeasonNumber = KeepDigitsOnly(Get(c, "SEASONNUMBER"));
-  d.EpisodeNumber = KeepDigitsOnly(Get(c, "EPISODENUMBER"));
-
-  d.Rating = ParseRating(Get(c, "RATING"));
-  if (d.Rating == 0 && !Get(c, "H2_RATING").isEmpty())
-    d.Rating = WholeNumber(Get(c, "H2_RATING"));
-
-  d.Mood = GetRT(c, "MOOD");
-  if (Options.MapAlbumArtistFrameTo1)
-    d.AlbumArtist = FirstOf(c, {"ALBUMARTIST", "ALBUM ARTIST", "ENSEMBLE"});
-  else
-    d.AlbumArtist = FirstOf(c, {"ALBUM ARTIST", "ALBUMARTIST", "ENSEMBLE"});
-  d.Conductor = GetRT(c, "CONDUCTOR");
-  d.Lyricist = GetRT(c, "LYRICIST");
-  d.OrigLyricist = GetRT(c, "ORIGINALLYRICIST");
-  d.FilePage = GetRT(c, "AUDIOFILEURL");
-  d.ArtistPage = GetRT(c, "AUTHORURL");
-  d.SourcePage = GetRT(c, "AUDIOSOURCEURL");
-  d.RadioName = GetRT(c, "RADIOSTATIONNAME");
-  d.RadioPage = GetRT(c, "RADIOSTATIONURL");
-  d.BuyPage = GetRT(c, "BUYCDURL");
-  d.ISRC = GetT(c, "ISRC");
-  d.LabelTitle = GetRT(c, LabelName(Options));
-  d.CatalogNr = GetT(c, "LABELNO");
-  d.InitialKey = GetT(c, "INITIALKEY");
-  d.Sorting.Title = GetRT(c, "TITLESORT");
-  d.Sorting.Artist = GetRT(c, "ARTISTSORT");
-  d.Sorting.AlbumArtist = GetRT(c, "ALBUMARTISTSORT");
-  d.Sorting.Album = GetRT(c, "ALBUMSORT");
-  d.Sorting.Composer = GetRT(c, "COMPOSERSORT");
-  d.Sorting.Show = GetRT(c, "SHOWSORT");
+  for (const TSharedItem& row : ApeVorbisItems()) {
+    if (!row.Vorbis.Name)
+      continue;
+    const QString value = Get(c, SharedItemName(row, row.Vorbis, Options));
+    const TRecordFieldRef& f = row.Field;
+    switch (row.Rule) {
+    case TItemRule::Flag: {
+      bool ok = false;
+      d.*f.Flag = VorbisTrimmed(value).toInt(&ok) == 1 && ok;
+      break;
+    }
+    case TItemRule::Present: d.*f.Flag = !value.isEmpty(); break;
+    case TItemRule::WholeNumber: d.*f.Number = WholeNumber(value); break;
+    case TItemRule::Digits: f.TextOf(d) = KeepDigitsOnly(value); break;
+    case TItemRule::Rating:
+      if (!row.Fallback)
+        d.*f.Number = ParseRating(value);
+      else if (d.*f.Number == 0 && !value.isEmpty())
+        d.*f.Number = WholeNumber(value);
+      break;
+    case TItemRule::Text:
+    case TItemRule::AlbumArtist:
+    case TItemRule::Label:
+      if (!row.Fallback || VorbisIsBlank(f.TextOf(d)))
+        f.TextOf(d) = ReadText(value, row.Vorbis.Read);
+      if (row.VorbisTotal) {
+        QString& v = f.TextOf(d);
+        const QLatin1StringView total(row.VorbisTotal);
+        if (!HasTotalPart(v) && Holds(c, total))
+          v += u'/' + VorbisRightTrimmed(Get(c, total));
+      }
+      break;
+    }
+  }
 }
 
+// The shared field table written into the comments, in the Vorbis writing
+// order. A number's total goes into its own comment only when the options
+// ask for it; otherwise a total comment is dropped, the total staying in
+// "number/total".
 void FileTagDataToVorbisComments(const TFileTagData& d, TOGGTagFieldObjects& c, const TWriteTagsOptions& o)
 {
-  const QString one = QStringLiteral("1");
-  Set(c, "COMPILATION", d.PartOfACompilation ? one : QString());
-  Set(c, "TITLE", d.Title);
-  Set(c, "ARTIST", d.Artist);
-  Set(c, "ALBUM", d.Album);
-  Set(c, "DATE", d.Year);
-  Set(c, "GENRE", d.Genre);
-  Set(c, "COMMENT", d.Comment);
-  Set(c, "COMPOSER", d.Composer);
-  Set(c, "ORIGINALARTIST", d.OrigArtist);
-  Set(c, "COPYRIGHT", d.Copyright);
-  Set(c, "URL", d.URL);
-  Set(c, "ENCODEDBY", d.EncodedBy);
-  if (o.SaveVorbisTrackDiscTotalsToItOwnFrames) {
-    Set(c, "TRACKNUMBER", ExtractNumberPart(d.TrackNr));
-    Set(c, "TRACKTOTAL", ExtractTotalPart(d.TrackNr));
-    Set(c, "DISCNUMBER", ExtractNumberPart(d.DiscNr));
-    Set(c, "DISCTOTAL", ExtractTotalPart(d.DiscNr));
-  } else {
-    Set(c, "TRACKNUMBER", d.TrackNr);
-    Set(c, "DISCNUMBER", d.DiscNr);
-    Set(c, "TRACKTOTAL", QString());
-    Set(c, "DISCTOTAL", QString());
+  for (const TSharedItem* row : SharedItemsInWriteOrder(TItemSide::Vorbis)) {
+    const QLatin1StringView name = SharedItemName(*row, row->Vorbis, o);
+    const TRecordFieldRef& f = row->Field;
+    if (row->Vorbis.Write == TItemWrite::WhenHeld) {
+      // A rating counts as held with any text; the other names need more
+      // than blanks.
+      const bool held = row->Rule == TItemRule::Rating ? !Get(c, name).isEmpty() : Holds(c, name);
+      if (!held)
+        continue;
+    }
+    switch (row->Rule) {
+    case TItemRule::Flag:
+    case TItemRule::Present: Set(c, name, d.*f.Flag ? QStringLiteral("1") : QString()); break;
+    case TItemRule::WholeNumber:
+    case TItemRule::Rating: Set(c, name, d.*f.Number != 0 ? QString::number(d.*f.Number) : QString()); break;
+    case TItemRule::Digits: Set(c, name, KeepDigitsOnly(f.TextOf(d))); break;
+    case TItemRule::Text:
+    case TItemRule::AlbumArtist:
+    case TItemRule::Label:
+      if (!row->VorbisTotal) {
+        Set(c, name, f.TextOf(d));
+      } else if (o.SaveVorbisTrackDiscTotalsToItOwnFrames) {
+        Set(c, name, ExtractNumberPart(f.TextOf(d)));
+        Set(c, QLatin1StringView(row->VorbisTotal), ExtractTotalPart(f.TextOf(d)));
+      } else {
+        Set(c, name, f.TextOf(d));
+        Set(c, QLatin1StringView(row->VorbisTotal), QString());
+      }
+      break;
+    }
   }
-  Set(c, "BPM", d.BPM);
-  Set(c, "LYRICS", d.Lyrics);
-  Set(c, "VERSION", d.RemixedBy);
-  Set(c, "GROUPING", d.Grouping);
-  Set(c, "SUBTITLE", d.Subtitle);
-  Set(c, "RELEASETIME", d.ReleaseTime);
-  Set(c, "ITUNESPODCAST", d.Podcast ? one : QString());
-  Set(c, "ITUNESPODCASTCATEGORY", d.PodcastCategory);
-  Set(c, "ITUNESPODCASTDESC", d.PodcastDescription);
-  Set(c, "ITUNESPODCASTID", d.PodcastID);
-  Set(c, "ITUNESPODCASTURL", d.PodcastURL);
-  Set(c, "VIDEOKIND", d.VideoKind != 0 ? QString::number(d.VideoKind) : QString());
-  Set(c, "SHOW", d.ShowTitle);
-  Set(c, "EPISODEID", d.EpisodeID);
-  Set(c, "SEASONNUMBER", KeepDigitsOnly(d.SeasonNumber));
-  Set(c, "EPISODENUMBER", KeepDigitsOnly(d.EpisodeNumber));
-  if (Holds(c, "ENCODED"))
-    Set(c, "ENCODED", d.EncodedBy);
-  if (Holds(c, "CONTACT"))
-    Set(c, "CONTACT", d.URL);
-  if (Holds(c, "LINK"))
-    Set(c, "LINK", d.URL);
-  Set(c, "ORIGARTIST", d.OrigArtist);
-
-  const QString rating = d.Rating != 0 ? QString::number(d.Rating) : QString();
-  Set(c, "RATING", rating);
-  if (!Get(c, "H2_RATING").isEmpty())
-    Set(c, "H2_RATING", rating);
-
-  Set(c, "MOOD", d.Mood);
-  const char* first = o.MapAlbumArtistFrameTo1 ? "ALBUMARTIST" : "ALBUM ARTIST";
-  const char* second = o.MapAlbumArtistFrameTo1 ? "ALBUM ARTIST" : "ALBUMARTIST";
-  Set(c, first, d.AlbumArtist);
-  if (Holds(c, second))
-    Set(c, second, d.AlbumArtist);
-  if (Holds(c, "ENSEMBLE"))
-    Set(c, "ENSEMBLE", d.AlbumArtist);
-
-  Set(c, "CONDUCTOR", d.Conductor);
-  Set(c, "LYRICIST", d.Lyricist);
-  Set(c, "ORIGINALLYRICIST", d.OrigLyricist);
-  Set(c, "AUDIOFILEURL", d.FilePage);
-  Set(c, "AUTHORURL", d.ArtistPage);
-  Set(c, "AUDIOSOURCEURL", d.SourcePage);
-  Set(c, "RADIOSTATIONNAME", d.RadioName);
-  Set(c, "RADIOSTATIONURL", d.RadioPage);
-  Set(c, "BUYCDURL", d.BuyPage);
-  Set(c, "ISRC", d.ISRC);
-  Set(c, LabelName(o), d.LabelTitle);
-  Set(c, "LABELNO", d.CatalogNr);
-  Set(c, "INITIALKEY", d.InitialKey);
-  Set(c, "TITLESORT", d.Sorting.Title);
-  Set(c, "ARTISTSORT", d.Sorting.Artist);
-  Set(c, "ALBUMARTISTSORT", d.Sorting.AlbumArtist);
-  Set(c, "ALBUMSORT", d.Sorting.Album);
-  Set(c, "COMPOSERSORT", d.Sorting.Composer);
-  Set(c, "SHOWSORT", d.Sorting.Show);
 }

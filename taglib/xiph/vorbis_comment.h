@@ -7,6 +7,7 @@
 #include "taglib/record/write_options.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -34,11 +35,11 @@ public:
   const QList<TOGGTagField>& Items() const { return FItems; }
 
   // Every entry of that name joined with "/" (the first picture entry only).
-  QString GetStringAttributeByID(const QByteArray& ID) const;
+  QString GetStringAttributeByID(QByteArrayView ID) const;
   // Replaces every entry of that name by one new entry at the end (the first
   // picture entry in its place). An empty Text leaves an empty entry that the
   // containers drop when they write.
-  void SetStringAttributeByID(const QByteArray& ID, const QString& Text);
+  void SetStringAttributeByID(QByteArrayView ID, const QString& Text);
 
   // Drops the entries whose contents are blank.
   void RemoveBlankEntries();
@@ -57,7 +58,10 @@ private:
 QString VorbisTrimmed(const QString& S);
 QString VorbisRightTrimmed(const QString& S);
 bool VorbisIsBlank(const QString& S);
-bool VorbisNameMatches(const QByteArray& A, const QByteArray& B);
+// Names match without regard to ASCII case, once characters 0 to 32 are
+// dropped at both ends; nothing is copied.
+bool VorbisNameMatches(QByteArrayView A, QByteArrayView B);
+QByteArrayView VorbisTrimmedName(QByteArrayView Name);
 
 QString ExtractNumberPart(const QString& S);
 QString ExtractTotalPart(const QString& S);
