@@ -136,14 +136,20 @@ QByteArray TextBytes(const QString& Text)
 
 // Drops leading and trailing characters up to and including the space, so
 // the stored end zero goes too.
-QString TrimCtl(const QString& S)
+QStringView TrimmedView(QStringView S)
 {
   qsizetype a = 0, b = S.size();
   while (a < b && S[a].unicode() <= 32)
     ++a;
   while (b > a && S[b - 1].unicode() <= 32)
     --b;
-  return S.mid(a, b - a);
+  return S.sliced(a, b - a);
+}
+
+QString TrimCtl(const QString& S)
+{
+  const QStringView v = TrimmedView(S);
+  return v.size() == S.size() ? S : v.toString();
 }
 
 bool SameName(const QString& Stored, const QString& ID) { return AsfSameName(Stored, ID); }
@@ -235,8 +241,9 @@ bool IsContentDescriptionName(const QString& ID, QString TContentDescriptionObje
                {"Description", &TContentDescriptionObjectData::Description},
                {"Rating", &TContentDescriptionObjectData::Rating},
                {"Copyright", &TContentDescriptionObjectData::Copyright}};
+  const QStringView id = TrimmedView(ID);
   for (const auto& n : names)
-    if (SameName(QString::fromLatin1(n.Name), ID)) {
+    if (id.compare(QLatin1StringView(n.Name), Qt::CaseInsensitive) == 0) {
       Member = n.Member;
       return true;
     }
@@ -263,7 +270,8 @@ const TObjectID AudioMediaStreamType = MakeGuid("F8699E40-5B4D-11CF-A8FD-00805F5
 
 bool AsfSameName(const QString& Stored, const QString& ID)
 {
-  return TrimCtl(Stored).compare(TrimCtl(ID), Qt::CaseInsensitive) == 0;
+  // Views, not copies: this runs for every attribute on every look-up.
+  return TrimmedView(Stored).compare(TrimmedView(ID), Qt::CaseInsensitive) == 0;
 }
 
 QString AsfTrim(const QString& S) { return TrimCtl(S); }
@@ -528,7 +536,7 @@ void TASFFile::SetStringAttributeByID(const QString& ID, const QString& Text)
                   [&](const TContentDescriptor& d) { return SameName(d.DescriptorName, id); });
     return;
   }
-  const bool remove = TrimCtl(text).isEmpty();
+  const bool remove = TrimmedView(text).isEmpty();
   for (size_t i = FExtContentDescriptorObjects.size(); i-- > 0;) {
     if (!SameName(FExtContentDescriptorObjects[i].DescriptorName, id))
       continue;

@@ -15,86 +15,85 @@
 namespace {
 
 // Text fields that read (right-trimmed) and write one attribute each. The
-// five names without "WM/" are the Content Description texts.
+// five names without "WM/" are the Content Description texts. The names are
+// literal QStrings, so a look-up builds no name.
 struct TPlainField {
-  const char* Name;
+  QString Name;
   QString TFileTagData::*Member;
 };
 
 // In the order of writing; the fields with rules of their own sit between.
 const TPlainField kFieldsBeforeGenre[] = {
-    {"Title", &TFileTagData::Title},
-    {"Author", &TFileTagData::Artist},
-    {"WM/AlbumTitle", &TFileTagData::Album},
-    {"WM/Year", &TFileTagData::Year},
+    {QStringLiteral("Title"), &TFileTagData::Title},
+    {QStringLiteral("Author"), &TFileTagData::Artist},
+    {QStringLiteral("WM/AlbumTitle"), &TFileTagData::Album},
+    {QStringLiteral("WM/Year"), &TFileTagData::Year},
 };
 const TPlainField kFieldsAfterGenre[] = {
-    {"Description", &TFileTagData::Comment},
-    {"WM/Composer", &TFileTagData::Composer},
-    {"WM/OriginalArtist", &TFileTagData::OrigArtist},
-    {"Copyright", &TFileTagData::Copyright},
+    {QStringLiteral("Description"), &TFileTagData::Comment},
+    {QStringLiteral("WM/Composer"), &TFileTagData::Composer},
+    {QStringLiteral("WM/OriginalArtist"), &TFileTagData::OrigArtist},
+    {QStringLiteral("Copyright"), &TFileTagData::Copyright},
 };
 const TPlainField kFieldsAfterBpm[] = {
-    {"WM/Lyrics", &TFileTagData::Lyrics},
+    {QStringLiteral("WM/Lyrics"), &TFileTagData::Lyrics},
 };
 const TPlainField kFieldsAfterRating[] = {
-    {"WM/Mood", &TFileTagData::Mood},
-    {"WM/PartOfSet", &TFileTagData::DiscNr},
-    {"WM/AlbumArtist", &TFileTagData::AlbumArtist},
-    {"WM/Conductor", &TFileTagData::Conductor},
-    {"WM/Writer", &TFileTagData::Lyricist},
-    {"WM/OriginalLyricist", &TFileTagData::OrigLyricist},
-    {"WM/AudioFileURL", &TFileTagData::FilePage},
-    {"WM/AuthorURL", &TFileTagData::ArtistPage},
-    {"WM/AudioSourceURL", &TFileTagData::SourcePage},
-    {"WM/RadioStationName", &TFileTagData::RadioName},
-    {"WM/RadioStationURL", &TFileTagData::RadioPage},
-    {"WM/MusicBuyUrl", &TFileTagData::BuyPage},
-    {"WM/ISRC", &TFileTagData::ISRC},
-    {"WM/Publisher", &TFileTagData::LabelTitle},
-    {"WM/CatalogNumber", &TFileTagData::CatalogNr},
-    {"WM/InitialKey", &TFileTagData::InitialKey},
-    {"WM/ContentGroupDescription", &TFileTagData::Grouping},
-    {"WM/SubTitle", &TFileTagData::Subtitle},
-    {"WM/OriginalReleaseTime", &TFileTagData::ReleaseTime},
+    {QStringLiteral("WM/Mood"), &TFileTagData::Mood},
+    {QStringLiteral("WM/PartOfSet"), &TFileTagData::DiscNr},
+    {QStringLiteral("WM/AlbumArtist"), &TFileTagData::AlbumArtist},
+    {QStringLiteral("WM/Conductor"), &TFileTagData::Conductor},
+    {QStringLiteral("WM/Writer"), &TFileTagData::Lyricist},
+    {QStringLiteral("WM/OriginalLyricist"), &TFileTagData::OrigLyricist},
+    {QStringLiteral("WM/AudioFileURL"), &TFileTagData::FilePage},
+    {QStringLiteral("WM/AuthorURL"), &TFileTagData::ArtistPage},
+    {QStringLiteral("WM/AudioSourceURL"), &TFileTagData::SourcePage},
+    {QStringLiteral("WM/RadioStationName"), &TFileTagData::RadioName},
+    {QStringLiteral("WM/RadioStationURL"), &TFileTagData::RadioPage},
+    {QStringLiteral("WM/MusicBuyUrl"), &TFileTagData::BuyPage},
+    {QStringLiteral("WM/ISRC"), &TFileTagData::ISRC},
+    {QStringLiteral("WM/Publisher"), &TFileTagData::LabelTitle},
+    {QStringLiteral("WM/CatalogNumber"), &TFileTagData::CatalogNr},
+    {QStringLiteral("WM/InitialKey"), &TFileTagData::InitialKey},
+    {QStringLiteral("WM/ContentGroupDescription"), &TFileTagData::Grouping},
+    {QStringLiteral("WM/SubTitle"), &TFileTagData::Subtitle},
+    {QStringLiteral("WM/OriginalReleaseTime"), &TFileTagData::ReleaseTime},
 };
 const TPlainField kPodcastFields[] = {
-    {"WM/ItunesPodcastCategory", &TFileTagData::PodcastCategory},
-    {"WM/ItunesPodcastDesc", &TFileTagData::PodcastDescription},
-    {"WM/ItunesPodcastID", &TFileTagData::PodcastID},
-    {"WM/ItunesPodcastURL", &TFileTagData::PodcastURL},
+    {QStringLiteral("WM/ItunesPodcastCategory"), &TFileTagData::PodcastCategory},
+    {QStringLiteral("WM/ItunesPodcastDesc"), &TFileTagData::PodcastDescription},
+    {QStringLiteral("WM/ItunesPodcastID"), &TFileTagData::PodcastID},
+    {QStringLiteral("WM/ItunesPodcastURL"), &TFileTagData::PodcastURL},
 };
 const struct {
-  const char* Name;
+  QString Name;
   QString TSorting::*Member;
 } kSortingFields[] = {
-    {"WM/TitleSortOrder", &TSorting::Title},
-    {"WM/ArtistSortOrder", &TSorting::Artist},
-    {"WM/AlbumArtistSortOrder", &TSorting::AlbumArtist},
-    {"WM/AlbumSortOrder", &TSorting::Album},
-    {"WM/ComposerSortOrder", &TSorting::Composer},
-    {"WM/ShowSortOrder", &TSorting::Show},
+    {QStringLiteral("WM/TitleSortOrder"), &TSorting::Title},
+    {QStringLiteral("WM/ArtistSortOrder"), &TSorting::Artist},
+    {QStringLiteral("WM/AlbumArtistSortOrder"), &TSorting::AlbumArtist},
+    {QStringLiteral("WM/AlbumSortOrder"), &TSorting::Album},
+    {QStringLiteral("WM/ComposerSortOrder"), &TSorting::Composer},
+    {QStringLiteral("WM/ShowSortOrder"), &TSorting::Show},
 };
 const TPlainField kShowFields[] = {
-    {"WM/Show", &TFileTagData::ShowTitle},
-    {"WM/EpisodeID", &TFileTagData::EpisodeID},
+    {QStringLiteral("WM/Show"), &TFileTagData::ShowTitle},
+    {QStringLiteral("WM/EpisodeID"), &TFileTagData::EpisodeID},
 };
 
 // Fields that read the first attribute, or the second when it is blank, and
 // write both.
 struct TPairField {
-  const char* Name;
-  const char* Fallback;
+  QString Name;
+  QString Fallback;
   QString TFileTagData::*Member;
 };
-const TPairField kUrlField = {"WM/URL", "WM/UserWebURL", &TFileTagData::URL};
-const TPairField kEncodedByField = {"WM/EncodedBy", "WM/CodedBy", &TFileTagData::EncodedBy};
-const TPairField kBpmField = {"WM/BeatsPerMinute", "WM/BPM", &TFileTagData::BPM};
+const TPairField kUrlField = {QStringLiteral("WM/URL"), QStringLiteral("WM/UserWebURL"), &TFileTagData::URL};
+const TPairField kEncodedByField = {QStringLiteral("WM/EncodedBy"), QStringLiteral("WM/CodedBy"), &TFileTagData::EncodedBy};
+const TPairField kBpmField = {QStringLiteral("WM/BeatsPerMinute"), QStringLiteral("WM/BPM"), &TFileTagData::BPM};
 
 // The stored "WM/SharedUserRating" values of one to five stars.
 constexpr quint32 kSharedUserRating[6] = {0, 1, 25, 50, 75, 99};
-
-QString Id(const char* Name) { return QString::fromLatin1(Name); }
 
 // A decimal number with optional sign, as a whole text; Default otherwise.
 int ToIntDef(const QString& S, int Default)
@@ -263,7 +262,7 @@ void ReadStreamProperties(const TASFFile& Asf, TFileProperties& P)
 
 void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream)
 {
-  auto get = [&](const char* Name) { return AsfTrimRight(Asf.GetStringAttributeByID(Id(Name))); };
+  auto get = [&](const QString& Name) { return AsfTrimRight(Asf.GetStringAttributeByID(Name)); };
   auto getPair = [&](const TPairField& F) {
     const QString v = get(F.Name);
     return AsfTrim(v).isEmpty() ? get(F.Fallback) : v;
@@ -276,16 +275,16 @@ void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream
   Data.PartOfACompilation =
       ToIntDef(AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WM/PartOfACompilation"))), 0) == 1;
   getPlain(kFieldsBeforeGenre);
-  Data.Genre = get("WM/Genre");
-  if (AsfTrim(Data.Genre).isEmpty() && !AsfTrim(get("WM/GenreID")).isEmpty())
-    Data.Genre = GenreFromGenreID(get("WM/GenreID"));
+  Data.Genre = get(QStringLiteral("WM/Genre"));
+  if (AsfTrim(Data.Genre).isEmpty() && !AsfTrim(get(QStringLiteral("WM/GenreID"))).isEmpty())
+    Data.Genre = GenreFromGenreID(get(QStringLiteral("WM/GenreID")));
   getPlain(kFieldsAfterGenre);
   Data.URL = getPair(kUrlField);
   Data.EncodedBy = getPair(kEncodedByField);
-  Data.TrackNr = get("WM/TrackNumber");
+  Data.TrackNr = get(QStringLiteral("WM/TrackNumber"));
   if (AsfTrim(Data.TrackNr).isEmpty())
-    Data.TrackNr = get("WM/Track");
-  Data.RemixedBy = get("WM/ModifiedBy");
+    Data.TrackNr = get(QStringLiteral("WM/Track"));
+  Data.RemixedBy = get(QStringLiteral("WM/ModifiedBy"));
   Data.BPM = getPair(kBpmField);
   getPlain(kFieldsAfterBpm);
   getPlain(kFieldsAfterRating);
@@ -295,8 +294,8 @@ void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream
     Data.Sorting.*f.Member = get(f.Name);
   Data.VideoKind = ToIntDef(AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WM/VideoKind"))), 0);
   getPlain(kShowFields);
-  Data.SeasonNumber = KeepDigitsOnly(get("WM/SeasonNumber"));
-  Data.EpisodeNumber = KeepDigitsOnly(get("WM/EpisodeNumber"));
+  Data.SeasonNumber = KeepDigitsOnly(get(QStringLiteral("WM/SeasonNumber")));
+  Data.EpisodeNumber = KeepDigitsOnly(get(QStringLiteral("WM/EpisodeNumber")));
 
   Data.Rating = 0;
   if (const TContentDescriptor* r = Asf.FindDescriptor(QStringLiteral("WM/SharedUserRating")))
@@ -337,7 +336,7 @@ void SetStarRating(TASFFile& Asf, qint32 Rating)
 
 void FillAttributes(TASFFile& Asf, const TFileTagData& Data)
 {
-  auto set = [&](const char* Name, const QString& Text) { Asf.SetStringAttributeByID(Id(Name), Text); };
+  auto set = [&](const QString& Name, const QString& Text) { Asf.SetStringAttributeByID(Name, Text); };
   auto setPlain = [&](const auto& Fields) {
     for (const TPlainField& f : Fields)
       set(f.Name, Data.*f.Member);
@@ -346,43 +345,43 @@ void FillAttributes(TASFFile& Asf, const TFileTagData& Data)
     set(F.Name, Data.*F.Member);
     set(F.Fallback, Data.*F.Member);
   };
-  auto hasText = [&](const char* Name) { return !AsfTrim(Asf.GetStringAttributeByID(Id(Name))).isEmpty(); };
+  auto hasText = [&](const QString& Name) { return !AsfTrim(Asf.GetStringAttributeByID(Name)).isEmpty(); };
 
-  set("WM/PartOfACompilation", Data.PartOfACompilation ? QStringLiteral("1") : QString());
+  set(QStringLiteral("WM/PartOfACompilation"), Data.PartOfACompilation ? QStringLiteral("1") : QString());
   setPlain(kFieldsBeforeGenre);
-  set("WM/Genre", Data.Genre);
-  if (hasText("WM/GenreID")) {
+  set(QStringLiteral("WM/Genre"), Data.Genre);
+  if (hasText(QStringLiteral("WM/GenreID"))) {
     const QString genre = AsfTrim(Data.Genre);
     const QStringList& names = Id3v1GenreNames();
     int index = -1;
     for (int i = 0; i < std::min<int>(148, int(names.size())) && index < 0; ++i)
       if (!genre.isEmpty() && names[i].compare(genre, Qt::CaseInsensitive) == 0)
         index = i;
-    set("WM/GenreID", index >= 0 ? QStringLiteral("(%1)").arg(index) : QString());
+    set(QStringLiteral("WM/GenreID"), index >= 0 ? QStringLiteral("(%1)").arg(index) : QString());
   }
   setPlain(kFieldsAfterGenre);
   setPair(kUrlField);
   setPair(kEncodedByField);
-  set("WM/TrackNumber", Data.TrackNr);
-  set("WM/ModifiedBy", Data.RemixedBy);
-  if (hasText("WM/Track")) {
+  set(QStringLiteral("WM/TrackNumber"), Data.TrackNr);
+  set(QStringLiteral("WM/ModifiedBy"), Data.RemixedBy);
+  if (hasText(QStringLiteral("WM/Track"))) {
     // "WM/Track" counts from zero.
     bool ok = false;
     const int track = AsfTrim(AsfTrim(Data.TrackNr).section(u'/', 0, 0)).toInt(&ok);
-    set("WM/Track", ok ? QString::number(qint64(track) - 1) : Data.TrackNr);
+    set(QStringLiteral("WM/Track"), ok ? QString::number(qint64(track) - 1) : Data.TrackNr);
   }
   setPair(kBpmField);
   setPlain(kFieldsAfterBpm);
   SetStarRating(Asf, Data.Rating);
   setPlain(kFieldsAfterRating);
-  set("WM/ItunesPodcast", Data.Podcast ? QStringLiteral("1") : QString());
+  set(QStringLiteral("WM/ItunesPodcast"), Data.Podcast ? QStringLiteral("1") : QString());
   setPlain(kPodcastFields);
   for (const auto& f : kSortingFields)
     set(f.Name, Data.Sorting.*f.Member);
-  set("WM/VideoKind", Data.VideoKind != 0 ? QString::number(Data.VideoKind) : QString());
+  set(QStringLiteral("WM/VideoKind"), Data.VideoKind != 0 ? QString::number(Data.VideoKind) : QString());
   setPlain(kShowFields);
-  set("WM/SeasonNumber", KeepDigitsOnly(Data.SeasonNumber));
-  set("WM/EpisodeNumber", KeepDigitsOnly(Data.EpisodeNumber));
+  set(QStringLiteral("WM/SeasonNumber"), KeepDigitsOnly(Data.SeasonNumber));
+  set(QStringLiteral("WM/EpisodeNumber"), KeepDigitsOnly(Data.EpisodeNumber));
 }
 
 } // namespace
