@@ -89,7 +89,8 @@ struct TPairField {
   QString TFileTagData::*Member;
 };
 const TPairField kUrlField = {QStringLiteral("WM/URL"), QStringLiteral("WM/UserWebURL"), &TFileTagData::URL};
-const TPairField kEncodedByField = {QStringLiteral("WM/EncodedBy"), QStringLiteral("WM/CodedBy"), &TFileTagData::EncodedBy};
+const TPairField kEncodedByField = {QStringLiteral("WM/EncodedBy"), QStringLiteral("WM/CodedBy"),
+                                    &TFileTagData::EncodedBy};
 const TPairField kBpmField = {QStringLiteral("WM/BeatsPerMinute"), QStringLiteral("WM/BPM"), &TFileTagData::BPM};
 
 // The stored "WM/SharedUserRating" values of one to five stars.

@@ -231,7 +231,11 @@ QByteArray BuildVorbisCommentBody(const QByteArray& Vendor, const TOGGTagFieldOb
 
 namespace {
 
-QString Get(const TOGGTagFieldObjects& c, QLatin1StringView name) { return c.GetStringAttributeByID(QByteArrayView(name.data(), name.size())); }
+// The table's names are Latin-1 literals; they are looked up as they stand.
+QString Get(const TOGGTagFieldObjects& c, QLatin1StringView name)
+{
+  return c.GetStringAttributeByID(QByteArrayView(name.data(), name.size()));
+}
 bool Holds(const TOGGTagFieldObjects& c, QLatin1StringView name) { return !VorbisIsBlank(Get(c, name)); }
 void Set(TOGGTagFieldObjects& c, QLatin1StringView name, const QString& text)
 {
