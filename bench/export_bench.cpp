@@ -81,7 +81,8 @@ int main(int argc, char** argv)
   if (!sheet)
     return 1;
   TSheetImportResult result;
-  Step("import into files", [&] { result = ImportFromSheetPaths(*sheet, nullptr, TTagFrontDoor::Library()); });
+  const TTagging tagging; // the default write options, failures returned
+  Step("import into files", [&] { result = ImportFromSheetPaths(*sheet, nullptr, TTagFrontDoor::Library(tagging)); });
   std::printf("rows %d  files found %d  written %d\n", count, result.Found, result.Written);
   return result.Written == count ? 0 : 1;
 }

@@ -280,7 +280,7 @@ wb.save(sys.argv[1])
   ASSERT_TRUE(SheetHasFileNameHeader(*sheet));
 
   std::vector<int> progress;
-  const TSheetImportResult result = ImportFromSheetPaths(*sheet, &model, TTagFrontDoor::Library(), [&](int p) {
+  const TSheetImportResult result = ImportFromSheetPaths(*sheet, &model, TTagFrontDoor::Library(model.Tagging), [&](int p) {
     progress.push_back(p);
     return true;
   });
@@ -316,12 +316,12 @@ print(json.dumps([{k: v for k, v in FLAC(p).tags.items()} for p in sys.argv[1:]]
   // Into the chosen rows: only a.flac is chosen; a damaged workbook writes nothing.
   model.MySelectNone();
   model.SetSelected(rowA, true);
-  const auto again = ImportIntoSelectedFiles(*sheet, model, TTagFrontDoor::Library());
+  const auto again = ImportIntoSelectedFiles(*sheet, model, TTagFrontDoor::Library(model.Tagging));
   EXPECT_EQ(again.Found, 1);
   EXPECT_EQ(again.Matched, 1);
   EXPECT_EQ(again.Written, 1);
   int writes = 0;
-  TTagFrontDoor counting{TTagFrontDoor::Library().Read, [&](TFileTagData&, const QString&) { return ++writes, false; }};
+  TTagFrontDoor counting{TTagFrontDoor::Library(model.Tagging).Read, [&](TFileTagData&, const QString&) { return ++writes, false; }};
   const auto failed = ImportIntoSelectedFiles(*sheet, model, counting);
   EXPECT_EQ(failed.Written, 0);
   EXPECT_EQ(writes, 1);
