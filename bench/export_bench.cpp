@@ -7,6 +7,7 @@
 #include "core/export/export_file.h"
 #include "core/export/sheet_import.h"
 #include "core/export/spreadsheet.h"
+#include "core/export/xls_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,12 @@ int main(int argc, char** argv)
   Step("html", [&] { SaveExportFile(folder + "/out.html", *BuildHtmlExport(rows, false)); });
   Step("xml", [&] { SaveExportFile(folder + "/out.xml", *BuildXmlExport(rows, all)); });
   Step("xlsx export", [&] { SaveExportFile(folder + "/out.xlsx", *BuildXlsxExport(rows)); });
+  Step("xls export", [&] { SaveExportFile(folder + "/out.xls", *BuildXlsExport(rows)); });
+  Step("xls read", [&] {
+    QString error;
+    if (!ReadXlsWorkbook(folder + "/out.xls", &error))
+      std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+  });
   std::optional<TSheetTable> sheet;
   Step("xlsx read", [&] {
     QString error;
