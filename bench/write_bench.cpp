@@ -1,10 +1,12 @@
 // Writes tags into generated files and prints, per pass, the time, files per
 // second, system calls per file and the peak memory:
-//   - writes that fit: a title of the same length, written in place;
+//   - writes that fit: a title of the same length (in place where the format
+//     keeps its tag in front of the audio with padding);
 //   - writes that grow: a comment longer than any padding, so every file is
 //     rewritten through its temporary copy (copy, fsync, atomic rename);
-//     once file by file (each rename's folder synced at once) and once inside
-//     a folder-sync batch, as the program's batch commands run.
+//     once file by file (each rename's folder synced at once) and once, on an
+//     equal second set, inside a folder-sync batch as the program's batch
+//     commands run. Formats whose tag sits at the end grow in place.
 // The files are COUNT copies (300 unless told) of each of a short MP3, FLAC,
 // Ogg Vorbis, MP4 (AAC) and WavPack tone made by Debian's encoders; the
 // folder is on the file system of the temporary folder (TMPDIR), and the
@@ -85,13 +87,16 @@ int main(int argc, char** argv)
     if (wanted.contains(QFileInfo(s).fileName()))
       chosen << s;
 
-  // Every file gets a tag with the usual padding first, so the passes below
-  // start from what the program itself leaves behind.
+  // Two equal sets; every file gets a tag with the usual padding first, so
+  // the passes below start from what the program itself leaves behind.
   const QStringList files = bench::CopySamples(chosen, temp.filePath(QStringLiteral("w")), count);
-  WriteAll(files, [](TFileTagData& D, int I) {
+  const QStringList twins = bench::CopySamples(chosen, temp.filePath(QStringLiteral("b")), count);
+  const auto first = [](TFileTagData& D, int I) {
     D.Title = QStringLiteral("Title %1").arg(I % 10);
     D.Artist = QStringLiteral("Artist");
-  });
+  };
+  WriteAll(files, first);
+  WriteAll(twins, first);
   std::printf("%d files (%d each of %s)\n", int(files.size()), count, qPrintable(wanted.join(u' ')));
 
   const bench::TPass readOnly = bench::Measure(int(files.size()), [&] {
@@ -103,12 +108,11 @@ int main(int argc, char** argv)
   });
   bench::Print("read only (the read in front of each write)", readOnly);
 
-  Bench("writes that fit (in place)", files, [](TFileTagData& D, int I) { D.Title = QStringLiteral("Tetle %1").arg(I % 10); },
+  Bench("writes that fit", files, [](TFileTagData& D, int I) { D.Title = QStringLiteral("Tetle %1").arg(I % 10); },
         false);
   const QString longText(20000, u'x');
-  Bench("writes that grow, file by file", files,
-        [&](TFileTagData& D, int) { D.Comment = longText; }, false);
-  Bench("writes that grow again, in a folder-sync batch", files,
-        [&](TFileTagData& D, int) { D.Comment = longText + longText; }, true);
+  const auto grow = [&](TFileTagData& D, int) { D.Comment = longText; };
+  Bench("writes that grow, file by file", files, grow, false);
+  Bench("the same writes in a folder-sync batch", twins, grow, true);
   return 0;
 }
