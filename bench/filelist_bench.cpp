@@ -1,5 +1,5 @@
 // Loads a folder of generated MP3 files into the file list's model (no
-// window), sorts it by three columns and filters it; prints the times, the
+// window), with one reading thread and with one per core, sorts it by three columns and filters it; prints the times, the
 // memory per row and the peak memory.
 //
 //   filelist_bench [COUNT] [FOLDER]
@@ -9,6 +9,7 @@
 // with its own raw ID3v2.3 and ID3v1 tags.
 
 #include "core/filelist/file_list_model.h"
+#include "core/filelist/tag_read_pool.h"
 #include "taglib/music_file.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
@@ -163,6 +164,19 @@ int main(int argc, char** argv)
               bare, bareV1, load, bare > 0 ? load / bare : 0.0, rows);
   std::printf("load against ReadFileTagData + ReadId3v1Tag (what the list must read per MPEG file): %.2f x\n",
               bare + bareV1 > 0 ? load / (bare + bareV1) : 0.0);
+  // The same load with one reading thread (the load above uses one per core).
+  {
+    TMusicFilesModel oneThread;
+    oneThread.ProcessEvents = nullptr;
+    oneThread.LoadThreads = 1;
+    oneThread.SetWorkMode(pwmMp3V2);
+    timer.restart();
+    oneThread.SetCurrentFolder(folder);
+    const double one = Ms(timer);
+    std::printf("load with 1 reading thread: %.1f ms (%.2f x the bare read); with %d threads: %.2f x the 1-thread "
+                "load\n",
+                one, bare > 0 ? one / bare : 0.0, DefaultLoadThreads(), one > 0 ? load / one : 0.0);
+  }
   // The list's own share: the same load with a reader that does nothing.
   {
     TMusicFilesModel bareModel;

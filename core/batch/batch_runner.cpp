@@ -5,6 +5,7 @@
 #include "core/tagging/tag_operations.h"
 #include "taglib/music_file.h"
 #include "taglib/id3v1/id3v1_tag.h"
+#include "taglib/toolkit/file_io.h"
 
 #include <QCoreApplication>
 
@@ -114,18 +115,22 @@ void TBatchFrame::SaveTagsToSelectedFiles(const TTagPanelValues& Values)
   BusyYes();
   const int count = FModel.SelectedFilesCount();
   ShowProgress();
-  int n = 1;
-  for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
-    if (!node->IsFile())
-      continue;
-    TFileTagData data = node->Data.FileTagData;
-    ApplyTagPanelValues(data, Values, FModel.Tagging.Options);
-    Repaint();
-    if (FModel.Tagging.Write(data, node->Data.FullFileName, nullptr))
-      FModel.UpdateNodeDataAfterSavingTag(data, node, nullptr);
-    if (count > 0)
-      SetProgress(n * 100 / count);
-    ++n;
+  {
+    // Each folder is fsynced once, after the last file written in it.
+    TFolderSyncBatch folderSync;
+    int n = 1;
+    for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
+      if (!node->IsFile())
+        continue;
+      TFileTagData data = node->Data.FileTagData;
+      ApplyTagPanelValues(data, Values, FModel.Tagging.Options);
+      Repaint();
+      if (FModel.Tagging.Write(data, node->Data.FullFileName, nullptr))
+        FModel.UpdateNodeDataAfterSavingTag(data, node, nullptr);
+      if (count > 0)
+        SetProgress(n * 100 / count);
+      ++n;
+    }
   }
   SetProgress(0);
   FModel.FillFoldersInfo();
@@ -141,35 +146,39 @@ void TBatchFrame::RemoveTagsFromSelectedFiles()
   BusyYes();
   const int count = FModel.SelectedFilesCount();
   ShowProgress();
-  int n = 1;
-  const TTagging& tagging = FModel.Tagging;
-  for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
-    if (!node->IsFile())
-      continue;
-    TTreeData& d = node->Data;
-    if (tagging.Delete(d.FullFileName)) {
-      const bool id3v1Kind = tagging.MayHaveId3v1(d.FileName);
-      TId3v1Tag v1;
-      tagging.Read(d.FileTagData, d.FullFileName, nullptr, false, &v1);
-      if (id3v1Kind) {
-        d.Id3v1Tag = v1;
-        if (d.Id3v1Tag.TagExist) {
-          d.FileTagData.Artist = d.Id3v1Tag.Artist;
-          d.FileTagData.Title = d.Id3v1Tag.Title;
-          d.FileTagData.Album = d.Id3v1Tag.Album;
-          d.FileTagData.Year = d.Id3v1Tag.Year;
-          d.FileTagData.Genre = d.Id3v1Tag.Genre;
-          d.FileTagData.Comment = d.Id3v1Tag.Comment;
-          // Track 0 is an ID3v1 tag without a track number.
-          d.FileTagData.TrackNr = d.Id3v1Tag.TrackNr ? QString::number(d.Id3v1Tag.TrackNr) : QString();
+  {
+    // Each folder is fsynced once, after the last file written in it.
+    TFolderSyncBatch folderSync;
+    int n = 1;
+    const TTagging& tagging = FModel.Tagging;
+    for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
+      if (!node->IsFile())
+        continue;
+      TTreeData& d = node->Data;
+      if (tagging.Delete(d.FullFileName)) {
+        const bool id3v1Kind = tagging.MayHaveId3v1(d.FileName);
+        TId3v1Tag v1;
+        tagging.Read(d.FileTagData, d.FullFileName, nullptr, false, &v1);
+        if (id3v1Kind) {
+          d.Id3v1Tag = v1;
+          if (d.Id3v1Tag.TagExist) {
+            d.FileTagData.Artist = d.Id3v1Tag.Artist;
+            d.FileTagData.Title = d.Id3v1Tag.Title;
+            d.FileTagData.Album = d.Id3v1Tag.Album;
+            d.FileTagData.Year = d.Id3v1Tag.Year;
+            d.FileTagData.Genre = d.Id3v1Tag.Genre;
+            d.FileTagData.Comment = d.Id3v1Tag.Comment;
+            // Track 0 is an ID3v1 tag without a track number.
+            d.FileTagData.TrackNr = d.Id3v1Tag.TrackNr ? QString::number(d.Id3v1Tag.TrackNr) : QString();
+          }
         }
+        FModel.RefreshNode(node);
       }
-      FModel.RefreshNode(node);
+      Repaint();
+      if (count > 0)
+        SetProgress(n * 100 / count);
+      ++n;
     }
-    Repaint();
-    if (count > 0)
-      SetProgress(n * 100 / count);
-    ++n;
   }
   SetProgress(0);
   BusyNo();
@@ -231,15 +240,19 @@ void TBatchFrame::PasteTagToSelectedFiles(const TTagClipboard& Clipboard, bool& 
     return;
   BusyYes();
   ShowProgress();
-  int n = 1;
-  for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
-    if (!node->IsFile())
-      continue;
-    PasteInto(node, Clipboard, *keep);
-    Repaint();
-    if (count > 0)
-      SetProgress(n * 100 / count);
-    ++n;
+  {
+    // Each folder is fsynced once, after the last file written in it.
+    TFolderSyncBatch folderSync;
+    int n = 1;
+    for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
+      if (!node->IsFile())
+        continue;
+      PasteInto(node, Clipboard, *keep);
+      Repaint();
+      if (count > 0)
+        SetProgress(n * 100 / count);
+      ++n;
+    }
   }
   SetProgress(0);
   if (Host)

@@ -182,7 +182,7 @@ TMusicFilesModel::TMusicFilesModel(QObject* Parent)
   // kept for the row and for the one summary at the end.
   ReadTag = [this](TFileTagData& Data, const QString& FileName, TId3v1Tag* Id3v1) {
     const TTagResult r = Tagging.Read(Data, FileName, nullptr, true, Id3v1);
-    LastReadError = r.Ok ? QString() : r.Message;
+    LastReadError() = r.Ok ? QString() : r.Message;
     // A file without a tag whose stream could not be measured is not taken
     // for damaged: a very short MPEG file reads the same way.
     return r.Ok;
@@ -469,11 +469,12 @@ void TMusicFilesModel::Clear()
   endResetModel();
 }
 
-void TMusicFilesModel::Pump()
+void TMusicFilesModel::Pump(bool EveryCall)
 {
   // The progress window needs input often enough for its Stop to work, but
-  // not once per file of a large folder: the clock is read every 16 calls.
-  if (!ProcessEvents || (++FPumpCalls & 15) != 1)
+  // not once per file of a large folder: the clock is read every 16 calls
+  // (every call while waiting for the reading threads).
+  if (!ProcessEvents || (!EveryCall && (++FPumpCalls & 15) != 1))
     return;
   static QElapsedTimer clock;
   if (!clock.isValid())
@@ -581,22 +582,24 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
   closedir(dir);
 }
 
-void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
+QString& TMusicFilesModel::LastReadError()
 {
-  if (FId3v1Extensions.Empty())
-    FId3v1Extensions = TExtensionSet(MpegExtensions(Tagging.Options) + ApeTaggedExtensions());
-  TTreeData& d = Node->Data;
-  const bool id3v1Kind = FId3v1Extensions.Matches(d.FileName);
-  d.Id3v1Tag = TId3v1Tag();
-  LastReadError.clear();
+  thread_local QString error;
+  return error;
+}
+
+TRowRead TMusicFilesModel::ReadRow(const TTreeData& Data) const
+{
+  // Runs on the reading threads: it only reads the model's set-up.
+  TRowRead r;
+  const bool id3v1Kind = FId3v1Extensions.Matches(Data.FileName);
+  LastReadError().clear();
   // The ID3v1 tag comes with the one read of the file.
-  d.TagProcessed = ReadTag ? ReadTag(d.FileTagData, d.FullFileName, id3v1Kind ? &d.Id3v1Tag : nullptr) : false;
-  d.ReadError = LastReadError;
-  if (!d.ReadError.isEmpty())
-    FReadFailures.append({d.FullFileName, d.ReadError});
+  r.Processed = ReadTag ? ReadTag(r.FileTagData, Data.FullFileName, id3v1Kind ? &r.Id3v1Tag : nullptr) : false;
+  r.Error = LastReadError();
   if (id3v1Kind) {
-    const TId3v1Tag& v1 = d.Id3v1Tag;
-    TFileTagData& t = d.FileTagData;
+    const TId3v1Tag& v1 = r.Id3v1Tag;
+    TFileTagData& t = r.FileTagData;
     if (!t.TagExists && v1.TagExist) {
       t.Artist = v1.Artist;
       t.Title = v1.Title;
@@ -608,44 +611,81 @@ void TMusicFilesModel::ReadOneRow(TFileListNode* Node)
         t.TrackNr = QString::number(v1.TrackNr);
     }
   } else {
-    d.Id3v1Tag = TId3v1Tag();
-    d.Id3v1Tag.TagExist = true;
+    r.Id3v1Tag = TId3v1Tag();
+    r.Id3v1Tag.TagExist = true;
   }
+  return r;
+}
+
+void TMusicFilesModel::ApplyRead(TFileListNode* Node, TRowRead& Read)
+{
+  TTreeData& d = Node->Data;
+  d.FileTagData = std::move(Read.FileTagData);
+  d.Id3v1Tag = std::move(Read.Id3v1Tag);
+  d.TagProcessed = Read.Processed;
+  d.ReadError = std::move(Read.Error);
+  if (!d.ReadError.isEmpty())
+    FReadFailures.append({d.FullFileName, d.ReadError});
 }
 
 bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
 {
   // The ID3v1 family follows the write options (MPG files), read once per pass.
   FId3v1Extensions = TExtensionSet(MpegExtensions(Tagging.Options) + ApeTaggedExtensions());
+  // The rows to read, in the order of the list.
+  std::vector<TFileListNode*> rows;
   bool longPath = false;
+  ForEachPreOrder(Root, [&](TFileListNode* n) {
+    if (n->IsFile() && !n->Data.TagProcessed) {
+      rows.push_back(n);
+      if (n->Data.FullFileName.size() >= LongPathLength)
+        longPath = true;
+    }
+  });
   int position = 0;
-  bool stopped = false;
-  std::function<void(TFileListNode*)> walk = [&](TFileListNode* node) {
-    for (size_t i = 0; i < node->Children.size() && !stopped; ++i) {
-      TFileListNode* c = node->Children[i].get();
-      if (c->IsFile() && !c->Data.TagProcessed) {
-        // A stop is honoured before the next file is opened.
-        if (StopScanningFolders) {
-          stopped = true;
-          return;
-        }
-        if (c->Data.FullFileName.size() >= LongPathLength)
-          longPath = true;
-        ReadOneRow(c);
-        ++position;
-        if (FProgress) {
-          FProgress->SetReadCount(position);
-          if (Host)
-            Host->SetTaskBarButtonProgressPosition(quint64(position));
-        }
-      }
-      walk(c);
-      Pump();
-      if (StopScanningFolders)
-        stopped = true;
+  const auto told = [&] {
+    if (FProgress) {
+      FProgress->SetReadCount(position);
+      if (Host)
+        Host->SetTaskBarButtonProgressPosition(quint64(position));
     }
   };
-  walk(Root);
+  bool stopped = false;
+  const int threads = std::min(LoadThreads > 0 ? LoadThreads : DefaultLoadThreads(), int(rows.size()));
+  if (threads <= 1) {
+    for (TFileListNode* row : rows) {
+      // A stop is honoured before the next file is opened.
+      if (StopScanningFolders) {
+        stopped = true;
+        break;
+      }
+      TRowRead read = ReadRow(row->Data);
+      ApplyRead(row, read);
+      ++position;
+      told();
+      Pump();
+    }
+  } else {
+    // The workers read; this thread fills the rows in list order as their
+    // reads arrive, tells the progress and keeps the window taking input.
+    TTagReadPool pool(
+        int(rows.size()), threads, [&](int Index, TRowRead& Out) { Out = ReadRow(rows[size_t(Index)]->Data); },
+        StopScanningFolders);
+    while (!pool.Finished()) {
+      const int delivered = pool.DeliverReady(
+          [&](int Index, TRowRead& Read) {
+            ApplyRead(rows[size_t(Index)], Read);
+            ++position;
+          },
+          20);
+      if (delivered > 0)
+        told();
+      Pump(true);
+    }
+    pool.Join();
+  }
+  if (StopScanningFolders)
+    stopped = true;
   Stopped = stopped;
   return longPath;
 }
@@ -1653,10 +1693,10 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
   // header tells, the size always changes); the texts are those written.
   {
     TFileTagData fresh;
-    const QString keptError = LastReadError;
+    const QString keptError = LastReadError();
     if (ReadTag && ReadTag(fresh, d.FullFileName, nullptr))
       d.FileTagData.FileProperties = fresh.FileProperties;
-    LastReadError = keptError;
+    LastReadError() = keptError;
   }
   d.ReadError.clear();
   d.FileTagData.FileProperties.FileSize = GetFileSizeByName(d.FullFileName);

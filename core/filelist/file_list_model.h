@@ -6,6 +6,7 @@
 // and benchmarks drive it directly.
 
 #include "core/filelist/columns.h"
+#include "core/filelist/tag_read_pool.h"
 #include "core/tagging/tag_operations.h"
 
 #include <QAbstractItemModel>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -122,10 +124,14 @@ public:
   TTagging Tagging;
   // Reads one file's tag and, when Id3v1 is given, its ID3v1 tag in the same
   // read; Tagging.Read by default (tests may replace it). A reader that fails
-  // with a reason puts it in LastReadError (cleared before each read); the
-  // row then shows it could not be read.
+  // with a reason puts it in LastReadError() (its own thread's, cleared before
+  // each read); the row then shows it could not be read. A load calls it from
+  // LoadThreads worker threads at once, so it must not change shared state.
   std::function<bool(TFileTagData&, const QString&, TId3v1Tag* Id3v1)> ReadTag;
-  QString LastReadError;
+  static QString& LastReadError();
+  // The threads that read the files of a load or re-read: 0 is as many as
+  // the machine has cores (at most 8); 1 reads on the calling thread.
+  int LoadThreads = 0;
   // Lets the progress window take input; QCoreApplication::processEvents by default.
   std::function<void()> ProcessEvents;
   TFileListTextOptions TextOptions;
@@ -149,7 +155,9 @@ public:
   bool IsLoading() const { return FLoading; }
   bool HaveFoldersInFilesList() const;
   QString MusicFilesExtensions() const { return FMusicFilesExtensions; }
-  bool StopScanningFolders = false;
+  // Set by the progress window's Stop (or by any thread): the load ends after
+  // the file each reading thread has in hand.
+  std::atomic<bool> StopScanningFolders{false};
 
   // --- sorting and filtering ---
   int SortColumn() const { return FSortColumn; }
@@ -226,7 +234,8 @@ private:
   TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
   bool TagPass(TFileListNode* Root, bool& Stopped);
   void RemoveUnreadRows(TFileListNode* Root);
-  void ReadOneRow(TFileListNode* Node);
+  TRowRead ReadRow(const TTreeData& Data) const;
+  void ApplyRead(TFileListNode* Node, TRowRead& Read);
   void SortChildren(TFileListNode* Node);
   bool IsVisibleRow(const TFileListNode* Node) const;
   void SetCheckDown(TFileListNode* Node, Qt::CheckState State);
@@ -237,7 +246,7 @@ private:
   void FlattenFolders();
   void SetSummary(TFileListNode* Folder);
   void FillFoldersInfoNoSignal();
-  void Pump();
+  void Pump(bool EveryCall = false);
   int IconIndexForFile(const QString& FileName);
   void Notify();
   void ReportReadFailures();

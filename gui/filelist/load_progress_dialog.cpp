@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormSearchingForFiles::TFormSearchingForFiles(QWidget* Owner, bool* StopFlag)
+TFormSearchingForFiles::TFormSearchingForFiles(QWidget* Owner, std::atomic<bool>* StopFlag)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FStopFlag(StopFlag)
 {
   setWindowTitle(tr("Searching for Music Files..."));

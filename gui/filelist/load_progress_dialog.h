@@ -15,7 +15,7 @@ class TFormSearchingForFiles : public QDialog, public TFileListProgress {
   Q_OBJECT
 public:
   // StopFlag is set by Stop; it must outlive the window.
-  TFormSearchingForFiles(QWidget* Owner, bool* StopFlag);
+  TFormSearchingForFiles(QWidget* Owner, std::atomic<bool>* StopFlag);
   void SetFoundCount(int Count) override;
   void StartReading(int Maximum) override;
   void SetReadCount(int Position) override;
@@ -31,5 +31,5 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
-  bool* FStopFlag;
+  std::atomic<bool>* FStopFlag;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
@@ -104,6 +105,8 @@ QString FailedToWriteFileText(const QString& FileName, const QString& Reason)
   text += QStringLiteral("\r\nThe disc may be write-protected or the file may be in use.");
   return text;
 }
+
+static void SyncFolder(const QByteArray& Folder);
 
 static void ThrowWriteError(const QFile& File, const QString& Reason)
 {
@@ -208,17 +211,68 @@ void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
   constexpr qint64 kChunk = 1 << 20;
   if (Offset < 0 || Count < 0 || Offset + Count > Source.size())
     throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
-  if (!Source.seek(Offset))
-    throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(Source.fileName(), Source.errorString()));
+  const auto cannotRead = [&](const QString& Reason) {
+    throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(Source.fileName(), Reason));
+  };
+  // The copy goes descriptor to descriptor: what QFile still buffers is
+  // written first, and its position is set behind the copy afterwards.
+  if ((Source.openMode() & QIODevice::WriteOnly) && !Source.flush())
+    cannotRead(Source.errorString());
+  if (!Dest.flush())
+    ThrowWriteError(Dest, Dest.errorString());
+  const int in = Source.handle(), out = Dest.handle();
+  if (in < 0 || out < 0)
+    ThrowWriteError(Dest, SystemErrorText(EBADF));
+  loff_t from = loff_t(Offset);
+  loff_t to = loff_t(Dest.pos());
+  qint64 left = Count;
+  // The kernel copies without the bytes passing through here (and shares
+  // blocks where the file system can); a file system or kernel that cannot
+  // gets a copy in large blocks.
+  bool kernelCopy = true;
   QByteArray buf;
-  while (Count > 0) {
-    const qint64 want = std::min(Count, kChunk);
-    buf = Source.read(want);
+  while (left > 0) {
+    const qint64 want = std::min(left, kChunk);
+    if (kernelCopy) {
+      // No buffer of ours is involved, so one call may take much more.
+      const ssize_t n = ::copy_file_range(in, &from, out, &to, size_t(std::min<qint64>(left, 1 << 30)), 0);
+      if (n > 0) {
+        left -= n;
+        continue;
+      }
+      if (n == 0)
+        throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
+      const int err = errno;
+      if (err == EINTR)
+        continue;
+      if (err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF || err == EPERM ||
+          err == ETXTBSY) {
+        kernelCopy = false;
+        continue;
+      }
+      ThrowWriteError(Dest, SystemErrorText(err));
+    }
     if (buf.size() != want)
-      throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(Source.fileName(), Source.errorString()));
-    WriteOrThrow(Dest, buf);
-    Count -= want;
+      buf.resize(want);
+    qint64 got = 0;
+    while (got < want) {
+      const ssize_t n = ::pread(in, buf.data() + got, size_t(want - got), off_t(from + got));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        cannotRead(SystemErrorText(errno));
+      if (n == 0)
+        throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
+      got += n;
+    }
+    if (!PwriteAll(out, buf, qint64(to)))
+      ThrowWriteError(Dest, SystemErrorText(errno ? errno : ENOSPC));
+    from += want;
+    to += want;
+    left -= want;
   }
+  if (!Dest.seek(qint64(to)))
+    ThrowWriteError(Dest, Dest.errorString());
 }
 
 QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count)
@@ -242,10 +296,20 @@ void RewriteFileViaTemp(const QString& FileName,
                         const std::function<void(QFile& Original, QFile& Output)>& Produce)
 {
   // Write beside the file the link points to, so the link stays a link.
-  QFileInfo info(FileName);
-  const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
-  if (target.isEmpty())
-    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(ENOENT)));
+  const QByteArray given = Native(FileName);
+  struct stat lst {};
+  if (given.isEmpty() || ::lstat(given.constData(), &lst) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(given.isEmpty() ? ENOENT : errno)));
+  QString target;
+  if (S_ISLNK(lst.st_mode)) {
+    char* resolved = ::realpath(given.constData(), nullptr);
+    if (!resolved)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    target = QFile::decodeName(resolved);
+    ::free(resolved);
+  } else {
+    target = QFileInfo(FileName).absoluteFilePath();
+  }
 
   QFile original(target);
   if (!original.open(QIODevice::ReadOnly))
@@ -296,13 +360,53 @@ void RewriteFileViaTemp(const QString& FileName,
     throw ETagError(QStringLiteral("Failed to rename file: %1\r\nto: %2\r\nError: %3")
                         .arg(tempName, target, SystemErrorText(err)));
   }
-  // Make the rename itself durable.
-  const int dirFd = ::open(Native(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  // Make the rename itself durable, now or at the end of the batch.
+  const QByteArray folder = Native(targetInfo.absolutePath());
+  if (!TFolderSyncBatch::Defer(folder))
+    SyncFolder(folder);
+}
+
+namespace {
+
+thread_local TFolderSyncBatch* gFolderSyncBatch = nullptr;
+thread_local quint64 gFolderSyncCount = 0;
+
+} // namespace
+
+static void SyncFolder(const QByteArray& Folder)
+{
+  const int dirFd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  ++gFolderSyncCount;
 }
+
+TFolderSyncBatch::TFolderSyncBatch() : FOuter(gFolderSyncBatch) { gFolderSyncBatch = this; }
+
+TFolderSyncBatch::~TFolderSyncBatch()
+{
+  gFolderSyncBatch = FOuter;
+  for (const QByteArray& folder : FFolders)
+    if (!FOuter || !Defer(folder))
+      SyncFolder(folder);
+}
+
+bool TFolderSyncBatch::Defer(const QByteArray& Folder)
+{
+  TFolderSyncBatch* batch = gFolderSyncBatch;
+  if (!batch)
+    return false;
+  // The outermost scope syncs: an inner one ending early would sync twice.
+  while (batch->FOuter)
+    batch = batch->FOuter;
+  if (std::find(batch->FFolders.begin(), batch->FFolders.end(), Folder) == batch->FFolders.end())
+    batch->FFolders.push_back(Folder);
+  return true;
+}
+
+quint64 TagFolderSyncCount() { return gFolderSyncCount; }
 
 qint64 LeadingId3v2TagEnd(QByteArrayView Head)
 {

@@ -27,6 +27,28 @@ int TagLastError();
 void RewriteFileViaTemp(const QString& FileName,
                         const std::function<void(QFile& Original, QFile& Output)>& Produce);
 
+// A batch of rewrites on one thread: while one lives, a rewrite leaves the
+// fsync of its folder (which makes the rename durable) to it, and it fsyncs
+// every folder it was given once when it ends. Without one a rewrite fsyncs
+// its folder itself. Inner scopes pass their folders to the outermost one.
+// A crash before the end loses no file: each is the old or the new content.
+class TFolderSyncBatch {
+public:
+  TFolderSyncBatch();
+  ~TFolderSyncBatch();
+  TFolderSyncBatch(const TFolderSyncBatch&) = delete;
+  TFolderSyncBatch& operator=(const TFolderSyncBatch&) = delete;
+  // Takes Folder (its native path) into the open batch of this thread;
+  // false when there is none.
+  static bool Defer(const QByteArray& Folder);
+
+private:
+  TFolderSyncBatch* FOuter;
+  std::vector<QByteArray> FFolders;
+};
+// How many folders this thread has fsynced after a rewrite (for the tests).
+quint64 TagFolderSyncCount();
+
 // Opens FileName for an in-place update (read and write, never truncating).
 // Throws ETagError "Failed to write file: ..." when it cannot be opened.
 void OpenForUpdate(QFile& File, const QString& FileName);

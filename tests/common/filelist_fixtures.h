@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+
 namespace lytest {
 
 inline void MakeFile(const QString& Path, const QString& Content = QString())
@@ -50,19 +52,46 @@ inline bool FakeReadTag(TFileTagData& Data, const QString& FileName, TId3v1Tag* 
   return true;
 }
 
-// A model set up for tests: fake reader, no window, every file mode.
+// One row as the list shows it after a load, for comparing two loads.
+inline QString RowSnapshot(const TFileListNode* Node)
+{
+  const TTreeData& d = Node->Data;
+  const TFileTagData& t = d.FileTagData;
+  const TFileProperties& p = t.FileProperties;
+  QStringList parts{d.IsFile ? QStringLiteral("file") : QStringLiteral("folder"), d.FullFileName, d.FileSubFolder,
+                    QString::number(d.TagProcessed), d.ReadError, QString::number(t.TagExists)};
+  for (const TTagTextField& f : TagTextFields())
+    parts << t.*(f.Member);
+  parts << QString::number(p.Duration) << QString::number(p.Bitrate) << QString::number(p.FileSize)
+        << QString::number(d.Id3v1Tag.TagExist) << d.Id3v1Tag.Title;
+  return parts.join(u'|');
+}
+
+// Every row of the model in tree order (hidden rows too), one line each.
+inline QStringList ModelSnapshot(const TMusicFilesModel& Model)
+{
+  QStringList rows;
+  for (TFileListNode* n = Model.FirstNode(); n; n = Model.NextNode(n))
+    rows << RowSnapshot(n);
+  return rows;
+}
+
+// A model set up for tests: fake reader, no window, every file mode. The
+// reads run on the model's reading threads (as many as the machine has cores)
+// unless a test asks for one.
 struct TTestModel {
   TMusicFilesModel Model;
-  int Reads = 0;
-  std::function<void(int)> AfterRead; // called with the number of reads so far
+  std::atomic<int> Reads{0};
+  // Called on the reading thread with the number of reads so far.
+  std::function<void(int)> AfterRead;
   explicit TTestModel(TPrevWorkMode Mode = pwmALL)
   {
     Model.ProcessEvents = nullptr;
     Model.ReadTag = [this](TFileTagData& Data, const QString& FileName, TId3v1Tag*) {
       const bool ok = FakeReadTag(Data, FileName);
-      ++Reads;
+      const int reads = ++Reads;
       if (AfterRead)
-        AfterRead(Reads);
+        AfterRead(reads);
       return ok;
     };
     Model.SetWorkMode(Mode);

@@ -159,8 +159,11 @@ TEST(FileListLoad, StopLeavesOnlyReadRows)
   for (int i = 0; i < 6; ++i)
     MakeFile(dir.File(QStringLiteral("t%1.mp3").arg(i)), QStringLiteral("Title=%1").arg(i));
   MakeFile(dir.File("Sub/x.mp3"));
-  // Stop during the tag pass: the rows read so far stay, nothing more is read.
+  // Stop during the tag pass: the rows read so far stay, nothing more is read
+  // (one reading thread stops right after the read that asked for it; the
+  // stop on several threads is tested with the parallel load).
   TTestModel t;
+  t.Model.LoadThreads = 1;
   t.Model.SetSearchSubfolders(true);
   t.AfterRead = [&](int Reads) {
     if (Reads == 2)
@@ -184,6 +187,7 @@ TEST(FileListLoad, StopLeavesOnlyReadRows)
 
   // A re-read that is stopped removes every row not read again.
   TTestModel r;
+  r.Model.LoadThreads = 1;
   r.Model.SetCurrentFolder(dir.Path());
   ASSERT_EQ(r.Model.NodeCount(), 6);
   r.Reads = 0;

@@ -190,7 +190,7 @@ TEST(FileListWidget, ProgressWindowStops)
   EXPECT_TRUE(m->StopScanningFolders);
   EXPECT_EQ(m->NodeCount(), 0); // nothing was read after the stop
 
-  bool flag = false;
+  std::atomic<bool> flag{false};
   TFormSearchingForFiles form(nullptr, &flag);
   form.ButtonStop->click();
   EXPECT_TRUE(flag);

@@ -13,6 +13,7 @@
 #include "gui/app/startup.h"
 #include "gui/panels/multi_file_tag_panel.h"
 #include "core/batch/batch_runner.h"
+#include "taglib/toolkit/file_io.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/widgets/check_group_box.h"
 
@@ -340,6 +341,36 @@ TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
   // The rows show what was written.
   EXPECT_EQ(f.Row("a.mp3")->Data.FileTagData.Artist, "THE NEW ARTIST");
   EXPECT_EQ(f.Row("b.mp3")->Data.FileTagData.Artist, "second artist");
+}
+
+TEST(BatchLoops, GrowingSaveKeepsTheAudioAndSyncsTheFolderOnce)
+{
+  TMp3Folder f;
+  if (!f.Ready())
+    LYTEST_MISSING("sox or lame missing");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    f.Add(name, Tag("artist", "song", "album", "1"));
+  f.Load();
+  f.Select({"a.mp3", "b.mp3", "c.mp3"});
+  TBatchFrame frame(f.Model);
+  TWindowBatchUi frameUi;
+  frame.Ui = &frameUi;
+  // A comment far larger than any padding: every file is rewritten through
+  // its temporary copy.
+  TTagPanelValues v;
+  v.Comment = true;
+  v.CommentText = QString(40000, u'c');
+  const quint64 syncs = TagFolderSyncCount();
+  frame.SaveTagsToSelectedFiles(v);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  // The three renames in one folder are made durable by one fsync of it.
+  EXPECT_EQ(TagFolderSyncCount() - syncs, 1u);
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+    EXPECT_EQ(MutagenId3v2(f.Dir.File(name))["COMM"].toString().size(), 40000) << name;
+    EXPECT_EQ(MutagenId3v2(f.Dir.File(name))["TPE1"].toString(), "artist") << name;
+    EXPECT_TRUE(f.AudioIntact(name)) << name;
+  }
+  EXPECT_EQ(QDir(f.Dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST(BatchLoops, SaveKeepsThePictureOfEachFile)

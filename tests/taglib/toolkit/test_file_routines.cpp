@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -124,6 +125,12 @@ TEST(SafeRewrite, FailuresLeaveTheOriginalByteIdenticalAndNoStrayFile)
        0},
       {"disk full", ProduceReversed, 4096},
       {"truncated source", [](QFile& in, QFile& out) { CopyRangeOrThrow(in, 0, in.size() + 10, out); }, 0},
+      {"disk full during the copy",
+       [](QFile& in, QFile& out) {
+         WriteOrThrow(out, "head");
+         CopyRangeOrThrow(in, 0, in.size(), out);
+       },
+       4096},
   };
   for (const Case& c : cases) {
     TTempDir dir;
@@ -159,6 +166,78 @@ TEST(SafeRewrite, DiskFullNamesTheFile)
   } catch (const ETagError& e) {
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Failed to write file: "))) << e.Message().toStdString();
   }
+}
+
+TEST(SafeRewrite, CopiedRangesLandWhereTheWritesAroundThemExpect)
+{
+  // Larger than one block of the copy, and not a multiple of it.
+  TTempDir dir;
+  const QString song = dir.File("song.flac");
+  const QByteArray original = Pattern(3 * 1024 * 1024 + 777);
+  WriteFileBytes(song, original);
+  RewriteFileViaTemp(song, [](QFile& in, QFile& out) {
+    WriteOrThrow(out, "NEW HEAD");
+    CopyRangeOrThrow(in, 100, in.size() - 200, out);
+    // What QFile still buffers and where it thinks it is must agree with
+    // the copy that went past it.
+    WriteOrThrow(out, "middle");
+    CopyRangeOrThrow(in, 0, 100, out);
+    WriteOrThrow(out, "TAIL");
+  });
+  const QByteArray expected =
+      "NEW HEAD" + original.mid(100, original.size() - 200) + "middle" + original.left(100) + "TAIL";
+  EXPECT_EQ(ReadFileBytes(song), expected);
+}
+
+TEST(SafeRewrite, FolderSyncBatchSyncsEachFolderOnceWhenItEnds)
+{
+  TTempDir dir;
+  QDir().mkpath(dir.File("A"));
+  QDir().mkpath(dir.File("B"));
+  const QStringList files{dir.File("A/1.mp3"), dir.File("A/2.mp3"), dir.File("B/3.mp3"), dir.File("A/4.mp3")};
+  for (const QString& f : files)
+    WriteFileBytes(f, Pattern(5000));
+
+  // Alone, each rewrite makes its own rename durable.
+  quint64 before = TagFolderSyncCount();
+  RewriteFileViaTemp(files[0], ProduceReversed);
+  RewriteFileViaTemp(files[1], ProduceReversed);
+  EXPECT_EQ(TagFolderSyncCount() - before, 2u);
+
+  // In a batch (with a scope nested inside, as a command inside a command),
+  // nothing is synced until the batch ends, then each folder once.
+  before = TagFolderSyncCount();
+  {
+    TFolderSyncBatch batch;
+    for (const QString& f : files)
+      RewriteFileViaTemp(f, ProduceReversed);
+    {
+      TFolderSyncBatch inner;
+      RewriteFileViaTemp(files[2], ProduceReversed);
+    }
+    // A failed rewrite adds nothing to sync.
+    EXPECT_THROW(RewriteFileViaTemp(dir.File("missing.mp3"), ProduceReversed), ETagError);
+    EXPECT_EQ(TagFolderSyncCount(), before);
+  }
+  EXPECT_EQ(TagFolderSyncCount() - before, 2u);
+  QByteArray reversed = Pattern(5000);
+  std::reverse(reversed.begin(), reversed.end());
+  EXPECT_EQ(ReadFileBytes(files[0]), Pattern(5000)); // reversed twice
+  EXPECT_EQ(ReadFileBytes(files[2]), Pattern(5000));
+  EXPECT_EQ(ReadFileBytes(files[3]), reversed);
+
+  // A batch on another thread is that thread's own.
+  before = TagFolderSyncCount();
+  {
+    TFolderSyncBatch batch;
+    std::thread other([&] {
+      const quint64 mine = TagFolderSyncCount();
+      RewriteFileViaTemp(files[3], ProduceReversed);
+      EXPECT_EQ(TagFolderSyncCount() - mine, 1u);
+    });
+    other.join();
+  }
+  EXPECT_EQ(TagFolderSyncCount(), before);
 }
 
 TEST(SafeRewrite, MissingFileIsAnError)
