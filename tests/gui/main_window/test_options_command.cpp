@@ -89,6 +89,7 @@ void ToggleNode(TFormProgramOptions& D, const char* Node)
 
 TEST(OptionsCommand, ColumnsPageAndFolderCoverOption)
 {
+  App();
   TPrivateSettings settings;
   TTempDir dir;
   SetProgramKeyring(nullptr); // never the user's keyring
