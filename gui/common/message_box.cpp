@@ -48,6 +48,15 @@ QMessageBox::StandardButton PressedButton(const QMessageBox& Box)
 
 void SetTaskDialogHelpHandler(std::function<void(int)> Handler) { HelpHandler() = std::move(Handler); }
 
+void ShowHelpTopic(int HelpContext)
+{
+  if (HelpHandler())
+    HelpHandler()(HelpContext);
+  else
+    OrvlMessageDlg(QCoreApplication::translate("THelpCommands", "The help pages are not installed."), mtInformation,
+                   mbOK);
+}
+
 QMessageBox::StandardButtons TaskDialogButtons(TMsgDlgButtons Buttons)
 {
   QMessageBox::StandardButtons r;

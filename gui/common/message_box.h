@@ -23,6 +23,9 @@ extern int TaskDialogHelpContext;
 // Shows the help topic of a help context; the application installs it (the
 // help link of a check-box message does nothing until then).
 void SetTaskDialogHelpHandler(std::function<void(int HelpContext)> Handler);
+// Shows the help topic of a help context through the installed handler (the
+// main window's help command); without one, says that the help is missing.
+void ShowHelpTopic(int HelpContext);
 
 // What a message of a kind with a set of buttons looks like.
 struct TMessageDlgLayout {

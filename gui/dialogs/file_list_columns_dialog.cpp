@@ -1,13 +1,11 @@
 #include "gui/dialogs/file_list_columns_dialog.h"
 
 #include "core/filelist/columns.h"
+#include "gui/filelist/file_list_columns_box.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TFormFileListColumns::TFormFileListColumns(TMusicFilesList* List, QWidget* Owner) : QDialog(Owner), FList(List)
@@ -16,17 +14,15 @@ TFormFileListColumns::TFormFileListColumns(TMusicFilesList* List, QWidget* Owner
   setWindowTitle(tr("File List Columns"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("Columns shown in the file list:"), this));
-  ListColumns = new QListWidget(this);
+  ListColumns = new TFileListColumnsBox(0, this);
   ListColumns->setObjectName(QStringLiteral("ListColumns"));
-  for (int c = 0; c < FileListColumnCount; ++c) {
-    auto* item = new QListWidgetItem(FileListColumnCaption(c), ListColumns);
-    item->setData(Qt::UserRole, c);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
-    // The file name column always shows: without it no row could be told apart.
-    if (c == flcFileName)
-      flags &= ~Qt::ItemIsEnabled;
-    item->setFlags(flags);
-    item->setCheckState(List && !List->header()->isSectionHidden(c) ? Qt::Checked : Qt::Unchecked);
+  if (List) {
+    ListColumns->Load(ListColumnCaptions(*List), ListColumnVisibility(*List));
+  } else {
+    QStringList captions;
+    for (int c = 0; c < FileListColumnCount; ++c)
+      captions << FileListColumnCaption(c);
+    ListColumns->Load(captions, {});
   }
   layout->addWidget(ListColumns);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -43,9 +39,5 @@ void TFormFileListColumns::ApplyToList()
 {
   if (!FList)
     return;
-  for (int i = 0; i < ListColumns->count(); ++i) {
-    const QListWidgetItem* item = ListColumns->item(i);
-    const int c = item->data(Qt::UserRole).toInt();
-    FList->SetColumnVisible(c, c == flcFileName || item->checkState() == Qt::Checked);
-  }
+  SetListColumnVisibility(*FList, ListColumns->Chosen(ListColumnCaptions(*FList), ListColumnVisibility(*FList)));
 }

@@ -1,11 +1,13 @@
 #pragma once
 // "File List Columns": one tick per column of the file list (all 51), for the
 // columns the header's own menu does not reach. OK shows and hides the
-// columns as ticked; the list stores its layout as always.
+// columns as ticked; the list stores its layout as always. The tick list is
+// the one the options dialog's columns page uses.
+
+#include "gui/filelist/file_list_columns_box.h"
 
 #include <QDialog>
 
-class QListWidget;
 class TMusicFilesList;
 
 class TFormFileListColumns : public QDialog {
@@ -13,7 +15,7 @@ class TFormFileListColumns : public QDialog {
 public:
   explicit TFormFileListColumns(TMusicFilesList* List, QWidget* Owner = nullptr);
 
-  QListWidget* ListColumns;
+  TFileListColumnsBox* ListColumns;
   // Shows and hides the list's columns as the ticks say.
   void ApplyToList();
 

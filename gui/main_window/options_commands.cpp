@@ -31,9 +31,11 @@ bool TOptionsCommands::ShowProgramOptions(int StartPage)
 {
   // The dialog edits what the window shows now.
   FWindow->CollectOptions();
+  const bool showAnyImage = FWindow->Options.ShowAnyImageIfNoFolderJpg;
   const int result = RunPlainDialog(
       [this]() -> std::unique_ptr<QDialog> {
-        auto d = std::make_unique<TFormProgramOptions>(FWindow->Options, ProgramSettings, MainSettingsEnv(), FWindow);
+        auto d = std::make_unique<TFormProgramOptions>(FWindow->Options, ProgramSettings, MainSettingsEnv(), FWindow,
+                                                      FWindow->MusicFilesList);
         FormProgramOptions = d.get();
         return d;
       },
@@ -42,5 +44,8 @@ bool TOptionsCommands::ShowProgramOptions(int StartPage)
   if (result != QDialog::Accepted)
     return false;
   FWindow->ApplyOptions();
+  if (FWindow->Options.ShowAnyImageIfNoFolderJpg != showAnyImage)
+    emit FolderCoverArtOptionChanged();
+  emit ProgramOptionsApplied();
   return true;
 }

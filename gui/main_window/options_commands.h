@@ -16,6 +16,13 @@ public:
 
   QAction* actOptions_ProgramOptions = nullptr;
 
+signals:
+  // After OK, once the window has taken the new options.
+  void ProgramOptionsApplied();
+  // After OK when "Show first existing image in "Folder cover art" if
+  // folder.jpg does not exists" changed: the folder cover panel reloads.
+  void FolderCoverArtOptionChanged();
+
 private:
   TFormMain* FWindow;
 };

@@ -5,6 +5,9 @@
 #include "core/settings/main_options.h"
 #include "core/settings/program_options.h"
 
+#include <QDBusConnection>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class TOrvOtionsRW;
@@ -16,6 +19,12 @@ struct TOptionsEditState {
   TProgramOptionsExtra Extra;
   bool Portable = false;
   TOrvOtionsRW* Store = nullptr;
+  // The main window's own fields, for the few changes that take effect at
+  // once (the e-mail parts stored by "Load Servers List").
+  TMainFormOptions* Live = nullptr;
+  // The file list's column captions and which columns show.
+  QStringList ColumnCaptions;
+  QList<bool> ColumnVisible;
 };
 
 class TOptionsPage : public QWidget {
@@ -27,9 +36,15 @@ public:
   virtual bool SavePage(TOptionsEditState& S) = 0;
 };
 
+// The bus the Players page finds the running players on: the session bus
+// unless a test gives its own.
+QDBusConnection OptionsPlayerBus();
+void SetOptionsPlayerBus(const QDBusConnection& Bus);
+
 // Builders of the pages (one file each).
 TOptionsPage* MakeGeneralPage(QWidget* Parent);
 TOptionsPage* MakeFileListPage(QWidget* Parent);
+TOptionsPage* MakeFileListColumnsPage(QWidget* Parent);
 TOptionsPage* MakePlayersPage(QWidget* Parent);
 TOptionsPage* MakeWebImportPage(QWidget* Parent);
 TOptionsPage* MakePlaylistsPage(QWidget* Parent);

@@ -1,16 +1,29 @@
-// The Players page: the music player and the second player's program.
+// The Players page: the music player and the second player's program. Any
+// program file may be chosen; the players running now are offered too.
 
 #include "gui/dialogs/options/options_page.h"
+#include "platform/running_players.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
+
+std::optional<QDBusConnection>& PlayerBus()
+{
+  static std::optional<QDBusConnection> bus;
+  return bus;
+}
 
 class TPlayersPage : public TOptionsPage {
 public:
@@ -23,6 +36,25 @@ public:
     ButtonedEditWinamp = Edit(g, "ButtonedEditWinamp");
     f->addRow(tr("Music player:"), ButtonedEditMusicPlayer);
     f->addRow(tr("Winamp 2.x:"), ButtonedEditWinamp);
+
+    ComboBoxRunningPlayers = new QComboBox(g);
+    ComboBoxRunningPlayers->setObjectName(QStringLiteral("ComboBoxRunningPlayers"));
+    ComboBoxRunningPlayers->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBoxRunningPlayers->setMinimumContentsLength(20);
+    ButtonUseAsMusicPlayer = new QPushButton(tr("Use as music player"), g);
+    ButtonUseAsMusicPlayer->setObjectName(QStringLiteral("ButtonUseAsMusicPlayer"));
+    ButtonUseAsWinamp = new QPushButton(tr("Use as Winamp 2.x"), g);
+    ButtonUseAsWinamp->setObjectName(QStringLiteral("ButtonUseAsWinamp"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonUseAsMusicPlayer);
+    buttons->addWidget(ButtonUseAsWinamp);
+    buttons->addStretch();
+    f->addRow(tr("Running players:"), ComboBoxRunningPlayers);
+    f->addRow(QString(), buttons);
+    connect(ButtonUseAsMusicPlayer, &QPushButton::clicked, this, [this] { UseRunningPlayer(ButtonedEditMusicPlayer); });
+    connect(ButtonUseAsWinamp, &QPushButton::clicked, this, [this] { UseRunningPlayer(ButtonedEditWinamp); });
+    connect(ComboBoxRunningPlayers, &QComboBox::currentIndexChanged, this, &TPlayersPage::UpdateUseButtons);
+    UpdateUseButtons();
     lay->addWidget(g);
     lay->addStretch();
   }
@@ -53,11 +85,50 @@ public:
     return true;
   }
 
+protected:
+  // The bus is asked only when the page is first looked at.
+  void showEvent(QShowEvent* Event) override
+  {
+    TOptionsPage::showEvent(Event);
+    if (FListed)
+      return;
+    FListed = true;
+    ComboBoxRunningPlayers->clear();
+    for (const TRunningPlayer& p : RunningMprisPlayers(OptionsPlayerBus())) {
+      // A player whose program cannot be told is listed but cannot be taken.
+      ComboBoxRunningPlayers->addItem(
+          p.Program.isEmpty() ? p.Identity : QStringLiteral("%1 (%2)").arg(p.Identity, p.Program), p.Program);
+    }
+    ComboBoxRunningPlayers->setEnabled(ComboBoxRunningPlayers->count() > 0);
+    UpdateUseButtons();
+  }
+
 private:
+  void UpdateUseButtons()
+  {
+    const bool usable = !ComboBoxRunningPlayers->currentData().toString().isEmpty();
+    ButtonUseAsMusicPlayer->setEnabled(usable);
+    ButtonUseAsWinamp->setEnabled(usable);
+  }
+  void UseRunningPlayer(QLineEdit* Target)
+  {
+    const QString program = ComboBoxRunningPlayers->currentData().toString();
+    if (!program.isEmpty())
+      Target->setText(program);
+  }
+
   QLineEdit* ButtonedEditMusicPlayer;
   QLineEdit* ButtonedEditWinamp;
+  QComboBox* ComboBoxRunningPlayers;
+  QPushButton* ButtonUseAsMusicPlayer;
+  QPushButton* ButtonUseAsWinamp;
+  bool FListed = false;
 };
 
 } // namespace
+
+QDBusConnection OptionsPlayerBus() { return PlayerBus() ? *PlayerBus() : QDBusConnection::sessionBus(); }
+
+void SetOptionsPlayerBus(const QDBusConnection& Bus) { PlayerBus() = Bus; }
 
 TOptionsPage* MakePlayersPage(QWidget* Parent) { return new TPlayersPage(Parent); }

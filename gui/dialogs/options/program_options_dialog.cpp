@@ -1,6 +1,10 @@
 #include "gui/dialogs/options/program_options_dialog.h"
 
+#include "core/filelist/columns.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
+#include "gui/filelist/file_list_columns_box.h"
+#include "gui/filelist/file_list_view.h"
 #include "platform/file_manager_integration.h"
 
 #include <QDialogButtonBox>
@@ -11,9 +15,16 @@
 
 TFormProgramOptions* FormProgramOptions = nullptr;
 
+namespace {
+
+// The dialog's own help context, shown when a page has none.
+constexpr int OptionsHelpContext = 1130;
+
+} // namespace
+
 TFormProgramOptions::TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW& Store,
-                                         const TMainFormSettingsEnv& Env, QWidget* Parent)
-    : QDialog(Parent), FOptions(Options), FStore(Store), FEnv(Env)
+                                         const TMainFormSettingsEnv& Env, QWidget* Parent, TMusicFilesList* List)
+    : QDialog(Parent), FOptions(Options), FStore(Store), FEnv(Env), FList(List)
 {
   setObjectName(QStringLiteral("FormProgramOptions"));
   setWindowTitle(tr("Program Options"));
@@ -21,6 +32,17 @@ TFormProgramOptions::TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW
   FState.Extra = LoadProgramOptionsExtra(Store);
   FState.Portable = Env.Portable;
   FState.Store = &Store;
+  FState.Live = &Options;
+  if (List) {
+    FState.ColumnCaptions = ListColumnCaptions(*List);
+    FState.ColumnVisible = ListColumnVisibility(*List);
+  } else {
+    const THeaderLayout layout = DefaultHeaderLayout();
+    for (int c = 0; c < FileListColumnCount; ++c) {
+      FState.ColumnCaptions << FileListColumnCaption(c);
+      FState.ColumnVisible << (c < layout.Columns.size() && layout.Columns.at(c).Visible);
+    }
+  }
 
   PageControlOptions = new QTabWidget(this);
   PageControlOptions->setObjectName(QStringLiteral("PageControlOptions"));
@@ -28,19 +50,22 @@ TFormProgramOptions::TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW
     TOptionsPage* (*Make)(QWidget*);
     const char* Name;
     const char* Caption;
-  } pages[] = {{MakeGeneralPage, "TabSheetGeneral", QT_TR_NOOP("General")},
-               {MakeFileListPage, "TabSheetFileList", QT_TR_NOOP("File List")},
-               {MakePlayersPage, "TabSheetPlayers", QT_TR_NOOP("Players")},
-               {MakeWebImportPage, "TabSheetWebImport", QT_TR_NOOP("Web Import")},
-               {MakePlaylistsPage, "TabSheetPlaylists", QT_TR_NOOP("Playlists")},
-               {MakeRenameStringsPage, "TabSheetFileRenameStrings", QT_TR_NOOP("File Rename Strings")},
-               {MakeTagsPage, "TabSheetTags", QT_TR_NOOP("Tags")},
-               {MakeAdvancedPage, "TabSheetAdvanced", QT_TR_NOOP("Advanced")}};
+    int HelpContext;
+  } pages[] = {{MakeGeneralPage, "TabSheetGeneral", QT_TR_NOOP("General"), 1130},
+               {MakeFileListPage, "TabSheetFileList", QT_TR_NOOP("File List"), 1140},
+               {MakeFileListColumnsPage, "TabSheetFileListColumns", QT_TR_NOOP("File List Columns"), 1150},
+               {MakePlayersPage, "TabSheetPlayers", QT_TR_NOOP("Players"), 1160},
+               {MakeWebImportPage, "TabSheetWebImport", QT_TR_NOOP("Web Import"), 1170},
+               {MakePlaylistsPage, "TabSheetPlaylists", QT_TR_NOOP("Playlists"), 1180},
+               {MakeRenameStringsPage, "TabSheetFileRenameStrings", QT_TR_NOOP("File Rename Strings"), 1190},
+               {MakeTagsPage, "TabSheetTags", QT_TR_NOOP("Tags"), 1200},
+               {MakeAdvancedPage, "TabSheetAdvanced", QT_TR_NOOP("Advanced"), 1205}};
   for (const auto& p : pages) {
     TOptionsPage* page = p.Make(PageControlOptions);
     page->setObjectName(QString::fromLatin1(p.Name));
     PageControlOptions->addTab(page, tr(p.Caption));
     FPages.push_back(page);
+    FHelpContexts.push_back(p.HelpContext);
   }
   for (TOptionsPage* page : FPages)
     page->LoadPage(FState);
@@ -51,6 +76,9 @@ TFormProgramOptions::TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW
   ButtonOk->setDefault(true);
   ButtonCancel = buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole);
   ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  ButtonHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
+  ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+  connect(ButtonHelp, &QPushButton::clicked, this, &TFormProgramOptions::ButtonHelpClick);
   connect(ButtonOk, &QPushButton::clicked, this, &TFormProgramOptions::ButtonOkClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -60,6 +88,16 @@ TFormProgramOptions::TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW
 }
 
 void TFormProgramOptions::SetActivePage(int Index) { PageControlOptions->setCurrentIndex(Index); }
+
+int TFormProgramOptions::HelpContext() const
+{
+  const int page = PageControlOptions->currentIndex();
+  if (page >= 0 && page < static_cast<int>(FHelpContexts.size()) && FHelpContexts[page] > 0)
+    return FHelpContexts[page];
+  return OptionsHelpContext;
+}
+
+void TFormProgramOptions::ButtonHelpClick() { ShowHelpTopic(HelpContext()); }
 
 void TFormProgramOptions::ButtonOkClick()
 {
@@ -82,6 +120,8 @@ void TFormProgramOptions::ButtonOkClick()
     s.O.ShowShellExt = FOptions.ShowShellExt;
 
   FOptions = s.O;
+  if (FList && s.ColumnVisible != FState.ColumnVisible)
+    SetListColumnVisibility(*FList, s.ColumnVisible);
   SaveMainFormOptions(FStore, FOptions, FEnv);
   SaveProgramOptionsExtra(FStore, s.Extra);
   accept();

@@ -11,26 +11,35 @@
 
 class QTabWidget;
 class QPushButton;
+class TMusicFilesList;
 
 class TFormProgramOptions : public QDialog {
   Q_OBJECT
 public:
-  enum TPage { General, FileList, Players, WebImport, Playlists, FileRenameStrings, Tags, Advanced };
+  enum TPage { General, FileList, FileListColumns, Players, WebImport, Playlists, FileRenameStrings, Tags, Advanced };
+  // List: the file list whose columns the columns page shows and OK switches
+  // (none: the page shows the columns as a new list has them).
   TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW& Store, const TMainFormSettingsEnv& Env,
-                      QWidget* Parent = nullptr);
+                      QWidget* Parent = nullptr, TMusicFilesList* List = nullptr);
   void SetActivePage(int Index);
+  // The help context of the shown page.
+  int HelpContext() const;
 
   QTabWidget* PageControlOptions = nullptr;
   QPushButton* ButtonOk = nullptr;
   QPushButton* ButtonCancel = nullptr;
+  QPushButton* ButtonHelp = nullptr;
 
 private:
   void ButtonOkClick();
+  void ButtonHelpClick();
   TMainFormOptions& FOptions;
   TOrvOtionsRW& FStore;
   TMainFormSettingsEnv FEnv;
+  TMusicFilesList* FList;
   TOptionsEditState FState;
   std::vector<TOptionsPage*> FPages;
+  std::vector<int> FHelpContexts;
 };
 
 // The one open options dialog; nullptr while none is open.

@@ -1,6 +1,8 @@
 // The Web Import page: the CDDB server and e-mail, the cover and review file
 // names, the proxy server, and import details.
 
+#include "gui/common/message_box.h"
+#include "gui/dialogs/cddb_servers_dialog.h"
 #include "gui/dialogs/options/options_page.h"
 #include "gui/dialogs/options/proxy_options_dialog.h"
 
@@ -32,7 +34,14 @@ public:
     ComboBoxFreedbServer = new QComboBox(freedb);
     ComboBoxFreedbServer->setObjectName(QStringLiteral("ComboBoxFreedbServer"));
     ComboBoxFreedbServer->setEditable(true);
-    ff->addRow(tr("Freedb server:"), ComboBoxFreedbServer);
+    ButtonFreedbLoadServersList = new QPushButton(tr("Load Servers List"), freedb);
+    ButtonFreedbLoadServersList->setObjectName(QStringLiteral("ButtonFreedbLoadServersList"));
+    connect(ButtonFreedbLoadServersList, &QPushButton::clicked, this,
+            &TWebImportPage::ButtonFreedbLoadServersListClick);
+    auto* server = new QHBoxLayout;
+    server->addWidget(ComboBoxFreedbServer, 1);
+    server->addWidget(ButtonFreedbLoadServersList);
+    ff->addRow(tr("Freedb server:"), server);
     auto* mail = new QHBoxLayout;
     EditFreedbEmail1 = edit(freedb, "EditFreedbEmail1");
     EditFreedbEmail2 = edit(freedb, "EditFreedbEmail2");
@@ -101,8 +110,27 @@ public:
     AuthReq = d.AuthReq();
   }
 
+  void ButtonFreedbLoadServersListClick()
+  {
+    const QString user = EditFreedbEmail1->text().trimmed();
+    const QString host = EditFreedbEmail2->text().trimmed();
+    if (user.isEmpty() || host.isEmpty()) {
+      OrvlMessageDlg(FreedbEmailMissingText(), mtError, mbOK);
+      return;
+    }
+    // The window's own fields take the address at once: it stays even when
+    // the options are cancelled later.
+    TMainFormOptions& live = FState->Live ? *FState->Live : FState->O;
+    live.Email1 = user;
+    live.Email2 = host;
+    auto* w = new TFormFreedbGetServers(window(), ComboBoxFreedbServer, EditFreedbEmail1, EditFreedbEmail2, live);
+    w->show();
+    w->Button1Click();
+  }
+
   void LoadPage(TOptionsEditState& S) override
   {
+    FState = &S;
     const TMainFormOptions& o = S.O;
     ComboBoxFreedbServer->addItems(CddbServerItems(S.Extra.AllCDDBServers));
     ComboBoxFreedbServer->setEditText(o.ActivFreedbServer);
@@ -155,6 +183,8 @@ public:
 
 private:
   QComboBox* ComboBoxFreedbServer;
+  QPushButton* ButtonFreedbLoadServersList;
+  TOptionsEditState* FState = nullptr;
   QLineEdit* EditFreedbEmail1;
   QLineEdit* EditFreedbEmail2;
   QLineEdit* EditAmazonCoverArtFileName;

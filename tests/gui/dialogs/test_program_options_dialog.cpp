@@ -6,15 +6,31 @@
 #include "tests/common/test_app.h"
 #include "tests/common/test_util.h"
 
+#include "tests/core/online/online_test_util.h"
+
+#include "core/filelist/columns.h"
 #include "core/settings/main_options.h"
 #include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
+#include "gui/dialogs/cddb_servers_dialog.h"
 #include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/filelist/file_list_columns_box.h"
+#include "gui/filelist/file_list_view.h"
 #include "gui/dialogs/options/proxy_options_dialog.h"
 #include "platform/file_manager_integration.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QThread>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -106,8 +122,10 @@ void ShowPage(TFormProgramOptions& D, const char* Name)
   ASSERT_EQ(tabs->currentIndex(), i);
   // Lets the page lay itself out before its controls are clicked.
   QCoreApplication::processEvents();
-  ASSERT_FALSE(page->findChildren<QAbstractButton*>().isEmpty());
-  ASSERT_GT(page->findChildren<QAbstractButton*>().first()->width(), 0);
+  ASSERT_GT(page->width(), 0);
+  if (!page->findChildren<QAbstractButton*>().isEmpty()) {
+    ASSERT_GT(page->findChildren<QAbstractButton*>().first()->width(), 0);
+  }
 }
 
 // Toggles an advanced tree node by the keyboard, as the user would.
@@ -388,6 +406,323 @@ TEST_P(ProgramOptionsDialog, TheShellBoxWritesAndRemovesTheIntegrationFiles)
   }
 }
 
+// Ticks a tick-list entry as the user does: the entry current, the space bar.
+void ToggleEntry(QListWidget* List, const QString& Name)
+{
+  for (int i = 0; i < List->count(); ++i)
+    if (List->item(i)->text() == Name) {
+      List->setFocus();
+      List->setCurrentRow(i);
+      QTest::keyClick(List, Qt::Key_Space);
+      return;
+    }
+  ADD_FAILURE() << "no entry " << Name.toStdString();
+}
+
+TEST_P(ProgramOptionsDialog, TheColumnsPageShowsTickedColumnsOnOkAndCancelKeepsThem)
+{
+  TMainFormOptions o;
+  TMusicFilesList list;
+  QHeaderView* header = list.header();
+  const QString tagVersion = FileListColumnCaption(flcTagVersion);
+  const QString bitrate = FileListColumnCaption(flcBitrate);
+  list.SetColumnVisible(flcTagVersion, false);
+  list.SetColumnVisible(flcBitrate, true);
+  {
+    TFormProgramOptions d(o, *FStore, Env(), nullptr, &list);
+    d.show();
+    ShowPage(d, "TabSheetFileListColumns");
+    auto* box = Find<TFileListColumnsBox>(&d, "ListFileListColumns");
+    // Every column but the file name, in column order, ticked while it shows.
+    ASSERT_EQ(box->count(), FileListColumnCount - 1);
+    EXPECT_EQ(box->Name(0), FileListColumnCaption(1));
+    EXPECT_FALSE(box->Checked(flcTagVersion - 1));
+    EXPECT_TRUE(box->Checked(flcBitrate - 1));
+    ToggleEntry(box, tagVersion);
+    ToggleEntry(box, bitrate);
+    // Nothing changes before OK.
+    EXPECT_TRUE(header->isSectionHidden(flcTagVersion));
+    EXPECT_FALSE(header->isSectionHidden(flcBitrate));
+    Click(d.ButtonOk);
+    ASSERT_EQ(d.result(), QDialog::Accepted);
+  }
+  EXPECT_FALSE(header->isSectionHidden(flcTagVersion));
+  EXPECT_GT(header->sectionSize(flcTagVersion), 0);
+  EXPECT_TRUE(header->isSectionHidden(flcBitrate));
+  EXPECT_FALSE(header->isSectionHidden(0));
+  {
+    TFormProgramOptions d(o, *FStore, Env(), nullptr, &list);
+    d.SetActivePage(TFormProgramOptions::FileListColumns);
+    d.show();
+    auto* box = Find<TFileListColumnsBox>(&d, "ListFileListColumns");
+    EXPECT_TRUE(box->Checked(flcTagVersion - 1));
+    ToggleEntry(box, tagVersion);
+    ToggleEntry(box, bitrate);
+    Click(d.ButtonCancel);
+  }
+  EXPECT_FALSE(header->isSectionHidden(flcTagVersion));
+  EXPECT_TRUE(header->isSectionHidden(flcBitrate));
+}
+
+TEST_P(ProgramOptionsDialog, HelpOpensThePageOfTheShownTabOrSaysItIsMissing)
+{
+  TMainFormOptions o;
+  TFormProgramOptions d(o, *FStore, Env());
+  d.show();
+  QList<int> asked;
+  SetTaskDialogHelpHandler([&](int Context) { asked << Context; });
+  const struct {
+    const char* Page;
+    int Context;
+  } table[] = {{"TabSheetGeneral", 1130},   {"TabSheetFileListColumns", 1150}, {"TabSheetPlayers", 1160},
+               {"TabSheetWebImport", 1170}, {"TabSheetAdvanced", 1205}};
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.Page);
+    ShowPage(d, t.Page);
+    Click(d.ButtonHelp);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.takeLast(), t.Context);
+  }
+  // Without the program's help command the user hears that the pages are missing.
+  SetTaskDialogHelpHandler({});
+  QStringList messages;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    messages << box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  Click(d.ButtonHelp);
+  EXPECT_EQ(messages, QStringList{"The help pages are not installed."});
+  EXPECT_TRUE(d.isVisible());
+}
+
+// A fake player: the root MPRIS interface with its name.
+class TFakeMprisRoot : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+  Q_PROPERTY(QString Identity READ Identity)
+public:
+  explicit TFakeMprisRoot(QObject* Parent) : QDBusAbstractAdaptor(Parent) {}
+  QString Identity() const { return QStringLiteral("Fake Player"); }
+};
+
+// A private session bus with a fake player on it, served from a thread of
+// its own (the page asks the player while the test's thread waits).
+class TPrivateBusWithPlayer {
+public:
+  TPrivateBusWithPlayer()
+  {
+    FDaemon.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!FDaemon.waitForStarted(5000))
+      return;
+    QElapsedTimer t;
+    t.start();
+    while (!FDaemon.canReadLine() && t.elapsed() < 5000)
+      FDaemon.waitForReadyRead(100);
+    FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
+    if (FAddress.isEmpty())
+      return;
+    FThread.start();
+    FObject = new QObject;
+    FObject->moveToThread(&FThread);
+    QMetaObject::invokeMethod(
+        FObject,
+        [this] {
+          new TFakeMprisRoot(FObject);
+          QDBusConnection c = QDBusConnection::connectToBus(FAddress, QStringLiteral("options-fake-player"));
+          c.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), FObject);
+          Registered = c.registerService(QStringLiteral("org.mpris.MediaPlayer2.fakeplayer"));
+        },
+        Qt::BlockingQueuedConnection);
+    Client = QDBusConnection::connectToBus(FAddress, QStringLiteral("options-client"));
+  }
+  ~TPrivateBusWithPlayer()
+  {
+    QDBusConnection::disconnectFromBus(QStringLiteral("options-client"));
+    if (FObject) {
+      QMetaObject::invokeMethod(
+          FObject,
+          [this] {
+            QDBusConnection::disconnectFromBus(QStringLiteral("options-fake-player"));
+            delete FObject;
+          },
+          Qt::BlockingQueuedConnection);
+      FThread.quit();
+      FThread.wait();
+    }
+    FDaemon.kill();
+    FDaemon.waitForFinished(5000);
+  }
+  bool Registered = false;
+  QDBusConnection Client{QString()};
+
+private:
+  QProcess FDaemon;
+  QString FAddress;
+  QThread FThread;
+  QObject* FObject = nullptr;
+};
+
+TEST_P(ProgramOptionsDialog, ThePlayersPageOffersTheRunningPlayers)
+{
+  if (!HaveProgram(QStringLiteral("dbus-daemon")))
+    LYTEST_MISSING("dbus-daemon");
+  TPrivateBusWithPlayer bus;
+  ASSERT_TRUE(bus.Registered);
+  ASSERT_TRUE(bus.Client.isConnected());
+  struct TBusGuard {
+    ~TBusGuard() { SetOptionsPlayerBus(QDBusConnection::sessionBus()); }
+  } guard;
+  SetOptionsPlayerBus(bus.Client);
+  // The fake player lives in this process: its program is the test's own.
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+
+  TMainFormOptions o;
+  {
+    TFormProgramOptions d(o, *FStore, Env());
+    d.show();
+    ShowPage(d, "TabSheetPlayers");
+    auto* players = Find<QComboBox>(&d, "ComboBoxRunningPlayers");
+    ASSERT_EQ(players->count(), 1);
+    EXPECT_EQ(players->itemText(0), QStringLiteral("Fake Player (%1)").arg(program));
+    Click(Find<QPushButton>(&d, "ButtonUseAsMusicPlayer"));
+    EXPECT_EQ(Find<QLineEdit>(&d, "ButtonedEditMusicPlayer")->text(), program);
+    // Any program file is still taken as typed.
+    TypeInto(Find<QLineEdit>(&d, "ButtonedEditWinamp"), "/usr/bin/env");
+    Click(d.ButtonOk);
+    ASSERT_EQ(d.result(), QDialog::Accepted);
+  }
+  SetOptionsPlayerBus(QDBusConnection(QString()));
+  const TMainFormOptions s = StoredOptions();
+  EXPECT_EQ(s.Mp3Player, program);
+  EXPECT_EQ(s.WinAmpFile, "/usr/bin/env");
+
+  // No bus: nothing is offered and nothing can be taken.
+  TFormProgramOptions d(o, *FStore, Env());
+  d.show();
+  ShowPage(d, "TabSheetPlayers");
+  EXPECT_EQ(Find<QComboBox>(&d, "ComboBoxRunningPlayers")->count(), 0);
+  EXPECT_FALSE(Find<QPushButton>(&d, "ButtonUseAsMusicPlayer")->isEnabled());
+}
+
+TEST_P(ProgramOptionsDialog, LoadServersListFillsTheServerBoxAndKeepsTheAddress)
+{
+  if (!HavePythonModule(QStringLiteral("http.server")))
+    LYTEST_MISSING("python3");
+  TFakeServer server({Route(QStringLiteral("cmd=sites"), 200,
+                            QStringLiteral("210 OK, site information follows (until terminating `.')\r\n"
+                                           "Mirror.Example http 80 /~cddb/cddb.cgi N000.00 W000.00 Somewhere\r\n"
+                                           "other.example cddbp 8880 - N000.00 W000.00 Somewhere\r\n"
+                                           "freedb.dbpoweramp.com http 80 /~cddb/cddb.cgi N000.00 W000.00 X\r\n"
+                                           ".\r\n"))});
+  ASSERT_TRUE(server.Ok());
+  QStringList messages;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    messages << box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  TMainFormOptions o;
+  const QString email1 = o.Email1;
+  {
+    TFormProgramOptions d(o, *FStore, Env());
+    d.show();
+    ShowPage(d, "TabSheetWebImport");
+    auto* load = Find<QPushButton>(&d, "ButtonFreedbLoadServersList");
+    auto* serverBox = Find<QComboBox>(&d, "ComboBoxFreedbServer");
+    TypeInto(Find<QLineEdit>(&d, "EditFreedbEmail1"), "me");
+    TypeInto(Find<QLineEdit>(&d, "EditFreedbEmail2"), "   ");
+    Click(load);
+    EXPECT_TRUE(WaitUntil([&] { return !messages.isEmpty(); }, 5000));
+    EXPECT_EQ(messages, QStringList{FreedbEmailMissingText()});
+    EXPECT_EQ(d.findChild<TFormFreedbGetServers*>(), nullptr);
+    EXPECT_EQ(o.Email1, email1);
+
+    TypeInto(Find<QLineEdit>(&d, "EditFreedbEmail1"), " me ");
+    TypeInto(Find<QLineEdit>(&d, "EditFreedbEmail2"), " lyrano.example ");
+    TypeInto(serverBox->lineEdit(), server.HostPort());
+    Click(load);
+    // The address is the window's at once.
+    EXPECT_EQ(o.Email1, "me");
+    EXPECT_EQ(o.Email2, "lyrano.example");
+    auto* window = d.findChild<TFormFreedbGetServers*>();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return !window->RequestRunning(); }));
+    QStringList items;
+    for (int i = 0; i < serverBox->count(); ++i)
+      items << serverBox->itemText(i);
+    QStringList expected{"mirror.example", "freedb.dbpoweramp.com"};
+    for (const QString& s : BuiltInCddbServers())
+      if (!expected.contains(s, Qt::CaseInsensitive))
+        expected << s;
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(serverBox->currentText(), server.HostPort());
+    EXPECT_EQ(window->ButtonCancel->text(), "&Close");
+    ASSERT_EQ(server.Targets().size(), 1);
+    EXPECT_TRUE(server.Targets().at(0).contains("cmd=sites&hello=me+lyrano.example+")) << server.Targets().at(0).toStdString();
+    EXPECT_EQ(messages.size(), 1);
+    Click(window->ButtonCancel);
+    Click(d.ButtonCancel);
+  }
+  // Cancelled options keep the address the list was loaded with.
+  EXPECT_EQ(o.Email1, "me");
+  EXPECT_EQ(o.Email2, "lyrano.example");
+}
+
+// Every control a page shows at the size it asks for, inside the dialog.
+void ExpectPageFits(TFormProgramOptions& D, QWidget* Page)
+{
+  for (QWidget* w : Page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&D))
+      continue;
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
+        !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
+      continue;
+    bool inner = false; // parts of other controls (a combo's edit, a view's cells)
+    for (QWidget* p = w->parentWidget(); p && p != Page; p = p->parentWidget())
+      if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QAbstractScrollArea*>(p) ||
+          qobject_cast<QLineEdit*>(p))
+        inner = true;
+    if (inner)
+      continue;
+    const QString what = w->metaObject()->className() + QStringLiteral(" ") + w->objectName() + QStringLiteral(" ") +
+                         (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString()) +
+                         (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString());
+    const QSize need = w->minimumSizeHint();
+    EXPECT_GE(w->width(), need.width()) << what.toStdString();
+    EXPECT_GE(w->height(), need.height()) << what.toStdString();
+    const QRect at(w->mapTo(&D, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(D.rect().contains(at)) << what.toStdString();
+  }
+}
+
+TEST_P(ProgramOptionsDialog, EveryPageFitsWithALargeFont)
+{
+  const QFont before = QApplication::font();
+  QFont big = before;
+  big.setPointSize(22);
+  QApplication::setFont(big);
+  {
+    TMainFormOptions o;
+    TFormProgramOptions d(o, *FStore, Env());
+    d.show();
+    for (int i = 0; i < d.PageControlOptions->count(); ++i) {
+      SCOPED_TRACE(d.PageControlOptions->widget(i)->objectName().toStdString());
+      d.PageControlOptions->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      ExpectPageFits(d, d.PageControlOptions->widget(i));
+    }
+  }
+  QApplication::setFont(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, ProgramOptionsDialog, ::testing::Values(TBackEnd::Native, TBackEnd::Ini));
 
 TEST(ProxyOptionsDialog, BothPasswordFieldsMustMatchAndHideWhatIsTyped)
@@ -428,3 +763,5 @@ TEST(ProxyOptionsDialog, BothPasswordFieldsMustMatchAndHideWhatIsTyped)
 }
 
 } // namespace
+
+#include "test_program_options_dialog.moc"

@@ -1,0 +1,139 @@
+// The "Program Options" command of the main window: the columns ticked on the
+// options dialog's columns page show in the window's file list after OK and
+// stay as they were after Cancel; the folder cover panel is told when its
+// option changes, and only then.
+
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "core/filelist/columns.h"
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/options_commands.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+// Runs the command; Act works in the dialog while it is open and presses OK or Cancel.
+bool RunOptions(TOptionsCommands* Commands, const std::function<void(TFormProgramOptions&)>& Act)
+{
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<TFormProgramOptions*>(QApplication::activeModalWidget());
+    if (!d) {
+      ADD_FAILURE() << "no options dialog";
+      if (QWidget* w = QApplication::activeModalWidget())
+        w->close();
+      return;
+    }
+    seen = true;
+    Act(*d);
+  });
+  Commands->actOptions_ProgramOptions->trigger();
+  return seen;
+}
+
+void ClickTab(TFormProgramOptions& D, const char* Page)
+{
+  QTabWidget* tabs = D.PageControlOptions;
+  const int i = tabs->indexOf(D.findChild<QWidget*>(QString::fromLatin1(Page)));
+  ASSERT_GE(i, 0);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+  QCoreApplication::processEvents();
+}
+
+void TickColumn(TFormProgramOptions& D, const QString& Caption)
+{
+  auto* list = D.findChild<QListWidget*>(QStringLiteral("ListFileListColumns"));
+  ASSERT_TRUE(list);
+  const QList<QListWidgetItem*> items = list->findItems(Caption, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  list->setFocus();
+  list->setCurrentItem(items.first());
+  QTest::keyClick(list, Qt::Key_Space);
+}
+
+void ToggleNode(TFormProgramOptions& D, const char* Node)
+{
+  auto* tree = D.findChild<QTreeWidget*>(QStringLiteral("TreeAdvancedOptions"));
+  ASSERT_TRUE(tree);
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String(Node)) {
+      tree->setFocus();
+      tree->setCurrentItem(*it);
+      QTest::keyClick(tree, Qt::Key_Space);
+      return;
+    }
+  ADD_FAILURE() << "no node " << Node;
+}
+
+TEST(OptionsCommand, ColumnsPageAndFolderCoverOption)
+{
+  App();
+  TPrivateSettings settings;
+  TTempDir dir;
+  SetProgramKeyring(nullptr); // never the user's keyring
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  QApplication::setActiveWindow(form.get());
+  auto* commands = form->findChild<TOptionsCommands*>(QStringLiteral("OptionsCommands"));
+  ASSERT_TRUE(commands);
+  QSignalSpy cover(commands, &TOptionsCommands::FolderCoverArtOptionChanged);
+  QSignalSpy applied(commands, &TOptionsCommands::ProgramOptionsApplied);
+  QHeaderView* header = form->MusicFilesList->header();
+  const QString tagVersion = FileListColumnCaption(flcTagVersion);
+  ASSERT_TRUE(header->isSectionHidden(flcTagVersion)); // hidden in a new list
+
+  // Cancel: the tick is dropped.
+  EXPECT_TRUE(RunOptions(commands, [&](TFormProgramOptions& D) {
+    ClickTab(D, "TabSheetFileListColumns");
+    TickColumn(D, tagVersion);
+    QTest::mouseClick(D.ButtonCancel, Qt::LeftButton);
+  }));
+  EXPECT_TRUE(header->isSectionHidden(flcTagVersion));
+  EXPECT_EQ(applied.count(), 0);
+
+  // OK: the column shows; the folder cover option did not change.
+  EXPECT_TRUE(RunOptions(commands, [&](TFormProgramOptions& D) {
+    ClickTab(D, "TabSheetFileListColumns");
+    TickColumn(D, tagVersion);
+    QTest::mouseClick(D.ButtonOk, Qt::LeftButton);
+  }));
+  EXPECT_FALSE(header->isSectionHidden(flcTagVersion));
+  EXPECT_GT(header->sectionSize(flcTagVersion), 0);
+  EXPECT_EQ(applied.count(), 1);
+  EXPECT_EQ(cover.count(), 0);
+
+  // The folder cover option changed: the panel hears of it once.
+  const bool showAny = form->Options.ShowAnyImageIfNoFolderJpg;
+  EXPECT_TRUE(RunOptions(commands, [&](TFormProgramOptions& D) {
+    ClickTab(D, "TabSheetAdvanced");
+    ToggleNode(D, "FShowAnyImageIfNoFolderJpgNode");
+    QTest::mouseClick(D.ButtonOk, Qt::LeftButton);
+  }));
+  EXPECT_EQ(form->Options.ShowAnyImageIfNoFolderJpg, !showAny);
+  EXPECT_EQ(cover.count(), 1);
+  EXPECT_EQ(applied.count(), 2);
+  EXPECT_FALSE(header->isSectionHidden(flcTagVersion));
+}
+
+} // namespace
