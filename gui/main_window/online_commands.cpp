@@ -36,6 +36,21 @@ QStringList ComboItems(const QComboBox* Combo)
   return r;
 }
 
+// The stored rename actions and how one of them runs on the selection.
+void RenameActionsInto(TFormMain* Window, TOnlineWindowEnv& Env)
+{
+  TMainRenameCommands* rename = Window->RenameCommands();
+  if (!rename)
+    return;
+  for (const TLYAction& a : rename->LYActionsList.List)
+    Env.ActionNames << a.FActionName;
+  QPointer<TMainRenameCommands> r(rename);
+  Env.RunAction = [r](int Index) {
+    if (r)
+      r->RunAction(Index);
+  };
+}
+
 } // namespace
 
 TOnlineCommands::TOnlineCommands(TFormMain* Window) : QObject(Window), FWindow(Window)
@@ -93,6 +108,11 @@ void TOnlineCommands::actTools_FreedbExecute()
   auto* w = new TFormFreedbGetAlbum(FWindow, FWindow->MusicFilesList->Model(), o, FWindow,
                                     ComboItems(FWindow->ComboBoxGenre));
   w->setAttribute(Qt::WA_DeleteOnClose);
+  {
+    TOnlineWindowEnv actions;
+    RenameActionsInto(FWindow, actions);
+    w->SetRenameActions(actions.ActionNames, actions.RunAction);
+  }
   FFreedb = w;
   w->show();
   w->ButtonGetAlbumClick();
@@ -109,15 +129,7 @@ void TOnlineCommands::actTools_AmazonExecute()
   env.Host = FWindow;
   env.Genres = ComboItems(FWindow->ComboBoxGenre);
   env.Services = Services;
-  if (TMainRenameCommands* rename = FWindow->RenameCommands()) {
-    for (const TLYAction& a : rename->LYActionsList.List)
-      env.ActionNames << a.FActionName;
-    QPointer<TMainRenameCommands> r(rename);
-    env.RunAction = [r](int Index) {
-      if (r)
-        r->RunAction(Index);
-    };
-  }
+  RenameActionsInto(FWindow, env);
   TFormWebImport form(FWindow, env);
   FWebImport = &form;
   form.exec();
