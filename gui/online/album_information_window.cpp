@@ -181,18 +181,8 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
       if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(i); item->flags() & Qt::ItemIsUserCheckable)
         item->setCheckState(0, Qt::Unchecked);
   });
-  // Alt+Up, Alt+Down and Delete act on the track list wherever the focus is
-  // in it; an edit that takes Delete itself keeps it.
-  const auto shortcut = [this](const QKeySequence& Keys, void (TFormWebAlbumInformation::*Slot)()) {
-    auto* a = new QAction(this);
-    a->setShortcut(Keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(a, &QAction::triggered, this, Slot);
-    TreeTracksList->addAction(a);
-  };
-  shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), &TFormWebAlbumInformation::actUpExecute);
-  shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), &TFormWebAlbumInformation::actDownExecute);
-  shortcut(QKeySequence(Qt::Key_Delete), &TFormWebAlbumInformation::actRemoveExecute);
+  // Alt+Up, Alt+Down and Delete act on the track list.
+  TreeTracksList->installEventFilter(this);
   connect(ButtonUp, &QPushButton::clicked, this, &TFormWebAlbumInformation::actUpExecute);
   connect(ButtonDown, &QPushButton::clicked, this, &TFormWebAlbumInformation::actDownExecute);
   connect(ButtonRemove, &QPushButton::clicked, this, &TFormWebAlbumInformation::actRemoveExecute);
@@ -394,6 +384,22 @@ void TFormWebAlbumInformation::actRemoveExecute()
 }
 
 void TFormWebAlbumInformation::keyPressEvent(QKeyEvent* Event) { QDialog::keyPressEvent(Event); }
+
+bool TFormWebAlbumInformation::eventFilter(QObject* Watched, QEvent* Event)
+{
+  if (Watched == TreeTracksList && Event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    if ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      MoveSelected(key->key() == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      actRemoveExecute();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
 
 void TFormWebAlbumInformation::CheckBoxCompilationAlbumClick()
 {
