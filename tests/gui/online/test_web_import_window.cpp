@@ -338,3 +338,102 @@ TEST(WebImportWindow, StopEndsASlowRequestAndClosingMidRequestIsSafe)
       QApplication::processEvents();
   }
 }
+
+namespace {
+
+const char* AmazonPage = R"(<?xml version="1.0"?>
+<ItemSearchResponse><Items><TotalResults>3</TotalResults><TotalPages>2</TotalPages>
+<Item><DetailPageURL>https://www.amazon.example/dp/1</DetailPageURL>
+ <ItemAttributes><Artist>The Band</Artist><Label>Lab</Label><Title>Two Discs</Title><ReleaseDate>1977-05-01</ReleaseDate></ItemAttributes>
+ <LargeImage><URL>{BASE}/img/1.jpg</URL></LargeImage>
+ <OfferSummary><LowestNewPrice><FormattedPrice>$9.99</FormattedPrice></LowestNewPrice></OfferSummary>
+ <EditorialReviews><EditorialReview><Source>Amazon.com</Source><Content>Good &lt;b&gt;stuff&lt;/b&gt;</Content></EditorialReview></EditorialReviews>
+ <Tracks><Disc Number="1"><Track Number="1">A1</Track><Track Number="2">A2</Track></Disc>
+         <Disc Number="2"><Track Number="1">B1</Track></Disc></Tracks></Item>
+<Item><DetailPageURL>https://www.amazon.example/dp/2</DetailPageURL>
+ <ItemAttributes><Artist>Solo</Artist><Title>Single</Title></ItemAttributes>
+ <Tracks><Disc Number="1"><Track Number="1">Only One</Track></Disc></Tracks></Item>
+<Item><ItemAttributes><Artist>Nobody</Artist><Title>No Tracks</Title></ItemAttributes></Item>
+</Items></ItemSearchResponse>)";
+
+const char* Throttled = R"(<?xml version="1.0"?>
+<ItemSearchErrorResponse><Error><Code>RequestThrottled</Code><Message>Too many requests.</Message></Error></ItemSearchErrorResponse>)";
+
+} // namespace
+
+TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
+{
+  TImportFixture f;
+  f.Options.AmazonAWSAccessKeyId = QStringLiteral("AKID");
+  f.Options.AmazonAssociateTag = QStringLiteral("tag-20");
+  f.Options.AmazonAWSSecretAccessKey = QStringLiteral("secret");
+  {
+    SCOPED_TRACE("items: two discs, a single track, one without tracks");
+    TFakeServer server({Route("SearchIndex=Music", 200, QString::fromUtf8(AmazonPage))});
+    ASSERT_TRUE(server.Ok());
+    TOnlineWindowEnv env = f.Env(server);
+    env.Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
+    TFormWebImport w(nullptr, env);
+    QStringList shown;
+    w.ShowText = [&](const QString& Text, bool) { shown << Text; };
+    w.show();
+    w.ComboBoxArtist->setEditText(QStringLiteral("[The Band]"));
+    w.SourceButtons[0]->click();
+    ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled(); }));
+    EXPECT_EQ(shown, QStringList());
+    ASSERT_EQ(w.TreeAlbums->topLevelItemCount(), 2);
+    EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(w.TreeAlbums->topLevelItem(1)->childCount(), 1);
+    EXPECT_EQ(w.TreeAlbums->topLevelItem(1)->child(0)->text(0), QStringLiteral("Only One"));
+    EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->text(10), QStringLiteral("Buy this CD for $9.99"));
+    EXPECT_TRUE(w.ButtonLoadNextResultsPage->isEnabled());
+    EXPECT_FALSE(w.ButtonLoadAllAlbumsTracks->isEnabled()); // Amazon albums come with their tracks
+    EXPECT_TRUE(server.Targets().first().contains(QStringLiteral("Artist=The%20Band")));
+    EXPECT_TRUE(server.Targets().first().contains(QStringLiteral("Signature=")));
+    // The buy link opens the album's page; only web addresses reach the browser.
+    QTreeWidgetItem* album = w.TreeAlbums->topLevelItem(0);
+    QTest::mouseClick(w.TreeAlbums->viewport(), Qt::LeftButton, {}, w.TreeAlbums->visualItemRect(album).center());
+    w.TreeAlbums->scrollTo(w.TreeAlbums->model()->index(0, 10));
+    const QRect buy = w.TreeAlbums->visualRect(w.TreeAlbums->model()->index(0, 10));
+    QTest::mouseClick(w.TreeAlbums->viewport(), Qt::LeftButton, {}, buy.center());
+    EXPECT_EQ(f.Opened, QStringList{QStringLiteral("https://www.amazon.example/dp/1")});
+  }
+  {
+    SCOPED_TRACE("throttled twice: one retry after a second, then the service's words");
+    QJsonObject throttled = Route("SearchIndex=Music", 503, QString::fromUtf8(Throttled));
+    TFakeServer server({throttled});
+    ASSERT_TRUE(server.Ok());
+    TOnlineWindowEnv env = f.Env(server);
+    env.Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
+    TFormWebImport w(nullptr, env);
+    QStringList errors;
+    w.ShowText = [&](const QString& Text, bool Error) {
+      if (Error)
+        errors << Text;
+    };
+    w.show();
+    w.SourceButtons[1]->click();
+    ASSERT_TRUE(WaitUntil([&] { return !errors.isEmpty(); }, 10000));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Too many requests.\r\nRequestThrottled")});
+    EXPECT_EQ(server.Targets().size(), 2);
+    EXPECT_TRUE(server.Targets().first().startsWith(QStringLiteral("/onca/xml?")));
+  }
+  {
+    SCOPED_TRACE("a reply that is no XML at all");
+    TFakeServer server({Route("SearchIndex=Music", 200, "<html><body>Oops")});
+    ASSERT_TRUE(server.Ok());
+    TOnlineWindowEnv env = f.Env(server);
+    env.Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
+    TFormWebImport w(nullptr, env);
+    QStringList errors;
+    w.ShowText = [&](const QString& Text, bool Error) {
+      if (Error)
+        errors << Text;
+    };
+    w.show();
+    w.SourceButtons[2]->click();
+    ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled(); }));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("The reply of the service could not be read.")});
+    EXPECT_EQ(w.TreeAlbums->topLevelItemCount(), 0);
+  }
+}
