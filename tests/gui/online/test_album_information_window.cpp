@@ -7,6 +7,7 @@
 #include "tests/core/online/online_test_util.h"
 
 #include "core/filelist/file_list_model.h"
+#include "core/online/http_get.h"
 #include "core/settings/settings_store.h"
 #include "gui/online/album_information_window.h"
 
@@ -183,4 +184,27 @@ TEST(AlbumInformationWindow, RemoveFileAndAWriteWithNoTickedRow)
   EXPECT_EQ(ReadFileBytes(f.Dir.File("1.mp3")), before);
   w->close();
   ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+}
+
+TEST(AlbumInformationWindow, ClosingWhileTheCoverDownloads)
+{
+  QJsonObject slow = Route("/cover.jpg", 200, "x");
+  slow["chunks"] = QJsonArray{QJsonArray{20, "yz"}};
+  TFakeServer server({slow});
+  ASSERT_TRUE(server.Ok());
+  TAlbumFixture f;
+  TAlbumData a = Album({"T1"});
+  a.ImageURL = server.Base() + QStringLiteral("/cover.jpg");
+  auto* w = new TFormWebAlbumInformation(nullptr, f.Env(), a, TWebSource::Amazon);
+  QPointer<TFormWebAlbumInformation> guard(w);
+  w->show();
+  w->ShowForm();
+  EXPECT_TRUE(w->CoverLoading());
+  EXPECT_FALSE(w->ButtonWriteTags->isEnabled()); // until the cover is in
+  QThread::msleep(200);
+  w->ButtonCancel->click();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+  ASSERT_TRUE(WaitUntil([] { return LiveHttpRequestCount() == 0; }, 10000));
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
 }

@@ -13,6 +13,7 @@
 #include "gui/online/web_import_window.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -436,4 +437,46 @@ TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
     EXPECT_EQ(errors, QStringList{QStringLiteral("The reply of the service could not be read.")});
     EXPECT_EQ(w.TreeAlbums->topLevelItemCount(), 0);
   }
+}
+
+TEST(WebImportWindow, LoadAllPacesItsRequestsAndStopsWhenAsked)
+{
+  QString matches = QStringLiteral("211 close matches\r\n");
+  for (int i = 1; i <= 5; ++i)
+    matches += QStringLiteral("rock 0000000%1 Band %1 / Album %1\r\n").arg(i);
+  matches += QStringLiteral(".\r\n");
+  TFakeServer server({Route("cmd=cddb+album+", 200, matches),
+                      Route("cmd=cddb+read+", 200,
+                            "210 rock x\r\nDTITLE=Band / Album\r\nTTITLE0=One\r\nTTITLE1=Two\r\n.\r\n")});
+  ASSERT_TRUE(server.Ok());
+  TImportFixture f;
+  TFormWebImport w(nullptr, f.Env(server));
+  w.show();
+  w.SourceButtons[7]->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled(); }));
+  ASSERT_EQ(w.TreeAlbums->topLevelItemCount(), 5);
+  ASSERT_TRUE(w.ButtonLoadAllAlbumsTracks->isEnabled());
+  const auto reads = [&] {
+    int n = 0;
+    for (const QString& t : server.Targets())
+      n += t.contains(QStringLiteral("cddb+read+")) ? 1 : 0;
+    return n;
+  };
+  QElapsedTimer clock;
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (reads() >= 2 && w.ButtonStop->isEnabled()) {
+      stop.stop();
+      w.ButtonStop->click();
+    }
+  });
+  stop.start(10);
+  clock.start();
+  w.ButtonLoadAllAlbumsTracks->click(); // returns when Load All has ended
+  EXPECT_EQ(reads(), 2);
+  EXPECT_GE(clock.elapsed(), 900); // the second request came a second after the first
+  EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(w.TreeAlbums->topLevelItem(4)->childCount(), 0);
+  EXPECT_TRUE(w.ButtonLoadAllAlbumsTracks->isEnabled()); // albums were left
+  EXPECT_TRUE(w.ButtonSearch->isEnabled());
 }
