@@ -10,6 +10,7 @@
 #include "core/online/cddb_client.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/online/online_window_env.h"
 #include "taglib/music_file.h"
 
 #include <QCheckBox>
@@ -161,12 +162,14 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListBoxAlbums, &QListWidget::itemDoubleClicked, this, &TFormFreedbGetAlbum::ListBoxAlbumsDblClick);
   LoadSettings();
+  RestoreWindowPlacement(this, Section);
 }
 
 TFormFreedbGetAlbum::~TFormFreedbGetAlbum()
 {
   StopRequest();
   SaveSettings();
+  StoreWindowPlacement(this, Section);
 }
 
 void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)

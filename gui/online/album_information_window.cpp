@@ -195,12 +195,14 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
     CheckBoxCompilationAlbumClick();
   });
   LoadSettings();
+  RestoreWindowPlacement(this, Section);
 }
 
 TFormWebAlbumInformation::~TFormWebAlbumInformation()
 {
   StopCoverDownload();
   SaveSettings();
+  StoreWindowPlacement(this, Section);
 }
 
 // ---- settings ----

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QWidget;
 class TFileListHost;
 class TMusicFilesModel;
 
@@ -27,3 +28,10 @@ struct TOnlineWindowEnv {
   // Opens an address from a reply: only http and https ever reach the browser.
   bool OpenWebAddress(const QString& Address) const;
 };
+
+// The window rectangle kept in a settings section ("Left", "Top", "Width",
+// "Heigth", "State" 1 = maximised): restored when the window is made (no
+// "Left": the window stays where its owner puts it), fitted into the work
+// area; stored from its normal bounds when it goes.
+void RestoreWindowPlacement(QWidget* Window, const QString& Section);
+void StoreWindowPlacement(const QWidget* Window, const QString& Section);

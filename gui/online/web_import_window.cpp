@@ -177,12 +177,14 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   TreeAlbums->addAction(loadTracks);
 
   LoadSettings();
+  RestoreWindowPlacement(this, Section);
 }
 
 TFormWebImport::~TFormWebImport()
 {
   BeginClosing();
   SaveSettings();
+  StoreWindowPlacement(this, Section);
 }
 
 TFormWebAlbumInformation* TFormWebImport::AlbumWindow() const { return FAlbumWindow; }
