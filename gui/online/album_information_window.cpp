@@ -152,7 +152,6 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   ButtonCancel->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(LabelViewOnWeb);
-  buttons->addWidget(new QLabel(tr("Hint: You can sort files/track titles by using drag and drop."), this));
   buttons->addStretch();
   buttons->addWidget(ButtonWriteTags);
   buttons->addWidget(ButtonCancel);
@@ -516,7 +515,15 @@ void TFormWebAlbumInformation::dropEvent(QDropEvent* Event)
 
 TFileListNode* TFormWebAlbumInformation::NodeOfRow(const TWriteWebTreeData& Row) const
 {
-  return Row.FileIndex >= 0 && Row.FileIndex < FFiles.size() ? FFiles[Row.FileIndex] : nullptr;
+  if (Row.FileIndex < 0 || Row.FileIndex >= FFiles.size() || !FEnv.Model)
+    return nullptr;
+  // The list may have been read again meanwhile: only a row that is still
+  // there, for the same file, is written.
+  TFileListNode* node = FFiles[Row.FileIndex];
+  for (TFileListNode* n = FEnv.Model->GetFirstSelected(); n; n = FEnv.Model->GetNextSelected(n))
+    if (n == node)
+      return n->IsFile() && n->Data.FullFileName == Row.FullFileName ? n : nullptr;
+  return nullptr;
 }
 
 bool TFormWebAlbumInformation::SaveBesideMusic(const QString& Folder, const QString& Mask, const QString& Extension,
