@@ -1,6 +1,5 @@
 #include "gui/dialogs/cddb_lookup_dialog.h"
 
-#include "core/tagging/program_tagging.h"
 
 #include "core/filelist/file_list_model.h"
 #include "core/covers/cover_files.h"
@@ -374,7 +373,7 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
     TFileTagData d = files[i]->Data.FileTagData;
     ApplyCddbAlbumToTag(d, ListBoxTitles->item(i)->text(), i, count, c);
     QByteArray cover = FImageStream;
-    if (ProgramTagging().Write(d, files[i]->Data.FullFileName, coverIntoTag ? &cover : nullptr))
+    if (FModel->Tagging.Write(d, files[i]->Data.FullFileName, coverIntoTag ? &cover : nullptr))
       FModel->UpdateNodeDataAfterSavingTag(d, files[i], coverIntoTag ? &cover : nullptr);
     ProgressBar->setValue((i + 1) * 100 / count);
   }
@@ -394,7 +393,8 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
         continue;
       previous = folder;
       const QString name =
-          ExpandCoverArtMask(mask, EditArtist->text(), EditAlbum->text(), EditYear->text(), n->Data.FullFileName);
+          ExpandCoverArtMask(mask, EditArtist->text(), EditAlbum->text(), EditYear->text(), n->Data.FullFileName,
+                             FModel->Tagging.Options);
       if (!name.isEmpty())
         SaveFileBesideMusic(folder, name + QStringLiteral(".jpg"), FImageStream, [this](const QString& Path) {
           if (AskOverwrite)

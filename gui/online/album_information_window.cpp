@@ -7,7 +7,6 @@
 #include "core/online/web_import.h"
 #include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
-#include "core/tagging/program_tagging.h"
 #include "core/util/file_utils.h"
 #include "gui/common/message_box.h"
 #include "gui/dialogs/message_with_checkbox.h"
@@ -530,7 +529,8 @@ bool TFormWebAlbumInformation::SaveBesideMusic(const QString& Folder, const QStr
                                                const QByteArray& Bytes)
 {
   const QString name = ExpandCoverArtMask(Mask, EditArtist->text(), EditAlbum->text(), EditYear->text(),
-                                          Folder + QStringLiteral("/x"));
+                                          Folder + QStringLiteral("/x"),
+                                          FEnv.Model ? FEnv.Model->Tagging.Options : TWriteTagsOptions());
   if (name.isEmpty())
     return false;
   return SaveFileBesideMusic(Folder, name + Extension, Bytes, [this](const QString& Path) {
@@ -601,7 +601,7 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
       TFileTagData d = node->Data.FileTagData;
       ApplyWebAlbumToTag(d, row, FSource, c);
       QByteArray cover = FImageStream;
-      if (ProgramTagging().Write(d, node->Data.FullFileName, coverIntoTag ? &cover : nullptr))
+      if (FEnv.Model->Tagging.Write(d, node->Data.FullFileName, coverIntoTag ? &cover : nullptr))
         FEnv.Model->UpdateNodeDataAfterSavingTag(d, node, coverIntoTag ? &cover : nullptr);
       progress += 100 / ticked;
       ProgressBar->setValue(progress);
