@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString NoTitle = QStringLiteral("Title not found!");
@@ -85,6 +87,47 @@ bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delt
     t.swapItemsAt(row, row + Delta);
   PutTitles(List, t);
   return true;
+}
+
+bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta)
+{
+  if (Rows.isEmpty() || (Delta != 1 && Delta != -1))
+    return false;
+  for (int row : Rows)
+    if (row < 0 || row >= List.size() || row + Delta < 0 || row + Delta >= List.size())
+      return false;
+  QList<int> order = Rows;
+  std::sort(order.begin(), order.end());
+  if (Delta > 0)
+    std::reverse(order.begin(), order.end());
+  for (int row : order) {
+    TWriteWebTreeData& a = List[row];
+    TWriteWebTreeData& b = List[row + Delta];
+    std::swap(a.FullFileName, b.FullFileName);
+    std::swap(a.FileName, b.FileName);
+    std::swap(a.FileIndex, b.FileIndex);
+    std::swap(a.Checked, b.Checked);
+  }
+  for (TWriteWebTreeData& d : List)
+    if (!d.HasTitle())
+      d.Title = NoTitle;
+  List.removeIf([](const TWriteWebTreeData& D) { return !D.HasFile() && !D.HasTitle(); });
+  return true;
+}
+
+void RemoveFileOfRow(QList<TWriteWebTreeData>& List, int Row)
+{
+  if (Row < 0 || Row >= List.size())
+    return;
+  if (!List[Row].HasTitle()) {
+    List.removeAt(Row);
+    return;
+  }
+  TWriteWebTreeData& d = List[Row];
+  d.FullFileName.clear();
+  d.FileName = NoFile;
+  d.FileIndex = -1;
+  d.Checked = false;
 }
 
 void RemoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows)

@@ -33,6 +33,12 @@ QList<TWriteWebTreeData> PairTitlesWithFiles(const QStringList& FullFileNames, c
 // where they are; track numbers go with their titles). Rows is sorted; false
 // when the move is not possible (a chosen row at the edge).
 bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
+// Moves the files of the chosen rows (path, name, tick) one place up or down;
+// the titles stay. A row left with neither file nor title goes away.
+bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
+// "Remove File": a row with a title loses its file ("File not found!"); a row
+// without a title is deleted.
+void RemoveFileOfRow(QList<TWriteWebTreeData>& List, int Row);
 // Removes the titles of the chosen rows; the titles below move up.
 void RemoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows);
 

@@ -59,9 +59,14 @@ void ApplyCddbAlbumToTag(TFileTagData& Data, const QString& TitleLine, int Index
     Data.Genre = Choices.GenreText.trimmed();
 }
 
-bool SaveFileBesideMusic(const QString& Folder, const QString& Name, const QByteArray& Bytes,
+bool SaveFileBesideMusic(const QString& Folder, const QString& FileName, const QByteArray& Bytes,
                          const std::function<bool(const QString& Path)>& Overwrite)
 {
+  // A name that a web value made start with dots would be hidden from the user.
+  QString Name = FileName;
+  while (Name.startsWith(QLatin1Char('.')))
+    Name.remove(0, 1);
+  Name = Name.trimmed();
   if (Name.isEmpty() || Name.contains(QLatin1Char('/')) || Name == QLatin1String(".") || Name == QLatin1String(".."))
     return false;
   const QFileInfo folder(Folder);

@@ -2,13 +2,24 @@
 
 
 #include "core/filelist/file_list_model.h"
+#include "core/covers/cover_files.h"
 #include "core/online/album_writer.h"
+#include "core/settings/program_options.h"
+#include "core/util/file_utils.h"
 #include "core/online/cddb_client.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/online/online_window_env.h"
 #include "taglib/music_file.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QPixmap>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,6 +99,34 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   fields->addWidget(ComboBoxGenres, 4, 1);
   fields->addWidget(CheckBoxCompilation, 5, 0, 1, 2);
   fields->addWidget(CheckBoxUtf8, 6, 0, 1, 2);
+  CheckBoxRenameAction = new QCheckBox(tr("Apply Rename Action (normal CD):"), this);
+  CheckBoxRenameActionCompilation = new QCheckBox(tr("Apply Rename Action (compilation CD):"), this);
+  ComboBoxRenameAction = new QComboBox(this);
+  ComboBoxRenameActionCompilation = new QComboBox(this);
+  fields->addWidget(CheckBoxRenameAction, 7, 0);
+  fields->addWidget(ComboBoxRenameAction, 7, 1);
+  fields->addWidget(CheckBoxRenameActionCompilation, 8, 0);
+  fields->addWidget(ComboBoxRenameActionCompilation, 8, 1);
+
+  ImageCoverArt = new QLabel(tr("Drag and drop cover art here"), this);
+  ImageCoverArt->setAlignment(Qt::AlignCenter);
+  ImageCoverArt->setFixedSize(160, 160);
+  ImageCoverArt->setFrameShape(QFrame::StyledPanel);
+  LabelPictureSize = new QLabel(this);
+  CheckBoxSaveCoverArt = new QCheckBox(tr("Save cover art into file tag"), this);
+  CheckBoxSaveCoverToFile = new QCheckBox(tr("Save cover art to jpg"), this);
+  CheckBoxSaveCoverArt->setEnabled(false);
+  CheckBoxSaveCoverToFile->setEnabled(false);
+  auto* cover = new QVBoxLayout;
+  cover->addWidget(ImageCoverArt);
+  cover->addWidget(LabelPictureSize);
+  cover->addWidget(CheckBoxSaveCoverArt);
+  cover->addWidget(CheckBoxSaveCoverToFile);
+  cover->addStretch();
+  auto* middle = new QHBoxLayout;
+  middle->addLayout(fields, 1);
+  middle->addLayout(cover);
+  setAcceptDrops(true);
 
   ButtonWriteTags = new QPushButton(tr(" &Write Tags"), this);
   ButtonGetTitles = new QPushButton(tr("&Get Titles"), this);
@@ -112,7 +151,7 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
 
   auto* main = new QVBoxLayout(this);
   main->addWidget(splitter, 1);
-  main->addLayout(fields);
+  main->addLayout(middle);
   main->addLayout(buttons);
   main->addLayout(status);
 
@@ -122,12 +161,14 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListBoxAlbums, &QListWidget::itemDoubleClicked, this, &TFormFreedbGetAlbum::ListBoxAlbumsDblClick);
   LoadSettings();
+  RestoreWindowPlacement(this, Section);
 }
 
 TFormFreedbGetAlbum::~TFormFreedbGetAlbum()
 {
   StopRequest();
   SaveSettings();
+  StoreWindowPlacement(this, Section);
 }
 
 void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)
@@ -326,21 +367,108 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
   c.YearText = EditYear->text();
   c.GenreText = ComboBoxGenres->currentText();
   const int count = static_cast<int>(files.size());
+  const bool coverIntoTag = CheckBoxSaveCoverArt->isChecked() && CheckBoxSaveCoverArt->isEnabled() &&
+                            !FImageStream.isEmpty();
   for (int i = 0; i < count; ++i) {
     TFileTagData d = files[i]->Data.FileTagData;
     ApplyCddbAlbumToTag(d, ListBoxTitles->item(i)->text(), i, count, c);
-    if (FModel->Tagging.Write(d, files[i]->Data.FullFileName))
-      FModel->UpdateNodeDataAfterSavingTag(d, files[i], nullptr);
+    QByteArray cover = FImageStream;
+    if (FModel->Tagging.Write(d, files[i]->Data.FullFileName, coverIntoTag ? &cover : nullptr))
+      FModel->UpdateNodeDataAfterSavingTag(d, files[i], coverIntoTag ? &cover : nullptr);
     ProgressBar->setValue((i + 1) * 100 / count);
   }
   ProgressBar->setValue(0);
   ProgressBar->hide();
   FModel->FillFoldersInfo();
-  if (FHost) {
+  if (FHost)
     FHost->MainFormBusyNo();
+
+  // The picture file, once for each run of files in one folder.
+  if (CheckBoxSaveCoverToFile->isChecked() && CheckBoxSaveCoverToFile->isEnabled() && !FImageStream.isEmpty()) {
+    const QString mask = LoadProgramOptionsExtra(ProgramSettings).CoverArtMask;
+    QString previous;
+    for (TFileListNode* n : files) {
+      const QString folder = QFileInfo(n->Data.FullFileName).absolutePath();
+      if (folder == previous)
+        continue;
+      previous = folder;
+      const QString name =
+          ExpandCoverArtMask(mask, EditArtist->text(), EditAlbum->text(), EditYear->text(), n->Data.FullFileName,
+                             FModel->Tagging.Options);
+      if (!name.isEmpty())
+        SaveFileBesideMusic(folder, name + QStringLiteral(".jpg"), FImageStream, [this](const QString& Path) {
+          if (AskOverwrite)
+            return AskOverwrite(Path);
+          return OrvlMessageDlg(tr("File: %1 already exists. Overwrite it?").arg(Path), mtConfirmation,
+                                mbYes | mbNo) == mrYes;
+        });
+    }
+  }
+  if (FRunAction) {
+    const bool compilation = CheckBoxCompilation->isChecked();
+    if (CheckBoxRenameAction->isChecked() && !compilation && ComboBoxRenameAction->currentIndex() >= 0)
+      FRunAction(ComboBoxRenameAction->currentIndex());
+    else if (CheckBoxRenameActionCompilation->isChecked() && compilation &&
+             ComboBoxRenameActionCompilation->currentIndex() >= 0)
+      FRunAction(ComboBoxRenameActionCompilation->currentIndex());
+  }
+  if (FHost) {
     FHost->ReLoadFolderCoverArt();
+    FHost->ReLoadFileCoverArt();
   }
   accept();
+}
+
+void TFormFreedbGetAlbum::SetRenameActions(const QStringList& Names, std::function<void(int)> Run)
+{
+  FRunAction = std::move(Run);
+  TOrvOtionsRW& s = ProgramSettings;
+  for (QComboBox* c : {ComboBoxRenameAction, ComboBoxRenameActionCompilation}) {
+    c->clear();
+    c->addItems(Names);
+  }
+  const QString action = s.ReadString(Section, QStringLiteral("RenameAction"), QString());
+  const QString actionC = s.ReadString(Section, QStringLiteral("RenameActionCompilation"), QString());
+  ComboBoxRenameAction->setCurrentIndex(action.isEmpty() ? -1 : ComboBoxRenameAction->findText(action));
+  ComboBoxRenameActionCompilation->setCurrentIndex(actionC.isEmpty() ? -1
+                                                                     : ComboBoxRenameActionCompilation->findText(actionC));
+}
+
+void TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
+{
+  QFile f(FileName);
+  QImage image;
+  // A cover is a picture, never more than a few megabytes.
+  if (QFileInfo(FileName).isFile() && f.open(QIODevice::ReadOnly))
+    FImageStream = f.read(64 * 1024 * 1024);
+  if (FImageStream.isEmpty() || !image.loadFromData(FImageStream)) {
+    FImageStream.clear();
+    ImageCoverArt->setPixmap(QPixmap());
+    ImageCoverArt->setText(tr("Drag and drop cover art here"));
+    LabelPictureSize->clear();
+    CheckBoxSaveCoverArt->setEnabled(false);
+    CheckBoxSaveCoverToFile->setEnabled(false);
+    return;
+  }
+  ImageCoverArt->setPixmap(
+      QPixmap::fromImage(image.scaled(ImageCoverArt->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  LabelPictureSize->setText(
+      tr("Picture: %1 x %2, %3").arg(image.width()).arg(image.height()).arg(FormatByteSize(FImageStream.size())));
+  CheckBoxSaveCoverArt->setEnabled(true);
+  CheckBoxSaveCoverToFile->setEnabled(true);
+}
+
+void TFormFreedbGetAlbum::dragEnterEvent(QDragEnterEvent* Event)
+{
+  if (Event->mimeData()->hasUrls())
+    Event->acceptProposedAction();
+}
+
+void TFormFreedbGetAlbum::dropEvent(QDropEvent* Event)
+{
+  const QList<QUrl> urls = Event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile())
+    CoverFileDropped(urls.first().toLocalFile());
 }
 
 void TFormFreedbGetAlbum::LoadSettings()
@@ -353,6 +481,11 @@ void TFormFreedbGetAlbum::LoadSettings()
   CheckBoxAlbum->setChecked(s.ReadBool(Section, QStringLiteral("CheckAlbum"), true));
   CheckBoxYear->setChecked(s.ReadBool(Section, QStringLiteral("CheckYear"), true));
   CheckBoxGenre->setChecked(s.ReadBool(Section, QStringLiteral("CheckGenre"), true));
+  CheckBoxSaveCoverArt->setChecked(s.ReadBool(Section, QStringLiteral("SaveCoverArt"), true));
+  CheckBoxSaveCoverToFile->setChecked(s.ReadBool(Section, QStringLiteral("SaveCoverToFile"), true));
+  CheckBoxRenameAction->setChecked(s.ReadBool(Section, QStringLiteral("CheckRenameAction"), false));
+  CheckBoxRenameActionCompilation->setChecked(
+      s.ReadBool(Section, QStringLiteral("CheckRenameActionComppilation"), false));
 }
 
 void TFormFreedbGetAlbum::SaveSettings()
@@ -365,4 +498,12 @@ void TFormFreedbGetAlbum::SaveSettings()
   s.WriteBool(Section, QStringLiteral("CheckAlbum"), CheckBoxAlbum->isChecked());
   s.WriteBool(Section, QStringLiteral("CheckYear"), CheckBoxYear->isChecked());
   s.WriteBool(Section, QStringLiteral("CheckGenre"), CheckBoxGenre->isChecked());
+  s.WriteBool(Section, QStringLiteral("SaveCoverArt"), CheckBoxSaveCoverArt->isChecked());
+  s.WriteBool(Section, QStringLiteral("SaveCoverToFile"), CheckBoxSaveCoverToFile->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckRenameAction"), CheckBoxRenameAction->isChecked());
+  s.WriteBool(Section, QStringLiteral("CheckRenameActionComppilation"), CheckBoxRenameActionCompilation->isChecked());
+  if (ComboBoxRenameAction->count() > 0) {
+    s.WriteString(Section, QStringLiteral("RenameAction"), ComboBoxRenameAction->currentText());
+    s.WriteString(Section, QStringLiteral("RenameActionCompilation"), ComboBoxRenameActionCompilation->currentText());
+  }
 }

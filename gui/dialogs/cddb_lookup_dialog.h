@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -32,6 +34,14 @@ public:
   void ButtonGetTitlesClick();
   void ButtonWriteTagsClick();
   void ListBoxAlbumsDblClick();
+  // A picture file dropped on the cover area.
+  void CoverFileDropped(const QString& FileName);
+  // The stored rename actions offered after the write, and how one runs.
+  void SetRenameActions(const QStringList& Names, std::function<void(int Index)> Run);
+  // How the overwrite question of a cover file is answered (tests); empty: a
+  // message box.
+  std::function<bool(const QString& Path)> AskOverwrite;
+  const QByteArray& ImageStream() const { return FImageStream; }
   bool RequestRunning() const { return !ForvHttpGetStringTread.isNull(); }
 
   QListWidget* ListBoxAlbums;
@@ -52,12 +62,22 @@ public:
   QPushButton* ButtonGetTitles;
   QPushButton* ButtonGetAlbum;
   QPushButton* ButtonCancel;
+  QCheckBox* CheckBoxSaveCoverArt;
+  QCheckBox* CheckBoxSaveCoverToFile;
+  QCheckBox* CheckBoxRenameAction;
+  QCheckBox* CheckBoxRenameActionCompilation;
+  QComboBox* ComboBoxRenameAction;
+  QComboBox* ComboBoxRenameActionCompilation;
+  QLabel* ImageCoverArt;
+  QLabel* LabelPictureSize;
   QLabel* StatusText;
   QProgressBar* ProgressBar;
   int NumberOfSelectedFiles = 0;
 
 protected:
   void showEvent(QShowEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
 private:
   QList<TFileListNode*> SelectedFiles() const;
@@ -73,4 +93,6 @@ private:
   TMainFormOptions& FOptions;
   TFileListHost* FHost;
   QPointer<TorvHttpGetStringTread> ForvHttpGetStringTread;
+  QByteArray FImageStream;
+  std::function<void(int)> FRunAction;
 };

@@ -1,6 +1,7 @@
 #include "gui/main_window/main_window.h"
 
 #include "core/rename/mask_language.h"
+#include "gui/main_window/online_commands.h"
 #include "gui/main_window/options_commands.h"
 #include "gui/main_window/player_commands.h"
 #include "gui/main_window/tag_editor_commands.h"
@@ -121,6 +122,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateToolCommands();
   new TOptionsCommands(this); // "Program Options"
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
+  new TOnlineCommands(this); // the CDDB and web album lookups
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
   CreateMainAndHelpToolbars();
   AssignCommandIcons();

@@ -8,6 +8,8 @@
 #   "no_length": true  (no Content-Length; the body ends with the connection),
 #   "proxy_auth": "user:password"  (answers 407 unless the request carries it),
 #   "count": n  (the route answers n requests, then the next matching one does)}
+# "{BASE}" in a text body stands for the server's own address
+# ("http://127.0.0.1:port"), so replies can name addresses on it.
 import base64, json, os, socket, sys, threading, time
 from http.server import ThreadingHTTPServer, BaseHTTPRequestHandler
 
@@ -53,7 +55,8 @@ class Handler(BaseHTTPRequestHandler):
         if "body_hex" in route:
             body = bytes.fromhex(route["body_hex"])
         else:
-            body = route.get("body", "").encode(route.get("encoding", "utf-8"))
+            text = route.get("body", "").replace("{BASE}", "http://127.0.0.1:%d" % self.server.server_address[1])
+            body = text.encode(route.get("encoding", "utf-8"))
         chunks = [(float(c[0]), c[1].encode("utf-8")) for c in route.get("chunks", [])]
         total = body + b"".join(c[1] for c in chunks)
         self.send_response(route.get("status", 200))

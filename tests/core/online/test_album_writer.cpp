@@ -144,7 +144,10 @@ TEST(AlbumWriter, FilesBesideTheMusic)
   EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QStringLiteral(".."), "x", yes));
   EXPECT_FALSE(SaveFileBesideMusic(dir.File("missing"), QStringLiteral("a.jpg"), "x", yes));
   EXPECT_FALSE(QFile::exists(dir.File("../escape.jpg")));
+  // A name a web value made start with dots is not hidden.
+  EXPECT_TRUE(SaveFileBesideMusic(dir.Path(), QStringLiteral("...Live 1992.txt"), "r", yes));
+  EXPECT_EQ(ReadFileBytes(dir.File("Live 1992.txt")), QByteArray("r"));
   // No temporary file is left behind.
-  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
   EXPECT_EQ(ReviewFileBytes(QStringLiteral("Caf\u00e9\nline 2")), QByteArray("Caf\xc3\xa9\r\nline 2\r\n"));
 }

@@ -10,6 +10,9 @@
 #include "gui/dialogs/cddb_lookup_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -185,4 +188,43 @@ TEST(CddbLookupWindow, ServerMessagesAndClosingDuringARequest)
     for (int i = 0; i < 5; ++i)
       QApplication::processEvents();
   }
+}
+
+TEST(CddbLookupWindow, DroppedCoverGoesIntoTagsAndFolderThenTheRenameActionRuns)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  TFakeServer server({Route(QStringLiteral("cmd=cddb+query+"), 200, QStringLiteral("200 misc 02000003 The Band / Live")),
+                      Route(QStringLiteral("cmd=cddb+read+"), 200,
+                            QStringLiteral("210 x\r\nDTITLE=AC/DC / Live: 1992\r\nDYEAR=1992\r\nTTITLE0=1\r\n"
+                                           "TTITLE1=2\r\nTTITLE2=3\r\n."))});
+  ASSERT_TRUE(server.Ok());
+  TLookupFixture f;
+  f.Options.ActivFreedbServer = server.HostPort();
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString picture = f.Dir.File("dropped.png");
+  ASSERT_TRUE(image.save(picture, "PNG"));
+  const QByteArray png = ReadFileBytes(picture);
+  QList<int> ran;
+  TFormFreedbGetAlbum w(nullptr, &f.Model, f.Options, nullptr, {});
+  w.SetRenameActions({QStringLiteral("First"), QStringLiteral("Second")}, [&](int Index) { ran << Index; });
+  w.show();
+  w.ButtonGetAlbum->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.ButtonWriteTags->isEnabled(); }));
+  EXPECT_FALSE(w.CheckBoxSaveCoverToFile->isEnabled()); // no picture yet
+  w.CoverFileDropped(f.Dir.File("missing.png"));
+  EXPECT_FALSE(w.CheckBoxSaveCoverArt->isEnabled());
+  w.CoverFileDropped(picture);
+  EXPECT_TRUE(w.CheckBoxSaveCoverArt->isEnabled());
+  EXPECT_TRUE(w.CheckBoxSaveCoverToFile->isChecked()); // ticked by default
+  w.CheckBoxRenameAction->click();
+  w.ComboBoxRenameAction->setCurrentIndex(1);
+  w.ButtonWriteTags->click();
+  EXPECT_EQ(ran, QList<int>{1});
+  // One picture file for the folder, the bytes as dropped.
+  const QStringList names = QDir(f.Dir.Path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+  ASSERT_EQ(names, QStringList{QStringLiteral("folder.jpg")});
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("folder.jpg")), png);
+  EXPECT_EQ(MutagenId3v2(f.Dir.File("3.mp3")).value("APIC").toString(), QStringLiteral("picture"));
 }

@@ -1,0 +1,653 @@
+#include "gui/online/album_information_window.h"
+
+#include "core/covers/cover_files.h"
+#include "core/filelist/file_list_model.h"
+#include "core/online/album_writer.h"
+#include "core/online/service_addresses.h"
+#include "core/online/web_import.h"
+#include "core/settings/program_options.h"
+#include "core/settings/settings_store.h"
+#include "core/util/file_utils.h"
+#include "gui/common/message_box.h"
+#include "gui/dialogs/message_with_checkbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("FormWebAlbumInformation");
+constexpr int RowRole = Qt::UserRole + 1;
+
+} // namespace
+
+TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindowEnv Env, const TAlbumData& Album,
+                                                   TWebSource Source)
+    : QDialog(Owner), FEnv(std::move(Env)), FAlbum(Album), FSource(Source)
+{
+  setObjectName(QStringLiteral("FormWebAlbumInformation"));
+  setWindowTitle(tr("Album Information"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setMinimumSize(716, 480);
+  setAcceptDrops(true);
+
+  TreeTracksList = new QTreeWidget(this);
+  TreeTracksList->setObjectName(QStringLiteral("TreeTracksList"));
+  TreeTracksList->setColumnCount(3);
+  TreeTracksList->setHeaderLabels({tr("File Name"), tr("Title"), tr("Track #")});
+  TreeTracksList->setRootIsDecorated(false);
+  TreeTracksList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TreeTracksList->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+  ButtonSelectAll = new QPushButton(tr("Select All"), this);
+  ButtonSelectNone = new QPushButton(tr("Select None"), this);
+  ButtonUp = new QPushButton(tr("Up"), this);
+  ButtonDown = new QPushButton(tr("Down"), this);
+  ButtonRemove = new QPushButton(tr("Remove File"), this);
+  auto* tools = new QHBoxLayout;
+  for (QPushButton* b : {ButtonSelectAll, ButtonSelectNone, ButtonUp, ButtonDown, ButtonRemove}) {
+    b->setAutoDefault(false);
+    tools->addWidget(b);
+  }
+  tools->addStretch();
+
+  EditArtist = new QLineEdit(this);
+  EditAlbum = new QLineEdit(this);
+  EditYear = new QLineEdit(this);
+  EditLabel = new QLineEdit(this);
+  ComboBoxGenres = new QComboBox(this);
+  ComboBoxGenres->setEditable(true);
+  ComboBoxGenres->addItems(FEnv.Genres);
+  MemoComment = new QPlainTextEdit(this);
+  CheckBoxSongTitles = new QCheckBox(tr("Song titles"), this);
+  CheckBoxTrackNr = new QCheckBox(tr("Track numbers"), this);
+  CheckBoxArtist = new QCheckBox(tr("Artist:"), this);
+  CheckBoxAlbum = new QCheckBox(tr("Album:"), this);
+  CheckBoxYear = new QCheckBox(tr("Year:"), this);
+  CheckBoxGenre = new QCheckBox(tr("Genre:"), this);
+  CheckBoxLabel = new QCheckBox(tr("Label:"), this);
+  CheckBoxComment = new QCheckBox(tr("Comment:"), this);
+  CheckBoxCompilationAlbum = new QCheckBox(tr("Compilation album"), this);
+  CheckBoxInTitle_OrigArtist = new QCheckBox(tr("\"Title - Orig. Artist\" format"), this);
+  CheckBoxDiscogsCatalog = new QCheckBox(tr("Save Discogs Catalog #"), this);
+  CheckBoxSaveCoverArt = new QCheckBox(tr("Save cover art into file tag"), this);
+  CheckBoxSaveCoverToFile = new QCheckBox(tr("Save cover art to jpg"), this);
+  CheckBoxSaveCommentToText = new QCheckBox(tr("Save review to text file"), this);
+  CheckBoxRenameAction = new QCheckBox(tr("Apply Rename Action (normal CD):"), this);
+  CheckBoxRenameActionCompilation = new QCheckBox(tr("Apply Rename Action (compilation CD):"), this);
+  ComboBoxRenameAction = new QComboBox(this);
+  ComboBoxRenameActionCompilation = new QComboBox(this);
+  ComboBoxRenameAction->addItems(FEnv.ActionNames);
+  ComboBoxRenameActionCompilation->addItems(FEnv.ActionNames);
+  CheckBoxSaveCommentToText->setObjectName(QStringLiteral("CheckBoxSaveCommentToText"));
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(CheckBoxSongTitles, 0, 0);
+  fields->addWidget(CheckBoxTrackNr, 0, 1);
+  fields->addWidget(CheckBoxArtist, 1, 0);
+  fields->addWidget(EditArtist, 1, 1);
+  fields->addWidget(CheckBoxAlbum, 2, 0);
+  fields->addWidget(EditAlbum, 2, 1);
+  fields->addWidget(CheckBoxYear, 3, 0);
+  fields->addWidget(EditYear, 3, 1);
+  fields->addWidget(CheckBoxGenre, 4, 0);
+  fields->addWidget(ComboBoxGenres, 4, 1);
+  fields->addWidget(CheckBoxLabel, 5, 0);
+  fields->addWidget(EditLabel, 5, 1);
+  fields->addWidget(CheckBoxComment, 6, 0, Qt::AlignTop);
+  fields->addWidget(MemoComment, 6, 1);
+  fields->addWidget(CheckBoxCompilationAlbum, 7, 0, 1, 2);
+  fields->addWidget(CheckBoxInTitle_OrigArtist, 8, 0, 1, 2);
+  fields->addWidget(CheckBoxDiscogsCatalog, 9, 0, 1, 2);
+  fields->addWidget(CheckBoxRenameAction, 10, 0);
+  fields->addWidget(ComboBoxRenameAction, 10, 1);
+  fields->addWidget(CheckBoxRenameActionCompilation, 11, 0);
+  fields->addWidget(ComboBoxRenameActionCompilation, 11, 1);
+
+  ImageCoverArt = new QLabel(tr("Drag and drop cover art here"), this);
+  ImageCoverArt->setAlignment(Qt::AlignCenter);
+  ImageCoverArt->setFixedSize(200, 200);
+  ImageCoverArt->setFrameShape(QFrame::StyledPanel);
+  LabelPictureSize = new QLabel(this);
+  auto* cover = new QVBoxLayout;
+  cover->addWidget(ImageCoverArt);
+  cover->addWidget(LabelPictureSize);
+  cover->addWidget(CheckBoxSaveCoverArt);
+  cover->addWidget(CheckBoxSaveCoverToFile);
+  cover->addWidget(CheckBoxSaveCommentToText);
+  cover->addStretch();
+  auto* middle = new QHBoxLayout;
+  middle->addLayout(fields, 1);
+  middle->addLayout(cover);
+
+  LabelViewOnWeb = new QLabel(this);
+  LabelViewOnWeb->setCursor(Qt::PointingHandCursor);
+  LabelViewOnWeb->setTextInteractionFlags(Qt::NoTextInteraction);
+  ButtonWriteTags = new QPushButton(tr("&Write Tags"), this);
+  ButtonWriteTags->setObjectName(QStringLiteral("ButtonWriteTags"));
+  ButtonWriteTags->setDefault(true);
+  ButtonCancel = new QPushButton(tr("&Cancel"), this);
+  ButtonCancel->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(LabelViewOnWeb);
+  buttons->addStretch();
+  buttons->addWidget(ButtonWriteTags);
+  buttons->addWidget(ButtonCancel);
+  StatusText = new QLabel(this);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->hide();
+  auto* status = new QHBoxLayout;
+  status->addWidget(StatusText, 1);
+  status->addWidget(ProgressBar);
+
+  auto* main = new QVBoxLayout(this);
+  main->addLayout(tools);
+  main->addWidget(TreeTracksList, 1);
+  main->addLayout(middle);
+  main->addLayout(buttons);
+  main->addLayout(status);
+
+  connect(ButtonSelectAll, &QPushButton::clicked, this, [this] {
+    for (int i = 0; i < TreeTracksList->topLevelItemCount(); ++i)
+      if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(i); item->flags() & Qt::ItemIsUserCheckable)
+        item->setCheckState(0, Qt::Checked);
+  });
+  connect(ButtonSelectNone, &QPushButton::clicked, this, [this] {
+    for (int i = 0; i < TreeTracksList->topLevelItemCount(); ++i)
+      if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(i); item->flags() & Qt::ItemIsUserCheckable)
+        item->setCheckState(0, Qt::Unchecked);
+  });
+  // Alt+Up, Alt+Down and Delete act on the track list.
+  TreeTracksList->installEventFilter(this);
+  connect(ButtonUp, &QPushButton::clicked, this, &TFormWebAlbumInformation::actUpExecute);
+  connect(ButtonDown, &QPushButton::clicked, this, &TFormWebAlbumInformation::actDownExecute);
+  connect(ButtonRemove, &QPushButton::clicked, this, &TFormWebAlbumInformation::actRemoveExecute);
+  connect(ButtonWriteTags, &QPushButton::clicked, this, &TFormWebAlbumInformation::ButtonWriteTagsClick);
+  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::close);
+  connect(CheckBoxCompilationAlbum, &QCheckBox::clicked, this, &TFormWebAlbumInformation::CheckBoxCompilationAlbumClick);
+  connect(CheckBoxInTitle_OrigArtist, &QCheckBox::clicked, this, [this](bool Ticked) {
+    if (Ticked)
+      CheckBoxCompilationAlbum->setChecked(false);
+    CheckBoxCompilationAlbumClick();
+  });
+  LoadSettings();
+  RestoreWindowPlacement(this, Section);
+}
+
+TFormWebAlbumInformation::~TFormWebAlbumInformation()
+{
+  StopCoverDownload();
+  SaveSettings();
+  StoreWindowPlacement(this, Section);
+}
+
+// ---- settings ----
+
+void TFormWebAlbumInformation::LoadSettings()
+{
+  TOrvOtionsRW& s = ProgramSettings;
+  const bool reset = FEnv.Options && FEnv.Options->ResetAllChecksInWebImport;
+  const auto box = [&](QCheckBox* Box, const char* Name, bool Default, bool Resettable) {
+    Box->setChecked(Resettable && reset ? true : s.ReadBool(Section, QString::fromLatin1(Name), Default));
+  };
+  box(CheckBoxSaveCoverArt, "SaveCoverArt", true, true);
+  box(CheckBoxSaveCoverToFile, "SaveCoverToFile", true, true);
+  box(CheckBoxSongTitles, "SaveTitles", true, true);
+  box(CheckBoxTrackNr, "SaveTrack", true, true);
+  box(CheckBoxArtist, "SaveArtist", true, true);
+  box(CheckBoxAlbum, "SaveAlbum", true, true);
+  box(CheckBoxYear, "SaveYear", true, true);
+  box(CheckBoxGenre, "SaveGenre", true, true);
+  box(CheckBoxComment, "SaveComment", true, true);
+  box(CheckBoxLabel, "SaveLabel", true, true);
+  box(CheckBoxDiscogsCatalog, "SaveDiscogsCatalog", true, true);
+  box(CheckBoxSaveCommentToText, "SaveCommentToText", false, false);
+  box(CheckBoxRenameAction, "CheckRenameAction", false, false);
+  box(CheckBoxRenameActionCompilation, "CheckRenameActionComppilation", false, false);
+  const QString action = s.ReadString(Section, QStringLiteral("RenameAction"), QString());
+  const QString actionC = s.ReadString(Section, QStringLiteral("RenameActionCompilation"), QString());
+  ComboBoxRenameAction->setCurrentIndex(action.isEmpty() ? -1 : ComboBoxRenameAction->findText(action));
+  ComboBoxRenameActionCompilation->setCurrentIndex(actionC.isEmpty() ? -1
+                                                                     : ComboBoxRenameActionCompilation->findText(actionC));
+  TreeTracksList->setColumnWidth(0, s.ReadInteger(Section, QStringLiteral("TreeColumnWidth(0)"), 200));
+  TreeTracksList->setColumnWidth(1, s.ReadInteger(Section, QStringLiteral("TreeColumnWidth(1)"), 200));
+  TreeTracksList->setColumnWidth(2, s.ReadInteger(Section, QStringLiteral("TreeColumnWidth(2)"), 50));
+}
+
+void TFormWebAlbumInformation::SaveSettings()
+{
+  TOrvOtionsRW& s = ProgramSettings;
+  const auto box = [&](QCheckBox* Box, const char* Name) { s.WriteBool(Section, QString::fromLatin1(Name), Box->isChecked()); };
+  box(CheckBoxSaveCoverArt, "SaveCoverArt");
+  box(CheckBoxSaveCoverToFile, "SaveCoverToFile");
+  box(CheckBoxSongTitles, "SaveTitles");
+  box(CheckBoxTrackNr, "SaveTrack");
+  box(CheckBoxArtist, "SaveArtist");
+  box(CheckBoxAlbum, "SaveAlbum");
+  box(CheckBoxYear, "SaveYear");
+  box(CheckBoxGenre, "SaveGenre");
+  box(CheckBoxComment, "SaveComment");
+  box(CheckBoxLabel, "SaveLabel");
+  box(CheckBoxDiscogsCatalog, "SaveDiscogsCatalog");
+  box(CheckBoxSaveCommentToText, "SaveCommentToText");
+  box(CheckBoxRenameAction, "CheckRenameAction");
+  box(CheckBoxRenameActionCompilation, "CheckRenameActionComppilation");
+  s.WriteString(Section, QStringLiteral("RenameAction"), ComboBoxRenameAction->currentText());
+  s.WriteString(Section, QStringLiteral("RenameActionCompilation"), ComboBoxRenameActionCompilation->currentText());
+  for (int c = 0; c < 3; ++c)
+    s.WriteInteger(Section, QStringLiteral("TreeColumnWidth(%1)").arg(c), TreeTracksList->columnWidth(c));
+}
+
+// ---- filling ----
+
+void TFormWebAlbumInformation::ShowForm()
+{
+  const TMainFormOptions o = FEnv.Options ? *FEnv.Options : TMainFormOptions();
+  EditArtist->setText(FAlbum.Artist.trimmed().compare(QLatin1String("various"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("Various Artists")
+                          : FAlbum.Artist);
+  EditAlbum->setText(FAlbum.Album);
+  EditYear->setText(FAlbum.Year);
+  ComboBoxGenres->setEditText(FAlbum.Genre);
+  EditLabel->setText(FAlbum.ReleaseLabel);
+  MemoComment->setPlainText(FAlbum.Comment);
+
+  FFiles.clear();
+  QStringList paths;
+  if (FEnv.Model)
+    for (TFileListNode* n = FEnv.Model->GetFirstSelected(); n; n = FEnv.Model->GetNextSelected(n))
+      if (n->IsFile()) {
+        FFiles << n;
+        paths << n->Data.FullFileName;
+      }
+  const QStringList titles = FAlbum.TracksTitles.value_or(QStringList());
+  FRows = PairTitlesWithFiles(paths, titles, o.DontAddLeadingZeroToTrackNr, o.SaveTrackInXxXxWebImport);
+  FillRows();
+
+  ClearPicture();
+  if (FSource == TWebSource::TrackType) {
+    LabelViewOnWeb->hide();
+  } else {
+    LabelViewOnWeb->setText(QStringLiteral("<a href=\"#\">%1</a>")
+                                .arg(FSource == TWebSource::Discogs ? tr("View on Discogs") : tr("View on Amazon")));
+    connect(LabelViewOnWeb, &QLabel::linkActivated, this, [this] { FEnv.OpenWebAddress(FAlbum.AlbumURL); });
+  }
+  if (!FAlbum.ImageURL.isEmpty())
+    LoadCoverImage();
+
+  const TCompilationSetup c = CompilationSetupFor(FSource, titles, tr("Title"), tr("Artist"));
+  CheckBoxCompilationAlbum->setChecked(false);
+  CheckBoxCompilationAlbum->setEnabled(c.Enabled);
+  CheckBoxCompilationAlbum->setChecked(c.Checked);
+  CheckBoxCompilationAlbum->setText(tr("Compilation album") + c.CaptionSuffix);
+  CheckBoxDiscogsCatalog->setVisible(c.CatalogShown);
+  CheckBoxDiscogsCatalog->setEnabled(c.CatalogShown);
+  CheckBoxInTitle_OrigArtist->setVisible(c.OrigArtistShown);
+  CheckBoxInTitle_OrigArtist->setEnabled(c.OrigArtistShown && c.Enabled);
+  CheckBoxInTitle_OrigArtist->setChecked(c.OrigArtistShown && c.Enabled);
+  CheckBoxCompilationAlbumClick();
+}
+
+void TFormWebAlbumInformation::FillRows()
+{
+  TreeTracksList->clear();
+  for (int i = 0; i < FRows.size(); ++i) {
+    const TWriteWebTreeData& d = FRows[i];
+    auto* item = new QTreeWidgetItem(TreeTracksList, {d.FileName, d.Title, d.TrackNumber});
+    item->setData(0, RowRole, i);
+    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                   (d.HasFile() ? Qt::ItemIsUserCheckable : Qt::ItemFlag(0)));
+    if (d.HasFile())
+      item->setCheckState(0, d.Checked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void TFormWebAlbumInformation::ReadTicks()
+{
+  for (int i = 0; i < TreeTracksList->topLevelItemCount() && i < FRows.size(); ++i) {
+    QTreeWidgetItem* item = TreeTracksList->topLevelItem(i);
+    FRows[i].Checked = FRows[i].HasFile() && item->checkState(0) == Qt::Checked;
+  }
+}
+
+QList<int> TFormWebAlbumInformation::SelectedRows() const
+{
+  QList<int> r;
+  for (int i = 0; i < TreeTracksList->topLevelItemCount(); ++i)
+    if (TreeTracksList->topLevelItem(i)->isSelected())
+      r << i;
+  return r;
+}
+
+void TFormWebAlbumInformation::MoveSelected(int Delta)
+{
+  ReadTicks();
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty())
+    return;
+  const int column = qMax(0, TreeTracksList->currentColumn());
+  const int count = static_cast<int>(FRows.size());
+  const bool moved = column == 0 ? MoveFiles(FRows, rows, Delta) : MoveTitles(FRows, rows, Delta);
+  if (!moved)
+    return;
+  FillRows();
+  // Selection and focus travel with what moved (rows may have gone away).
+  const int removed = count - static_cast<int>(FRows.size());
+  TreeTracksList->clearSelection();
+  (void)removed;
+  for (int r : rows)
+    if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(r + Delta))
+      item->setSelected(true);
+  if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(rows.first() + Delta))
+    TreeTracksList->setCurrentItem(item, column, QItemSelectionModel::NoUpdate);
+}
+
+void TFormWebAlbumInformation::actUpExecute() { MoveSelected(-1); }
+void TFormWebAlbumInformation::actDownExecute() { MoveSelected(1); }
+
+void TFormWebAlbumInformation::actRemoveExecute()
+{
+  QTreeWidgetItem* item = TreeTracksList->currentItem();
+  if (!item)
+    return;
+  const int row = TreeTracksList->indexOfTopLevelItem(item);
+  if (row < 0 || row >= FRows.size() || !FRows[row].HasFile())
+    return;
+  ReadTicks();
+  RemoveFileOfRow(FRows, row);
+  FillRows();
+  if (QTreeWidgetItem* next = TreeTracksList->topLevelItem(qMin(row, TreeTracksList->topLevelItemCount() - 1)))
+    TreeTracksList->setCurrentItem(next);
+}
+
+void TFormWebAlbumInformation::keyPressEvent(QKeyEvent* Event) { QDialog::keyPressEvent(Event); }
+
+bool TFormWebAlbumInformation::eventFilter(QObject* Watched, QEvent* Event)
+{
+  if (Watched == TreeTracksList && Event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    if ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      MoveSelected(key->key() == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      actRemoveExecute();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TFormWebAlbumInformation::CheckBoxCompilationAlbumClick()
+{
+  const bool compilation = CheckBoxCompilationAlbum->isChecked();
+  CheckBoxArtist->setEnabled(!compilation);
+  EditArtist->setEnabled(!compilation);
+}
+
+// ---- the cover ----
+
+void TFormWebAlbumInformation::ClearPicture()
+{
+  ImageCoverArt->setPixmap(QPixmap());
+  ImageCoverArt->setText(tr("Drag and drop cover art here"));
+  LabelPictureSize->clear();
+  CheckBoxSaveCoverArt->setEnabled(false);
+  CheckBoxSaveCoverToFile->setEnabled(false);
+}
+
+bool TFormWebAlbumInformation::ShowPicture()
+{
+  QImage image;
+  if (FImageStream.isEmpty() || !image.loadFromData(FImageStream) || image.isNull()) {
+    ClearPicture();
+    return false;
+  }
+  ImageCoverArt->setPixmap(QPixmap::fromImage(
+      image.scaled(ImageCoverArt->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  CheckBoxSaveCoverArt->setEnabled(true);
+  CheckBoxSaveCoverToFile->setEnabled(true);
+  LabelPictureSize->setText(tr("Picture: %1 x %2, %3")
+                                .arg(image.width())
+                                .arg(image.height())
+                                .arg(FormatByteSize(FImageStream.size())));
+  return true;
+}
+
+void TFormWebAlbumInformation::LoadCoverImage()
+{
+  if (!IsWebAddress(FAlbum.ImageURL))
+    return;
+  StopCoverDownload();
+  ButtonWriteTags->setEnabled(false);
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  StatusText->setText(tr("Loading cover art..."));
+  auto* t = new TorvHttpGetStringTread(FAlbum.ImageURL, FEnv.Options ? FEnv.Options->ProxySettings : TProxySettings(),
+                                       FSource == TWebSource::Discogs);
+  FHttpGetTread = t;
+  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
+  connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
+  connect(t, &TorvHttpGetStringTread::Loaded, this, &TFormWebAlbumInformation::CoverImageLoaded);
+  t->start();
+}
+
+void TFormWebAlbumInformation::StopCoverDownload()
+{
+  if (!FHttpGetTread)
+    return;
+  disconnect(FHttpGetTread, nullptr, this, nullptr);
+  disconnect(FHttpGetTread, nullptr, StatusText, nullptr);
+  disconnect(FHttpGetTread, nullptr, ProgressBar, nullptr);
+  FHttpGetTread->Terminate();
+  FHttpGetTread = nullptr;
+}
+
+void TFormWebAlbumInformation::CoverImageLoaded(const TMyStrClass& Reply)
+{
+  ProgressBar->hide();
+  FHttpGetTread = nullptr;
+  FImageStream = Reply.HttpStatus >= 200 && Reply.HttpStatus < 300 ? Reply.Data : QByteArray();
+  if (!ShowPicture()) {
+    FImageStream.clear();
+    if (FSource == TWebSource::Discogs && FEnv.Options && FEnv.Options->ShowDiscogsTextMessage && !Reply.Stopped)
+      ShowMessageWithCheckBox(
+          FEnv.Options->ShowDiscogsTextMessage, QStringLiteral("Lyrano 3.9.14"),
+          tr("Discogs recently changed it API terms of use, so automatic cover art loading is now limited by 1000 "
+             "per day, per application which is useless for Lyrano users. To get cover from Discogs, you need to "
+             "click on \u201cOpen Discogs cover art page\u201d label at the bottom near help button, this will open "
+             "Discogs page with cover art for this release so you can drag and drop it into Cover Art box in "
+             "Lyrano."),
+          tr("Don't show this message again"), 0, mbOK);
+  }
+  ButtonWriteTags->setEnabled(true);
+}
+
+void TFormWebAlbumInformation::CoverFileDropped(const QString& FileName)
+{
+  QFile f(FileName);
+  if (!QFileInfo(FileName).isFile() || !f.open(QIODevice::ReadOnly))
+    return;
+  // A cover is a picture, never more than a few megabytes.
+  FImageStream = f.read(64 * 1024 * 1024);
+  if (!ShowPicture())
+    FImageStream.clear();
+}
+
+void TFormWebAlbumInformation::dragEnterEvent(QDragEnterEvent* Event)
+{
+  if (Event->mimeData()->hasUrls())
+    Event->acceptProposedAction();
+}
+
+void TFormWebAlbumInformation::dropEvent(QDropEvent* Event)
+{
+  const QList<QUrl> urls = Event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile())
+    CoverFileDropped(urls.first().toLocalFile());
+}
+
+// ---- the write ----
+
+TFileListNode* TFormWebAlbumInformation::NodeOfRow(const TWriteWebTreeData& Row) const
+{
+  if (Row.FileIndex < 0 || Row.FileIndex >= FFiles.size() || !FEnv.Model)
+    return nullptr;
+  // The list may have been read again meanwhile: only a row that is still
+  // there, for the same file, is written.
+  TFileListNode* node = FFiles[Row.FileIndex];
+  for (TFileListNode* n = FEnv.Model->GetFirstSelected(); n; n = FEnv.Model->GetNextSelected(n))
+    if (n == node)
+      return n->IsFile() && n->Data.FullFileName == Row.FullFileName ? n : nullptr;
+  return nullptr;
+}
+
+bool TFormWebAlbumInformation::SaveBesideMusic(const QString& Folder, const QString& Mask, const QString& Extension,
+                                               const QByteArray& Bytes)
+{
+  const QString name = ExpandCoverArtMask(Mask, EditArtist->text(), EditAlbum->text(), EditYear->text(),
+                                          Folder + QStringLiteral("/x"),
+                                          FEnv.Model ? FEnv.Model->Tagging.Options : TWriteTagsOptions());
+  if (name.isEmpty())
+    return false;
+  return SaveFileBesideMusic(Folder, name + Extension, Bytes, [this](const QString& Path) {
+    if (AskOverwrite)
+      return AskOverwrite(Path);
+    return OrvlMessageDlg(tr("File: %1 already exists. Overwrite it?").arg(Path), mtConfirmation, mbYes | mbNo) ==
+           mrYes;
+  });
+}
+
+void TFormWebAlbumInformation::ButtonWriteTagsClick()
+{
+  ReadTicks();
+  int ticked = 0;
+  for (const TWriteWebTreeData& r : FRows)
+    if (r.HasFile() && r.Checked && NodeOfRow(r))
+      ++ticked;
+  if (ticked == 0)
+    return;
+  TFileListHost* host = FEnv.Host;
+  if (host)
+    host->MainFormBusyYes();
+  const QStringList titles = FAlbum.TracksTitles.value_or(QStringList());
+  bool discogsVarious = false;
+  for (const QString& t : titles)
+    discogsVarious = discogsVarious || t.contains(QLatin1String(" -///- "));
+  if (!CheckBoxCompilationAlbum->isChecked() &&
+      (EditArtist->text().trimmed().compare(QLatin1String("Various Artists"), Qt::CaseInsensitive) == 0 ||
+       (FSource == TWebSource::Discogs && discogsVarious)) &&
+      OrvlMessageDlg(tr("Compilation disc?"), mtConfirmation, mbYes | mbNo) == mrYes)
+    CheckBoxCompilationAlbum->setChecked(true);
+  StatusText->setText(tr("Writing tags..."));
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+
+  const TMainFormOptions o = FEnv.Options ? *FEnv.Options : TMainFormOptions();
+  TWebWriteChoices c;
+  c.SongTitles = CheckBoxSongTitles->isChecked();
+  c.TrackNumbers = CheckBoxTrackNr->isChecked();
+  c.Artist = CheckBoxArtist->isChecked();
+  c.Album = CheckBoxAlbum->isChecked();
+  c.Year = CheckBoxYear->isChecked();
+  c.Genre = CheckBoxGenre->isChecked();
+  c.Label = CheckBoxLabel->isChecked();
+  c.Comment = CheckBoxComment->isChecked();
+  c.CatalogNr = CheckBoxDiscogsCatalog->isVisibleTo(this) && CheckBoxDiscogsCatalog->isChecked();
+  c.Compilation = CheckBoxCompilationAlbum->isChecked() && CheckBoxCompilationAlbum->isEnabled();
+  c.TitleOrigArtist = CheckBoxInTitle_OrigArtist->isChecked() && CheckBoxInTitle_OrigArtist->isEnabled();
+  c.CopyArtistToAlbumArtist = o.CopyArtistToAlbumArtistOnImport;
+  c.AlbumCameWithComment = !FAlbum.Comment.trimmed().isEmpty();
+  c.ArtistText = EditArtist->text();
+  c.AlbumText = EditAlbum->text();
+  c.YearText = EditYear->text();
+  c.GenreText = ComboBoxGenres->currentText();
+  c.LabelText = EditLabel->text();
+  c.CommentText = MemoComment->toPlainText();
+  c.CatalogNumber = FAlbum.CatalogNumber;
+  const bool coverIntoTag = CheckBoxSaveCoverArt->isChecked() && CheckBoxSaveCoverArt->isEnabled() &&
+                            !FImageStream.isEmpty();
+  const bool anyField = c.SongTitles || c.TrackNumbers || c.Artist || c.Album || c.Year || c.Genre || c.Label ||
+                        c.Comment || coverIntoTag || c.CatalogNr;
+  if (anyField) {
+    int progress = 0;
+    for (const TWriteWebTreeData& row : FRows) {
+      TFileListNode* node = NodeOfRow(row);
+      if (!row.HasFile() || !row.Checked || !node)
+        continue;
+      TFileTagData d = node->Data.FileTagData;
+      ApplyWebAlbumToTag(d, row, FSource, c);
+      QByteArray cover = FImageStream;
+      if (FEnv.Model->Tagging.Write(d, node->Data.FullFileName, coverIntoTag ? &cover : nullptr))
+        FEnv.Model->UpdateNodeDataAfterSavingTag(d, node, coverIntoTag ? &cover : nullptr);
+      progress += 100 / ticked;
+      ProgressBar->setValue(progress);
+    }
+  }
+
+  // Cover and review beside the music, once per folder.
+  const bool coverToFile = CheckBoxSaveCoverToFile->isChecked() && CheckBoxSaveCoverToFile->isEnabled() &&
+                           !FImageStream.isEmpty();
+  const bool review = CheckBoxSaveCommentToText->isChecked() && !MemoComment->toPlainText().trimmed().isEmpty();
+  if (coverToFile || review) {
+    const TProgramOptionsExtra masks = LoadProgramOptionsExtra(ProgramSettings);
+    for (const QString& folder : CoverAndReviewFolders(FRows)) {
+      if (coverToFile)
+        SaveBesideMusic(folder, masks.CoverArtMask, QStringLiteral(".jpg"), FImageStream);
+      if (review)
+        SaveBesideMusic(folder, masks.TextFileMask, QStringLiteral(".txt"),
+                        ReviewFileBytes(MemoComment->toPlainText()));
+    }
+  }
+  ProgressBar->setValue(0);
+  ProgressBar->hide();
+  FNeedToCloseAmazonForm = true;
+  if (host) {
+    host->ReLoadFolderCoverArt();
+    host->ReLoadFileCoverArt();
+  }
+  if (FEnv.Model)
+    FEnv.Model->FillFoldersInfo();
+
+  const bool compilation = CheckBoxCompilationAlbum->isChecked();
+  if (FEnv.RunAction) {
+    if (CheckBoxRenameAction->isChecked() && !compilation && ComboBoxRenameAction->currentIndex() >= 0)
+      FEnv.RunAction(ComboBoxRenameAction->currentIndex());
+    else if (CheckBoxRenameActionCompilation->isChecked() && compilation &&
+             ComboBoxRenameActionCompilation->currentIndex() >= 0)
+      FEnv.RunAction(ComboBoxRenameActionCompilation->currentIndex());
+  }
+  if (host)
+    host->MainFormBusyNo();
+  StatusText->clear();
+  close();
+}
+
+void TFormWebAlbumInformation::closeEvent(QCloseEvent* Event)
+{
+  StopCoverDownload();
+  QDialog::closeEvent(Event);
+}

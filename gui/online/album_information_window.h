@@ -1,0 +1,120 @@
+#pragma once
+// "Album Information": one album found by the web import, its titles paired
+// with the selected files (the user reorders or removes them), its cover
+// (downloaded in a request thread, or dropped), and the write of titles,
+// album fields, cover and review into the files, with a rename action after.
+// The pairing and what a row writes live in core/online/album_pairing.h.
+
+#include "core/online/album_pairing.h"
+#include "core/online/http_get.h"
+#include "core/online/web_album.h"
+#include "gui/online/online_window_env.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class TFileListNode;
+
+class TFormWebAlbumInformation : public QDialog {
+  Q_OBJECT
+public:
+  TFormWebAlbumInformation(QWidget* Owner, TOnlineWindowEnv Env, const TAlbumData& Album, TWebSource Source);
+  ~TFormWebAlbumInformation() override; // FormDestroy
+
+  // Fills the window from the album and the file list's selection.
+  void ShowForm();
+
+  QTreeWidget* TreeTracksList;
+  QLineEdit* EditArtist;
+  QLineEdit* EditAlbum;
+  QLineEdit* EditYear;
+  QLineEdit* EditLabel;
+  QComboBox* ComboBoxGenres;
+  QPlainTextEdit* MemoComment;
+  QCheckBox* CheckBoxSongTitles;
+  QCheckBox* CheckBoxTrackNr;
+  QCheckBox* CheckBoxArtist;
+  QCheckBox* CheckBoxAlbum;
+  QCheckBox* CheckBoxYear;
+  QCheckBox* CheckBoxGenre;
+  QCheckBox* CheckBoxLabel;
+  QCheckBox* CheckBoxComment;
+  QCheckBox* CheckBoxCompilationAlbum;
+  QCheckBox* CheckBoxInTitle_OrigArtist;
+  QCheckBox* CheckBoxDiscogsCatalog;
+  QCheckBox* CheckBoxSaveCoverArt;
+  QCheckBox* CheckBoxSaveCoverToFile;
+  QCheckBox* CheckBoxSaveCommentToText;
+  QCheckBox* CheckBoxRenameAction;
+  QCheckBox* CheckBoxRenameActionCompilation;
+  QComboBox* ComboBoxRenameAction;
+  QComboBox* ComboBoxRenameActionCompilation;
+  QLabel* ImageCoverArt;
+  QLabel* LabelPictureSize;
+  QLabel* LabelViewOnWeb;
+  QPushButton* ButtonUp;
+  QPushButton* ButtonDown;
+  QPushButton* ButtonRemove;
+  QPushButton* ButtonSelectAll;
+  QPushButton* ButtonSelectNone;
+  QPushButton* ButtonWriteTags;
+  QPushButton* ButtonCancel;
+  QLabel* StatusText;
+  QProgressBar* ProgressBar;
+
+  // The rows as the user arranged them.
+  const QList<TWriteWebTreeData>& Rows() const { return FRows; }
+  const QByteArray& ImageStream() const { return FImageStream; }
+  bool CoverLoading() const { return !FHttpGetTread.isNull(); }
+  // Set after a write: the web import window closes with this one.
+  bool FNeedToCloseAmazonForm = false;
+  // How the overwrite question is answered (tests); empty: a message box.
+  std::function<bool(const QString& Path)> AskOverwrite;
+
+  void ButtonWriteTagsClick();
+  void actUpExecute();
+  void actDownExecute();
+  void actRemoveExecute();
+  void CoverFileDropped(const QString& FileName);
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+
+private:
+  void LoadCoverImage();
+  void CoverImageLoaded(const TMyStrClass& Reply);
+  bool ShowPicture();
+  void ClearPicture();
+  void FillRows();
+  void ReadTicks();
+  QList<int> SelectedRows() const;
+  void MoveSelected(int Delta);
+  void CheckBoxCompilationAlbumClick();
+  void StopCoverDownload();
+  TFileListNode* NodeOfRow(const TWriteWebTreeData& Row) const;
+  bool SaveBesideMusic(const QString& Folder, const QString& Mask, const QString& Extension,
+                       const QByteArray& Bytes);
+  void LoadSettings();
+  void SaveSettings();
+
+  TOnlineWindowEnv FEnv;
+  TAlbumData FAlbum;
+  TWebSource FSource;
+  QList<TFileListNode*> FFiles; // the selected file rows, in list order
+  QList<TWriteWebTreeData> FRows;
+  QByteArray FImageStream;
+  QPointer<TorvHttpGetStringTread> FHttpGetTread;
+};

@@ -1,0 +1,961 @@
+#include "gui/online/web_import_window.h"
+
+#include "core/filelist/file_list_model.h"
+#include "core/online/cddb_client.h"
+#include "core/online/web_reply_readers.h"
+#include "core/online/web_search_urls.h"
+#include "core/settings/settings_store.h"
+#include "core/util/file_utils.h"
+#include "gui/common/message_box.h"
+#include "gui/dialogs/discogs_sign_in.h"
+#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/online/album_information_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("WebImport");
+constexpr int AlbumRole = Qt::UserRole + 1; // album rows: their index in AlbumsList
+const int DefaultWidths[8] = {200, 200, 50, 100, 50, 50, 140, 100};
+
+// The options keep colours as blue-green-red numbers.
+QColor BgrColor(int Value) { return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF); }
+
+QString NothingFoundText()
+{
+  return TFormWebImport::tr("Nothing was found!") + QStringLiteral("\r\n") +
+         TFormWebImport::tr("Remove some search words and try again.");
+}
+
+} // namespace
+
+TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(Owner), FEnv(std::move(Env))
+{
+  setObjectName(QStringLiteral("FormWebImport"));
+  setWindowTitle(tr("Load Album Titles from Web"));
+  setMinimumSize(550, 430);
+
+  ComboBoxArtist = new QComboBox(this);
+  ComboBoxAlbum = new QComboBox(this);
+  ComboBoxYear = new QComboBox(this);
+  for (QComboBox* c : {ComboBoxArtist, ComboBoxAlbum, ComboBoxYear}) {
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->installEventFilter(this);
+    c->lineEdit()->installEventFilter(this);
+  }
+  ComboBoxArtist->setObjectName(QStringLiteral("ComboBoxArtist"));
+  ComboBoxAlbum->setObjectName(QStringLiteral("ComboBoxAlbum"));
+  ComboBoxYear->setObjectName(QStringLiteral("ComboBoxYear"));
+  auto* terms = new QGridLayout;
+  terms->addWidget(new QLabel(tr("Artist:"), this), 0, 0);
+  terms->addWidget(ComboBoxArtist, 0, 1);
+  terms->addWidget(new QLabel(tr("Album:"), this), 1, 0);
+  terms->addWidget(ComboBoxAlbum, 1, 1);
+  terms->addWidget(new QLabel(tr("Year:"), this), 2, 0);
+  terms->addWidget(ComboBoxYear, 2, 1);
+
+  static const char* const names[8] = {"sbAmazon_com", "sbAmazon_co_uk", "sbAmazon_de", "sbAmazon_fr",
+                                       "sbAmazon_ca",  "sbAmazon_co_jp", "sbDiscogs",   "sbTracktype"};
+  FSourceGroup = new QButtonGroup(this);
+  FSourceGroup->setExclusive(true);
+  auto* sources = new QHBoxLayout;
+  sources->addWidget(new QLabel(tr("Search in:"), this));
+  for (int m = 1; m <= 8; ++m) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(names[m - 1]));
+    b->setText(ImportMirrorCaption(m));
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    FSourceGroup->addButton(b, m);
+    SourceButtons[m - 1] = b;
+    sources->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, m] { SourceButtonClick(m); });
+  }
+  sources->addStretch();
+
+  CheckBoxDiscogsMaster = new QCheckBox(tr("Search only master releases on Discogs"), this);
+  CheckBoxAmazonClassical = new QCheckBox(tr("Do the &classical music Amazon search (by album name only)"), this);
+
+  ButtonSearch = new QPushButton(tr("&Search!"), this);
+  ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
+  ButtonLoadNextResultsPage = new QPushButton(tr("Load &Next Results Page"), this);
+  ButtonLoadAllAlbumsTracks = new QPushButton(tr("&Load All Albums Tracks"), this);
+  ButtonStop = new QPushButton(tr("St&op"), this);
+  ButtonLoadAlbum = new QPushButton(tr("Load &Album!"), this);
+  ButtonLoadSelectedAlbumTracks = new QPushButton(tr("Load S&elected Album Tracks"), this);
+  ButtonCancel = new QPushButton(tr("&Cancel"), this);
+  for (QPushButton* b : {ButtonSearch, ButtonLoadNextResultsPage, ButtonLoadAllAlbumsTracks, ButtonStop,
+                         ButtonLoadAlbum, ButtonLoadSelectedAlbumTracks, ButtonCancel})
+    b->setAutoDefault(false);
+
+  TreeAlbums = new QTreeWidget(this);
+  TreeAlbums->setObjectName(QStringLiteral("TreeAlbums"));
+  TreeAlbums->setColumnCount(WebImportColumnCount);
+  TreeAlbums->setHeaderLabels({tr("Artist"), tr("Album"), tr("Year"), tr("Label"), tr("Track #"), tr("Time"),
+                               tr("Discogs"), tr("Cover Art"), QString(), QString(), tr("Amazon")});
+  TreeAlbums->headerItem()->setIcon(8, style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  TreeAlbums->headerItem()->setIcon(9, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  TreeAlbums->header()->setSectionResizeMode(8, QHeaderView::Fixed);
+  TreeAlbums->header()->setSectionResizeMode(9, QHeaderView::Fixed);
+  TreeAlbums->setColumnWidth(8, 30);
+  TreeAlbums->setColumnWidth(9, 30);
+  TreeAlbums->setRootIsDecorated(true);
+  TreeAlbums->setUniformRowHeights(true);
+  TreeAlbums->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  LabelHint = new QLabel(tr("Hint: Select album from list and press \"Load Album!\" button."), this);
+  LabelHint->hide();
+  StatusText = new QLabel(this);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->hide();
+
+  auto* searchButtons = new QVBoxLayout;
+  searchButtons->addWidget(ButtonSearch);
+  searchButtons->addWidget(ButtonLoadNextResultsPage);
+  searchButtons->addStretch();
+  auto* top = new QHBoxLayout;
+  top->addLayout(terms, 1);
+  top->addLayout(searchButtons);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ButtonLoadAllAlbumsTracks);
+  buttons->addWidget(ButtonLoadSelectedAlbumTracks);
+  buttons->addWidget(ButtonStop);
+  buttons->addStretch();
+  buttons->addWidget(ButtonLoadAlbum);
+  buttons->addWidget(ButtonCancel);
+  auto* status = new QHBoxLayout;
+  status->addWidget(StatusText, 1);
+  status->addWidget(ProgressBar);
+  auto* main = new QVBoxLayout(this);
+  main->addLayout(top);
+  main->addLayout(sources);
+  main->addWidget(CheckBoxDiscogsMaster);
+  main->addWidget(CheckBoxAmazonClassical);
+  main->addWidget(TreeAlbums, 1);
+  main->addWidget(LabelHint);
+  main->addLayout(buttons);
+  main->addLayout(status);
+
+  connect(ButtonSearch, &QPushButton::clicked, this, &TFormWebImport::ButtonSearchClick);
+  connect(ButtonLoadNextResultsPage, &QPushButton::clicked, this, &TFormWebImport::ButtonLoadNextResultsPageClick);
+  connect(ButtonLoadAllAlbumsTracks, &QPushButton::clicked, this, &TFormWebImport::ButtonLoadAllAlbumsTracksClick);
+  connect(ButtonStop, &QPushButton::clicked, this, &TFormWebImport::ButtonStopClick);
+  connect(ButtonLoadAlbum, &QPushButton::clicked, this, &TFormWebImport::act_LoadAlbumExecute);
+  connect(ButtonLoadSelectedAlbumTracks, &QPushButton::clicked, this,
+          &TFormWebImport::act_LoadTracksForCurrentExecute);
+  connect(ButtonCancel, &QPushButton::clicked, this, &TFormWebImport::reject);
+  connect(TreeAlbums, &QTreeWidget::itemClicked, this, &TFormWebImport::TreeItemClicked);
+  connect(TreeAlbums, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
+    if (Item && !Item->parent() && ButtonLoadAlbum->isEnabled())
+      act_LoadAlbumExecute();
+  });
+  connect(TreeAlbums, &QTreeWidget::currentItemChanged, this, &TFormWebImport::UpdateActions);
+  auto* loadTracks = new QAction(tr("Load tracks info for album"), TreeAlbums);
+  connect(loadTracks, &QAction::triggered, this, &TFormWebImport::act_LoadTracksForCurrentExecute);
+  TreeAlbums->addAction(loadTracks);
+
+  LoadSettings();
+  RestoreWindowPlacement(this, Section);
+}
+
+TFormWebImport::~TFormWebImport()
+{
+  BeginClosing();
+  SaveSettings();
+  StoreWindowPlacement(this, Section);
+}
+
+TFormWebAlbumInformation* TFormWebImport::AlbumWindow() const { return FAlbumWindow; }
+
+// ---- settings ----
+
+void TFormWebImport::LoadSettings()
+{
+  TOrvOtionsRW& s = ProgramSettings;
+  for (int c = 0; c < 8; ++c)
+    TreeAlbums->setColumnWidth(c, s.ReadInteger(Section, QStringLiteral("TreeColumnWidth(%1)").arg(c), DefaultWidths[c]));
+  const int mirror = NormalizedImportMirror(s.ReadInteger(Section, QStringLiteral("ImportMirror"), 1));
+  SourceButtons[mirror - 1]->setChecked(true);
+  CheckBoxAmazonClassical->setChecked(s.ReadBool(Section, QStringLiteral("AmazonClassical"), false));
+  CheckBoxDiscogsMaster->setChecked(s.ReadBool(Section, QStringLiteral("DiscogsOnlyMasters"), false));
+  CheckBoxAmazonClassical->setEnabled(SourceOfImportMirror(mirror) == TWebSource::Amazon);
+}
+
+void TFormWebImport::SaveSettings()
+{
+  TOrvOtionsRW& s = ProgramSettings;
+  s.WriteInteger(Section, QStringLiteral("ImportMirror"), CurrentMirror());
+  s.WriteBool(Section, QStringLiteral("AmazonClassical"), CheckBoxAmazonClassical->isChecked());
+  s.WriteBool(Section, QStringLiteral("DiscogsOnlyMasters"), CheckBoxDiscogsMaster->isChecked());
+  for (int c = 0; c < 8; ++c)
+    s.WriteInteger(Section, QStringLiteral("TreeColumnWidth(%1)").arg(c), TreeAlbums->columnWidth(c));
+}
+
+int TFormWebImport::CurrentMirror() const
+{
+  const int id = FSourceGroup->checkedId();
+  return id >= 1 && id <= 8 ? id : 1;
+}
+
+TWebSource TFormWebImport::Source() const
+{
+  return FTrackTypeFlag ? TWebSource::TrackType : FDiscogsFlag ? TWebSource::Discogs : TWebSource::Amazon;
+}
+
+// ---- opening ----
+
+void TFormWebImport::showEvent(QShowEvent* Event)
+{
+  QDialog::showEvent(Event);
+  if (property("shown").toBool())
+    return;
+  setProperty("shown", true);
+  int count = 0;
+  qint64 seconds = 0;
+  TFileListNode* first = nullptr;
+  if (FEnv.Model) {
+    for (TFileListNode* n = FEnv.Model->GetFirstSelected(); n; n = FEnv.Model->GetNextSelected(n))
+      if (n->IsFile()) {
+        if (!first)
+          first = n;
+        ++count;
+        seconds += n->Data.FileTagData.FileProperties.Duration;
+      }
+  }
+  setWindowTitle(windowTitle() + QLatin1Char(' ') +
+                 tr("[selected files: %1, selected files time: %2]").arg(count).arg(SecondsToTimeStr(seconds)));
+  ButtonLoadNextResultsPage->setEnabled(false);
+  ButtonLoadAllAlbumsTracks->setEnabled(false);
+  ButtonStop->setEnabled(false);
+  ShowColumnsForSource(SourceOfImportMirror(CurrentMirror()));
+  LabelHint->hide();
+  TWebSearchTerms t;
+  if (first)
+    t = StartingSearchTerms(first->Data.FileTagData, first->Data.Id3v1Tag, first->Data.FullFileName);
+  ComboBoxArtist->clear();
+  if (t.Compilation)
+    ComboBoxArtist->addItem(QStringLiteral("Various"));
+  ComboBoxArtist->addItem(t.Artist);
+  ComboBoxArtist->setEditText(t.Compilation ? QStringLiteral("Various") : t.Artist);
+  ComboBoxAlbum->clear();
+  ComboBoxAlbum->addItem(t.Album);
+  ComboBoxAlbum->setEditText(t.Album);
+  ComboBoxYear->clear();
+  ComboBoxYear->addItem(t.Year);
+  ComboBoxYear->setEditText(t.Year);
+  UpdateActions();
+}
+
+void TFormWebImport::ShowColumnsForSource(TWebSource S)
+{
+  for (int c = 0; c < WebImportColumnCount; ++c)
+    TreeAlbums->setColumnHidden(c, !WebImportColumnShown(S, c));
+}
+
+bool TFormWebImport::eventFilter(QObject* Watched, QEvent* Event)
+{
+  if (Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (ButtonSearch->isEnabled())
+        ButtonSearchClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TFormWebImport::SourceButtonClick(int Mirror)
+{
+  SourceButtons[Mirror - 1]->setChecked(true);
+  CheckBoxAmazonClassical->setEnabled(SourceOfImportMirror(Mirror) == TWebSource::Amazon);
+  if (ButtonSearch->isEnabled())
+    ButtonSearchClick();
+}
+
+// ---- messages ----
+
+void TFormWebImport::Notice(const QString& Text)
+{
+  if (ShowText) {
+    ShowText(Text, false);
+    return;
+  }
+  if (FEnv.Options && FEnv.Options->ShowRemoveWordsAndTryAgainMessage) {
+    ShowMessageWithCheckBox(FEnv.Options->ShowRemoveWordsAndTryAgainMessage, QStringLiteral("Lyrano 3.9.14"), Text,
+                            tr("Don't show this message again"), 0, mbOK);
+  } else {
+    StatusText->setText(Text);
+  }
+}
+
+void TFormWebImport::ErrorBox(const QString& Text)
+{
+  if (ShowText)
+    ShowText(Text, true);
+  else
+    OrvlMessageDlg(Text, mtError, mbOK);
+}
+
+// ---- requests ----
+
+void TFormWebImport::StartRequest(const QString& Url, bool ProgramAgent, bool WithProgress,
+                                  void (TFormWebImport::*Handler)(const TMyStrClass&))
+{
+  DropRequest();
+  auto* t = new TorvHttpGetStringTread(Url, FEnv.Options ? FEnv.Options->ProxySettings : TProxySettings(),
+                                       ProgramAgent);
+  FThread = t;
+  FHandler = Handler;
+  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
+  if (WithProgress) {
+    connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+  }
+  connect(t, &TorvHttpGetStringTread::Loaded, this, [this, t](const TMyStrClass& Reply) {
+    if (FThread != t)
+      return;
+    FThread = nullptr;
+    ButtonStop->setEnabled(false);
+    (this->*FHandler)(Reply);
+  });
+  ButtonStop->setEnabled(true);
+  t->start();
+}
+
+void TFormWebImport::DropRequest()
+{
+  if (!FThread)
+    return;
+  // The thread ends after its current read; its reply is dropped.
+  disconnect(FThread, nullptr, this, nullptr);
+  disconnect(FThread, nullptr, StatusText, nullptr);
+  disconnect(FThread, nullptr, ProgressBar, nullptr);
+  FThread->Terminate();
+  FThread = nullptr;
+}
+
+bool TFormWebImport::WaitForReply()
+{
+  if (FThreadWorkingFlag) {
+    QEventLoop loop;
+    FWaitLoop = &loop;
+    loop.exec();
+  }
+  return !FClosingFormFlag;
+}
+
+void TFormWebImport::EndWait()
+{
+  FThreadWorkingFlag = false;
+  if (FWaitLoop)
+    FWaitLoop->quit();
+}
+
+void TFormWebImport::ButtonStopClick()
+{
+  FStopPressedFlag = true;
+  if (FSignIn)
+    FSignIn->Abandon();
+  if (FThread) {
+    // The request ends at once; its handler hears that nothing came.
+    FThread->Terminate();
+  }
+  StatusText->setText(tr("Stopped."));
+}
+
+void TFormWebImport::BeginClosing()
+{
+  // A reply that still comes is dropped; a running wait ends at once and the
+  // command that waited returns before the window goes.
+  FClosingFormFlag = true;
+  DropRequest();
+  if (FSignIn)
+    FSignIn->Abandon();
+  EndWait();
+  if (FAlbumWindow)
+    FAlbumWindow->close();
+  SetHourglass(false);
+}
+
+void TFormWebImport::closeEvent(QCloseEvent* Event)
+{
+  BeginClosing();
+  QDialog::closeEvent(Event);
+}
+
+void TFormWebImport::reject()
+{
+  BeginClosing();
+  QDialog::reject();
+}
+
+void TFormWebImport::SetHourglass(bool On)
+{
+  if (On == FHourglass)
+    return;
+  FHourglass = On;
+  if (On)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormWebImport::SetBusy(bool Busy)
+{
+  FSearching = Busy;
+  ButtonSearch->setEnabled(!Busy);
+  if (Busy) {
+    ButtonLoadNextResultsPage->setEnabled(false);
+    ButtonLoadAllAlbumsTracks->setEnabled(false);
+  }
+  UpdateActions();
+}
+
+// ---- searching ----
+
+void TFormWebImport::ButtonSearchClick()
+{
+  if (!ButtonSearch->isEnabled())
+    return;
+  StartSearch(true);
+}
+
+bool TFormWebImport::SignInToDiscogs()
+{
+  if (!FEnv.Options)
+    return false;
+  auto* ui = new TDiscogsSignInUi(this, FEnv.Options->ProxySettings, StatusText, ProgressBar);
+  FSignIn = ui;
+  ButtonStop->setEnabled(true);
+  TDiscogsSignIn signIn(FEnv.Services.Discogs, ui->Hooks());
+  QPointer<TFormWebImport> self(this);
+  const bool ok = signIn.AuthorizeDiscogs(FEnv.Options->DiscogsOauthToken, FEnv.Options->DiscogsOauthTokenSecret);
+  if (!self)
+    return false;
+  delete ui;
+  ButtonStop->setEnabled(false);
+  return ok;
+}
+
+void TFormWebImport::StartSearch(bool User)
+{
+  SetHourglass(true);
+  TreeAlbums->clear();
+  LabelHint->hide();
+  StatusText->setText(tr("Searching..."));
+  SetBusy(true);
+  FStopPressedFlag = false;
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  FSearchArtist = ComboBoxArtist->currentText().trimmed();
+  FSearchTitle = ComboBoxAlbum->currentText().trimmed();
+  FSearchYear = ComboBoxYear->currentText().trimmed();
+  FCurrentPage = 1;
+  const int mirror = CurrentMirror();
+  const TWebSource source = SourceOfImportMirror(mirror);
+  FDiscogsFlag = source == TWebSource::Discogs;
+  FTrackTypeFlag = source == TWebSource::TrackType;
+  if (User) {
+    FAmazonRequestThrottledGlobalFlag = false;
+    FDiscogsInternationalArtistBugGlobalFlag = false;
+  }
+  ShowColumnsForSource(source);
+  QString url;
+  QString error;
+  const TMainFormOptions& o = *FEnv.Options;
+  if (FTrackTypeFlag) {
+    url = BuildTrackTypeSearchUrl(FEnv.Services.TrackTypeServer, FSearchArtist, FSearchTitle,
+                                  QString(o.Email1).replace(QLatin1Char('&'), QStringLiteral("and")),
+                                  QString(o.Email2).replace(QLatin1Char('&'), QStringLiteral("and")));
+  } else if (FDiscogsFlag) {
+    // Whatever the sign-in gives, the search goes on: a refused search
+    // brings the service's own words.
+    SignInToDiscogs();
+    if (FClosingFormFlag)
+      return;
+    if (FStopPressedFlag) {
+      SetBusy(false);
+      SetHourglass(false);
+      ProgressBar->hide();
+      UpdateActions();
+      return;
+    }
+    TDiscogsSearch s;
+    s.Artist = FSearchArtist;
+    s.Title = FSearchTitle;
+    s.Year = FSearchYear;
+    s.MasterOnly = CheckBoxDiscogsMaster->isChecked();
+    s.FreeTextRetry = FDiscogsInternationalArtistBugGlobalFlag;
+    url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
+                                TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
+  } else {
+    TAmazonSearch s;
+    s.Store = AmazonStoreOfImportMirror(mirror);
+    s.Artist = FSearchArtist;
+    s.Title = FSearchTitle;
+    s.Classical = CheckBoxAmazonClassical->isChecked();
+    s.AccessKeyId = o.AmazonAWSAccessKeyId;
+    s.AssociateTag = o.AmazonAssociateTag;
+    s.SecretKey = o.AmazonAWSSecretAccessKey;
+    s.EndpointBase = FEnv.Services.AmazonEndpointBase;
+    url = BuildAmazonSearchUrl(s, &error);
+  }
+  if (url.isEmpty()) {
+    SetBusy(false);
+    SetHourglass(false);
+    ProgressBar->hide();
+    StatusText->clear();
+    ErrorBox(error.isEmpty() ? tr("The search address could not be made.") : error);
+    return;
+  }
+  StartRequest(url, FDiscogsFlag, true, &TFormWebImport::SearchReplyLoaded);
+}
+
+void TFormWebImport::ButtonLoadNextResultsPageClick()
+{
+  if (!ButtonSearch->isEnabled() || FTrackTypeFlag || FCurrentPage >= FTotalPages || !FEnv.Options)
+    return;
+  SetHourglass(true);
+  LabelHint->hide();
+  StatusText->setText(tr("Searching..."));
+  SetBusy(true);
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  ++FCurrentPage;
+  FAmazonRequestThrottledGlobalFlag = false;
+  FDiscogsInternationalArtistBugGlobalFlag = false;
+  const TMainFormOptions& o = *FEnv.Options;
+  QString url;
+  QString error;
+  if (FDiscogsFlag) {
+    TDiscogsSearch s;
+    s.Page = FCurrentPage;
+    s.Artist = FSearchArtist;
+    s.Title = FSearchTitle;
+    s.Year = FSearchYear;
+    s.MasterOnly = CheckBoxDiscogsMaster->isChecked();
+    url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
+                                TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
+  } else {
+    TAmazonSearch s;
+    s.Store = AmazonStoreOfImportMirror(CurrentMirror());
+    s.Page = FCurrentPage;
+    s.Artist = FSearchArtist;
+    s.Title = FSearchTitle;
+    s.Classical = CheckBoxAmazonClassical->isChecked();
+    s.AccessKeyId = o.AmazonAWSAccessKeyId;
+    s.AssociateTag = o.AmazonAssociateTag;
+    s.SecretKey = o.AmazonAWSSecretAccessKey;
+    s.EndpointBase = FEnv.Services.AmazonEndpointBase;
+    url = BuildAmazonSearchUrl(s, &error);
+  }
+  if (url.isEmpty()) {
+    --FCurrentPage;
+    SetBusy(false);
+    SetHourglass(false);
+    ProgressBar->hide();
+    ErrorBox(error.isEmpty() ? tr("The search address could not be made.") : error);
+    return;
+  }
+  StartRequest(url, true, true, &TFormWebImport::SearchReplyLoaded);
+}
+
+void TFormWebImport::SearchReplyLoaded(const TMyStrClass& Reply)
+{
+  ProgressBar->hide();
+  EndWait();
+  if (FClosingFormFlag)
+    return;
+  const TWebSource source = Source();
+  bool throttled = false;
+  if (Reply.Stopped) {
+    // Stopped by the user: the previous list is shown again.
+  } else if (source == TWebSource::TrackType) {
+    const TTrackTypeSearchResult r = ReadTrackTypeSearchReply(Reply.Data);
+    if (r.NothingFound)
+      Notice(NothingFoundText());
+    else if (r.Read)
+      AlbumsList = r.Albums;
+    else if (!Reply.Data.isEmpty())
+      ErrorBox(tr("The reply of the service could not be read."));
+  } else if (source == TWebSource::Discogs) {
+    const TDiscogsSearchResult r = ReadDiscogsSearchReply(Reply.Data, FEnv.Services.Discogs.WebBase);
+    if (r.Read) {
+      if (!r.Empty()) {
+        FDiscogsInternationalArtistBugGlobalFlag = false;
+      } else if (FDiscogsInternationalArtistBugGlobalFlag) {
+        FDiscogsInternationalArtistBugGlobalFlag = false;
+        Notice(NothingFoundText());
+      } else if (HasNonUrlSafeChars(ComboBoxArtist->currentText())) {
+        FDiscogsInternationalArtistBugGlobalFlag = true;
+      }
+      FCurrentPage = qMax(1, r.CurrentPage);
+      FTotalPages = r.TotalPages;
+      AlbumsList = r.Albums;
+    } else {
+      FDiscogsInternationalArtistBugGlobalFlag = false;
+      if (!r.ErrorText.isEmpty())
+        ErrorBox(r.ErrorText);
+    }
+  } else {
+    AlbumsList.clear();
+    const QStringList genres = FEnv.Genres;
+    const TAmazonSearchResult r = ReadAmazonSearchReply(Reply.Data, genres, QStringLiteral("Amazon.com"));
+    if (r.Read)
+      FTotalPages = r.TotalPages;
+    AlbumsList = r.Albums;
+    if (!AlbumsList.isEmpty())
+      LabelHint->show();
+    if (!r.ErrorMode && AlbumsList.isEmpty() && r.Read)
+      ErrorBox(tr("Some information was found. However, it does not contain any track information.\r\n"
+                  "Therefore, nothing is shown."));
+    if (r.ErrorMode && !Reply.Data.isEmpty()) {
+      const TAmazonErrorOutcome e = ExamineAmazonErrors(
+          r, FEnv.Options && FEnv.Options->AmazonUseOwnKeys, FAmazonRequestThrottledGlobalFlag);
+      throttled = e.Throttled;
+      if (e.InvalidOwnKeys)
+        ErrorBox(tr("You need to set correct Amazon AWS keys in Lyrano options!\r\n"
+                    "Or disable \"Use my own Amazon AWS Keys\"."));
+      if (!e.Notice.isEmpty())
+        Notice(e.Notice);
+      if (!e.Message.isEmpty())
+        ErrorBox(e.Message);
+      // A reply that is no service answer at all must not pass for an empty result.
+      if (!r.Read && e.Message.isEmpty() && e.Notice.isEmpty() && !e.Throttled && !e.InvalidOwnKeys)
+        ErrorBox(tr("The reply of the service could not be read."));
+    }
+  }
+  SetBusy(false);
+  ButtonLoadNextResultsPage->setEnabled(!FTrackTypeFlag && FCurrentPage < FTotalPages);
+  FillAlbumsTree();
+  SetHourglass(false);
+  ButtonLoadAllAlbumsTracks->setEnabled(!AlbumsList.isEmpty() && source != TWebSource::Amazon);
+  if (source == TWebSource::Amazon && AlbumsList.isEmpty() && FTotalPages <= 0)
+    ButtonLoadNextResultsPage->setEnabled(false);
+  UpdateActions();
+
+  const auto retry = [this](bool Amazon) {
+    ButtonSearch->setEnabled(false);
+    QTimer::singleShot(1000, this, [this, Amazon] {
+      if (FClosingFormFlag)
+        return;
+      if (Amazon)
+        FAmazonRequestThrottledGlobalFlag = true;
+      StartSearch(false);
+    });
+  };
+  if (throttled && !FAmazonRequestThrottledGlobalFlag)
+    retry(true);
+  else if (source == TWebSource::Discogs && FDiscogsInternationalArtistBugGlobalFlag)
+    retry(false);
+}
+
+// ---- the tree ----
+
+void TFormWebImport::FillAlbumsTree()
+{
+  TreeAlbums->clear();
+  for (int i = 0; i < AlbumsList.size(); ++i) {
+    auto* item = new QTreeWidgetItem(TreeAlbums);
+    item->setData(0, AlbumRole, i);
+    RefreshAlbumRow(i);
+  }
+  if (TreeAlbums->topLevelItemCount() > 0)
+    TreeAlbums->setCurrentItem(TreeAlbums->topLevelItem(0));
+}
+
+void TFormWebImport::RefreshAlbumRow(int Row)
+{
+  QTreeWidgetItem* item = TreeAlbums->topLevelItem(Row);
+  if (!item || Row >= AlbumsList.size())
+    return;
+  const TAlbumData& a = AlbumsList[Row];
+  const TWebSource source = Source();
+  for (int c = 0; c < WebImportColumnCount; ++c)
+    item->setText(c, AlbumColumnText(a, source, c));
+  for (int c = 4; c <= 5; ++c)
+    item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c = 6; c <= 10; ++c)
+    item->setTextAlignment(c, Qt::AlignCenter);
+  const bool link6 = source == TWebSource::Discogs;
+  const bool link10 = source == TWebSource::Amazon && !a.BuyAlbumText.isEmpty();
+  for (int c : {6, 10}) {
+    if ((c == 6 && link6) || (c == 10 && link10)) {
+      QFont f = item->font(c);
+      f.setUnderline(true);
+      f.setBold(c == 6 && a.DiscogsMasterRelease);
+      item->setFont(c, f);
+      item->setForeground(c, QBrush(Qt::blue));
+    }
+  }
+  if (a.Loaded()) {
+    if (source == TWebSource::Amazon) {
+      item->setIcon(8, style()->standardIcon(a.ImageURL.isEmpty() ? QStyle::SP_DialogNoButton
+                                                                  : QStyle::SP_DialogYesButton));
+      item->setIcon(9, style()->standardIcon(a.Comment.isEmpty() ? QStyle::SP_DialogNoButton
+                                                                 : QStyle::SP_DialogYesButton));
+    }
+    qDeleteAll(item->takeChildren());
+    for (int t = 0; t < a.TracksTitles->size(); ++t) {
+      auto* child = new QTreeWidgetItem(item);
+      for (int c = 0; c < WebImportColumnCount; ++c)
+        child->setText(c, TrackColumnText(a, t, c));
+      child->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+      child->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (FEnv.Options && FEnv.Options->UseColors)
+      for (int c = 0; c < WebImportColumnCount; ++c)
+        item->setBackground(c, QBrush(BgrColor(FEnv.Options->FolderColor)));
+  }
+}
+
+void TFormWebImport::TreeItemClicked(QTreeWidgetItem* Item, int Column)
+{
+  if (!Item || Item->parent())
+    return;
+  const int row = Item->data(0, AlbumRole).toInt();
+  if (row < 0 || row >= AlbumsList.size())
+    return;
+  const TWebSource source = Source();
+  if ((Column == 6 && source == TWebSource::Discogs) ||
+      (Column == 10 && source == TWebSource::Amazon && !AlbumsList[row].BuyAlbumText.isEmpty()))
+    FEnv.OpenWebAddress(AlbumsList[row].AlbumURL);
+}
+
+int TFormWebImport::FocusedAlbumRow() const
+{
+  QTreeWidgetItem* item = TreeAlbums->currentItem();
+  if (!item)
+    return -1;
+  if (item->parent())
+    item = item->parent();
+  return item->data(0, AlbumRole).toInt();
+}
+
+void TFormWebImport::UpdateActions()
+{
+  const int row = FocusedAlbumRow();
+  const bool idle = ButtonSearch->isEnabled() && !FThreadWorkingFlag;
+  ButtonLoadAlbum->setEnabled(row >= 0 && row < AlbumsList.size() && idle);
+  ButtonLoadSelectedAlbumTracks->setEnabled(row >= 0 && row < AlbumsList.size() && idle &&
+                                            Source() != TWebSource::Amazon && !AlbumsList[row].Loaded());
+  if (!TreeAlbums->actions().isEmpty())
+    TreeAlbums->actions().first()->setEnabled(ButtonLoadSelectedAlbumTracks->isEnabled());
+}
+
+// ---- track lists ----
+
+bool TFormWebImport::LoadAlbumTracks(int Row)
+{
+  if (Row < 0 || Row >= AlbumsList.size() || !FEnv.Options)
+    return false;
+  const TMainFormOptions& o = *FEnv.Options;
+  QString url;
+  if (FTrackTypeFlag) {
+    // The category and disc id came from a reply: the read address encodes them.
+    url = CddbReadUrl(FEnv.Services.TrackTypeServer, QStringLiteral("\r\n") + AlbumsList[Row].ImageURL,
+                      QString(o.Email1).replace(QLatin1Char('&'), QStringLiteral("and")),
+                      QString(o.Email2).replace(QLatin1Char('&'), QStringLiteral("and")), false);
+    if (url.isEmpty())
+      return false;
+  } else if (FDiscogsFlag) {
+    const std::optional<QString> signedUrl = SignDiscogsURL(
+        FEnv.Services.Discogs, AlbumsList[Row].DiscogsResourceUrl,
+        TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret));
+    if (!signedUrl)
+      return false;
+    url = *signedUrl;
+  } else {
+    return false;
+  }
+  FCurrentLoadingDataNode = Row;
+  StartRequest(url, FDiscogsFlag, false,
+               FTrackTypeFlag ? &TFormWebImport::TrackTypeTracksLoaded : &TFormWebImport::DiscogsTracksLoaded);
+  return true;
+}
+
+void TFormWebImport::TrackTypeTracksLoaded(const TMyStrClass& Reply) { TracksLoaded(Reply, false); }
+void TFormWebImport::DiscogsTracksLoaded(const TMyStrClass& Reply) { TracksLoaded(Reply, true); }
+
+void TFormWebImport::TracksLoaded(const TMyStrClass& Reply, bool Discogs)
+{
+  const int row = FCurrentLoadingDataNode;
+  FCurrentLoadingDataNode = -1;
+  if (!FClosingFormFlag && !Reply.Stopped && row >= 0 && row < AlbumsList.size() && !Reply.Data.isEmpty()) {
+    TAlbumData a = AlbumsList[row];
+    bool ok = false;
+    if (Discogs) {
+      ok = ReadDiscogsTracks(Reply.Data, a);
+      if (ok) {
+        qint64 seconds = 0;
+        for (const QString& d : *a.TracksDurations)
+          seconds += DurationToSeconds(d);
+        a.FullAlbumDuration = a.TracksDurations->join(QString()).trimmed().isEmpty() ? QString()
+                                                                                      : SecondsToTimeStr(seconds);
+      }
+    } else {
+      ok = ReadTrackTypeTracks(Reply.Data, a);
+    }
+    // A track list that cannot be read leaves the album as it was: an error
+    // line must never pass for a title that gets written into a file.
+    if (ok) {
+      AlbumsList[row] = a;
+      RefreshAlbumRow(row);
+    } else if (Discogs) {
+      ErrorBox(tr("The track list of this album could not be read."));
+    }
+  }
+  EndWait();
+}
+
+void TFormWebImport::act_LoadTracksForCurrentExecute()
+{
+  const int row = FocusedAlbumRow();
+  if (row < 0 || row >= AlbumsList.size() || AlbumsList[row].Loaded() || FTrackTypeFlag == FDiscogsFlag ||
+      !ButtonSearch->isEnabled())
+    return;
+  SetHourglass(true);
+  StatusText->setText(tr("Searching..."));
+  SetBusy(true);
+  FStopPressedFlag = false;
+  FThreadWorkingFlag = true;
+  if (!LoadAlbumTracks(row))
+    FThreadWorkingFlag = false;
+  if (!WaitForReply())
+    return;
+  SetHourglass(false);
+  SetBusy(false);
+  ButtonLoadAllAlbumsTracks->setEnabled(!AlbumsList.isEmpty());
+  ButtonLoadNextResultsPage->setEnabled(FDiscogsFlag && FCurrentPage < FTotalPages);
+  UpdateActions();
+}
+
+void TFormWebImport::ButtonLoadAllAlbumsTracksClick()
+{
+  if (!ButtonSearch->isEnabled() || FTrackTypeFlag == FDiscogsFlag)
+    return;
+  SetHourglass(true);
+  LabelHint->hide();
+  StatusText->setText(tr("Searching..."));
+  SetBusy(true);
+  ButtonLoadAlbum->setEnabled(false);
+  ProgressBar->setRange(0, static_cast<int>(AlbumsList.size()));
+  ProgressBar->show();
+  FThreadWorkingFlag = false;
+  FStopPressedFlag = false;
+  int visited = 0;
+  for (int row = 0; row < AlbumsList.size() && !FStopPressedFlag; ++row) {
+    ProgressBar->setValue(row + 1);
+    visited = row + 1;
+    if (AlbumsList[row].Loaded())
+      continue;
+    FThreadWorkingFlag = true;
+    const QTime started = QTime::currentTime();
+    if (!LoadAlbumTracks(row))
+      FThreadWorkingFlag = false;
+    if (!WaitForReply())
+      return;
+    // At most one request per clock second.
+    if (QTime::currentTime().second() == started.second() && !FStopPressedFlag && row + 1 < AlbumsList.size()) {
+      QEventLoop pause;
+      FWaitLoop = &pause;
+      ButtonStop->setEnabled(true);
+      FThreadWorkingFlag = true;
+      QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+      pause.exec();
+      FThreadWorkingFlag = false;
+      if (FClosingFormFlag)
+        return;
+    }
+  }
+  ButtonStop->setEnabled(false);
+  ProgressBar->hide();
+  ProgressBar->setRange(0, 100);
+  SetBusy(false);
+  LabelHint->show();
+  ButtonLoadAllAlbumsTracks->setEnabled(FStopPressedFlag && visited < AlbumsList.size());
+  ButtonLoadNextResultsPage->setEnabled(FDiscogsFlag && FCurrentPage < FTotalPages);
+  SetHourglass(false);
+  UpdateActions();
+}
+
+// ---- loading an album ----
+
+void TFormWebImport::act_LoadAlbumExecute()
+{
+  const int row = FocusedAlbumRow();
+  if (row < 0 || row >= AlbumsList.size() || !ButtonSearch->isEnabled())
+    return;
+  if (!AlbumsList[row].Loaded() && (FTrackTypeFlag || FDiscogsFlag)) {
+    SetHourglass(true);
+    StatusText->setText(tr("Searching..."));
+    SetBusy(true);
+    FStopPressedFlag = false;
+    FThreadWorkingFlag = true;
+    if (!LoadAlbumTracks(row))
+      FThreadWorkingFlag = false;
+    if (!WaitForReply())
+      return;
+    SetHourglass(false);
+    SetBusy(false);
+    ButtonLoadAllAlbumsTracks->setEnabled(!AlbumsList.isEmpty());
+    ButtonLoadNextResultsPage->setEnabled(FDiscogsFlag && FCurrentPage < FTotalPages);
+    UpdateActions();
+  }
+  if (row >= AlbumsList.size() || !AlbumsList[row].Loaded() || AlbumsList[row].TracksTitles->isEmpty()) {
+    if (!FStopPressedFlag)
+      ErrorBox(tr("The track list of this album could not be loaded."));
+    return;
+  }
+  const TAlbumData& a = AlbumsList[row];
+  AlbumData.Artist = a.Artist;
+  AlbumData.Album = a.Album;
+  AlbumData.Year = a.Year;
+  AlbumData.Genre = a.Genre;
+  AlbumData.ReleaseLabel = a.ReleaseLabel;
+  AlbumData.Comment = a.Comment;
+  AlbumData.ImageURL = a.ImageURL;
+  AlbumData.CatalogNumber = a.CatalogNumber;
+  AlbumData.TracksTitles = a.TracksTitles;
+  if (a.TracksDurations)
+    AlbumData.TracksDurations = a.TracksDurations;
+  AlbumData.AlbumURL = a.AlbumURL;
+  AlbumData.DiscogsResourceUrl = a.DiscogsResourceUrl;
+  AlbumData.DiscogsMasterRelease = a.DiscogsMasterRelease;
+  if (FAlbumWindow)
+    FAlbumWindow->close();
+  auto* w = new TFormWebAlbumInformation(this, FEnv, AlbumData, Source());
+  // The other windows wait while the album is looked at.
+  w->setWindowModality(Qt::ApplicationModal);
+  FAlbumWindow = w;
+  connect(w, &QDialog::finished, this, [this, w] {
+    if (w->FNeedToCloseAmazonForm)
+      QTimer::singleShot(0, this, &TFormWebImport::accept);
+  });
+  w->show();
+  w->ShowForm();
+}

@@ -1,0 +1,210 @@
+// The album information window on its own (no network: the cover is dropped):
+// an Amazon compilation split into title and artist, hostile album names that
+// must stay file names inside the music's folder, Remove File, and a write
+// with no ticked row.
+
+#include "tests/common/tag_panel_fixtures.h"
+#include "tests/core/online/online_test_util.h"
+
+#include "core/filelist/file_list_model.h"
+#include "core/online/http_get.h"
+#include "core/settings/settings_store.h"
+#include "gui/online/album_information_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace lytest;
+using namespace lytest::tagpanel;
+
+namespace {
+
+struct TBusyHost : TFileListHost {
+  int Busy = 0;
+  int Calls = 0;
+  void MainFormBusyYes() override
+  {
+    ++Busy;
+    ++Calls;
+  }
+  void MainFormBusyNo() override { --Busy; }
+};
+
+struct TAlbumFixture {
+  TAlbumFixture()
+  {
+    App();
+    Model.ProcessEvents = nullptr;
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
+      WriteFileBytes(Dir.File(QString::fromLatin1(name)), SilentMp3());
+    Model.SetWorkMode(pwmALL);
+    Model.SetCurrentFolder(Dir.Path());
+    Model.MySelectAll();
+  }
+  TOnlineWindowEnv Env()
+  {
+    TOnlineWindowEnv e;
+    e.Model = &Model;
+    e.Options = &Options;
+    e.Host = &Host;
+    return e;
+  }
+  TPrivateSettings Settings;
+  TTempDir Dir;
+  TMusicFilesModel Model;
+  TMainFormOptions Options;
+  TBusyHost Host;
+};
+
+TAlbumData Album(const QStringList& Titles)
+{
+  TAlbumData a;
+  a.Artist = QStringLiteral("Various");
+  a.Album = QStringLiteral("Hits");
+  a.Year = QStringLiteral("1999");
+  a.TracksTitles = Titles;
+  a.TracksDurations = QStringList();
+  return a;
+}
+
+} // namespace
+
+TEST(AlbumInformationWindow, AmazonCompilationSplitsTitleAndArtist)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  TAlbumFixture f;
+  auto* w = new TFormWebAlbumInformation(nullptr, f.Env(),
+                                         Album({"Song A - Artist C", "Song B", "Song C - Artist D"}),
+                                         TWebSource::Amazon);
+  QPointer<TFormWebAlbumInformation> guard(w);
+  w->show();
+  w->ShowForm();
+  EXPECT_EQ(w->EditArtist->text(), QStringLiteral("Various Artists"));
+  EXPECT_TRUE(w->CheckBoxInTitle_OrigArtist->isChecked());
+  EXPECT_TRUE(w->CheckBoxCompilationAlbum->isEnabled());
+  EXPECT_FALSE(w->CheckBoxCompilationAlbum->isChecked());
+  w->CheckBoxCompilationAlbum->click();
+  EXPECT_FALSE(w->EditArtist->isEnabled());
+  w->ButtonWriteTags->click();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })); // it closes and frees itself
+  EXPECT_EQ(f.Host.Busy, 0);
+  const struct {
+    const char* File;
+    const char* Title;
+    const char* Artist;
+  } expected[] = {{"1.mp3", "Song A", "Artist C"}, {"2.mp3", "Song B", ""}, {"3.mp3", "Song C", "Artist D"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.File);
+    const QJsonObject tag = MutagenId3v2(f.Dir.File(QString::fromLatin1(e.File)));
+    EXPECT_EQ(tag.value("TIT2").toString(), QString::fromLatin1(e.Title));
+    EXPECT_EQ(tag.value("TPE1").toString(), QString::fromLatin1(e.Artist));
+    EXPECT_EQ(tag.value("TALB").toString(), QStringLiteral("Hits"));
+  }
+}
+
+TEST(AlbumInformationWindow, HostileAlbumNamesStayInsideTheFolder)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  TAlbumFixture f;
+  ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("CoverArtMask"), QStringLiteral("%1 - %2"));
+  ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("TextFileMask"), QStringLiteral("%2"));
+  TTempDir pictures;
+  const QString parent = QFileInfo(f.Dir.Path()).absolutePath();
+  const QStringList parentBefore = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  TAlbumData a = Album({"One", "Two", "Three"});
+  a.Artist = QStringLiteral("AC/DC");
+  a.Album = QStringLiteral("../../Live: 1992");
+  a.Comment = QStringLiteral("Loud.\nVery loud.");
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  const QString picture = pictures.File("c.png");
+  ASSERT_TRUE(image.save(picture, "PNG"));
+  auto* w = new TFormWebAlbumInformation(nullptr, f.Env(), a, TWebSource::Discogs);
+  QPointer<TFormWebAlbumInformation> guard(w);
+  w->show();
+  w->ShowForm();
+  w->CoverFileDropped(picture);
+  ASSERT_TRUE(w->CheckBoxSaveCoverToFile->isEnabled());
+  w->CheckBoxSaveCommentToText->click();
+  w->ButtonWriteTags->click();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+  // Nothing named after the album appeared beside the folder (other programs
+  // may use the same temporary folder, so only our names are looked for).
+  for (const QString& name : QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    if (!parentBefore.contains(name))
+      EXPECT_FALSE(name.contains(QStringLiteral("1992")) || name.contains(QStringLiteral("Live"))) << name.toStdString();
+  const QStringList jpg = QDir(f.Dir.Path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+  const QStringList txt = QDir(f.Dir.Path()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+  ASSERT_EQ(jpg.size(), 1);
+  ASSERT_EQ(txt.size(), 1);
+  for (const QString& name : jpg + txt) {
+    EXPECT_FALSE(name.contains(QLatin1Char('/')));
+    EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+  }
+  EXPECT_EQ(ReadFileBytes(f.Dir.File(jpg.first())), ReadFileBytes(picture));
+  EXPECT_EQ(ReadFileBytes(f.Dir.File(txt.first())), QByteArray("Loud.\r\nVery loud.\r\n"));
+}
+
+TEST(AlbumInformationWindow, RemoveFileAndAWriteWithNoTickedRow)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  TAlbumFixture f;
+  const QByteArray before = ReadFileBytes(f.Dir.File("1.mp3"));
+  TFormWebAlbumInformation* w =
+      new TFormWebAlbumInformation(nullptr, f.Env(), Album({"T1", "T2"}), TWebSource::TrackType);
+  QPointer<TFormWebAlbumInformation> guard(w);
+  w->show();
+  w->ShowForm();
+  QTreeWidget* t = w->TreeTracksList;
+  ASSERT_EQ(t->topLevelItemCount(), 3);
+  EXPECT_EQ(t->topLevelItem(2)->text(1), QStringLiteral("Title not found!"));
+  // Delete on a titled row takes its file away; on the untitled row, the row.
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->topLevelItem(0)).center());
+  QTest::keyClick(t, Qt::Key_Delete);
+  EXPECT_EQ(t->topLevelItem(0)->text(0), QStringLiteral("File not found!"));
+  EXPECT_FALSE(t->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->topLevelItem(2)).center());
+  QTest::keyClick(t, Qt::Key_Delete);
+  ASSERT_EQ(t->topLevelItemCount(), 2);
+
+  w->ButtonSelectNone->click();
+  w->ButtonWriteTags->click();
+  EXPECT_FALSE(guard.isNull()); // nothing to write: the window stays
+  EXPECT_EQ(f.Host.Calls, 0);   // and the main window was never busy
+  EXPECT_EQ(ReadFileBytes(f.Dir.File("1.mp3")), before);
+  w->close();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+}
+
+TEST(AlbumInformationWindow, ClosingWhileTheCoverDownloads)
+{
+  QJsonObject slow = Route("/cover.jpg", 200, "x");
+  slow["chunks"] = QJsonArray{QJsonArray{20, "yz"}};
+  TFakeServer server({slow});
+  ASSERT_TRUE(server.Ok());
+  TAlbumFixture f;
+  TAlbumData a = Album({"T1"});
+  a.ImageURL = server.Base() + QStringLiteral("/cover.jpg");
+  auto* w = new TFormWebAlbumInformation(nullptr, f.Env(), a, TWebSource::Amazon);
+  QPointer<TFormWebAlbumInformation> guard(w);
+  w->show();
+  w->ShowForm();
+  EXPECT_TRUE(w->CoverLoading());
+  EXPECT_FALSE(w->ButtonWriteTags->isEnabled()); // until the cover is in
+  QThread::msleep(200);
+  w->ButtonCancel->click();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+  ASSERT_TRUE(WaitUntil([] { return LiveHttpRequestCount() == 0; }, 10000));
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+}
