@@ -5,7 +5,6 @@
 #include "gui/dialogs/cddb_servers_dialog.h"
 #include "gui/dialogs/options/options_page.h"
 #include "gui/dialogs/options/proxy_options_dialog.h"
-#include "gui/online/cddb_servers_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,10 +49,6 @@ public:
     mail->addWidget(new QLabel(QStringLiteral("@"), freedb));
     mail->addWidget(EditFreedbEmail2);
     ff->addRow(tr("Your e-mail:"), mail);
-    ButtonLoadServersList = new QPushButton(tr("Load Servers List"), freedb);
-    ButtonLoadServersList->setObjectName(QStringLiteral("ButtonLoadServersList"));
-    ff->addRow(ButtonLoadServersList);
-    connect(ButtonLoadServersList, &QPushButton::clicked, this, &TWebImportPage::ButtonLoadServersListClick);
     lay->addWidget(freedb);
 
     auto* web = new QGroupBox(tr("Web import"), this);
@@ -103,25 +98,6 @@ public:
     EditProxyAddress->setEnabled(on);
     EditProxyPort->setEnabled(on);
     ButtonProxyUserPassword->setEnabled(on);
-  }
-
-  // The servers' list fills the server box; the request goes through the
-  // proxy as it now stands on this page.
-  void ButtonLoadServersListClick()
-  {
-    TProxySettings proxy;
-    proxy.UseProxy = CheckBoxUseProxy->isChecked();
-    proxy.ProxyServer = EditProxyAddress->text().trimmed();
-    proxy.ProxyPort = ParseProxyPort(EditProxyPort->text()).value_or(80);
-    proxy.AuthenticationRequired = AuthReq;
-    proxy.ProxyUser = FProxyUser;
-    proxy.ProxyPassword = FProxyPassword;
-    auto* w = new TFormFreedbGetServers(this, ComboBoxFreedbServer, EditFreedbEmail1->text(),
-                                        EditFreedbEmail2->text(), proxy);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    w->Button1Click();
   }
 
   void ButtonProxyUserPasswordClick()
@@ -217,7 +193,6 @@ private:
   QLineEdit* EditProxyAddress;
   QLineEdit* EditProxyPort;
   QPushButton* ButtonProxyUserPassword;
-  QPushButton* ButtonLoadServersList;
   QCheckBox* CheckBoxSaveTrackInXxXx;
   QCheckBox* CheckBoxCopyArtist;
   QLineEdit* EditCoverSearchURL;
