@@ -123,6 +123,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   new TOptionsCommands(this); // "Program Options"
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
+  CreateCoverCommands();
   CreateMainAndHelpToolbars();
   AssignCommandIcons();
 
