@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -361,6 +362,16 @@ TEST(CoverCommands, PicturesBetweenTagsAndFolderFiles)
   w.SelectAll();
   ASSERT_EQ(w.List->SelectedFilesCount(), 2);
   ASSERT_TRUE(w.Covers->actTools_AddFolder_jpgToFilesTag->isEnabled());
+  // The Tools menu holds the commands.
+  QMenu* tools = nullptr;
+  for (QMenu* m : w.Form->findChildren<QMenu*>())
+    if (m->objectName() == "tbxSubmenuTools")
+      tools = m;
+  ASSERT_TRUE(tools);
+  for (QAction* act : {w.Covers->actTools_AddFolder_jpgToFilesTag, w.Covers->actTools_ExtractFolder_jpgFromMusicFiles,
+                       w.Covers->actTools_DeleteFolderCoverArtFromAllSelectedFolders,
+                       w.Covers->actTools_ResizeFilesCoverArt, w.Covers->actTools_ResizeFoldersCoverArt})
+    EXPECT_TRUE(tools->actions().contains(act)) << act->objectName().toStdString();
   const QDateTime aTime = QFileInfo(a).lastModified();
   {
     TBoxes boxes;
@@ -429,7 +440,21 @@ TEST(CoverCommands, PicturesBetweenTagsAndFolderFiles)
   }
   EXPECT_FALSE(QFileInfo::exists(folderJpg));
   EXPECT_FALSE(w.FolderPanel()->ImageFolderCover->HasPicture());
+
+  // Without folder.jpg a folder.png is embedded; Overwrite replaces the
+  // pictures the files hold.
+  const QByteArray png = Picture(20, 10, "PNG");
+  WriteFileBytes(dir.File("folder.png"), png);
+  {
+    TBoxes boxes(QMessageBox::Ok, true);
+    w.Covers->actTools_AddFolder_jpgToFilesTag->trigger();
+    ASSERT_EQ(boxes.Texts.size(), 2);
+    EXPECT_EQ(boxes.Texts[1], "Cover art was added to 2 files from 2 processed files!");
+  }
+  EXPECT_EQ(MutagenPicture(a), png);
+  EXPECT_EQ(MutagenPicture(b), png);
   EXPECT_EQ(MpegAudio(ReadFileBytes(a)), audioA);
+  EXPECT_EQ(MpegAudio(ReadFileBytes(b)), audioB);
   EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join(u'\n').toStdString();
 }
 
@@ -528,6 +553,28 @@ TEST(CoverCommands, DropsOnTheFolderPanel)
   }
   EXPECT_EQ(ReadFileBytes(folderJpg), first);
   EXPECT_TRUE(QFileInfo::exists(png));
+
+  // The flat list of sub-folders: a drop while a file of a sub-folder has
+  // the focus goes to the listed folder; the panel shows the file's folder.
+  QDir(dir.Path()).mkpath("sub");
+  AddMp3(dir.File("sub"), "s.mp3");
+  QFile::remove(folderJpg);
+  w.List->SetSearchSubfolders(true);
+  w.List->SetFlatFilesList(true);
+  w.List->RefreshFilesList();
+  QApplication::processEvents();
+  w.Click("s.mp3");
+  WriteFileBytes(source, second);
+  {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(source)});
+    EXPECT_TRUE(drag(&data, Qt::NoModifier));
+  }
+  EXPECT_EQ(ReadFileBytes(folderJpg), second);
+  EXPECT_EQ(Entries(dir.File("sub")), QStringList{"s.mp3"});
+  EXPECT_FALSE(w.FolderPanel()->ImageFolderCover->HasPicture());
+  w.Click("a.mp3");
+  EXPECT_EQ(w.FolderPanel()->FFolderJpgFileName, folderJpg);
 }
 
 TEST(CoverDropTarget, EffectsAndTemporaryFiles)
