@@ -124,6 +124,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   new TOnlineCommands(this); // the CDDB and web album lookups
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
+  CreateCoverCommands();
   CreateMainAndHelpToolbars();
   AssignCommandIcons();
 

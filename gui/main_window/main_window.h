@@ -39,6 +39,7 @@ class THelpCommands;
 class TViewCommands;
 class TPlayerCommands;
 class TToolCommands;
+class TCoverCommands;
 
 // What the settings table needs of the program: portable or not, its
 // executable, the keyring, the genre names.
@@ -77,6 +78,10 @@ public:
   void SetTaskBarButtonProgressState(TFileListProgressState State) override;
   void SetTaskBarButtonProgressMax(quint64 Max) override;
   void SetTaskBarButtonProgressPosition(quint64 Position) override;
+  // The cover panels (cover_commands.cpp).
+  void ReLoadFolderCoverArt() override;
+  void ReLoadFileCoverArt() override;
+  TCoverCommands* CoverCommands() const { return FCoverCommands; }
 
   // The frame of commands over many files (UnitFormMainTagPanel.cpp).
   int ShowMessageWithCheckBox(bool& ACheckStatusInverted, const QString& ACaption, const QString& AMessageText,
@@ -198,6 +203,9 @@ private:
   // The batch tag tools (tool_commands.cpp).
   void CreateToolCommands();
   TToolCommands* FToolCommands = nullptr;
+  // The cover panels and cover commands (cover_commands.cpp).
+  void CreateCoverCommands();
+  TCoverCommands* FCoverCommands = nullptr;
 
   QFileSystemModel* FFolderModel = nullptr;
   QWidget* FPanelMusicFilesList = nullptr;

@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/tag_editor.h"
 #include "gui/filelist/file_list_view.h"
+#include "gui/main_window/cover_commands.h"
 #include "gui/main_window/dialog_launchers.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/player_commands.h"
@@ -78,6 +79,11 @@ TFormTagEditor* TTagEditorCommands::NewEditor()
   // The play button plays the focused file, the row the editor shows.
   if (auto* player = FMain->findChild<TPlayerCommands*>())
     env.PlayFile = [player] { player->actFile_PlayFileExecute(); };
+  if (TCoverCommands* covers = FMain->CoverCommands())
+    env.WebSearchForCoverArt = [covers](const QString& Artist, const QString& Album, const QString& Year,
+                                        const QString& Title, bool& Show) {
+      covers->WebSearchForCoverArt(Artist, Album, Year, Title, Show);
+    };
   return new TFormTagEditor(env, FMain);
 }
 

@@ -77,12 +77,16 @@ TEST(HelpCommands, MenuAndAddressesOfThisBuild)
     if (!a->isSeparator())
       captions << a->text();
   EXPECT_EQ(captions, (QStringList{"Lyrano Help", "Lyrano Keyboard Shortcuts", "Lyrano File List Overview", "Lyrano FAQ",
-                                   "Visit Lyrano Web Site", "Check for Lyrano Updates...", "About..."}));
+                                   "Visit Lyrano Web Site", "Lyrano Updates RSS Feed", "Check for Lyrano Updates...",
+                                   "About..."}));
   EXPECT_EQ(f.Help->actHelp_Help->shortcut(), QKeySequence(Qt::Key_F1));
   // This build names no server of the maker: the two commands are hidden and
   // no check ever starts, by hand or at start.
   EXPECT_FALSE(f.Help->actHelp_ChekUpdate->isVisible());
   EXPECT_FALSE(f.Help->actHelp_VisitSite->isVisible());
+  for (QAction* a : help->actions())
+    if (a->objectName() == QStringLiteral("actHelp_RSS"))
+      EXPECT_FALSE(a->isVisible());
   f.Main->Options.NeedToAutoCheckForUpdate = true;
   f.Help->AutoCheckForUpdateWhenDue();
   f.Help->CheckForProgramUpdate(true);
