@@ -174,8 +174,9 @@ TEST(FileOperations, DeleteToTrashOrForGood)
   MakeFile(dir.File("keep.mp3"), "k");
   TDeleteResult r = DeletePaths({dir.File("trash me.mp3")}, true);
   EXPECT_EQ(r.Gone, QStringList{dir.File("trash me.mp3")});
-  if (SameFileSystem(dir.Path(), QDir::homePath()))
+  if (SameFileSystem(dir.Path(), QDir::homePath())) {
     EXPECT_TRUE(QFileInfo::exists(dataHome + QStringLiteral("/Trash/files/trash me.mp3")));
+  }
   r = DeletePaths({dir.File("Folder"), dir.File("missing.mp3")}, false);
   EXPECT_EQ(r.Gone, (QStringList{dir.File("Folder"), dir.File("missing.mp3")}));
   EXPECT_TRUE(r.Failed.isEmpty());
