@@ -62,7 +62,12 @@ qint64 TrailingTagsStart(const QByteArray& B, qint64 Floor)
     if (end - 32 >= Floor && B.mid(end - 32, 8) == "APETAGEX") {
       const qint64 size = Le32(B, end - 32 + 12);
       const quint32 flags = Le32(B, end - 32 + 20);
-      const qint64 whole = size + ((flags & 0x80000000u) ? 32 : 0);
+      qint64 whole = size + ((flags & 0x80000000u) ? 32 : 0);
+      // A header in front of the items with the same size belongs to the tag
+      // even when the footer does not announce it, as the reader takes it.
+      if (!(flags & 0x80000000u) && size >= 32 && end - size - 32 >= Floor &&
+          B.mid(end - size - 32, 8) == "APETAGEX" && Le32(B, end - size - 32 + 12) == quint32(size))
+        whole = size + 32;
       if (size >= 32 && end - whole >= Floor) {
         end -= whole;
         continue;
