@@ -232,8 +232,13 @@ int TMusicFilesModel::RemoveRowsWhere(const std::function<bool(const TFileListNo
 
 int TMusicFilesModel::RemoveSelectedRowsWhoseFilesAreGone()
 {
-  return RemoveRowsWhere(
-      [](const TFileListNode* n) { return n->Selected && !PathEntryExists(n->Data.FullFileName); });
+  // A highlighted folder row stands for every row below it.
+  return RemoveRowsWhere([](const TFileListNode* n) {
+    bool chosen = false;
+    for (const TFileListNode* p = n; p && !chosen; p = p->Parent)
+      chosen = p->Selected;
+    return chosen && !PathEntryExists(n->Data.FullFileName);
+  });
 }
 
 TFileListNode* TMusicFilesModel::FindChildByPath(TFileListNode* Parent, const QString& Path) const

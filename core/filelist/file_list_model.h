@@ -224,7 +224,8 @@ public:
   // Removes every row for which Pred holds, and then the folder rows left
   // without children. Returns the number of rows removed by Pred.
   int RemoveRowsWhere(const std::function<bool(const TFileListNode*)>& Pred);
-  // Removes the highlighted rows whose file or folder is no longer there.
+  // Removes the highlighted rows (and the rows below highlighted folder rows)
+  // whose file or folder is no longer there.
   int RemoveSelectedRowsWhoseFilesAreGone();
   // The child of Parent (the top level for nullptr) whose path is Path.
   TFileListNode* FindChildByPath(TFileListNode* Parent, const QString& Path) const;

@@ -4,9 +4,10 @@
 // rows moved with Alt+Down, deleting with Delete and Shift+Delete (the
 // question answered both ways, a read-only folder), and drag and drop
 // through the list's own drop events: move, copy, a folder into itself, a
-// clash.
+// clash; a real MP3 rated by clicking its stars.
 
 #include "tests/common/filelist_fixtures.h"
+#include "tests/common/tag_panel_fixtures.h"
 #include "tests/common/test_app.h"
 
 #include "core/filelist/file_list_paint.h"
@@ -473,8 +474,20 @@ TEST(FileListDragAndDrop, RowsMoveIntoAnotherFolderButNeverIntoThemselves)
   TShownList s(dir.Path());
   TModalAnswerer answers(Click(QMessageBox::Yes));
 
-  s.Select({"a.mp3", "b.mp3"});
+  // Above a row of the same folder: the rows take a new order by hand,
+  // nothing on disk changes and the header shows no sort column.
+  s.Select({"b.mp3"});
   std::unique_ptr<QMimeData> rows(s.List.SelectedFilesMimeData());
+  const QRect a = s.List.visualRect(s.Index("a.mp3"));
+  ASSERT_TRUE(DropOn(s, *rows, QPoint(a.center().x(), a.top() + 2)));
+  EXPECT_EQ(s.Row("b.mp3")->ChildIndex, 0);
+  EXPECT_EQ(s.Row("a.mp3")->ChildIndex, 1);
+  EXPECT_EQ(s.List.Model()->SortColumn(), -1);
+  EXPECT_TRUE(answers.Texts.isEmpty());
+  EXPECT_EQ(ReadFileBytes(dir.File("CD1/b.mp3")), "b");
+
+  s.Select({"a.mp3", "b.mp3"});
+  rows.reset(s.List.SelectedFilesMimeData());
   EXPECT_EQ(rows->urls().size(), 3); // the ".cdg" companion goes along
   ASSERT_TRUE(DropOn(s, *rows, s.List.visualRect(s.Index("CD2")).center()));
   ASSERT_EQ(answers.Texts.size(), 1);
@@ -562,6 +575,73 @@ TEST(FileListDragAndDrop, FilesFromOutsideAreCopiedAndAClashIsAsked)
   QMimeData self;
   self.setUrls({QUrl::fromLocalFile(dir.Path())});
   EXPECT_FALSE(DropOn(s, self, QPoint(last.center().x(), last.bottom() + 40)));
+}
+
+} // namespace
+
+namespace {
+
+// A real MP3 file whose stars are clicked: the left button sets the rating
+// pointed at (written once, read back by mutagen), the right button and the
+// rating the file already has write nothing.
+TEST(FileListRating, ClickingAStarWritesTheRatingOnce)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  const QByteArray& mp3 = lytest::tagpanel::SilentMp3();
+  if (mp3.isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed for the MP3 fixture");
+  }
+  TTempDir dir;
+  WriteFileBytes(dir.File("song.mp3"), mp3);
+  TRecordingReporter reporter;
+  TMusicFilesList list;
+  list.Model()->ProcessEvents = nullptr;
+  list.Model()->Tagging.Reporter = &reporter;
+  list.SetWorkMode(pwmALL);
+  list.SetCurrentFolder(dir.Path());
+  list.resize(1600, 400);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  TFileListNode* row = list.Model()->FirstNode();
+  ASSERT_TRUE(row);
+  const QRect cell = list.visualRect(list.Model()->IndexOf(row, flcRating));
+  const int fifth = cell.width() / 5;
+  const auto star = [&](int Rating) { return QPoint(cell.left() + (Rating - 1) * fifth + fifth / 2 + 1, cell.center().y()); };
+  QWidget* v = list.viewport();
+
+  QTest::mouseMove(v, star(4));
+  EXPECT_EQ(list.PointedRating(list.Model()->IndexOf(row, flcRating)), 4);
+  QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, star(4));
+  EXPECT_EQ(row->Data.FileTagData.Rating, 4);
+  EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join(u'\n').toStdString();
+  const TRunResult popm = RunPython(QStringLiteral(R"(
+import sys, mutagen.id3
+t = mutagen.id3.ID3(sys.argv[1])
+print(','.join(str(f.rating) for f in t.getall('POPM')))
+)"),
+                                    {dir.File("song.mp3")});
+  ASSERT_EQ(popm.ExitCode, 0) << popm.Err.toStdString();
+  EXPECT_FALSE(popm.Out.trimmed().isEmpty());
+  EXPECT_NE(popm.Out.trimmed(), "0");
+  TFileTagData back;
+  QByteArray cover;
+  ASSERT_TRUE(ReadFileTagData(back, dir.File("song.mp3"), cover, TWriteTagsOptions()));
+  EXPECT_EQ(back.Rating, 4);
+  EXPECT_EQ(lytest::tagpanel::MpegAudio(ReadFileBytes(dir.File("song.mp3"))), lytest::tagpanel::MpegAudio(mp3));
+
+  // The right button and the same rating again change nothing.
+  const QByteArray written = ReadFileBytes(dir.File("song.mp3"));
+  QTest::mouseMove(v, star(2));
+  QTest::mouseClick(v, Qt::RightButton, Qt::NoModifier, star(2));
+  QTest::mouseMove(v, star(4));
+  QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, star(4));
+  EXPECT_EQ(ReadFileBytes(dir.File("song.mp3")), written);
+  EXPECT_EQ(row->Data.FileTagData.Rating, 4);
+  // Leaving the list forgets the pointed rating.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(v, &leave);
+  EXPECT_EQ(list.PointedRating(list.Model()->IndexOf(row, flcRating)), -1);
 }
 
 } // namespace
