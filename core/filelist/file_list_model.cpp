@@ -303,9 +303,12 @@ Qt::ItemFlags TMusicFilesModel::flags(const QModelIndex& Index) const
 {
   if (!Index.isValid())
     return Qt::NoItemFlags;
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
   if (FUseCheckBoxes && Index.column() == 0)
     f |= Qt::ItemIsUserCheckable;
+  // The name is edited in place (the list renames the file or folder).
+  if (Index.column() == 0)
+    f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -1728,3 +1731,5 @@ void TMusicFilesModel::RemoveFileRow(TFileListNode* Node)
     --FTotalFiles;
   FSelectedFilesCount = -1;
 }
+
+void TMusicFilesModel::RelayoutWith(const std::function<void()>& Change) { Relayout(Change); }

@@ -216,6 +216,34 @@ public:
 
   QIcon IconFor(int ImageIndex) const;
 
+  // --- row edits (file_list_edits.cpp) ---
+  // The header shows no sort column any more; the rows keep their order.
+  void ClearSortColumn();
+  // Move the highlighted file rows one place among their siblings (a block
+  // moves together, a block at the end stays). The row to scroll to, or nullptr.
+  TFileListNode* MoveSelectedFilesUp();
+  TFileListNode* MoveSelectedFilesDown();
+  // Moves Rows (rows of Target's parent) just before or just after Target.
+  void MoveRowsBeside(const QList<TFileListNode*>& Rows, TFileListNode* Target, bool After);
+  // The paths of the highlighted rows: the folders of highlighted folder rows
+  // (none inside another), then the highlighted files that lie in none of
+  // those folders, each followed by its same-named ".cdg" file when one exists.
+  QStringList GetSelectedFilesInClipboardFormatString() const;
+  // Removes every row for which Pred holds, and then the folder rows left
+  // without children. Returns the number of rows removed by Pred.
+  int RemoveRowsWhere(const std::function<bool(const TFileListNode*)>& Pred);
+  // Removes the highlighted rows (and the rows below highlighted folder rows)
+  // whose file or folder is no longer there.
+  int RemoveSelectedRowsWhoseFilesAreGone();
+  // The child of Parent (the top level for nullptr) whose path is Path.
+  TFileListNode* FindChildByPath(TFileListNode* Parent, const QString& Path) const;
+  // Adds a row for Path to Parent (the top level for nullptr) at Position
+  // among its children (-1: at the end): a music file of the current mode
+  // (its tag read), or, when sub-folders are searched, a folder that holds
+  // music (scanned; in the flat list its files join the top level). An
+  // existing row of that path is kept. nullptr when nothing was listed.
+  TFileListNode* AddPathRow(const QString& Path, TFileListNode* Parent, int Position, bool* FolderAdded = nullptr);
+
 signals:
   void FilesSelectionChange();
   // The choice (selection flags) changed by the model itself; the view copies it.
@@ -250,6 +278,10 @@ private:
   int IconIndexForFile(const QString& FileName);
   void Notify();
   void ReportReadFailures();
+  void RelayoutWith(const std::function<void()>& Change);
+  void RemoveChild(TFileListNode* Parent, size_t Index);
+  void InsertChild(TFileListNode* Parent, size_t Index, std::unique_ptr<TFileListNode> Row);
+  QString SubFolderOf(const QString& Folder) const;
 
   std::unique_ptr<TFileListNode> FRoot;
   QString FInternalCurrentFolder;

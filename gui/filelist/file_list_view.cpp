@@ -1,5 +1,6 @@
 #include "gui/filelist/file_list_view.h"
 
+#include "gui/filelist/file_list_delegate.h"
 #include "gui/filelist/load_progress_dialog.h"
 #include "gui/common/theme_icons.h"
 #include "gui/widgets/tree_lines.h"
@@ -13,39 +14,6 @@
 
 namespace {
 
-QColor SortColumnShade(const QColor& Base)
-{
-  int h = 0, s = 0, l = 0;
-  Base.getHsl(&h, &s, &l);
-  // HSL lightness here runs 0..255; 8 steps of the shell's 0..240 scale.
-  const int step = 8 * 255 / 240;
-  l = l < 128 ? std::min(255, l + step) : std::max(0, l - step);
-  return QColor::fromHsl(h, s, l);
-}
-
-// Rows are always chosen whole; without full-row selection only the file
-// name cell shows the highlight, as the setting "FilesListFullRowSelect" asks.
-class TSelectionPaintDelegate : public QStyledItemDelegate {
-public:
-  TSelectionPaintDelegate(TMusicFilesList* List) : QStyledItemDelegate(List), FList(List) {}
-  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
-  {
-    QStyleOptionViewItem o = Option;
-    if (!FList->FullRowSelect() && Index.column() != flcFileName)
-      o.state &= ~QStyle::State_Selected;
-    // The sort column is shaded: the base colour 8 of 240 steps of lightness
-    // darker, or lighter on a dark base.
-    const TMusicFilesModel* m = FList->Model();
-    if (Index.column() == m->SortColumn() && !m->RandomSortOrder() &&
-        !Index.data(Qt::BackgroundRole).isValid() && !(o.state & QStyle::State_Selected))
-      Painter->fillRect(o.rect, SortColumnShade(o.palette.color(QPalette::Base)));
-    QStyledItemDelegate::paint(Painter, o, Index);
-  }
-
-private:
-  TMusicFilesList* FList;
-};
-
 } // namespace
 
 constexpr int LyricsPictureWidth = 30;
@@ -55,7 +23,7 @@ TMusicFilesList::TMusicFilesList(QWidget* Parent)
 {
   UseThemeIconsWithFallback(); // the header pictures and the folder icons
   setModel(FModel);
-  setItemDelegate(new TSelectionPaintDelegate(this));
+  setItemDelegate(new TFileListDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setUniformRowHeights(true);
@@ -63,7 +31,14 @@ TMusicFilesList::TMusicFilesList(QWidget* Parent)
   setRootIsDecorated(false);
   setAllColumnsShowFocus(true);
   setFrameShape(QFrame::NoFrame);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // F2 edits the name in place; nothing else starts an edit.
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
+  setMouseTracking(true); // the rating stars follow the mouse
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
 
   QHeaderView* h = header();
   h->setSectionsClickable(true);
@@ -86,6 +61,9 @@ TMusicFilesList::TMusicFilesList(QWidget* Parent)
   connect(FModel, &QAbstractItemModel::modelReset, this,
           [this] { setRootIsDecorated(FModel->HaveFoldersInFilesList()); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMusicFilesList::ViewSelectionChanged);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TMusicFilesList::FocusedRowChanged);
+  // A pointed rating never outlives its row.
+  connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FCurrentRatingPaintNode = QPersistentModelIndex(); });
 
   FModel->ProgressFactory = [this]() -> std::unique_ptr<TFileListProgress> {
     auto form = std::make_unique<TFormSearchingForFiles>(window(), &FModel->StopScanningFolders);

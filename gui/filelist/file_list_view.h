@@ -4,14 +4,19 @@
 // window of loads and the selection kept in step with the model's choice.
 
 #include "core/filelist/file_list_model.h"
+#include "core/filelist/file_list_paint.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include <functional>
 
+class QHelpEvent;
 class QMenu;
+class QMimeData;
 class TOrvOtionsRW;
+enum class TTransferKind;
 
 class TMusicFilesList : public QTreeView {
   Q_OBJECT
@@ -91,11 +96,55 @@ public:
   // Sets each column item's check mark from whether its column shows.
   void UpdateHeaderMenuChecks();
 
+  // Colours and pictures (file_list_interaction.cpp).
+  const TFileListColors& Colors() const { return FColors; }
+  void SetColors(const TFileListColors& Colors);
+  // The marker of MPEG and APE-family files without an ID3v1 tag.
+  bool ShowOtherTagPresent() const { return FShowOtherTagPresent; }
+  void SetShowOtherTagPresent(bool Value);
+  // Horizontal and vertical grid lines.
+  bool ShowLines() const { return FShowLines; }
+  void SetShowLines(bool Value);
+  // The rating pointed at in the Rating cell Index, or -1 when the mouse is not over it.
+  int PointedRating(const QModelIndex& Index) const;
+
+  // The list's new-text event: renames the row's file or folder (column 0);
+  // a failure is shown. True when renamed.
+  bool FNewText(TFileListNode* Node, int Column, const QString& NewText);
+  void MoveSelectedFilesUp();
+  void MoveSelectedFilesDown();
+  // Deletes the files and folders of the highlighted rows: to the desktop's
+  // trash, or, Permanently, for good after the user agreed. Rows go only for
+  // the files that are really gone.
+  void DeleteSelectedFiles(bool Permanently);
+
+  // Drag and drop. The data of a drag of the highlighted rows: their paths as
+  // URLs and the mark that they come from this list.
+  QMimeData* SelectedFilesMimeData() const;
+  // Copies or moves Paths into Folder after the user agreed (Question), with
+  // progress; a clash is asked about and never overwritten. Returns the
+  // entries carried out (source, final target) and reports failures.
+  QList<QPair<QString, QString>> TransferWithProgress(const QStringList& Paths, const QString& Folder,
+                                                      TTransferKind Kind, bool RenameOnClash);
+
 signals:
   void HeaderMoreClick();
+  // The main window reloads its folder cover (a drop may have brought one).
+  void NeedToReloadFolderCoverArt();
 
 protected:
   void drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void leaveEvent(QEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
+  void startDrag(Qt::DropActions SupportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dragLeaveEvent(QDragLeaveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
 
 private:
   void CopyChoiceToView();
@@ -106,7 +155,28 @@ private:
   // The lyrics column: narrow and fixed for its picture, its own width for text.
   void ApplyLyricsColumnWidth();
 
+  enum class TDropPlace { On, Above, Below, Nowhere };
+  struct TDropTarget {
+    TFileListNode* Row = nullptr;
+    TDropPlace Place = TDropPlace::Nowhere;
+  };
+  TDropTarget DropTargetAt(const QPoint& Pos) const;
+  bool IsOwnDrag(const QMimeData* Data) const;
+  Qt::DropAction DropEffect(const QMimeData* Data, const TDropTarget& Target, Qt::KeyboardModifiers Keys) const;
+  void DropFiles(const QMimeData* Data, const TDropTarget& Target, Qt::DropAction Effect);
+  void AddRowsAfterDrop(const QList<QPair<QString, QString>>& Done, const TDropTarget& Target, bool FromOutside);
+  void ClearPointedRating();
+  // The covers the main window shows follow the focused row.
+  void FocusedRowChanged(const QModelIndex& New, const QModelIndex& Old);
+  void SetRating(TFileListNode* Node, int Rating);
+  bool ShowCellToolTip(QHelpEvent* Event);
+
   TMusicFilesModel* FModel;
+  TFileListColors FColors;
+  bool FShowOtherTagPresent = false;
+  bool FShowLines = false;
+  QPersistentModelIndex FCurrentRatingPaintNode;
+  int FCurrentPaintRating = 0;
   QMenu* FHeaderPopupMenu;
   bool FSyncingSelection = false;
   bool FAutoFitColumnsAfterChangeFolder = false;

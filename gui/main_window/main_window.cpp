@@ -8,6 +8,7 @@
 
 #include "platform/file_manager_integration.h"
 #include "gui/main_window/export_commands.h"
+#include "gui/main_window/file_commands.h"
 #include "gui/main_window/tag_commands.h"
 #include "gui/main_window/help_commands.h"
 #include "core/online/http_get.h"
@@ -120,6 +121,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreateNavigationAndViewCommands();
   CreatePlayerCommands();
   CreateToolCommands();
+  new TFileCommands(this, MusicFilesList, ProgressBar); // copy, move, delete, properties, MP4 extensions
   new TOptionsCommands(this); // "Program Options"
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   new TOnlineCommands(this); // the CDDB and web album lookups
@@ -513,7 +515,9 @@ void TFormMain::ApplyOptions()
   m->SetRandomSortOrder(o.RandomSortOrder);
   m->SetSecondSortColumnNumber(o.SecondSortColumnNumber);
   MusicFilesList->setRootIsDecorated(true);
-  MusicFilesList->setAlternatingRowColors(o.ShowLines);
+  MusicFilesList->SetShowLines(o.ShowLines);
+  MusicFilesList->SetColors(FileListColorsFromOptions(o));
+  MusicFilesList->SetShowOtherTagPresent(o.ShowOtherTagPresent);
   MusicFilesList->SetShowTreeLines(o.ShowTreeLines);
   if (auto* tree = qobject_cast<TFolderTree*>(ExplorerTree))
     tree->SetShowTreeLines(o.ShowTreeLines);

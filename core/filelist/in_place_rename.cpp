@@ -1,0 +1,53 @@
+#include "core/filelist/in_place_rename.h"
+
+#include "core/rename/edit_file_name.h"
+#include "core/text/case_rules.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString Tr(const char* Text) { return QCoreApplication::translate("TMusicFilesList", Text); }
+} // namespace
+
+QString InPlaceEditName(const TTreeData& Data, const QString& EditedText, bool HideFilesExtension, QString* Error)
+{
+  QString name = EditedText;
+  if (Data.IsFile && HideFilesExtension) {
+    const qsizetype dot = Data.FileName.lastIndexOf(u'.');
+    if (dot >= 0)
+      name += Data.FileName.mid(dot);
+  }
+  // A slash would make the name a path: refused, not quietly dropped.
+  if (name.contains(u'/')) {
+    if (Error)
+      *Error = CheckTypedName(name);
+    return QString();
+  }
+  name = RemoveIllegalFileNameChars(name);
+  name.remove(u'\\');
+  name = name.trimmed();
+  const QString problem = CheckTypedName(name);
+  if (!problem.isEmpty()) {
+    if (Error)
+      *Error = problem;
+    return QString();
+  }
+  return name;
+}
+
+bool FNewText(TMusicFilesModel& Model, TFileListNode* Node, int Column, const QString& NewText, QString* Error)
+{
+  if (Column != 0 || !Node || Node == Model.Root())
+    return false;
+  QString reason;
+  const QString name = InPlaceEditName(Node->Data, NewText, Model.TextOptions.HideFilesExtension, &reason);
+  bool ok = false;
+  if (name.isEmpty()) {
+    if (Error)
+      *Error = Tr("Can't rename file or folder %1. Error message: %2").arg(Node->Data.FullFileName, reason);
+  } else {
+    ok = RenameRowByHand(Model, Node, name, Error);
+  }
+  Model.ClearSortColumn();
+  return ok;
+}
