@@ -290,7 +290,8 @@ TFileListNode* TMusicFilesModel::AddPathRow(const QString& Path, TFileListNode* 
       d.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
       d.FileLastWriteTime = written.isValid() ? written.toMSecsSinceEpoch() : 0;
     }
-    ReadOneRow(row.get());
+    TRowRead read = ReadRow(row->Data);
+    ApplyRead(row.get(), read);
     TFileListNode* made = row.get();
     InsertChild(parent, at, std::move(row));
     return made;

@@ -122,7 +122,9 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreatePlayerCommands();
   CreateToolCommands();
   new TFileCommands(this, MusicFilesList, ProgressBar); // copy, move, delete, properties, MP4 extensions
-  new TOptionsCommands(this); // "Program Options"
+  auto* options = new TOptionsCommands(this); // "Program Options"
+  // The folder panel may show any picture once folder.jpg is missing.
+  connect(options, &TOptionsCommands::FolderCoverArtOptionChanged, this, [this] { ReLoadFolderCoverArt(); });
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   new TOnlineCommands(this); // the CDDB and web album lookups
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
