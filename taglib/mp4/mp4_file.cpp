@@ -14,6 +14,7 @@
 
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/record/write_options.h"
 
 #include <QFile>
@@ -72,12 +73,12 @@ THeader ParseAtomHeader(const char* P, qint64 Avail, qint64 Offset, TMp4AtomRef&
   return THeader::Ok;
 }
 
-THeader ReadAtomHeader(QFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByteArray& Type, bool TopLevel = false)
+THeader ReadAtomHeader(TReadFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByteArray& Type, bool TopLevel = false)
 {
   const qint64 avail = Limit - Pos;
   if (avail < 8)
     return THeader::Short;
-  const QByteArray head = ReadExactly(F, Pos, std::min<qint64>(16, avail));
+  const QByteArray head = F.ReadExactly(Pos, std::min<qint64>(16, avail));
   return ParseAtomHeader(head.constData(), avail, Pos, A, Type, TopLevel);
 }
 
@@ -86,7 +87,7 @@ THeader ReadAtomHeader(QFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByte
 // zero word); a child that runs past End throws. An undersized child ends the
 // walk and sets Damaged (the file is then read as far as it goes, but never
 // written). Returns where the last whole child ends.
-qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
+qint64 WalkChildren(TReadFile& F, qint64 Begin, qint64 End,
                     const std::function<bool(const TMp4AtomRef&, const QByteArray&)>& Fn, bool& Damaged)
 {
   qint64 pos = Begin;
@@ -109,7 +110,7 @@ qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
   return pos;
 }
 
-bool FindChild(QFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRef& Out, bool& Damaged)
+bool FindChild(TReadFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRef& Out, bool& Damaged)
 {
   bool found = false;
   WalkChildren(
@@ -126,12 +127,12 @@ bool FindChild(QFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRe
   return found;
 }
 
-QByteArray ReadContent(QFile& F, const TMp4AtomRef& A, qint64 Max = -1)
+QByteArray ReadContent(TReadFile& F, const TMp4AtomRef& A, qint64 Max = -1)
 {
   qint64 n = A.Size - A.HeaderSize;
   if (Max >= 0)
     n = std::min(n, Max);
-  return ReadExactly(F, A.Offset + A.HeaderSize, n);
+  return F.ReadExactly(A.Offset + A.HeaderSize, n);
 }
 
 QByteArray FreeAtom(qint64 Size)
@@ -437,16 +438,16 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
   FFileName.clear();
   FTagIsAtTheEnd = false;
 
-  QFile f(AFileName);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(AFileName, f.errorString()));
-  const qint64 fileSize = f.size();
+  TReadFile f;
+  if (!f.Open(AFileName))
+    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(AFileName, f.ErrorString()));
+  const qint64 fileSize = f.Size();
   if (fileSize > 2147483647LL) {
     FFileIsBiggerThan2Gb = true;
     return false;
   }
   FFileSize = fileSize;
-  if (fileSize < 8 || !SameBoxName(ReadExactly(f, 4, 4), "ftyp"))
+  if (fileSize < 8 || !SameBoxName(f.ReadExactly(4, 4), "ftyp"))
     return false;
 
   // The top level, header by header; the media data is never read.
@@ -500,6 +501,8 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
   FMoov = top[size_t(moovIdx)].A;
   FOffset_moov = FMoov.Offset;
   FSize_moov = FMoov.Size;
+  // Everything below is read from "moov": one read, then walked in memory.
+  f.Pin(FMoov.Offset, FMoov.Size);
 
   bool trakSeen = false, chunkTable = false;
   bool chainBroken = false;
