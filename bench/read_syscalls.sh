@@ -41,19 +41,23 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
   quiet ffmpeg -v error -y -i tone.aiff "${meta[@]}" -write_id3v2 1 s.aiff
 )
 
-# Total system calls of one strace -c run (the "total" line).
-calls() {
-  strace -f -c -o "$work/strace.out" "$lytag" dump "$@" >/dev/null 2>&1 || true
-  awk '$NF == "total" { print $4 }' "$work/strace.out"
+# Runs one dump under strace -c; the summary goes to the file named first.
+trace() {
+  local out=$1
+  shift
+  strace -f -c -o "$out" "$lytag" dump "$@" >/dev/null 2>&1 || true
 }
-# The three busiest calls per file, as "name:n".
-top() {
-  awk -v n="$2" 'NR > 2 && $NF != "total" && $1 !~ /^-/ {
-      name = $NF; print name, $4 }' "$1" |
-    sort -k2,2nr | head -4 | awk -v n="$2" '{ printf "%s:%.1f ", $1, $2 / n }'
+# "name calls" per system call of a summary, and the total.
+counts() { awk 'NR > 2 && $1 !~ /^-/ { print $NF, $4 }' "$1"; }
+total() { awk '$NF == "total" { print $4 }' "$1"; }
+# The system calls one more file costs, busiest first, as "name:n".
+per_file() {
+  join -a 1 -e 0 -o 0,1.2,2.2 <(counts "$1" | grep -v '^total ' | sort) <(counts "$2" | grep -v '^total ' | sort) |
+    awk -v n="$3" '{ d = ($2 - $3) / (n - 1); if (d >= 0.5) printf "%s %.1f\n", $1, d }' | sort -k2,2nr |
+    awk '{ printf "%s:%s ", $1, $2 }'
 }
 
-printf '%-10s %10s   %s\n' format calls/file "busiest calls per file (all copies, start-up included)"
+printf '%-10s %10s   %s\n' format calls/file "per file, by call"
 for f in "$work"/s.* "$work"/s_alac.m4a; do
   [ -f "$f" ] || continue
   name=$(basename "$f")
@@ -64,8 +68,9 @@ for f in "$work"/s.* "$work"/s_alac.m4a; do
     cp "$f" "$dir/$i-$name"
     files+=("$dir/$i-$name")
   done
-  one=$(calls "${files[0]}")
-  all=$(calls "${files[@]}")
-  per=$(awk -v a="$all" -v o="$one" -v n="$count" 'BEGIN { printf "%.1f", (a - o) / (n - 1) }')
-  printf '%-10s %10s   %s\n' "${name#s}" "$per" "$(top "$work/strace.out" "$count")"
+  trace "$work/one.out" "${files[0]}"
+  trace "$work/all.out" "${files[@]}"
+  per=$(awk -v a="$(total "$work/all.out")" -v o="$(total "$work/one.out")" -v n="$count" \
+    'BEGIN { printf "%.1f", (a - o) / (n - 1) }')
+  printf '%-10s %10s   %s\n' "${name#s}" "$per" "$(per_file "$work/all.out" "$work/one.out" "$count")"
 done
