@@ -14,6 +14,7 @@
 
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/record/write_options.h"
 
@@ -509,14 +510,15 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
   FMoovChildrenEnd = WalkChildren(f, FMoov.Offset + FMoov.HeaderSize, FMoov.End(), [&](const TMp4AtomRef& a,
                                                                                       const QByteArray& type) {
     if (SameBoxName(type, "mvhd")) {
-      const QByteArray c = ReadContent(f, a, 32);
-      if (c.size() >= 20 && c[0] == 0) {
-        const qint32 scale = qint32(Be32(c.constData() + 12));
-        const qint32 duration = qint32(Be32(c.constData() + 16));
+      TByteReader c(ReadContent(f, a, 32), a.Offset + a.HeaderSize);
+      const quint8 version = c.U8At(0);
+      if (c.Size() >= 20 && version == 0) {
+        const qint32 scale = qint32(c.U32beAt(12));
+        const qint32 duration = qint32(c.U32beAt(16));
         FDuration = scale != 0 ? double(duration) / scale : 0;
-      } else if (c.size() >= 32 && c[0] == 1) {
-        const qint32 scale = qint32(Be32(c.constData() + 20));
-        const qint64 duration = qint64(Be64(c.constData() + 24));
+      } else if (c.Size() >= 32 && version == 1) {
+        const qint32 scale = qint32(c.U32beAt(20));
+        const qint64 duration = qint64(c.U64beAt(24));
         FDuration = scale != 0 ? double(duration) / scale : 0;
       }
       // An unknown duration (all bits set) is no duration.
@@ -545,22 +547,23 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
       }
       const QByteArray d = ReadContent(f, stsd, 1024);
       if (d.size() >= 44) {
-        FChanels = qint16(Be16(d.constData() + 32));
+        TByteReader entry(d);
+        FChanels = qint16(entry.U16beAt(32));
         if (const int c = EsdsChannels(d))
           FChanels = c;
-        FBitDepth = qint16(Be16(d.constData() + 34));
-        FSamplearate = Be16(d.constData() + 40);
+        FBitDepth = qint16(entry.U16beAt(34));
+        FSamplearate = entry.U16beAt(40);
         if (FSamplearate == 22664)
           FSamplearate = 88200;
         // Rates above 65535 do not fit the 16.16 field; the track's time
         // scale then holds the real rate.
         if (FindChild(f, mdia, "mdhd", mdhd, FDamagedInside)) {
-          const QByteArray h = ReadContent(f, mdhd, 24);
+          TByteReader h(ReadContent(f, mdhd, 24));
           quint32 scale = 0;
-          if (h.size() >= 16 && h[0] == 0)
-            scale = Be32(h.constData() + 12);
-          else if (h.size() >= 24 && h[0] == 1)
-            scale = Be32(h.constData() + 20);
+          if (h.Size() >= 16 && h.U8At(0) == 0)
+            scale = h.U32beAt(12);
+          else if (h.Size() >= 24 && h.U8At(0) == 1)
+            scale = h.U32beAt(20);
           if (scale > 65535 && scale <= 1000000 &&
               (FSamplearate == 0 || (scale & 0xFFFF) == quint32(FSamplearate)))
             FSamplearate = int(scale);

@@ -94,6 +94,7 @@ LY_NUMBER_AT(U16beAt, quint16, 2, Be)
 LY_NUMBER_AT(U32leAt, quint32, 4, Le)
 LY_NUMBER_AT(U32beAt, quint32, 4, Be)
 LY_NUMBER_AT(U64leAt, quint64, 8, Le)
+LY_NUMBER_AT(U64beAt, quint64, 8, Be)
 #undef LY_NUMBER_AT
 
 QByteArray TByteReader::Bytes(qint64 Count)

@@ -65,6 +65,7 @@ public:
   quint32 U32leAt(qint64 At);
   quint32 U32beAt(qint64 At);
   quint64 U64leAt(qint64 At);
+  quint64 U64beAt(qint64 At);
 
 private:
   const uchar* Take(qint64 Count);
