@@ -7,6 +7,7 @@
 #include "core/export/export_file.h"
 #include "core/export/sheet_import.h"
 #include "core/export/spreadsheet.h"
+#include "core/export/xls_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,12 @@ int main(int argc, char** argv)
   Step("html", [&] { SaveExportFile(folder + "/out.html", *BuildHtmlExport(rows, false)); });
   Step("xml", [&] { SaveExportFile(folder + "/out.xml", *BuildXmlExport(rows, all)); });
   Step("xlsx export", [&] { SaveExportFile(folder + "/out.xlsx", *BuildXlsxExport(rows)); });
+  Step("xls export", [&] { SaveExportFile(folder + "/out.xls", *BuildXlsExport(rows)); });
+  Step("xls read", [&] {
+    QString error;
+    if (!ReadXlsWorkbook(folder + "/out.xls", &error))
+      std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+  });
   std::optional<TSheetTable> sheet;
   Step("xlsx read", [&] {
     QString error;
@@ -81,7 +88,8 @@ int main(int argc, char** argv)
   if (!sheet)
     return 1;
   TSheetImportResult result;
-  Step("import into files", [&] { result = ImportFromSheetPaths(*sheet, nullptr, TTagFrontDoor::Library()); });
+  const TTagging tagging; // the default write options, failures returned
+  Step("import into files", [&] { result = ImportFromSheetPaths(*sheet, nullptr, TTagFrontDoor::Library(tagging)); });
   std::printf("rows %d  files found %d  written %d\n", count, result.Found, result.Written);
   return result.Written == count ? 0 : 1;
 }

@@ -66,6 +66,15 @@ run() {
     echo "$t: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$t.log" | grep -o '[0-9]*$') runs, no finding"
   else
     echo "$t: FINDING, see $build/logs/$t.log and $build/findings/$t/"
+    # The report and the input itself, so a finding on a machine that is gone
+    # afterwards (CI) can be replayed: base64 -d > file, then the target on it.
+    grep -v -e '^#[0-9]' -e 'NEW_FUNC' "$build/logs/$t.log" | tail -n 40 | sed "s/^/  $t| /"
+    for f in "$build/findings/$t"/*; do
+      [ -f "$f" ] || continue
+      echo "  $t| input $(basename "$f") ($(stat -c %s "$f") bytes), base64:"
+      base64 -w 0 "$f" | fold -w 4000 | sed "s/^/  $t| /"
+      echo
+    done
     return 1
   fi
 }

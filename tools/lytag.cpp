@@ -231,6 +231,7 @@ int Rename(const QString& mask, const QStringList& files, const TTagging& taggin
   int nr = 0;
   TFileNameFormatterOptions options;
   options.SelectedFilesCount = int(files.size());
+  options.WriteOptions = tagging.Options;
   for (const QString& file : files) {
     TTreeData row;
     row.IsFile = true;

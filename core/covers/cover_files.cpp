@@ -38,7 +38,7 @@ QString CoverFileNameWithExtension(const QString& FileName, const QByteArray& Pi
 }
 
 QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
-                           const QString& MusicFile)
+                           const QString& MusicFile, const TWriteTagsOptions& TextRules)
 {
   const QString folder = MusicFile.isEmpty() ? QString() : QFileInfo(QFileInfo(MusicFile).absolutePath()).fileName();
   QString s = Mask;
@@ -46,7 +46,7 @@ QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QSt
   s.replace(QStringLiteral("%2"), Album.trimmed());
   s.replace(QStringLiteral("%3"), Year.trimmed());
   s.replace(QStringLiteral("%f"), folder);
-  s = RemoveIllegalFileNameChars(ApplyReplaceStrings(ApplyKeepStrCase(s)));
+  s = RemoveIllegalFileNameChars(ApplyReplaceStrings(ApplyKeepStrCase(s, TextRules), TextRules));
   // A replace list may bring a separator back; a name stays one component.
   s.replace(u'/', u'_');
   if (s == u"." || s == u"..")

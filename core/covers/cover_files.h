@@ -4,6 +4,7 @@
 // such a file (or any small file the program writes for people) is written.
 
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,7 @@ QString CoverFileNameWithExtension(const QString& FileName, const QByteArray& Pi
 // keep-case words, the replace list and the file-name character rule. The
 // result never holds a path separator.
 QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
-                           const QString& MusicFile);
+                           const QString& MusicFile, const TWriteTagsOptions& TextRules);
 
 // Writes Bytes as the whole new contents of FileName through a temporary file
 // in the same folder renamed over it; an existing file is replaced only in one

@@ -1,4 +1,3 @@
-#include "core/tagging/program_tagging.h"
 #include "core/editor/tag_editor_fields.h"
 
 #include <QHash>
@@ -257,4 +256,7 @@ bool FieldSupported(TGroup Group, int Tag)
   return FindTagEditorField(Tag) || Tag == TagCompilationFlag || Tag == TagPodcastFlag || Tag == TagCoverPicture;
 }
 
-bool FieldSupported(const QString& FileName, int Tag) { return FieldSupported(GroupOf(FileName, ProgramTagging().Options), Tag); }
+bool FieldSupported(const QString& FileName, int Tag, const TWriteTagsOptions& Options)
+{
+  return FieldSupported(GroupOf(FileName, Options), Tag);
+}

@@ -92,7 +92,8 @@ bool IsDigitsOnly(const QString& Text);
 // Which fields a format keeps. Pseudo tags for the flags and the picture.
 enum : int { TagCompilationFlag = 901, TagPodcastFlag = 902, TagCoverPicture = 903 };
 bool FieldSupported(TGroup Group, int Tag);
-bool FieldSupported(const QString& FileName, int Tag);
+// Options: the write options decide the kind of some extensions (.mpg).
+bool FieldSupported(const QString& FileName, int Tag, const TWriteTagsOptions& Options);
 
 // The album-artist notice after a save (at most one per save).
 enum class TAlbumArtistNotice { None, VariousArtists, Copied };

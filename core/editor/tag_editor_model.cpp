@@ -1,5 +1,4 @@
 #include "core/editor/tag_editor_model.h"
-#include "core/tagging/program_tagging.h"
 
 #include "core/batch/batch_runner.h"
 #include "core/batch/tag_panel_values.h"
@@ -8,18 +7,18 @@
 
 namespace TagEditorFile {
 
-bool Read(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
+bool Read(const TTagging& Tagging, TFileTagData& Data, const QString& FileName, QByteArray* Cover)
 {
-  return bool(ProgramTagging().Read(Data, FileName, Cover, false));
+  return bool(Tagging.Read(Data, FileName, Cover, false));
 }
 
-bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
+bool Write(const TTagging& Tagging, TFileTagData& Data, const QString& FileName, QByteArray* Cover)
 {
   TFileTagData written = Data;
   QByteArray picture;
   if (Cover)
     picture = *Cover;
-  if (!ProgramTagging().Write(written, FileName, Cover ? &picture : nullptr))
+  if (!Tagging.Write(written, FileName, Cover ? &picture : nullptr))
     return false;
   Data = written;
   if (Cover)
@@ -27,18 +26,19 @@ bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover)
   return true;
 }
 
-bool DeleteTags(const QString& FileName) { return bool(ProgramTagging().Delete(FileName)); }
+bool DeleteTags(const TTagging& Tagging, const QString& FileName) { return bool(Tagging.Delete(FileName)); }
 
 } // namespace TagEditorFile
 
-TAlbumArtistNoticeInput AlbumArtistNoticeOptions(bool ShowVariousMessage, bool ShowCopyMessage)
+TAlbumArtistNoticeInput AlbumArtistNoticeOptions(const TWriteTagsOptions& Options, bool ShowVariousMessage,
+                                                 bool ShowCopyMessage)
 {
   TAlbumArtistNoticeInput in;
   in.ShowVariousMessage = ShowVariousMessage;
   in.ShowCopyMessage = ShowCopyMessage;
-  in.AutoSetAlbumArtistToVariousArtists = ProgramTagging().Options.AutoSetAlbumArtistToVariousArtists;
-  in.AlwaysCopyArtistToAlbumArtistOnSave = ProgramTagging().Options.AlwaysCopyArtistToAlbumArtistOnSave;
-  in.CopyArtistToAlbumArtistOnSave = ProgramTagging().Options.CopyArtistToAlbumArtistOnSave;
+  in.AutoSetAlbumArtistToVariousArtists = Options.AutoSetAlbumArtistToVariousArtists;
+  in.AlwaysCopyArtistToAlbumArtistOnSave = Options.AlwaysCopyArtistToAlbumArtistOnSave;
+  in.CopyArtistToAlbumArtistOnSave = Options.CopyArtistToAlbumArtistOnSave;
   return in;
 }
 
@@ -53,7 +53,7 @@ TAlbumArtistNotice NoticeFor(const TAlbumArtistNoticeInput& Options, const QStri
 }
 } // namespace
 
-TSingleSaveResult SaveSingleFile(TFileTagData& FileTag, const TTagEditorValues& Values,
+TSingleSaveResult SaveSingleFile(const TTagging& Tagging, TFileTagData& FileTag, const TTagEditorValues& Values,
                                  const TTagEditorLayout& Layout, const QString& FileName, QByteArray& Picture,
                                  const TAlbumArtistNoticeInput& NoticeOptions, TMusicFilesModel* Model,
                                  TFileListNode* Node)
@@ -63,7 +63,7 @@ TSingleSaveResult SaveSingleFile(TFileTagData& FileTag, const TTagEditorValues& 
   data.TagExists = true;
   ApplyValues(data, Values, Layout);
   const QString before = data.AlbumArtist;
-  if (!TagEditorFile::Write(data, FileName, &Picture))
+  if (!TagEditorFile::Write(Tagging, data, FileName, &Picture))
     return r;
   FileTag = data;
   r.Ok = true;
@@ -73,9 +73,9 @@ TSingleSaveResult SaveSingleFile(TFileTagData& FileTag, const TTagEditorValues& 
   return r;
 }
 
-bool Id3v1CommandAvailable(const QString& FileName)
+bool Id3v1CommandAvailable(const QString& FileName, const TWriteTagsOptions& Options)
 {
-  return FileExtensionInList(FileName, MpegExtensions(ProgramTagging().Options) + ApeTaggedExtensions());
+  return FileExtensionInList(FileName, MpegExtensions(Options) + ApeTaggedExtensions());
 }
 
 QString Id3v1TrackText(int TrackNr)
@@ -90,10 +90,10 @@ bool RemoveTagsOfRow(TMusicFilesModel& Model, TFileListNode* Node)
   if (!Node || !Node->IsFile())
     return false;
   TTreeData& d = Node->Data;
-  if (!TagEditorFile::DeleteTags(d.FullFileName))
+  if (!TagEditorFile::DeleteTags(Model.Tagging, d.FullFileName))
     return false;
-  TagEditorFile::Read(d.FileTagData, d.FullFileName, nullptr);
-  if (Id3v1CommandAvailable(d.FileName)) {
+  TagEditorFile::Read(Model.Tagging, d.FileTagData, d.FullFileName, nullptr);
+  if (Id3v1CommandAvailable(d.FileName, Model.Tagging.Options)) {
     ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
     if (d.Id3v1Tag.TagExist) {
       d.FileTagData.Artist = d.Id3v1Tag.Artist;
@@ -127,11 +127,11 @@ TManyFilesSaveResult SaveToSelectedFiles(TMusicFilesModel& Model, const TManyFil
     data.TagExists = true;
     ApplyValues(data, Edit.Values, Edit.Layout, &Edit.Ticked);
     if (Edit.CaseOn)
-      ApplyCaseConversion(data, Edit.CaseItem, ProgramTagging().Options);
+      ApplyCaseConversion(data, Edit.CaseItem, Model.Tagging.Options);
     const QString before = data.AlbumArtist;
     // Each file gets its own copy: the write may resize the picture for it.
     QByteArray picture = Edit.Cover;
-    if (TagEditorFile::Write(data, node->Data.FullFileName, Edit.CoverTicked ? &picture : nullptr)) {
+    if (TagEditorFile::Write(Model.Tagging, data, node->Data.FullFileName, Edit.CoverTicked ? &picture : nullptr)) {
       ++r.Written;
       Model.UpdateNodeDataAfterSavingTag(data, node, Edit.CoverTicked ? &picture : nullptr);
       const TAlbumArtistNotice notice = NoticeFor(NoticeOptions, before, data);

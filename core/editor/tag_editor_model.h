@@ -7,6 +7,7 @@
 
 #include "core/editor/tag_editor_fields.h"
 #include "core/filelist/file_list_model.h"
+#include "core/tagging/tag_operations.h"
 
 #include <QByteArray>
 
@@ -15,17 +16,19 @@
 
 class TBatchUi;
 
-// The library calls of the editor.
+// The library calls of the editor, through the program's tag operations
+// (their options and error box).
 namespace TagEditorFile {
-bool Read(TFileTagData& Data, const QString& FileName, QByteArray* Cover);
+bool Read(const TTagging& Tagging, TFileTagData& Data, const QString& FileName, QByteArray* Cover);
 // Writes a copy of Data and Cover; only a successful write hands the written
 // record (album-artist rules, year trim, tag version) and picture back.
-bool Write(TFileTagData& Data, const QString& FileName, QByteArray* Cover);
-bool DeleteTags(const QString& FileName);
+bool Write(const TTagging& Tagging, TFileTagData& Data, const QString& FileName, QByteArray* Cover);
+bool DeleteTags(const TTagging& Tagging, const QString& FileName);
 } // namespace TagEditorFile
 
 // The write options and notice options that decide the album-artist notices.
-TAlbumArtistNoticeInput AlbumArtistNoticeOptions(bool ShowVariousMessage, bool ShowCopyMessage);
+TAlbumArtistNoticeInput AlbumArtistNoticeOptions(const TWriteTagsOptions& Options, bool ShowVariousMessage,
+                                                 bool ShowCopyMessage);
 
 struct TSingleSaveResult {
   bool Ok = false;
@@ -36,17 +39,18 @@ struct TSingleSaveResult {
 // window does not show stay), TagExists is set and the file written with the
 // picture (an empty picture removes the file's). On success the row (when
 // given) takes the written record.
-TSingleSaveResult SaveSingleFile(TFileTagData& FileTag, const TTagEditorValues& Values,
+TSingleSaveResult SaveSingleFile(const TTagging& Tagging, TFileTagData& FileTag, const TTagEditorValues& Values,
                                  const TTagEditorLayout& Layout, const QString& FileName, QByteArray& Picture,
                                  const TAlbumArtistNoticeInput& NoticeOptions, TMusicFilesModel* Model = nullptr,
                                  TFileListNode* Node = nullptr);
 
-// Removes the tags of a row's file and shows in the row what the file still
-// holds (its ID3v1 tag, when one stays). False when nothing was removed.
+// Removes the tags of a row's file (through the model's tag operations) and
+// shows in the row what the file still holds (its ID3v1 tag, when one
+// stays). False when nothing was removed.
 bool RemoveTagsOfRow(TMusicFilesModel& Model, TFileListNode* Node);
 
 // The ID3v1 values the "Copy from ID3v1 Tag" command puts into the fields.
-bool Id3v1CommandAvailable(const QString& FileName);
+bool Id3v1CommandAvailable(const QString& FileName, const TWriteTagsOptions& Options);
 QString Id3v1TrackText(int TrackNr); // "", "01".."09", "10"...
 
 // What one many-files save writes.
@@ -67,8 +71,8 @@ struct TManyFilesSaveResult {
   bool VariousNotice = false;
 };
 
-// Writes the edit into every selected file row, each from the record the list
-// holds; refreshes the written rows, moves the progress (Ui may be nullptr) and
+// Writes the edit into every selected file row (through the model's tag
+// operations), each from the record the list holds; refreshes the written rows, moves the progress (Ui may be nullptr) and
 // goes on after a failed write.
 TManyFilesSaveResult SaveToSelectedFiles(TMusicFilesModel& Model, const TManyFilesEdit& Edit,
                                          const TAlbumArtistNoticeInput& NoticeOptions, TBatchUi* Ui = nullptr,

@@ -1,16 +1,21 @@
 #include "core/export/sheet_import.h"
-#include "core/tagging/program_tagging.h"
 
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
 
 #include <QFileInfo>
 
-TTagFrontDoor TTagFrontDoor::Library()
+TTagFrontDoor TTagFrontDoor::Library(const TTagging& Tagging)
 {
   // The one place the import reaches the tag library.
-  return {[](TFileTagData& Data, const QString& FileName) { return bool(ProgramTagging().Read(Data, FileName, nullptr, false)); },
-          [](TFileTagData& Data, const QString& FileName) { return bool(ProgramTagging().Write(Data, FileName, nullptr)); }};
+  const TTagging* tagging = &Tagging;
+  return {[tagging](TFileTagData& Data, const QString& FileName) {
+            return bool(tagging->Read(Data, FileName, nullptr, false));
+          },
+          [tagging](TFileTagData& Data, const QString& FileName) {
+            return bool(tagging->Write(Data, FileName, nullptr));
+          },
+          Tagging.Options};
 }
 
 void ReadTagRow(const TSheetTable& Sheet, int Row, TFileTagData& Data)
@@ -55,11 +60,12 @@ int TSheetPathIndex::Find(const QString& Path) const
   return canonical.isEmpty() ? 0 : FByCanonical.value(canonical, 0);
 }
 
-std::vector<TSheetMusicRow> SheetMusicFileRows(const TSheetTable& Sheet, QStringList* Skipped)
+std::vector<TSheetMusicRow> SheetMusicFileRows(const TSheetTable& Sheet, const TWriteTagsOptions& Options,
+                                               QStringList* Skipped)
 {
   std::vector<TSheetMusicRow> rows;
   QSet<QString> seen;
-  const QString extensions = SupportedExtensions(ProgramTagging().Options);
+  const QString extensions = SupportedExtensions(Options);
   for (int r = 2; r <= Sheet.RowCount(); ++r) {
     const QString path = Sheet.Cell(r, 1);
     if (path.trimmed().isEmpty())
@@ -83,7 +89,7 @@ TSheetImportResult ImportFromSheetPaths(const TSheetTable& Sheet, TMusicFilesMod
                                         const TTagFrontDoor& Tags, const TImportProgress& Progress)
 {
   TSheetImportResult result;
-  const std::vector<TSheetMusicRow> rows = SheetMusicFileRows(Sheet, &result.Skipped);
+  const std::vector<TSheetMusicRow> rows = SheetMusicFileRows(Sheet, Tags.Options, &result.Skipped);
   result.Found = int(rows.size());
   // The list's file rows by the file they show.
   QHash<QString, TFileListNode*> listed;

@@ -5,6 +5,7 @@
 // changed on a copy; a list row takes it only after its file was written.
 
 #include "core/export/spreadsheet.h"
+#include "core/tagging/tag_operations.h"
 
 #include <functional>
 
@@ -12,7 +13,10 @@
 struct TTagFrontDoor {
   std::function<bool(TFileTagData&, const QString&)> Read;
   std::function<bool(TFileTagData&, const QString&)> Write; // no picture: the file's pictures stay
-  static TTagFrontDoor Library();
+  TWriteTagsOptions Options; // which extensions are music files
+  // Through the given tag operations (their options and error box), which
+  // must outlive the returned object.
+  static TTagFrontDoor Library(const TTagging& Tagging);
 };
 
 // Sheet row Row (from 1) into Data: columns 2 to 53; other fields stay.
@@ -50,7 +54,8 @@ struct TSheetMusicRow {
   int Row;
   QString Path;
 };
-std::vector<TSheetMusicRow> SheetMusicFileRows(const TSheetTable& Sheet, QStringList* Skipped = nullptr);
+std::vector<TSheetMusicRow> SheetMusicFileRows(const TSheetTable& Sheet, const TWriteTagsOptions& Options,
+                                               QStringList* Skipped = nullptr);
 
 // Writes every file the sheet names. A file shown in the list starts from its
 // row's record and the row is refreshed after the write; any other file

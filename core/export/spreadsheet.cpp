@@ -344,6 +344,12 @@ std::optional<TSheetTable> ReadXlsWorkbook(const QString& FileName, QString* Err
     return fail(Tr("it is no XLS workbook or it is damaged."));
   }
   std::unique_ptr<const void, int (*)(const void*)> guard(handle, freexl_close);
+  // The reader drops every sheet when it cannot follow the workbook's
+  // strings, which happens with a text of more than some 8,000 characters.
+  unsigned int sheets = 0;
+  if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+    return fail(Tr("its sheet cannot be read; a cell may hold a text too long for an XLS import (save as XLSX for "
+                   "such texts)."));
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||

@@ -96,10 +96,27 @@ QByteArray Xf(quint16 FontIndex, bool Style, quint8 Fill, quint16 Fore, quint16 
   return b;
 }
 
-// The shared string table with its CONTINUE records: a string's header never
+bool FitsLatin1(QStringView Text)
+{
+  for (QChar c : Text)
+    if (c.unicode() > 0xFF)
+      return false;
+  return true;
+}
+
+// The characters a record of Room bytes takes, Unit bytes each.
+qsizetype CharsIn(qsizetype Room, int Unit) { return Room > 0 ? Room / Unit : 0; }
+
+// The shared string table with its CONTINUE records. A string's header never
 // splits; its characters may, each continuation opening with its flags byte.
+// libfreexl (our own import's reader) follows a string into one CONTINUE
+// record only and loses the whole table when a string runs into a second, so
+// a string that would do so starts in a fresh record, where it may hold some
+// 8,200 characters (twice that in the one-byte form). Texts of Latin-1
+// characters take the one-byte form, as Excel writes them.
 QByteArray SharedStrings(const QStringList& Strings, quint32 References)
 {
+  constexpr int FirstStringOffset = 8; // the two counts of the SST record
   QByteArray out;
   QByteArray data;
   quint16 type = 0x00FC;
@@ -111,20 +128,31 @@ QByteArray SharedStrings(const QStringList& Strings, quint32 References)
     type = 0x003C; // CONTINUE
   };
   for (const QString& s : Strings) {
-    if (data.size() + 3 + 2 > MaxRecordData)
+    const bool wide = !FitsLatin1(s);
+    const int unit = wide ? 2 : 1;
+    const quint8 flags = wide ? 1 : 0;
+    const qsizetype inNext = CharsIn(MaxRecordData - 1, unit);
+    const auto fitsTwoRecords = [&](qsizetype Used) {
+      return Used + 3 + unit <= MaxRecordData && s.size() <= CharsIn(MaxRecordData - Used - 3, unit) + inNext;
+    };
+    const bool started = type != 0x00FC || data.size() > FirstStringOffset;
+    if (data.size() + 3 + unit > MaxRecordData || (started && !fitsTwoRecords(data.size()) && fitsTwoRecords(0)))
       flush();
     Put16(data, quint16(s.size()));
-    Put8(data, 1);
+    Put8(data, flags);
     qsizetype i = 0;
     while (i < s.size()) {
-      const qsizetype room = (MaxRecordData - data.size()) / 2;
+      const qsizetype room = CharsIn(MaxRecordData - data.size(), unit);
       if (room <= 0) {
         flush();
-        Put8(data, 1);
+        Put8(data, flags);
         continue;
       }
       const qsizetype n = qMin(room, s.size() - i);
-      PutUtf16(data, QStringView(s).mid(i, n));
+      if (wide)
+        PutUtf16(data, QStringView(s).mid(i, n));
+      else
+        data += QStringView(s).mid(i, n).toLatin1();
       i += n;
     }
   }
@@ -231,6 +259,18 @@ QByteArray CompoundFile(QByteArray Workbook)
   return header + fat + difat + directory + Workbook;
 }
 
+// A cell holds at most 32767 characters; a cut never splits a surrogate pair.
+QString CellText(const QString& Text)
+{
+  constexpr qsizetype MaxCellChars = 32767;
+  if (Text.size() <= MaxCellChars)
+    return Text;
+  qsizetype n = MaxCellChars;
+  if (Text[n - 1].isHighSurrogate())
+    --n;
+  return Text.left(n);
+}
+
 } // namespace
 
 std::optional<QByteArray> BuildXlsExport(const std::vector<TExportRow>& Rows, TExportControl* Control)
@@ -267,7 +307,7 @@ std::optional<QByteArray> BuildXlsExport(const std::vector<TExportRow>& Rows, TE
       return;
     }
     Put16(b, Format ? Format : 15);
-    Put32(b, sst(Text.left(32767)));
+    Put32(b, sst(CellText(Text)));
     Record(cells, 0x00FD, b); // LABELSST
   };
   for (int c = 0; c < ExportSheetColumnCount; ++c)

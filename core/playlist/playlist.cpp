@@ -198,7 +198,7 @@ std::optional<TQuickSavePath> QuickSavePlaylistPath(const TQuickSaveOptions& Opt
                                                     const TPlaylistNameValues& Values)
 {
   QString name = ReplacePlaylistNameCodes(Options.Mask, Values, true);
-  name = ApplyReplaceStrings(name);
+  name = ApplyReplaceStrings(name, Options.TextRules);
   // The mask's own separators make sub-folders; the replace list may bring
   // others, which are the user's too.
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -214,12 +214,12 @@ std::optional<TQuickSavePath> QuickSavePlaylistPath(const TQuickSaveOptions& Opt
     switch (Options.CaseIndex) {
     case 0: name = name.toLower(); break;
     case 1: name = name.toUpper(); break;
-    case 2: name = CapitalizeEachWord(name); break;
-    case 3: name = CapitalizeFirstLetter(name); break;
+    case 2: name = CapitalizeEachWord(name, Options.TextRules); break;
+    case 3: name = CapitalizeFirstLetter(name, Options.TextRules); break;
     default: break;
     }
   } else {
-    name = ApplyKeepStrCase(name);
+    name = ApplyKeepStrCase(name, Options.TextRules);
   }
   if (Options.ReplaceBlanks)
     name.replace(QLatin1Char(' '), QLatin1Char('_'));

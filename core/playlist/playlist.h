@@ -5,6 +5,7 @@
 // play commands hand to the music player.
 
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QByteArray>
 #include <QString>
@@ -98,6 +99,7 @@ struct TQuickSaveOptions {
   int CaseIndex = 2;     // QSavePlaylistsCaseIndex
   bool ReplaceBlanks = false; // qSelectedSp
   bool Utf8 = false;     // SaveUTF8Playlists
+  TWriteTagsOptions TextRules; // replace list, keep-case words, capitalisation
 };
 
 struct TQuickSavePath {

@@ -43,14 +43,14 @@ QString FolderOf(const QString& Path)
   return slash <= 0 ? QStringLiteral("/") : Path.left(slash);
 }
 
-QString CaseOf(const QString& Text, int CaseIndex)
+QString CaseOf(const QString& Text, int CaseIndex, const TWriteTagsOptions& Rules)
 {
   switch (CaseIndex) {
-  case -1: return ApplyKeepStrCase(Text);
+  case -1: return ApplyKeepStrCase(Text, Rules);
   case 0: return Text.toLower();
   case 1: return Text.toUpper();
-  case 2: return CapitalizeEachWord(Text);
-  case 3: return CapitalizeFirstLetter(Text);
+  case 2: return CapitalizeEachWord(Text, Rules);
+  case 3: return CapitalizeFirstLetter(Text, Rules);
   default: return Text;
   }
 }
@@ -78,7 +78,7 @@ QString GetNewFolderNameForNode(const QString& Mask, const TTreeData& Data, cons
   }
   QStringList names;
   for (TPart& p : parts) {
-    QString t = CaseOf(TrimControl(ApplyReplaceStrings(p.Text)), Options.CaseIndex);
+    QString t = CaseOf(TrimControl(ApplyReplaceStrings(p.Text, Options.WriteOptions)), Options.CaseIndex, Options.WriteOptions);
     if (Options.ReplaceSpaces)
       t.replace(u' ', u'_');
     t = RemoveIllegalFileNameChars(t).replace(u'\\', u'_');

@@ -1,5 +1,4 @@
 #include "core/rename/mask_language.h"
-#include "core/tagging/program_tagging.h"
 
 #include "core/text/case_rules.h"
 #include "core/util/file_utils.h"
@@ -42,14 +41,14 @@ QString Extension(const QString& FileName)
   return dot < 0 ? QString() : FileName.mid(dot);
 }
 
-QString CaseOf(const QString& Text, int CaseIndex)
+QString CaseOf(const QString& Text, int CaseIndex, const TWriteTagsOptions& Rules)
 {
   switch (CaseIndex) {
-  case -1: return ApplyKeepStrCase(Text);
+  case -1: return ApplyKeepStrCase(Text, Rules);
   case 0: return Text.toLower();
   case 1: return Text.toUpper();
-  case 2: return CapitalizeEachWord(Text);
-  case 3: return CapitalizeFirstLetter(Text);
+  case 2: return CapitalizeEachWord(Text, Rules);
+  case 3: return CapitalizeFirstLetter(Text, Rules);
   default: return Text;
   }
 }
@@ -227,7 +226,7 @@ QString GetNewFilenameForNode(const TTreeData& Data, int Nr, const QString& AMas
   // Only a file with a tag can be named from it; the formats that carry an
   // ID3v1 tag beside their own qualify by that one too.
   const bool id3v1Family =
-      FileExtensionInList(Data.FileName, MpegExtensions(ProgramTagging().Options) + QStringLiteral(".MPC.MP+.APE.OFR.OFS.WV.TTA."));
+      FileExtensionInList(Data.FileName, MpegExtensions(Options.WriteOptions) + QStringLiteral(".MPC.MP+.APE.OFR.OFS.WV.TTA."));
   if (!Data.IsFile || !(Data.FileTagData.TagExists || (id3v1Family && Data.Id3v1Tag.TagExist)))
     return RenameFailureText();
 
@@ -260,7 +259,7 @@ QString GetNewFilenameForNode(const TTreeData& Data, int Nr, const QString& AMas
   for (TComponent& c : parts) {
     if (!TrimControl(c.Text).isEmpty())
       anyText = true;
-    c.Text = TrimControl(RemoveIllegalFileNameChars(ApplyReplaceStrings(c.Text)).replace(u'\\', u'_'));
+    c.Text = TrimControl(RemoveIllegalFileNameChars(ApplyReplaceStrings(c.Text, Options.WriteOptions)).replace(u'\\', u'_'));
   }
   if (!anyText || parts.last().Text.isEmpty())
     return RenameFailureText();
@@ -278,12 +277,12 @@ QString GetNewFilenameForNode(const TTreeData& Data, int Nr, const QString& AMas
   QStringList texts;
   for (const TComponent& c : parts)
     texts << c.Text;
-  QString joined = CaseOf(texts.join(u'/'), Options.CaseIndex);
+  QString joined = CaseOf(texts.join(u'/'), Options.CaseIndex, Options.WriteOptions);
   if (Options.ReplaceSpaces)
     joined.replace(u' ', u'_');
   const QStringList cased = joined.split(u'/');
   for (qsizetype i = 0; i < parts.size(); ++i) {
-    QString t = cased.size() == parts.size() ? cased[i] : CaseOf(parts[i].Text, Options.CaseIndex);
+    QString t = cased.size() == parts.size() ? cased[i] : CaseOf(parts[i].Text, Options.CaseIndex, Options.WriteOptions);
     if (cased.size() != parts.size() && Options.ReplaceSpaces)
       t.replace(u' ', u'_');
     parts[i].Text = t;

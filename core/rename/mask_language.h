@@ -9,6 +9,7 @@
 // user typed into the mask does.
 
 #include "core/filelist/columns.h"
+#include "taglib/record/write_options.h"
 
 #include <QChar>
 #include <QString>
@@ -54,6 +55,8 @@ struct TFileNameFormatterOptions {
   QChar DecimalSeparator = u'.';
   // A number from 1 to Max for "%rnd"; QRandomGenerator when empty.
   std::function<int(int Max)> Random;
+  // The replace list, the case words and the MPEG extensions.
+  TWriteTagsOptions WriteOptions;
 };
 
 // The new full path of the file of Data (a file row), or RenameFailureText()

@@ -1,5 +1,4 @@
 #include "core/rename/name_to_tag.h"
-#include "core/tagging/program_tagging.h"
 
 #include "core/rename/mask_language.h"
 #include "core/text/case_rules.h"
@@ -202,8 +201,8 @@ std::optional<TFileTagData> NameToTagRecord(const TTreeData& Row, const TNameToT
   switch (Options.CaseIndex) {
   case 0: LowerCaseTagData(copy); break;
   case 1: UpperCaseTagData(copy); break;
-  case 2: CapitalizeEachWordTagData(copy); break;
-  case 3: CapitalizeFirstLetterTagData(copy); break;
+  case 2: CapitalizeEachWordTagData(copy, Options.TextRules); break;
+  case 3: CapitalizeFirstLetterTagData(copy, Options.TextRules); break;
   default: break;
   }
   return copy;

@@ -5,6 +5,7 @@
 
 #include "core/filelist/file_list_model.h"
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <QString>
 
@@ -41,6 +42,7 @@ struct TNameToTagOptions {
   QString Mask;
   bool ReplaceUnderscores = true;
   int CaseIndex = -1; // -1: no case change; 0..3 the case items
+  TWriteTagsOptions TextRules; // the capitalisation words and separators
 };
 
 // The record that would be written for one file: its present tag with the

@@ -1,6 +1,5 @@
 #include "core/text/case_rules.h"
 
-#include "core/tagging/program_tagging.h"
 #include "taglib/format_registry.h"
 #include "taglib/record/write_options.h"
 
@@ -233,17 +232,3 @@ TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag, const TWriteTagsOp
   return WithTexts(Tag, [&](const QString& s) { return CapitalizeFirstLetter(s, Options); });
 }
 
-QString ApplyReplaceStrings(const QString& S) { return ApplyReplaceStrings(S, ProgramTagging().Options); }
-QString ApplyKeepStrCase(const QString& S) { return ApplyKeepStrCase(S, ProgramTagging().Options); }
-QString CapitalizeEachWord(const QString& S) { return CapitalizeEachWord(S, ProgramTagging().Options); }
-QString CapitalizeFirstLetter(const QString& S) { return CapitalizeFirstLetter(S, ProgramTagging().Options); }
-void CapitalizeEachWordTagData(TFileTagData& Data) { CapitalizeEachWordTagData(Data, ProgramTagging().Options); }
-void CapitalizeFirstLetterTagData(TFileTagData& Data) { CapitalizeFirstLetterTagData(Data, ProgramTagging().Options); }
-TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag)
-{
-  return CapitalizeEachWordId3v1Tag(Tag, ProgramTagging().Options);
-}
-TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag)
-{
-  return CapitalizeFirstLetterId3v1Tag(Tag, ProgramTagging().Options);
-}

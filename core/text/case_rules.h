@@ -21,16 +21,6 @@ QString ApplyKeepStrCase(const QString& S, const TWriteTagsOptions& Options);
 QString CapitalizeEachWord(const QString& S, const TWriteTagsOptions& Options);
 QString CapitalizeFirstLetter(const QString& S, const TWriteTagsOptions& Options);
 
-// The same rules under the program's current options (ProgramTagging).
-QString ApplyReplaceStrings(const QString& S);
-QString ApplyKeepStrCase(const QString& S);
-QString CapitalizeEachWord(const QString& S);
-QString CapitalizeFirstLetter(const QString& S);
-void CapitalizeEachWordTagData(TFileTagData& Data);
-void CapitalizeFirstLetterTagData(TFileTagData& Data);
-TId3v1Tag CapitalizeEachWordId3v1Tag(const TId3v1Tag& Tag);
-TId3v1Tag CapitalizeFirstLetterId3v1Tag(const TId3v1Tag& Tag);
-
 void LowerCaseTagData(TFileTagData& Data);
 void UpperCaseTagData(TFileTagData& Data);
 void CapitalizeEachWordTagData(TFileTagData& Data, const TWriteTagsOptions& Options);

@@ -1,12 +1,11 @@
 #include "core/tools/batch_tools.h"
-#include "core/tagging/program_tagging.h"
 
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
 
 bool WriteToolRecord(TMusicFilesModel& Model, TFileListNode* Row, TFileTagData& Data)
 {
-  if (!ProgramTagging().Write(Data, Row->Data.FullFileName, nullptr))
+  if (!Model.Tagging.Write(Data, Row->Data.FullFileName, nullptr))
     return false;
   Model.UpdateNodeDataAfterSavingTag(Data, Row, nullptr);
   return true;
@@ -145,13 +144,16 @@ void TBatchTools::SwapFieldInSelectedFiles(int From, int To)
   RunOverSelectedFiles([&](TFileListNode*, int, TFileTagData& D) { return SwapField(D, From, To); }, true);
 }
 
-void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& Options, const std::function<bool(int N)>& Progress)
+void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& AOptions, const std::function<bool(int N)>& Progress)
 {
+  // The case words are those the list's files are written with.
+  TId3SyncOptions Options = AOptions;
+  Options.TextRules = FModel.Tagging.Options;
   if (FFrame.Host)
     FFrame.Host->MainFormBusyYes();
   std::vector<TFileListNode*> rows;
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node))
-    if (node->IsFile() && FileExtensionInList(node->Data.FileName, MpegExtensions(ProgramTagging().Options)))
+    if (node->IsFile() && FileExtensionInList(node->Data.FileName, MpegExtensions(FModel.Tagging.Options)))
       rows.push_back(node);
   int n = 0;
   for (TFileListNode* row : rows) {

@@ -53,8 +53,8 @@ std::optional<TFileTagData> CopyId3v1ToMainTag(const TFileTagData& Main, const T
   switch (Options.CaseIndex) {
   case 0: LowerCaseTagData(r); break;
   case 1: UpperCaseTagData(r); break;
-  case 2: CapitalizeEachWordTagData(r); break;
-  case 3: CapitalizeFirstLetterTagData(r); break;
+  case 2: CapitalizeEachWordTagData(r, Options.TextRules); break;
+  case 3: CapitalizeFirstLetterTagData(r, Options.TextRules); break;
   default: break;
   }
   if (Main.TagExists && r == Main)
@@ -95,8 +95,8 @@ std::optional<TId3v1Tag> CopyMainTagToId3v1(const TFileTagData& Main, const TId3
   switch (Options.CaseIndex) {
   case 0: r = LowerCaseId3v1Tag(r); break;
   case 1: r = UpperCaseId3v1Tag(r); break;
-  case 2: r = CapitalizeEachWordId3v1Tag(r); break;
-  case 3: r = CapitalizeFirstLetterId3v1Tag(r); break;
+  case 2: r = CapitalizeEachWordId3v1Tag(r, Options.TextRules); break;
+  case 3: r = CapitalizeFirstLetterId3v1Tag(r, Options.TextRules); break;
   default: break;
   }
   r.TagExist = true;

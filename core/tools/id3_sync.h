@@ -4,6 +4,7 @@
 
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/record/file_tag_data.h"
+#include "taglib/record/write_options.h"
 
 #include <optional>
 
@@ -13,6 +14,7 @@ enum TIfTagExists { itDontWriteTag = 0, itOverwriteBlankFields = 1, itOverwriteA
 struct TId3SyncOptions {
   int IfTagExists = itOverwriteAllFields;
   int CaseIndex = -1; // -1: no case change; 0 lower, 1 UPPER, 2 each word, 3 first word
+  TWriteTagsOptions TextRules; // the capitalisation words and separators
 };
 
 // "07" for 7, "12" for 12, empty for 0.

@@ -1,6 +1,5 @@
 #include "gui/dialogs/cddb_lookup_dialog.h"
 
-#include "core/tagging/program_tagging.h"
 
 #include "core/filelist/file_list_model.h"
 #include "core/online/album_writer.h"
@@ -330,7 +329,7 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
   for (int i = 0; i < count; ++i) {
     TFileTagData d = files[i]->Data.FileTagData;
     ApplyCddbAlbumToTag(d, ListBoxTitles->item(i)->text(), i, count, c);
-    if (ProgramTagging().Write(d, files[i]->Data.FullFileName))
+    if (FModel->Tagging.Write(d, files[i]->Data.FullFileName))
       FModel->UpdateNodeDataAfterSavingTag(d, files[i], nullptr);
     ProgressBar->setValue((i + 1) * 100 / count);
   }

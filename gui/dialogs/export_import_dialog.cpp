@@ -370,8 +370,11 @@ bool TFormExportImport::RunImport(bool SheetPaths)
     OrvlMessageDlg(error, mtError, mbOK);
     return false;
   }
+  // The list's tag operations are the program's (its options, its boxes).
+  const TTagging tagging = FModel ? FModel->Tagging : TTagging();
+  const TTagFrontDoor tags = TTagFrontDoor::Library(tagging);
   if (SheetPaths) {
-    const int found = SheetHasFileNameHeader(*sheet) ? int(SheetMusicFileRows(*sheet).size()) : 0;
+    const int found = SheetHasFileNameHeader(*sheet) ? int(SheetMusicFileRows(*sheet, tags.Options).size()) : 0;
     if (found == 0) {
       OrvlMessageDlg(tr("This xls file does not contain any files information or music files from this files does "
                         "not exists."),
@@ -398,8 +401,8 @@ bool TFormExportImport::RunImport(bool SheetPaths)
     return !control.Stop.load();
   };
   const TSheetImportResult result = SheetPaths
-                                        ? ::ImportFromSheetPaths(*sheet, FModel, TTagFrontDoor::Library(), progress)
-                                        : ::ImportIntoSelectedFiles(*sheet, *FModel, TTagFrontDoor::Library(), progress);
+                                        ? ::ImportFromSheetPaths(*sheet, FModel, tags, progress)
+                                        : ::ImportIntoSelectedFiles(*sheet, *FModel, tags, progress);
   ProgressBar->hide();
   ProgressBar->setValue(0);
   ButtonStop->hide();

@@ -182,6 +182,7 @@ void TFormFileNameToTagTest::ComboBoxNameMaskChange()
   options.Mask = mask;
   options.ReplaceUnderscores = FMain->CheckBoxReplaceUnderscores->isChecked();
   options.CaseIndex = FMain->RadioGroupFileToTagCase->Checked() ? FMain->RadioGroupFileToTagCase->ItemIndex() : -1;
+  options.TextRules = FMain->Tagging().Options;
   for (int row = 0; row < FFullFileNames.size(); ++row) {
     TTreeData data;
     data.FullFileName = FFullFileNames[row];

@@ -101,6 +101,12 @@ TFormTagEditor::TFormTagEditor(const TTagEditorEnvironment& Environment, QWidget
 
 TFormTagEditor::~TFormTagEditor() = default;
 
+const TTagging& TFormTagEditor::Tagging() const
+{
+  static const TTagging plain;
+  return FEnv.Tagging ? *FEnv.Tagging : plain;
+}
+
 TMainFormOptions& TFormTagEditor::Opt() const
 {
   static TMainFormOptions defaults;
@@ -538,13 +544,13 @@ void TFormTagEditor::ShowSingleFile()
   TFileListNode* node = FEnv.List ? FEnv.List->FocusedNode() : nullptr;
   FWorkingFileName = node && node->IsFile() ? node->Data.FullFileName : QString();
   setWindowTitle(tr("Tag Editor [%1]").arg(FWorkingFileName));
-  const bool id3v1 = node && Id3v1CommandAvailable(node->Data.FileName);
+  const bool id3v1 = node && Id3v1CommandAvailable(node->Data.FileName, Tagging().Options);
   ButtonCopyFromId3v1->setVisible(id3v1);
   ButtonCopyFromId3v1->setEnabled(id3v1 && node->Data.Id3v1Tag.TagExist);
   if (!FWorkingFileName.isEmpty())
     LoadFileToForm(FWorkingFileName);
   const QString file = FWorkingFileName;
-  ApplySupportedFields([&file](int Tag) { return FieldSupported(file, Tag); });
+  ApplySupportedFields([&file, this](int Tag) { return FieldSupported(file, Tag, Tagging().Options); });
   if (FFormCreationFlag) {
     if (PageControl->currentIndex() == 0)
       Control(TagTitle)->setFocus();
@@ -592,7 +598,7 @@ void TFormTagEditor::LoadFileToForm(const QString& FileName)
   LabelPictureSize->clear();
   FFileTag = TFileTagData();
   FImageStream.clear();
-  TagEditorFile::Read(FFileTag, FileName, &FImageStream);
+  TagEditorFile::Read(Tagging(), FFileTag, FileName, &FImageStream);
   if (!FMultiFilesFlag)
     EditFileName->setText(FileName);
   const TTagEditorValues values = ValuesFromRecord(FFileTag, Layout());
@@ -727,7 +733,7 @@ void TFormTagEditor::SaveCoverClick()
   const TCoverFileFilter filter = CoverFileFilter(FImageStream);
   const QString mask = ProgramSettings.ReadString(Config, QStringLiteral("CoverArtMask"), QStringLiteral("folder"));
   const QString proposed = ExpandCoverArtMask(mask, ControlText(TagArtist), ControlText(TagAlbum),
-                                              ControlText(TagYear), FWorkingFileName) +
+                                              ControlText(TagYear), FWorkingFileName, Tagging().Options) +
                            CoverFileExtension(FImageStream);
   QString name = AskSaveFileName(tr("Save art to image file."), QtFilter(tr(qPrintable(filter.Caption)), filter.Pattern),
                                  DialogsInitialDir(), proposed);
@@ -839,8 +845,8 @@ bool TFormTagEditor::SaveSingle()
   if (node && node->Data.FullFileName != FWorkingFileName)
     node = nullptr;
   const TSingleSaveResult r = SaveSingleFile(
-      FFileTag, values, Layout(), FWorkingFileName, FImageStream,
-      AlbumArtistNoticeOptions(Opt().ShowAlbumArtistVariousTextMessage, Opt().ShowAlbumArtistCopyTextMessage),
+      Tagging(), FFileTag, values, Layout(), FWorkingFileName, FImageStream,
+      AlbumArtistNoticeOptions(Tagging().Options, Opt().ShowAlbumArtistVariousTextMessage, Opt().ShowAlbumArtistCopyTextMessage),
       FEnv.List ? FEnv.List->Model() : nullptr, node);
   if (r.Ok)
     ShowAlbumArtistNotices(r.Notice == TAlbumArtistNotice::Copied, r.Notice == TAlbumArtistNotice::VariousArtists);
@@ -928,7 +934,7 @@ void TFormTagEditor::SaveToSelectedFiles()
   edit.Cover = FImageStream;
   const TManyFilesSaveResult r = ::SaveToSelectedFiles(
       *FEnv.List->Model(), edit,
-      AlbumArtistNoticeOptions(Opt().ShowAlbumArtistVariousTextMessage, Opt().ShowAlbumArtistCopyTextMessage), FEnv.Ui,
+      AlbumArtistNoticeOptions(Tagging().Options, Opt().ShowAlbumArtistVariousTextMessage, Opt().ShowAlbumArtistCopyTextMessage), FEnv.Ui,
       FEnv.Host);
   ShowAlbumArtistNotices(r.CopyNotice, r.VariousNotice);
   accept();
@@ -945,7 +951,7 @@ void TFormTagEditor::RemoveTagClick()
     if (node && node->Data.FullFileName == FWorkingFileName)
       RemoveTagsOfRow(*FEnv.List->Model(), node);
     else
-      TagEditorFile::DeleteTags(FWorkingFileName);
+      TagEditorFile::DeleteTags(Tagging(), FWorkingFileName);
   }
   if (FEnv.Host)
     FEnv.Host->ReLoadFileCoverArt();

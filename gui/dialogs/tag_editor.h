@@ -32,11 +32,14 @@ class TMusicFilesList;
 class TOrvlCheckGroupBox;
 class TOrvlCheckRadioGroup;
 struct TMainFormOptions;
+class TTagging;
 
 // What the editor uses of the main window.
 struct TTagEditorEnvironment {
   TMusicFilesList* List = nullptr;
   TMainFormOptions* Options = nullptr; // the option fields; nullptr: the defaults
+  // The program's tag operations; nullptr: the default write options and no box.
+  const TTagging* Tagging = nullptr;
   TFileListHost* Host = nullptr;       // busy state, cover reloads
   TBatchUi* Ui = nullptr;              // the progress of the many-files save
   std::function<bool()> DoProcessAllFiles;
@@ -150,6 +153,7 @@ private:
   bool AskOverwrite(const QString& FileName);
 
   TMainFormOptions& Opt() const;
+  const TTagging& Tagging() const;
   TTagEditorLayout Layout() const;
 
   TTagEditorEnvironment FEnv;

@@ -3,7 +3,6 @@
 #include "core/rename/mask_language.h"
 #include "gui/main_window/options_commands.h"
 #include "gui/main_window/player_commands.h"
-#include "core/tagging/program_tagging.h"
 #include "gui/main_window/tag_editor_commands.h"
 
 #include "platform/file_manager_integration.h"
@@ -183,8 +182,6 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 TFormMain::~TFormMain()
 {
   StopAllHttpRequests(3000); // the online requests still running end first
-  if (ProgramTagging().Reporter == &FTagErrorBox)
-    ProgramTagging().Reporter = nullptr;
   const TMainFormSettingsEnv env = MainSettingsEnv();
   MusicFilesList->SaveHeaderSections(ProgramSettings);
   CollectOptions();
@@ -216,6 +213,10 @@ TFormMain::~TFormMain()
     SetApplicationMainForm(nullptr);
 }
 
+// The list's model reads and writes every file of the window; its tagging is
+// the program's.
+TTagging& TFormMain::Tagging() { return MusicFilesList->Model()->Tagging; }
+
 // ---- building ----
 
 void TFormMain::CreateControls()
@@ -231,7 +232,6 @@ void TFormMain::CreateControls()
   MusicFilesList->setObjectName(QStringLiteral("MusicFilesList"));
   MusicFilesList->SetHost(this);
   MusicFilesList->Model()->Tagging.Reporter = &FTagErrorBox;
-  ProgramTagging().Reporter = &FTagErrorBox;
   centre->addWidget(MusicFilesList);
   setCentralWidget(FPanelMusicFilesList);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
@@ -469,7 +469,6 @@ void TFormMain::ApplyOptions()
 {
   TMainFormOptions& o = Options;
   MusicFilesList->Model()->Tagging.Options = o.WriteOptions;
-  ProgramTagging().Options = o.WriteOptions;
 
   ComboBoxRenameFileNameMask->clear();
   ComboBoxRenameFileNameMask->addItems(o.RenameFileNameMaskItems);

@@ -56,6 +56,9 @@ public:
   QStringList& FFavoritesList = Options.FavoritesList;
   QStringList UndoStringList;
   TWriteTagsOptions& WriteOptions() { return Options.WriteOptions; }
+  // The program's tag operations (the write options in force and the error
+  // box with Retry), handed to every engine that reads or writes tags.
+  TTagging& Tagging();
 
   // The after-show step: view mode, start folder.
   void AfterShowMainForm(const QStringList& Arguments);

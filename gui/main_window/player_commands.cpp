@@ -261,6 +261,7 @@ void TPlayerCommands::QuickSavePlaylist(bool OnlySelected)
   o.CaseIndex = FOptions->QSavePlaylistsCaseIndex;
   o.ReplaceBlanks = FOptions->qSelectedSp;
   o.Utf8 = FOptions->SaveUTF8Playlists;
+  o.TextRules = FList->Model()->Tagging.Options;
   const std::optional<TQuickSavePath> p = QuickSavePlaylistPath(o, PlaylistNameValues(FirstRow(OnlySelected)));
   if (!p) {
     OrvlMessageDlg(askName, mtInformation, mbOK);
@@ -375,7 +376,11 @@ void TFormMain::CreatePlayerCommands()
   FPlayerCommands = new TPlayerCommands(this, MusicFilesList, &Options);
   // Playlist titles follow the rename engine and the Rename tab's choices.
   FPlayerCommands->TitleFormatter = [this](const TFileListNode* Row, int N) {
-    const TFileNameFormatterOptions o = FRenameCommands ? FRenameCommands->FormatterOptions() : TFileNameFormatterOptions();
+    TFileNameFormatterOptions o;
+    if (FRenameCommands)
+      o = FRenameCommands->FormatterOptions();
+    else
+      o.WriteOptions = Tagging().Options;
     const QString s = ::GetNewFilenameForNode(Row->Data, N, Options.EXTINFMask, o);
     return s == RenameFailureText() ? QString() : s;
   };

@@ -129,6 +129,7 @@ TFileNameFormatterOptions TMainRenameCommands::FormatterOptions(int CaseIndex, b
   o.SelectedFilesCount = FMain->MusicFilesList->SelectedFilesCount();
   const QString sep = QLocale().decimalPoint();
   o.DecimalSeparator = sep.isEmpty() ? QChar(u'.') : sep.front();
+  o.WriteOptions = FMain->Tagging().Options;
   return o;
 }
 
@@ -287,6 +288,7 @@ void TMainRenameCommands::WriteTagsFromFileNames()
   options.Mask = mask;
   options.ReplaceUnderscores = FFileToTagPanel->CheckBoxReplaceUnderscores->isChecked();
   options.CaseIndex = CaseIndexOf(FFileToTagPanel->RadioGroupFileToTagCase);
+  options.TextRules = FMain->Tagging().Options;
   writer.Run(*FMain->MusicFilesList->Model(), options);
   bar->setValue(0);
   bar->hide();

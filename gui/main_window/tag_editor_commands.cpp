@@ -63,6 +63,7 @@ TFormTagEditor* TTagEditorCommands::NewEditor()
   TTagEditorEnvironment env;
   env.List = FMain->MusicFilesList;
   env.Options = &FMain->Options;
+  env.Tagging = &FMain->Tagging();
   env.Host = FMain;
   if (TMainTagCommands* tags = FMain->TagCommands())
     env.Ui = &tags->Ui();

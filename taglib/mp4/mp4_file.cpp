@@ -824,8 +824,11 @@ void TMp4File::SaveIlst(const TWriteTagsOptions& Options)
     r.Grow(FUdta, delta);
     r.Grow(FMoov, delta);
   }
+  // An in-place write that moves the end of the file still shifts offsets
+  // that point behind "moov": in a cut file they point past the end, and
+  // left alone they would land in the new tag.
   const qint64 growth = qint64(r.New.size()) - r.Old.size();
-  if (!inPlace && growth != 0)
+  if (growth != 0)
     FixChunkOffsets(r.New, FMoov.End(), growth);
   CommitRegion(*this, r, inPlace);
 }
@@ -921,8 +924,11 @@ bool TMp4File::SaveXtraAtom(const TWriteTagsOptions& Options)
     r.Grow(FUdta, d);
     r.Grow(FMoov, d);
   }
+  // An in-place write that moves the end of the file still shifts offsets
+  // that point behind "moov": in a cut file they point past the end, and
+  // left alone they would land in the new tag.
   const qint64 growth = qint64(r.New.size()) - r.Old.size();
-  if (!inPlace && growth != 0)
+  if (growth != 0)
     FixChunkOffsets(r.New, FMoov.End(), growth);
   CommitRegion(*this, r, inPlace);
   return true;

@@ -62,7 +62,12 @@ qint64 TrailingTagsStart(const QByteArray& B, qint64 Floor)
     if (end - 32 >= Floor && B.mid(end - 32, 8) == "APETAGEX") {
       const qint64 size = Le32(B, end - 32 + 12);
       const quint32 flags = Le32(B, end - 32 + 20);
-      const qint64 whole = size + ((flags & 0x80000000u) ? 32 : 0);
+      qint64 whole = size + ((flags & 0x80000000u) ? 32 : 0);
+      // A header in front of the items with the same size belongs to the tag
+      // even when the footer does not announce it, as the reader takes it.
+      if (!(flags & 0x80000000u) && size >= 32 && end - size - 32 >= Floor &&
+          B.mid(end - size - 32, 8) == "APETAGEX" && Le32(B, end - size - 32 + 12) == quint32(size))
+        whole = size + 32;
       if (size >= 32 && end - whole >= Floor) {
         end -= whole;
         continue;
@@ -145,8 +150,13 @@ QByteArray OggAudio(const QByteArray& B)
 }
 
 // Every media data atom, and the bytes every chunk offset of every track
-// points to.
-void Mp4Chunks(const QByteArray& B, qint64 Begin, qint64 End, int Depth, QByteArray& Out)
+// points to. A chunk offset that points into "moov" itself points at the
+// metadata a write replaces, not at sound: it counts only as such.
+struct TMp4Span {
+  qint64 Begin = -1, End = -1;
+};
+
+void Mp4Chunks(const QByteArray& B, qint64 Begin, qint64 End, int Depth, const TMp4Span& Moov, QByteArray& Out)
 {
   if (Depth > 8)
     return;
@@ -165,14 +175,17 @@ void Mp4Chunks(const QByteArray& B, qint64 Begin, qint64 End, int Depth, QByteAr
     if (size < head || size > End - pos)
       return;
     if (type == "trak" || type == "mdia" || type == "minf" || type == "stbl" || type == "moov") {
-      Mp4Chunks(B, pos + head, pos + size, Depth + 1, Out);
+      Mp4Chunks(B, pos + head, pos + size, Depth + 1, Moov, Out);
     } else if ((type == "stco" || type == "co64") && size >= head + 8) {
       const qint64 count = Be32(B, pos + head + 4);
       const int width = type == "stco" ? 4 : 8;
       for (qint64 i = 0; i < count && pos + head + 8 + (i + 1) * width <= pos + size; ++i) {
         const qint64 at = width == 4 ? qint64(Be32(B, pos + head + 8 + i * 4))
                                      : qint64(Be64(B, pos + head + 8 + i * 8));
-        Out += "@" + (at >= 0 && at < B.size() ? B.mid(at, 16) : QByteArray("-"));
+        if (at >= Moov.Begin && at < Moov.End)
+          Out += "@moov";
+        else
+          Out += "@" + (at >= 0 && at < B.size() ? B.mid(at, 16) : QByteArray("-"));
       }
     } else if (type == "mdat" && Depth == 0) {
       Out += "mdat" + B.mid(pos + head, size - head);
@@ -183,8 +196,23 @@ void Mp4Chunks(const QByteArray& B, qint64 Begin, qint64 End, int Depth, QByteAr
 
 QByteArray Mp4Audio(const QByteArray& B)
 {
+  TMp4Span moov;
+  for (qint64 pos = 0; pos + 8 <= B.size();) {
+    qint64 size = Be32(B, pos);
+    if (size == 1 && pos + 16 <= B.size())
+      size = qint64(Be64(B, pos + 8));
+    else if (size == 0)
+      size = B.size() - pos;
+    if (size < 8 || size > B.size() - pos)
+      break;
+    if (B.mid(pos + 4, 4) == "moov") {
+      moov = {pos, pos + size};
+      break;
+    }
+    pos += size;
+  }
   QByteArray out;
-  Mp4Chunks(B, 0, B.size(), 0, out);
+  Mp4Chunks(B, 0, B.size(), 0, moov, out);
   return out;
 }
 

@@ -74,7 +74,7 @@ TEST(CoverFiles, TheNameTemplateNeverMakesAPath)
   };
   for (const Case& c : cases) {
     const QString r = ExpandCoverArtMask(QString::fromUtf8(c.Mask), QString::fromUtf8(c.Artist),
-                                         QString::fromUtf8(c.Album), QStringLiteral("1999"), QString::fromUtf8(c.File));
+                                         QString::fromUtf8(c.Album), QStringLiteral("1999"), QString::fromUtf8(c.File), {});
     EXPECT_EQ(r, QString::fromUtf8(c.Result)) << c.Mask << " " << c.Artist;
     EXPECT_FALSE(r.contains(u'/'));
   }

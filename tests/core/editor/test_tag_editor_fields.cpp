@@ -205,10 +205,11 @@ TEST(TagEditorFields, AtMostOneAlbumArtistNotice)
 
 TEST(TagEditorFields, FieldsOfFilesOfNoKnownFormatAreNotSupported)
 {
-  EXPECT_TRUE(FieldSupported(QStringLiteral("/m/a.flac"), TagLyrics));
-  EXPECT_TRUE(FieldSupported(QStringLiteral("/m/a.wma"), TagCoverPicture));
-  EXPECT_FALSE(FieldSupported(QStringLiteral("/m/a.txt"), TagTitle));
-  EXPECT_FALSE(FieldSupported(QStringLiteral("/m/a.mp3"), 777));
+  const TWriteTagsOptions o;
+  EXPECT_TRUE(FieldSupported(QStringLiteral("/m/a.flac"), TagLyrics, o));
+  EXPECT_TRUE(FieldSupported(QStringLiteral("/m/a.wma"), TagCoverPicture, o));
+  EXPECT_FALSE(FieldSupported(QStringLiteral("/m/a.txt"), TagTitle, o));
+  EXPECT_FALSE(FieldSupported(QStringLiteral("/m/a.mp3"), 777, o));
 }
 
 // --- every format keeps what the editor writes ------------------------------------
@@ -218,6 +219,7 @@ TEST(TagEditorFields, EveryFormatKeepsEveryFieldTheEditorWrites)
 {
   TOptionsGuard options;
   TRecordingReporter reporter;
+  const TTagging tagging({}, &reporter);
   for (const char* ext : {"mp3", "flac", "m4a", "wma", "ogg", "opus", "wv", "wav", "aiff"}) {
     const QString extension = QString::fromLatin1(ext);
     const QByteArray audio = MakeAudio(extension);
@@ -240,18 +242,18 @@ TEST(TagEditorFields, EveryFormatKeepsEveryFieldTheEditorWrites)
     v.Podcast = Qt::Checked;
     TFileTagData loaded;
     QByteArray picture;
-    ASSERT_TRUE(TagEditorFile::Read(loaded, path, &picture)) << ext;
+    ASSERT_TRUE(TagEditorFile::Read(tagging, loaded, path, &picture)) << ext;
     picture = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC");
     const TSingleSaveResult r =
-        SaveSingleFile(loaded, v, {}, path, picture, AlbumArtistNoticeOptions(true, true));
+        SaveSingleFile(tagging, loaded, v, {}, path, picture, AlbumArtistNoticeOptions(tagging.Options, true, true));
     ASSERT_TRUE(r.Ok) << ext << reporter.Messages.join(u'\n').toStdString();
 
     TFileTagData back;
     QByteArray backPicture;
-    ASSERT_TRUE(TagEditorFile::Read(back, path, &backPicture)) << ext;
+    ASSERT_TRUE(TagEditorFile::Read(tagging, back, path, &backPicture)) << ext;
     const TTagEditorValues got = ValuesFromRecord(back, {});
     for (const auto& [tag, text] : v.Texts) {
-      if (!FieldSupported(path, tag))
+      if (!FieldSupported(path, tag, tagging.Options))
         continue;
       QString value = got.Texts.at(tag);
       if (IsMp4FileName(path) && (tag == TagTrackNr || tag == TagDiscNr))

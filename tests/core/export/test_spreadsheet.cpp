@@ -1,5 +1,5 @@
-// Workbooks: the XLSX export read back by openpyxl cell by cell (formats
-// included) and by our own reader; workbooks made by openpyxl and xlwt read
+// Workbooks: the XLSX and XLS exports read back by openpyxl and xlrd cell by
+// cell (formats included) and by our own import's readers; workbooks made by openpyxl and xlwt read
 // by ours; damaged, oversized and absurd workbooks refused; and the import
 // into real files, read back by mutagen.
 
@@ -146,6 +146,62 @@ book.save(sys.argv[2])
   EXPECT_EQ(b->Cell(3, 3), "2.5");
 }
 
+TEST(Spreadsheet, XlsExportReadBackByOurOwnImportReader)
+{
+  TTempDir dir;
+  std::vector<TExportRow> rows = HostileRows();
+  TExportRow wide;
+  wide.FullFileName = QStringLiteral("/m/日本語/曲 01.flac");
+  wide.FileTagData.Title = QStringLiteral("東京 — Ünïcode");
+  wide.FileTagData.Comment = QString(300, u'é'); // longer than a short string
+  wide.FileTagData.Lyrics = QString(8100, u'ж'); // two records' worth of two-byte characters
+  rows.push_back(wide);
+  TExportRow latin;
+  latin.FullFileName = QStringLiteral("/m/latin.mp3");
+  latin.FileTagData.Lyrics = QString(16000, u'ä'); // two records' worth in the one-byte form
+  latin.FileTagData.Album = QStringLiteral("Ça va");
+  rows.push_back(latin);
+  for (int i = 0; i < 300; ++i) { // strings cut at every place in a record
+    TExportRow extra;
+    extra.FullFileName = QStringLiteral("/m/extra %1.mp3").arg(i);
+    extra.FileTagData.Title = QString(i * 7 % 500, QChar(u'a' + i % 20)) + QStringLiteral("Ж%1").arg(i);
+    extra.FileTagData.Rating = i % 6;
+    rows.push_back(extra);
+  }
+  const std::optional<QByteArray> bytes = BuildXlsExport(rows);
+  ASSERT_TRUE(bytes);
+  const QString path = dir.File("out.xls");
+  ASSERT_TRUE(SaveExportFile(path, *bytes));
+
+  QString error;
+  const auto sheet = ReadWorkbook(path, &error);
+  ASSERT_TRUE(sheet) << error.toStdString();
+  ASSERT_EQ(sheet->RowCount(), 1 + int(rows.size()));
+  EXPECT_TRUE(SheetHasFileNameHeader(*sheet));
+  for (int c = 0; c < ExportSheetColumnCount; ++c)
+    EXPECT_EQ(sheet->Cell(1, c + 1), ExportSheetColumnCaption(c)) << c;
+  for (size_t k = 0; k < rows.size(); ++k)
+    for (int c = 0; c < ExportSheetColumnCount; ++c)
+      ASSERT_EQ(sheet->Cell(int(k) + 2, c + 1), ExportSheetColumnText(c, rows[k])) << "row " << k << " column " << c;
+  // What the import makes of a row is the record that was exported.
+  TFileTagData back;
+  ReadTagRow(*sheet, 2, back);
+  EXPECT_EQ(back.Artist, rows[0].FileTagData.Artist);
+  EXPECT_EQ(back.Comment, rows[0].FileTagData.Comment);
+  EXPECT_EQ(back.Rating, 4);
+  EXPECT_TRUE(back.Podcast);
+  EXPECT_TRUE(back.PartOfACompilation);
+  ReadTagRow(*sheet, int(rows.size()) - 300 + 1, back);
+  EXPECT_EQ(back.Lyrics, latin.FileTagData.Lyrics);
+
+  // A text beyond what the import's reader follows: the whole text is kept
+  // for spreadsheet programs, and our import says why it cannot read it.
+  rows[1].FileTagData.Lyrics = QString(20000, u'ж');
+  ASSERT_TRUE(SaveExportFile(path, *BuildXlsExport(rows)));
+  EXPECT_FALSE(ReadWorkbook(path, &error));
+  EXPECT_TRUE(error.contains("too long")) << error.toStdString();
+}
+
 TEST(Spreadsheet, DamagedOversizedAndAbsurdWorkbooksAreRefused)
 {
   TTempDir dir;
@@ -280,7 +336,7 @@ wb.save(sys.argv[1])
   ASSERT_TRUE(SheetHasFileNameHeader(*sheet));
 
   std::vector<int> progress;
-  const TSheetImportResult result = ImportFromSheetPaths(*sheet, &model, TTagFrontDoor::Library(), [&](int p) {
+  const TSheetImportResult result = ImportFromSheetPaths(*sheet, &model, TTagFrontDoor::Library(model.Tagging), [&](int p) {
     progress.push_back(p);
     return true;
   });
@@ -316,12 +372,12 @@ print(json.dumps([{k: v for k, v in FLAC(p).tags.items()} for p in sys.argv[1:]]
   // Into the chosen rows: only a.flac is chosen; a damaged workbook writes nothing.
   model.MySelectNone();
   model.SetSelected(rowA, true);
-  const auto again = ImportIntoSelectedFiles(*sheet, model, TTagFrontDoor::Library());
+  const auto again = ImportIntoSelectedFiles(*sheet, model, TTagFrontDoor::Library(model.Tagging));
   EXPECT_EQ(again.Found, 1);
   EXPECT_EQ(again.Matched, 1);
   EXPECT_EQ(again.Written, 1);
   int writes = 0;
-  TTagFrontDoor counting{TTagFrontDoor::Library().Read, [&](TFileTagData&, const QString&) { return ++writes, false; }};
+  TTagFrontDoor counting{TTagFrontDoor::Library(model.Tagging).Read, [&](TFileTagData&, const QString&) { return ++writes, false; }};
   const auto failed = ImportIntoSelectedFiles(*sheet, model, counting);
   EXPECT_EQ(failed.Written, 0);
   EXPECT_EQ(writes, 1);

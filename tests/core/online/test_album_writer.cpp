@@ -45,7 +45,7 @@ TEST(AlbumWriter, NameMasksStayInsideTheFolder)
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Mask + std::string(" ") + c.Album);
     EXPECT_EQ(ExpandCoverArtMask(QString::fromUtf8(c.Mask), QString::fromUtf8(c.Artist), QString::fromUtf8(c.Album),
-                                 QString::fromUtf8(c.Year), QStringLiteral("/home/u/Music/song.mp3")),
+                                 QString::fromUtf8(c.Year), QStringLiteral("/home/u/Music/song.mp3"), {}),
               QString::fromUtf8(c.Expected));
   }
 }

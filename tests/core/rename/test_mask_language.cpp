@@ -2,7 +2,6 @@
 // case and space choices, the length cut and the failure text.
 
 #include "core/rename/mask_language.h"
-#include "core/tagging/program_tagging.h"
 #include "tests/common/test_util.h"
 #include "taglib/record/write_options.h"
 
@@ -218,12 +217,12 @@ TEST(MaskLanguage, CaseSpacesReplaceListAndExtension)
     o.ReplaceSpaces = c.Spaces;
     EXPECT_EQ(Format("Sub\\%1 - %2", d, o), QString::fromUtf8(c.Expected)) << c.Case;
   }
-  // The replace list of the program's current options.
-  const TWriteTagsOptions saved = ProgramTagging().Options;
-  ProgramTagging().Options.ReplStrBefore = QStringList{QStringLiteral("song")};
-  ProgramTagging().Options.ReplStrAfter = QStringList{QStringLiteral("tune")};
-  EXPECT_EQ(Format("%2", d), "/Music/In/a tune.mp3");
-  ProgramTagging().Options = saved;
+  // The replace list of the write options handed in.
+  TFileNameFormatterOptions replacing;
+  replacing.WriteOptions.ReplStrBefore = QStringList{QStringLiteral("song")};
+  replacing.WriteOptions.ReplStrAfter = QStringList{QStringLiteral("tune")};
+  EXPECT_EQ(Format("%2", d, replacing), "/Music/In/a tune.mp3");
+  EXPECT_EQ(Format("%2", d), "/Music/In/a song.mp3");
 }
 
 TEST(MaskLanguage, LongNamesAreCutOnCharacterBoundariesKeepingTheExtension)

@@ -5,7 +5,6 @@
 // failed write that keeps the window and its values, and a window that cannot
 // be made.
 
-#include "core/tagging/program_tagging.h"
 #include "tests/common/audio_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -64,11 +63,6 @@ struct TEditorFolder {
   TPrivateSettings Settings;
   TOptionsGuard Options;
   TRecordingReporter Reporter;
-  // The editor writes through the program's tag operations: their box is the recorder.
-  struct THookReporter {
-    explicit THookReporter(TTagErrorReporter* R) { ProgramTagging() = TTagging({}, R); }
-    ~THookReporter() { ProgramTagging() = TTagging(); }
-  } Hook{&Reporter};
   TTempDir Dir;
   TMainFormOptions MainOptions; // the defaults
   std::unique_ptr<TMusicFilesList> List;
@@ -89,6 +83,9 @@ struct TEditorFolder {
   {
     List = std::make_unique<TMusicFilesList>();
     List->Model()->ProcessEvents = nullptr;
+    // The editor writes through the list's tag operations, as in the program:
+    // their box is the recorder.
+    List->Model()->Tagging.Reporter = &Reporter;
     List->Model()->AutoSelectFilesInSelectedFolder = false;
     List->resize(800, 300);
     List->show();
@@ -118,6 +115,7 @@ struct TEditorFolder {
     TTagEditorEnvironment env;
     env.List = List.get();
     env.Options = &MainOptions;
+    env.Tagging = &List->Model()->Tagging;
     Editor = std::make_unique<TFormTagEditor>(env);
     Editor->FMultiFilesFlag = ManyFiles;
     Editor->show();
@@ -787,8 +785,8 @@ TEST(TagEditor, TheAlbumArtistNoticeFollowsASaveThatCopiedTheArtist)
   TEditorFolder f;
   const bool made = f.Add("song.ogg", Tags("The Artist", "T", "X"));
   LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "ogg");
-  ProgramTagging().Options.AlwaysCopyArtistToAlbumArtistOnSave = true; // put back by the fixture's guard
   f.Load();
+  f.List->Model()->Tagging.Options.AlwaysCopyArtistToAlbumArtistOnSave = true;
   f.Focus("song.ogg");
   TFormTagEditor& e = f.Open(false);
   TypeInto(e.Control(TagArtist), QStringLiteral("Someone Else"));
