@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   ffmpeg flac vorbis-tools opus-tools lame twolame speex wavpack sox atomicparsley
   desktop-file-utils
   clang libclang-rt-14-dev
+  strace
 )
 
 want=("${BUILD_PACKAGES[@]}")

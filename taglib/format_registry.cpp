@@ -22,14 +22,23 @@ QString SupportedExtensions(const TWriteTagsOptions& Options)
 bool FileExtensionInList(const QString& FileName, const QString& List)
 {
   // Only the file-name part counts: a dotted folder name is no extension.
-  const QString name = FileName.mid(FileName.lastIndexOf(u'/') + 1);
+  // Compared in place, without lower-cased copies: this runs for every file
+  // the list shows, several times.
+  const QStringView name = QStringView(FileName).mid(FileName.lastIndexOf(u'/') + 1);
   const qsizetype dot = name.lastIndexOf(u'.');
   if (dot < 0)
     return false;
-  const QString ext = name.mid(dot).toLower() + u'.';
-  if (ext == QStringLiteral(".."))
+  const QStringView ext = name.mid(dot); // ".mp3"
+  if (ext.size() == 1)
     return false;
-  return (List.toLower() + u'.').contains(ext);
+  const QStringView list(List);
+  for (qsizetype at = list.indexOf(ext, 0, Qt::CaseInsensitive); at >= 0;
+       at = list.indexOf(ext, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype end = at + ext.size();
+    if (end == list.size() || list[end] == u'.')
+      return true;
+  }
+  return false;
 }
 
 TGroup GroupOf(const QString& FileName, const TWriteTagsOptions& Options)

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+class TReadFile;
+
 // The extension lists (".MP3.MP2...") and the test of a file name against one.
 // The MPEG list holds ".MPG" only when the options add ID3v2 tags to MPEG video.
 QString MpegExtensions(const TWriteTagsOptions& Options);
@@ -49,11 +51,19 @@ LY_DECLARE_TAG_ADAPTERS(ReadDsfTagData, WriteDsfTagData, DeleteDsfTags)
 
 #undef LY_DECLARE_TAG_ADAPTERS
 
+// The MPEG and APE readers from a file already open: the read operation
+// takes the stream properties and the ID3v1 tag from the same open file.
+bool ReadId3v2TagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+bool ReadApeTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+
 // Stream properties that the read operation fills after the tag reader:
 // MPEG audio (version/layer/flag text, encoder, channel mode, duration, ...).
 void ReadMpegStreamProperties(const QString& FileName, TFileProperties& Props);
+void ReadMpegStreamProperties(TReadFile& File, TFileProperties& Props);
 // Musepack, Monkey's Audio, OptimFROG, WavPack and True Audio, by extension.
+// A damaged header leaves them empty; the reason goes to the library's log.
 void ReadApeFamilyStreamProperties(const QString& FileName, TFileProperties& Props);
+void ReadApeFamilyStreamProperties(TReadFile& File, TFileProperties& Props);
 
 enum class TGroup { None, Mpeg, Asf, Flac, Ogg, Opus, Speex, Mp4, Ape, Wav, Aiff, Dsf };
 

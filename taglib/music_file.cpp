@@ -1,5 +1,6 @@
 #include "taglib/music_file.h"
 
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/text.h"
 
@@ -37,25 +38,33 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   CoverStream.clear();
   ClearFileTagData(Data);
   const TGroup group = GroupOf(FileName, Options);
+  const bool mpegOrApe = group == TGroup::Mpeg || group == TGroup::Ape;
+  // MPEG and APE-tagged files are read through one open file: the tag, the
+  // stream properties and the ID3v1 tag share its head and tail blocks. A
+  // file that cannot be opened goes the adapter's own way, which words the
+  // failure.
+  TReadFile file;
+  const bool shared = mpegOrApe && file.Open(FileName);
   TTagResult result = Guarded([&] {
     if (group == TGroup::None)
       return false;
-    const bool ok = AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
-    if (group == TGroup::Mpeg)
-      ReadMpegStreamProperties(FileName, Data.FileProperties);
-    else if (group == TGroup::Ape)
-      ReadApeFamilyStreamProperties(FileName, Data.FileProperties);
+    if (!shared)
+      return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
+    bool ok = false;
+    if (group == TGroup::Mpeg) {
+      ok = ReadId3v2TagData(Data, file, CoverStream, Options);
+      ReadMpegStreamProperties(file, Data.FileProperties);
+    } else {
+      ok = ReadApeTagData(Data, file, CoverStream, Options);
+      ReadApeFamilyStreamProperties(file, Data.FileProperties);
+    }
     return ok;
   });
   if (Id3v1) {
     *Id3v1 = TId3v1Tag();
-    if (group == TGroup::Mpeg || group == TGroup::Ape) {
-      // A damaged ID3v1 tag is no tag; the record's outcome stands.
-      Guarded([&] {
-        ReadId3v1Tag(FileName, *Id3v1);
-        return true;
-      });
-    } else {
+    if (shared) {
+      ReadId3v1Tag(file, *Id3v1);
+    } else if (!mpegOrApe) {
       Id3v1->TagExist = true;
     }
   }

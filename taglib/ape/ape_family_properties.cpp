@@ -7,6 +7,8 @@
 #include "taglib/ape/wavpack.h"
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
+#include "taglib/toolkit/read_file.h"
+#include "taglib/toolkit/tag_error.h"
 
 namespace {
 
@@ -27,12 +29,12 @@ qint32 KbitPerSecond(qint64 FileSize, qint64 Duration)
   return qint32(FileSize * 8 / 1000 / Duration);
 }
 
-void ReadMusepack(const QString& FileName, TFileProperties& Props)
+bool ReadMusepack(TReadFile& File, TFileProperties& Props)
 {
   TMPEGplus mpc;
   // A file too short for a header leaves the properties empty.
-  if (!mpc.ReadFromFile(FileName))
-    return;
+  if (!mpc.ReadFromFile(File))
+    return false;
   // Musepack streams of these versions are always 44.1 kHz, 16-bit stereo.
   Props.Encoder = QStringLiteral("Musepack, profile: ") + mpc.Profile();
   Props.Channels = QStringLiteral("stereo");
@@ -42,13 +44,14 @@ void ReadMusepack(const QString& FileName, TFileProperties& Props)
   Props.Samplerate = 44100;
   Props.FileSize = mpc.FileSize();
   Props.BitDepth = 16;
+  return true;
 }
 
-void ReadMonkey(const QString& FileName, TFileProperties& Props)
+bool ReadMonkey(TReadFile& File, TFileProperties& Props)
 {
   TMonkey ape;
-  if (!ape.ReadFromFile(FileName) || !ape.Valid())
-    return;
+  if (!ape.ReadFromFile(File) || !ape.Valid())
+    return false;
   Props.Channels = MonoOrStereo(ape.Channels());
   Props.Encoder = QStringLiteral("Monkey's Audio ") + QString::fromLatin1(ape.VersionStr());
   Props.Duration = ape.Duration();
@@ -57,13 +60,14 @@ void ReadMonkey(const QString& FileName, TFileProperties& Props)
   Props.FileSize = ape.FileSize();
   Props.BitDepth = ape.Bits();
   Props.IsVBR = false;
+  return true;
 }
 
-void ReadOptimFrog(const QString& FileName, bool DualStream, TFileProperties& Props)
+bool ReadOptimFrog(TReadFile& File, bool DualStream, TFileProperties& Props)
 {
   TOptimFrog ofr;
-  if (!ofr.ReadFromFile(FileName) || !ofr.Valid())
-    return;
+  if (!ofr.ReadFromFile(File) || !ofr.Valid())
+    return false;
   Props.Channels = ofr.ChannelMode();
   Props.Encoder = QStringLiteral("Optim Frog ") + ofr.Version();
   if (DualStream)
@@ -74,13 +78,14 @@ void ReadOptimFrog(const QString& FileName, bool DualStream, TFileProperties& Pr
   Props.Samplerate = ofr.SampleRate();
   Props.FileSize = ofr.FileLength();
   Props.BitDepth = ofr.Bits();
+  return true;
 }
 
-void ReadWavPack(const QString& FileName, TFileProperties& Props)
+bool ReadWavPack(TReadFile& File, TFileProperties& Props)
 {
   TWAVPackfile wv;
-  if (!wv.ReadFromFile(FileName) || !wv.Valid())
-    return;
+  if (!wv.ReadFromFile(File) || !wv.Valid())
+    return false;
   Props.Channels = MonoOrStereo(wv.Channels());
   Props.Encoder = QStringLiteral("WAV Pack ") + QString::number(wv.Version()) + wv.Encoder();
   Props.Duration = wv.Duration();
@@ -89,13 +94,14 @@ void ReadWavPack(const QString& FileName, TFileProperties& Props)
   Props.Samplerate = wv.SampleRate();
   Props.FileSize = wv.FileSize();
   Props.BitDepth = wv.Bits();
+  return true;
 }
 
-void ReadTrueAudio(const QString& FileName, TFileProperties& Props)
+bool ReadTrueAudio(TReadFile& File, TFileProperties& Props)
 {
   TTTAfile tta;
-  if (!tta.ReadFromFile(FileName) || !tta.Valid())
-    return;
+  if (!tta.ReadFromFile(File) || !tta.Valid())
+    return false;
   Props.Channels = MonoOrStereo(tta.Channels());
   Props.Encoder = QStringLiteral("True Audio");
   Props.Duration = qint32(std::min<quint32>(tta.Duration(), 0x7FFFFFFF));
@@ -104,20 +110,46 @@ void ReadTrueAudio(const QString& FileName, TFileProperties& Props)
   Props.FileSize = tta.FileSize();
   Props.BitDepth = tta.BitDepth();
   Props.IsVBR = false;
+  return true;
 }
 
 } // namespace
 
+void ReadApeFamilyStreamProperties(TReadFile& File, TFileProperties& Props)
+{
+  const QString& name = File.FileName();
+  const char* format = nullptr;
+  bool read = false;
+  try {
+    if (FileExtensionInList(name, QStringLiteral(".MPC.MP+")))
+      read = ReadMusepack(File, Props), format = "Musepack";
+    else if (FileExtensionInList(name, QStringLiteral(".APE")))
+      read = ReadMonkey(File, Props), format = "Monkey's Audio";
+    else if (FileExtensionInList(name, QStringLiteral(".OFR.OFS")))
+      read = ReadOptimFrog(File, FileExtensionInList(name, QStringLiteral(".OFS")), Props), format = "OptimFROG";
+    else if (FileExtensionInList(name, QStringLiteral(".WV")))
+      read = ReadWavPack(File, Props), format = "WavPack";
+    else if (FileExtensionInList(name, QStringLiteral(".TTA")))
+      read = ReadTrueAudio(File, Props), format = "True Audio";
+  } catch (const ETagError& e) {
+    // A failed read shows no properties rather than half of them.
+    const QString tagVersion = Props.TagVersion;
+    Props = TFileProperties();
+    Props.TagVersion = tagVersion;
+    qCWarning(lcLyranoTag, "%s: stream properties not read: %s", qUtf8Printable(name), e.what());
+    return;
+  }
+  if (format && !read)
+    qCWarning(lcLyranoTag, "%s: no valid %s stream header; no stream properties", qUtf8Printable(name), format);
+}
+
 void ReadApeFamilyStreamProperties(const QString& FileName, TFileProperties& Props)
 {
-  if (FileExtensionInList(FileName, QStringLiteral(".MPC.MP+")))
-    ReadMusepack(FileName, Props);
-  else if (FileExtensionInList(FileName, QStringLiteral(".APE")))
-    ReadMonkey(FileName, Props);
-  else if (FileExtensionInList(FileName, QStringLiteral(".OFR.OFS")))
-    ReadOptimFrog(FileName, FileExtensionInList(FileName, QStringLiteral(".OFS")), Props);
-  else if (FileExtensionInList(FileName, QStringLiteral(".WV")))
-    ReadWavPack(FileName, Props);
-  else if (FileExtensionInList(FileName, QStringLiteral(".TTA")))
-    ReadTrueAudio(FileName, Props);
+  TReadFile file;
+  if (!file.Open(FileName)) {
+    qCWarning(lcLyranoTag, "%s: stream properties not read: %s", qUtf8Printable(FileName),
+              qUtf8Printable(file.ErrorString()));
+    return;
+  }
+  ReadApeFamilyStreamProperties(file, Props);
 }

@@ -3,6 +3,7 @@
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/text.h"
 #include "taglib/ape/apev2_tag.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/record/ape_vorbis_fields.h"
 #include "taglib/record/write_options.h"
@@ -130,9 +131,18 @@ qint32 ApeRatingFromText(const QString& Text)
 bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
                 const TWriteTagsOptions& Options)
 {
-  return WithMusicFileErrorText(FileName, [&] {
+  TReadFile file;
+  if (!file.Open(FileName))
+    throw ETagError(MusicFileErrorText(
+        QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()), FileName));
+  return ReadApeTagData(Data, file, CoverStream, Options);
+}
+
+bool ReadApeTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
+{
+  return WithMusicFileErrorText(File.FileName(), [&] {
     TApeFile tag;
-    tag.LoadFromFile(FileName);
+    tag.LoadFromFile(File);
     Data.TagExists = tag.TagExists();
     if (!tag.TagExists())
       return true;

@@ -4,6 +4,8 @@
 #include "taglib/toolkit/legacy_codec.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -67,19 +69,26 @@ struct TTagLocation {
   qint64 TagStart = 0;  // where a new tag goes and where removal cuts
 };
 
+// The tag is found the same way in a file opened for reading and in one
+// opened for an update.
+qint64 SizeOf(QFile& File) { return File.size(); }
+qint64 SizeOf(TReadFile& File) { return File.Size(); }
+QByteArray ReadRange(QFile& File, qint64 Offset, qint64 Count) { return ReadExactly(File, Offset, Count); }
+QByteArray ReadRange(TReadFile& File, qint64 Offset, qint64 Count) { return File.ReadExactly(Offset, Count); }
+
 // Throws ETagError for a read failure or a footer whose size cannot be right.
-TTagLocation LocateTag(QFile& File)
+template <typename TFile> TTagLocation LocateTag(TFile& File)
 {
   TTagLocation loc;
-  loc.FileSize = File.size();
+  loc.FileSize = SizeOf(File);
   const qint64 size = loc.FileSize;
 
   qint64 footerEnd = size;
   // "TAG" 128 bytes from the end is part of the APE tag, not an ID3v1 tag,
   // when an APE footer ends the file.
-  const bool footerAtEnd = size >= TApeHeader::Size && ReadExactly(File, size - 32, 8) == kPreamble;
+  const bool footerAtEnd = size >= TApeHeader::Size && ReadRange(File, size - 32, 8) == kPreamble;
   if (!footerAtEnd && size >= kId3v1Size) {
-    const QByteArray tail = ReadExactly(File, size - kId3v1Size, kId3v1Size);
+    const QByteArray tail = ReadRange(File, size - kId3v1Size, kId3v1Size);
     if (tail.startsWith("TAG")) {
       loc.Id3v1Exists = true;
       loc.Id3v1 = tail;
@@ -89,7 +98,7 @@ TTagLocation LocateTag(QFile& File)
   loc.TagStart = footerEnd;
   if (footerEnd < TApeHeader::Size)
     return loc;
-  const QByteArray footer = ReadExactly(File, footerEnd - 32, 32);
+  const QByteArray footer = ReadRange(File, footerEnd - 32, 32);
   if (!footer.startsWith(kPreamble))
     return loc;
 
@@ -99,12 +108,12 @@ TTagLocation LocateTag(QFile& File)
   if (tagSize < TApeHeader::Size || tagSize > footerEnd)
     throw ETagError(DamagedText());
   const qint64 itemsStart = footerEnd - tagSize;
-  loc.Body = ReadExactly(File, itemsStart, tagSize - 32);
+  loc.Body = ReadRange(File, itemsStart, tagSize - 32);
   loc.TagStart = itemsStart;
 
   const bool promised = (loc.Footer.TagFlags & kApeFlagHasHeader) != 0;
   if (itemsStart >= TApeHeader::Size) {
-    const QByteArray header = ReadExactly(File, itemsStart - 32, 32);
+    const QByteArray header = ReadRange(File, itemsStart - 32, 32);
     if (header.startsWith(kPreamble)) {
       loc.Header = TApeHeader::FromBytes(header);
       if (loc.Header.TagSize == loc.Footer.TagSize) {
@@ -155,12 +164,13 @@ TApeHeader TApeHeader::FromBytes(const QByteArray& Bytes, qint64 Offset)
   TApeHeader h;
   if (Offset < 0 || Bytes.size() - Offset < Size)
     return h;
-  const char* p = Bytes.constData() + Offset;
-  h.Preamble = QByteArray(p, 8);
-  h.VersionNumber = qFromLittleEndian<qint32>(p + 8);
-  h.TagSize = qFromLittleEndian<quint32>(p + 12);
-  h.ItemCount = qFromLittleEndian<quint32>(p + 16);
-  h.TagFlags = qFromLittleEndian<quint32>(p + 20);
+  TByteReader r(Bytes);
+  r.Seek(Offset);
+  h.Preamble = r.Bytes(8);
+  h.VersionNumber = qint32(r.U32le());
+  h.TagSize = r.U32le();
+  h.ItemCount = r.U32le();
+  h.TagFlags = r.U32le();
   return h;
 }
 
@@ -251,11 +261,18 @@ void TApeFile::Clear()
 bool TApeFile::LoadFromFile(const QString& FileName)
 {
   Clear();
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.errorString()));
-  FFileSize = file.size();
-  const TTagLocation loc = LocateTag(file);
+  TReadFile file;
+  if (!file.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()));
+  return LoadFromFile(file);
+}
+
+bool TApeFile::LoadFromFile(TReadFile& File)
+{
+  Clear();
+  const QString& FileName = File.FileName();
+  FFileSize = File.Size();
+  const TTagLocation loc = LocateTag(File);
   FId3v1TagExists = loc.Id3v1Exists;
   FId3v1TagData = loc.Id3v1;
   if (loc.FooterFound) {

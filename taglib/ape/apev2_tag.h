@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class TReadFile;
+
 // 32 bytes, the same layout for header and footer.
 struct TApeHeader {
   QByteArray Preamble; // "APETAGEX"
@@ -79,6 +81,8 @@ public:
   // whose items stop early keeps the items read before; it reads as Damaged()
   // and refuses to be written or removed.
   bool LoadFromFile(const QString& FileName);
+  // The same from a file already open for its stream properties too.
+  bool LoadFromFile(TReadFile& File);
 
   // The whole tag as written: version 2 with header and footer.
   QByteArray SaveToStream();

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QtGlobal>
 
+class TReadFile;
+
 class TMonkey {
 public:
   bool ReadFromFile(const QString& FileName);
+  // The same from a file already open; throws ETagError when it cannot be read.
+  bool ReadFromFile(TReadFile& File);
 
   bool Valid() const { return FValid; }
   qint32 Version() const { return FVersion; }
@@ -32,7 +36,7 @@ public:
   qint64 FileSize() const { return FFileSize; }
 
 private:
-  bool Read(class QFile& File);
+  bool Read(TReadFile& File);
 
   bool FValid = false;
   qint32 FVersion = 0;

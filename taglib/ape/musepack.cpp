@@ -1,11 +1,10 @@
 #include "taglib/ape/musepack.h"
 
 #include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
-#include <QFile>
 
-using namespace PropRead;
 
 void TMPEGplus::Reset()
 {
@@ -21,14 +20,20 @@ void TMPEGplus::Reset()
 bool TMPEGplus::ReadFromFile(const QString& FileName)
 {
   Reset();
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.errorString()));
-  const QByteArray h = ReadAt(file, AudioStart(file), 12);
-  FFileSize = file.size();
+  TReadFile file;
+  if (!file.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()));
+  return ReadFromFile(file);
+}
+
+bool TMPEGplus::ReadFromFile(TReadFile& File)
+{
+  Reset();
+  const QByteArray h = File.Read(File.AudioStart(), 12);
+  FFileSize = File.Size();
   if (h.size() < 12)
     return false;
-
+  TByteReader r(h);
   quint8 version = 0;
   if (h.startsWith("MP+") && h[3] == 0x07) {
     version = 7;
@@ -49,7 +54,7 @@ bool TMPEGplus::ReadFromFile(const QString& FileName)
     FChannelModeID = (uchar(h[11]) & 0x40) ? 2 : 1;
   else
     FChannelModeID = (uchar(h[2]) & 0x7F) ? 2 : 1;
-  const quint32 d0 = U32(h, 0), d1 = U32(h, 4);
+  const quint32 d0 = r.U32le(), d1 = r.U32le();
   FFrameCount = version == 4 ? d1 >> 16 : d1;
   FBitRate = (version == 4 || version == 5) ? quint16(d0 >> 23) : 0;
   if (version == 7) {
@@ -86,9 +91,9 @@ qint32 TMPEGplus::BitRate() const
     return FBitRate;
   // The audio is taken as the file less 128 bytes (room for a tag).
   const qint64 bits = std::max<qint64>(0, FFileSize - 128) * 8;
-  return qint32(RoundEven(double(bits) * 44.1 / FFrameCount / 1152));
+  return qint32(RoundToInt64(double(bits) * 44.1 / FFrameCount / 1152));
 }
 
-qint32 TMPEGplus::Duration() const { return qint32(RoundEven(double(FFrameCount) * 1152 / 44100)); }
+qint32 TMPEGplus::Duration() const { return qint32(RoundToInt64(double(FFrameCount) * 1152 / 44100)); }
 
 bool TMPEGplus::Corrupted() const { return FValid && (FBitRate < 32 || FBitRate > 320); }

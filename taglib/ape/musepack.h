@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class TReadFile;
+
 class TMPEGplus {
 public:
   TMPEGplus() { Reset(); }
@@ -11,6 +13,8 @@ public:
   // ETagError when the file cannot be opened. The verdict on the content is
   // Valid().
   bool ReadFromFile(const QString& FileName);
+  // The same from a file already open; throws ETagError when it cannot be read.
+  bool ReadFromFile(TReadFile& File);
 
   bool Valid() const { return FValid; }
   quint8 ChannelModeID() const { return FChannelModeID; }

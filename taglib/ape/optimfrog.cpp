@@ -1,38 +1,39 @@
 #include "taglib/ape/optimfrog.h"
 
 #include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 
-#include <QFile>
 
 #include <cstdlib>
 
-using namespace PropRead;
+
+bool TOptimFrog::ReadFromFile(TReadFile& File)
+{
+  FFileLength = File.Size();
+  FHeader = TOfrHeader();
+  TByteReader h = File.Reader(File.AudioStart(), 23);
+  if (h.Size() < 23)
+    return false;
+  FHeader.ID = h.Bytes(4);
+  FHeader.Size = h.U32le();
+  FHeader.Length = h.U32le();
+  FHeader.HiLength = h.U16le();
+  FHeader.SampleType = h.U8();
+  FHeader.ChannelMode = h.U8();
+  FHeader.SampleRate = h.U32le();
+  FHeader.EncoderID = h.U16le();
+  FHeader.CompressionID = h.U8();
+  return FHeader.ID == "OFR ";
+}
 
 bool TOptimFrog::ReadFromFile(const QString& FileName)
 {
   FFileLength = 0;
   FHeader = TOfrHeader();
-  try {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-      return false;
-    FFileLength = file.size();
-    const QByteArray h = ReadAt(file, AudioStart(file), 23);
-    if (h.size() < 23)
-      return false;
-    FHeader.ID = h.left(4);
-    FHeader.Size = U32(h, 4);
-    FHeader.Length = U32(h, 8);
-    FHeader.HiLength = U16(h, 12);
-    FHeader.SampleType = uchar(h[14]);
-    FHeader.ChannelMode = uchar(h[15]);
-    FHeader.SampleRate = U32(h, 16);
-    FHeader.EncoderID = U16(h, 20);
-    FHeader.CompressionID = uchar(h[22]);
-    return FHeader.ID == "OFR ";
-  } catch (...) {
+  TReadFile file;
+  if (!file.Open(FileName))
     return false;
-  }
+  return ReadFromFile(file);
 }
 
 bool TOptimFrog::Valid() const
@@ -79,7 +80,7 @@ qint32 TOptimFrog::Duration() const
 {
   if (SampleRate() <= 0)
     return 0;
-  return qint32(RoundEven(double(Samples()) / SampleRate()));
+  return qint32(RoundToInt64(double(Samples()) / SampleRate()));
 }
 
 qint32 TOptimFrog::Ratio() const
@@ -87,5 +88,5 @@ qint32 TOptimFrog::Ratio() const
   if (!Valid())
     return 0;
   const double raw = double(Samples()) * (FHeader.ChannelMode + 1) * std::abs(Bits()) / 8 + 44;
-  return qint32(RoundEven(double(FFileLength) / raw * 100));
+  return qint32(RoundToInt64(double(FFileLength) / raw * 100));
 }

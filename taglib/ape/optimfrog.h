@@ -18,9 +18,13 @@ struct TOfrHeader {
   quint8 CompressionID = 0;
 };
 
+class TReadFile;
+
 class TOptimFrog {
 public:
   bool ReadFromFile(const QString& FileName);
+  // The same from a file already open; throws ETagError when it cannot be read.
+  bool ReadFromFile(TReadFile& File);
 
   qint64 FileLength() const { return FFileLength; }
   const TOfrHeader& Header() const { return FHeader; }

@@ -5,9 +5,13 @@
 #include <QString>
 #include <QtGlobal>
 
+class TReadFile;
+
 class TTTAfile {
 public:
   bool ReadFromFile(const QString& FileName);
+  // The same from a file already open; throws ETagError when it cannot be read.
+  bool ReadFromFile(TReadFile& File);
 
   qint64 FileSize() const { return FFileSize; }
   bool Valid() const { return FValid; }

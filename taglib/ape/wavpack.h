@@ -6,9 +6,13 @@
 #include <QString>
 #include <QtGlobal>
 
+class TReadFile;
+
 class TWAVPackfile {
 public:
   bool ReadFromFile(const QString& FileName);
+  // The same from a file already open; throws ETagError when it cannot be read.
+  bool ReadFromFile(TReadFile& File);
 
   qint64 FileSize() const { return FFileSize; }
   bool Valid() const { return FValid; }
@@ -24,8 +28,8 @@ public:
 
 private:
   void Reset() { *this = TWAVPackfile(); }
-  bool ReadRiff(class QFile& File, qint64 Start, QByteArray& LastHeader);
-  bool ReadBlockHeader(class QFile& File, qint64 Start);
+  bool ReadRiff(TReadFile& File, qint64 Start, QByteArray& LastHeader);
+  bool ReadBlockHeader(TReadFile& File, qint64 Start);
 
   qint64 FFileSize = 0;
   bool FValid = false;

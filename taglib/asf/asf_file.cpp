@@ -3,6 +3,8 @@
 #include "taglib/picture/cover_art.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/record/write_options.h"
 
 #include <QFile>
@@ -45,55 +47,54 @@ constexpr int kHeaderExtensionDataSize = 22;
 constexpr qsizetype kMaxTextChars = 32767; // 16-bit byte lengths
 constexpr qint64 kMaxDescriptorValue = 65535;
 
-// Thrown inside the parser; LoadFromFile adds the file name.
-struct TDamaged {
-  QString What;
-};
+// The parser's reads: the toolkit's bounded reader, stopped at the first
+// damage by an ETagError that names only what was damaged (LoadFromFile words
+// it with the file's name).
+[[noreturn]] void ThrowDamaged(const char* What) { throw ETagError(QString::fromLatin1(What)); }
 
-// Bounds-checked little-endian reading from a block of memory.
 class TReader {
 public:
-  TReader(const QByteArray& Bytes, qint64 Start = 0, qint64 End = -1)
-      : FBytes(Bytes), FPos(Start), FEnd(End < 0 ? Bytes.size() : End)
-  {
-  }
-  qint64 Pos() const { return FPos; }
-  qint64 Remaining() const { return FEnd - FPos; }
+  explicit TReader(const QByteArray& Bytes) : FIn(Bytes) {}
+  explicit TReader(TByteReader In) : FIn(std::move(In)) {}
+  qint64 Pos() const { return FIn.Pos(); }
+  qint64 Remaining() const { return FIn.Remaining(); }
   void Need(qint64 Count, const char* What) const
   {
-    if (Count < 0 || Count > Remaining())
-      throw TDamaged{QString::fromLatin1(What)};
+    if (!FIn.Has(Count))
+      ThrowDamaged(What);
   }
   QByteArray Bytes(qint64 Count, const char* What)
   {
     Need(Count, What);
-    const QByteArray r = FBytes.mid(FPos, Count);
-    FPos += Count;
-    return r;
+    return FIn.Bytes(Count);
   }
-  quint8 U8(const char* What) { return quint8(Take(1, What)[0]); }
-  quint16 U16(const char* What) { return qFromLittleEndian<quint16>(Take(2, What)); }
-  quint32 U32(const char* What) { return qFromLittleEndian<quint32>(Take(4, What)); }
-  quint64 U64(const char* What) { return qFromLittleEndian<quint64>(Take(8, What)); }
+  // A reader over the next Count bytes.
+  TReader Sub(qint64 Count, const char* What)
+  {
+    Need(Count, What);
+    return TReader(FIn.Sub(Count));
+  }
+  quint8 U8(const char* What) { return Checked(FIn.U8(), What); }
+  quint16 U16(const char* What) { return Checked(FIn.U16le(), What); }
+  quint32 U32(const char* What) { return Checked(FIn.U32le(), What); }
+  quint64 U64(const char* What) { return Checked(FIn.U64le(), What); }
   TObjectID Guid(const char* What)
   {
-    const char* p = Take(16, What);
+    const QByteArrayView v = FIn.View(16);
+    Checked(0, What);
     TObjectID id;
-    std::copy(p, p + 16, id.begin());
+    std::copy(v.begin(), v.end(), id.begin());
     return id;
   }
 
 private:
-  const char* Take(qint64 Count, const char* What)
+  template <typename T> T Checked(T Value, const char* What) const
   {
-    Need(Count, What);
-    const char* p = FBytes.constData() + FPos;
-    FPos += Count;
-    return p;
+    if (FIn.Failed())
+      ThrowDamaged(What);
+    return Value;
   }
-  const QByteArray& FBytes;
-  qint64 FPos;
-  qint64 FEnd;
+  TByteReader FIn;
 };
 
 void PutU16(QByteArray& B, quint16 V)
@@ -320,7 +321,7 @@ static TBasicObject ReadObject(TReader& R, const char* What)
   o.BasicObjectHeader.ObjectSize = R.U64(What);
   const quint64 size = o.BasicObjectHeader.ObjectSize;
   if (size < quint64(kObjectHeadSize) || size - kObjectHeadSize > quint64(R.Remaining()))
-    throw TDamaged{QString::fromLatin1(What)};
+    ThrowDamaged(What);
   o.ObjectData = R.Bytes(qint64(size - kObjectHeadSize), What);
   return o;
 }
@@ -328,14 +329,24 @@ static TBasicObject ReadObject(TReader& R, const char* What)
 bool TASFFile::LoadFromFile(const QString& FileName)
 {
   Clear();
-  QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, f.errorString()));
-  FFileSize = f.size();
+  TReadFile f;
+  if (!f.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, f.ErrorString()));
+  FFileSize = f.Size();
 
-  const QByteArray head = f.read(kHeaderObjectSize);
+  const QByteArray head = f.Read(0, kHeaderObjectSize);
   if (head.size() < 16 || std::memcmp(head.constData(), AsfGuids::HeaderObject.data(), 16) != 0)
     return false;
+  // The whole header in one read (never more than the file holds), and the
+  // identifier of the object behind it.
+  TByteReader declared(head);
+  declared.Skip(16);
+  const quint64 declaredSize = declared.U64le();
+  QByteArray block, next;
+  if (declared.Ok() && declaredSize >= quint64(kHeaderObjectSize) && declaredSize <= quint64(FFileSize)) {
+    block = f.Read(kHeaderObjectSize, qint64(declaredSize) - kHeaderObjectSize);
+    next = f.Read(qint64(declaredSize), 16);
+  }
 
   try {
     TReader h(head);
@@ -345,12 +356,11 @@ bool TASFFile::LoadFromFile(const QString& FileName)
     FHeaderObject.Reserved1 = h.U8("header object");
     FHeaderObject.Reserved2 = h.U8("header object");
     if (FHeaderObject.ObjectSize < quint64(kHeaderObjectSize) || FHeaderObject.ObjectSize > quint64(FFileSize))
-      throw TDamaged{QStringLiteral("header size")};
+      ThrowDamaged("header size");
 
     const qint64 restSize = qint64(FHeaderObject.ObjectSize) - kHeaderObjectSize;
-    const QByteArray block = f.read(restSize);
     if (block.size() != restSize)
-      throw TDamaged{QStringLiteral("header object")};
+      ThrowDamaged("header object");
 
     // The writer rebuilds the header from these objects and copies the file
     // from the declared header end on: unless the objects fill the header
@@ -363,7 +373,6 @@ bool TASFFile::LoadFromFile(const QString& FileName)
     if (r.Remaining() != 0)
       FDamage = QStringLiteral("The ASF header objects do not fill the declared header size.");
     if (FDamage.isEmpty()) {
-      const QByteArray next = f.read(16);
       if (next.size() != 16 || std::memcmp(next.constData(), AsfGuids::DataObject.data(), 16) != 0)
         FDamage = QStringLiteral("The ASF Data object does not follow the header.");
     }
@@ -380,7 +389,7 @@ bool TASFFile::LoadFromFile(const QString& FileName)
       x.Need(FHeaderExtensionObjectData.HeaderExtensionDataSize, "header extension object");
       if (x.Remaining() != qint64(FHeaderExtensionObjectData.HeaderExtensionDataSize))
         FDamage = QStringLiteral("The ASF header extension does not match its declared size.");
-      TReader nested(data, x.Pos(), x.Pos() + FHeaderExtensionObjectData.HeaderExtensionDataSize);
+      TReader nested = x.Sub(FHeaderExtensionObjectData.HeaderExtensionDataSize, "header extension object");
       while (nested.Remaining() > 0)
         FHeaderExtensionObjects.push_back(ReadObject(nested, "header extension object"));
     }
@@ -487,8 +496,8 @@ bool TASFFile::LoadFromFile(const QString& FileName)
         break;
       }
     }
-  } catch (const TDamaged& e) {
-    throw ETagError(QStringLiteral("The ASF header of this file is damaged (%1): %2").arg(e.What, FileName));
+  } catch (const ETagError& e) {
+    throw ETagError(QStringLiteral("The ASF header of this file is damaged (%1): %2").arg(e.Message(), FileName));
   }
   return true;
 }

@@ -390,7 +390,8 @@ void FillAttributes(TASFFile& Asf, const TFileTagData& Data)
 bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
                 const TWriteTagsOptions& Options)
 {
-  // A damaged file reads as no tag, without a message.
+  // A damaged file reads as no tag, without a message to the user; the
+  // library's log keeps the reason.
   try {
     TASFFile asf;
     if (!asf.LoadFromFile(FileName))
@@ -400,7 +401,8 @@ bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
     Data.FileProperties.TagVersion = QStringLiteral("ASF");
     Data.TagExists = true;
     return true;
-  } catch (...) {
+  } catch (const ETagError& e) {
+    qCWarning(lcLyranoTag, "%s: ASF tag not read: %s", qUtf8Printable(FileName), e.what());
     return false;
   }
 }

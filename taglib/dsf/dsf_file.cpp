@@ -5,6 +5,8 @@
 #include "taglib/id3v2/id3v2_chunk.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +19,15 @@ namespace {
 constexpr qint64 kDsdChunkSize = 28;
 constexpr qint64 kFmtChunkBytes = 52;
 
-quint32 LeU32(const QByteArray& B, int At)
+// The chunks are read the same way from a file opened for reading and from
+// one opened for an update.
+qint64 SizeOf(QFile& File) { return File.size(); }
+qint64 SizeOf(TReadFile& File) { return File.Size(); }
+QByteArray ReadUpTo(QFile& File, qint64 Offset, qint64 Count)
 {
-  const auto* u = reinterpret_cast<const uchar*>(B.constData() + At);
-  return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+  return File.seek(Offset) ? File.read(Count) : QByteArray();
 }
-
-quint64 LeU64(const QByteArray& B, int At) { return quint64(LeU32(B, At)) | (quint64(LeU32(B, At + 4)) << 32); }
+QByteArray ReadUpTo(TReadFile& File, qint64 Offset, qint64 Count) { return File.Read(Offset, Count); }
 
 QByteArray LeU64Bytes(quint64 Value)
 {
@@ -31,14 +35,6 @@ QByteArray LeU64Bytes(quint64 Value)
   for (int i = 0; i < 8; ++i)
     b[i] = char((Value >> (8 * i)) & 0xFF);
   return b;
-}
-
-qint32 RoundToInt(double Value)
-{
-  if (!(Value >= 0))
-    return 0;
-  return Value >= double(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max()
-                                                              : qint32(std::nearbyint(Value));
 }
 
 QString IncorrectFormatText(const QString& FileName)
@@ -52,38 +48,34 @@ struct TDsdHeader {
 };
 
 // The "DSD " chunk at offset 0; false when the file does not start with one.
-bool ReadDsdHeader(QFile& File, TDsdHeader& Header)
+template <typename TFile> bool ReadDsdHeader(TFile& File, TDsdHeader& Header)
 {
-  if (!File.seek(0))
+  TByteReader b(ReadUpTo(File, 0, kDsdChunkSize));
+  if (b.Size() < kDsdChunkSize || !b.PeekIs("DSD ") || b.U64leAt(4) != quint64(kDsdChunkSize))
     return false;
-  const QByteArray b = File.read(kDsdChunkSize);
-  if (b.size() < kDsdChunkSize || !b.startsWith("DSD ") || LeU64(b, 4) != quint64(kDsdChunkSize))
-    return false;
-  Header.TotalSize = LeU64(b, 12);
-  Header.MetadataOffset = LeU64(b, 20);
+  Header.TotalSize = b.U64leAt(12);
+  Header.MetadataOffset = b.U64leAt(20);
   return true;
 }
 
 // The end of the sound data ("data" chunk after the "fmt " chunk), or -1 when
 // the chunks are not where they belong or the data runs past the file end.
-qint64 SoundDataEnd(QFile& File)
+template <typename TFile> qint64 SoundDataEnd(TFile& File)
 {
-  const qint64 fileSize = File.size();
-  if (!File.seek(kDsdChunkSize))
+  const qint64 fileSize = SizeOf(File);
+  TByteReader fmt(ReadUpTo(File, kDsdChunkSize, 12), kDsdChunkSize);
+  if (fmt.Size() < 12 || !fmt.PeekIs("fmt "))
     return -1;
-  const QByteArray fmt = File.read(12);
-  if (fmt.size() < 12 || !fmt.startsWith("fmt "))
-    return -1;
-  const quint64 fmtSize = LeU64(fmt, 4);
+  const quint64 fmtSize = fmt.U64leAt(4);
   if (fmtSize < 12 || fmtSize > quint64(fileSize))
     return -1;
   const qint64 dataStart = kDsdChunkSize + qint64(fmtSize);
-  if (dataStart + 12 > fileSize || !File.seek(dataStart))
+  if (dataStart + 12 > fileSize)
     return -1;
-  const QByteArray data = File.read(12);
-  if (data.size() < 12 || !data.startsWith("data"))
+  TByteReader data(ReadUpTo(File, dataStart, 12), dataStart);
+  if (data.Size() < 12 || !data.PeekIs("data"))
     return -1;
-  const quint64 dataSize = LeU64(data, 4);
+  const quint64 dataSize = data.U64leAt(4);
   if (dataSize < 12 || dataSize > quint64(fileSize - dataStart))
     return -1;
   return dataStart + qint64(dataSize);
@@ -100,18 +92,18 @@ void CheckMetadataOffset(quint64 Offset, qint64 DataEnd, qint64 FileSize, const 
     throw ETagError(ErrorText);
 }
 
+QByteArray ReadMetadata(TReadFile& File, quint64 Offset)
+{
+  if (Offset == 0)
+    return {};
+  return File.ReadExactly(qint64(Offset), File.Size() - qint64(Offset));
+}
+
 QByteArray ReadMetadata(QFile& File, quint64 Offset)
 {
   if (Offset == 0)
     return {};
   return ReadExactly(File, qint64(Offset), File.size() - qint64(Offset));
-}
-
-void OpenForReading(QFile& File, const QString& FileName)
-{
-  File.setFileName(FileName);
-  if (!File.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
 }
 
 // The total size and metadata offset fields of the "DSD " chunk.
@@ -139,18 +131,19 @@ QString DsfChannelTypeName(quint32 ChannelType)
 bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
                 const TWriteTagsOptions& Options)
 {
-  QFile file;
-  OpenForReading(file, FileName);
+  TReadFile file;
+  if (!file.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
   TDsdHeader header;
   if (!ReadDsdHeader(file, header))
     return false;
-  const qint64 fileSize = file.size();
-  const QByteArray fmt = ReadExactly(file, kDsdChunkSize, kFmtChunkBytes);
-  const quint32 formatId = LeU32(fmt, 16);
-  const quint32 channelType = LeU32(fmt, 20);
-  const quint32 frequency = LeU32(fmt, 28);
-  const quint32 bitsPerSample = LeU32(fmt, 32);
-  const quint64 sampleCount = LeU64(fmt, 36);
+  const qint64 fileSize = file.Size();
+  TByteReader fmt(file.ReadExactly(kDsdChunkSize, kFmtChunkBytes), kDsdChunkSize);
+  const quint32 formatId = fmt.U32leAt(16);
+  const quint32 channelType = fmt.U32leAt(20);
+  const quint32 frequency = fmt.U32leAt(28);
+  const quint32 bitsPerSample = fmt.U32leAt(32);
+  const quint64 sampleCount = fmt.U64leAt(36);
 
   TFileProperties props;
   props.Channels = DsfChannelTypeName(channelType);
@@ -161,10 +154,10 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   props.Encoder = formatId == 0 ? QStringLiteral("DSD raw") : QStringLiteral("unknown");
   props.BitDepth = qint32(qMin<quint32>(bitsPerSample, std::numeric_limits<qint32>::max()));
   if (kDsdChunkSize + kFmtChunkBytes + 12 <= fileSize) {
-    const QByteArray data = ReadExactly(file, kDsdChunkSize + kFmtChunkBytes, 12);
+    TByteReader data(file.ReadExactly(kDsdChunkSize + kFmtChunkBytes, 12), kDsdChunkSize + kFmtChunkBytes);
     const double seconds = frequency ? double(sampleCount) / frequency : 0;
-    if (data.startsWith("data") && seconds > 0)
-      props.Bitrate = RoundToInt(double(LeU64(data, 4)) / seconds * 8 / 1000);
+    if (data.PeekIs("data") && seconds > 0)
+      props.Bitrate = RoundToInt(double(data.U64leAt(4)) / seconds * 8 / 1000);
   }
 
   CheckMetadataOffset(header.MetadataOffset, SoundDataEnd(file), fileSize,

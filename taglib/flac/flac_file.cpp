@@ -4,6 +4,8 @@
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/xiph/vorbis_pictures.h"
 #include "taglib/record/write_options.h"
 
@@ -23,19 +25,22 @@ QString LocalMessage(const char* Text) { return QString::fromUtf8(Text); }
 // ---------------------------------------------------------------------------
 // Blocks
 
-bool TFlackMetadataBlock::ReadFromStream(QIODevice& Stream, bool& IsLastFrame)
+bool TFlackMetadataBlock::ReadFromFile(TReadFile& File, qint64& Pos, bool& IsLastFrame)
 {
-  const QByteArray header = Stream.read(4);
-  if (header.size() != 4)
+  TByteReader header = File.Reader(Pos, 4);
+  if (header.Size() != 4)
     return false;
-  const quint8 b0 = quint8(header[0]);
+  const quint8 b0 = header.U8();
   IsLastFrame = (b0 & 0x80) != 0;
   FBlockType = b0 & 0x7F;
-  const qint64 size = (qint64(quint8(header[1])) << 16) | (qint64(quint8(header[2])) << 8) | quint8(header[3]);
-  if (size > Stream.size() - Stream.pos())
+  const qint64 size = header.U24be();
+  if (size > File.Size() - Pos - 4)
     return false;
-  FData = Stream.read(size);
-  return FData.size() == size;
+  FData = File.Read(Pos + 4, size);
+  if (FData.size() != size)
+    return false;
+  Pos += 4 + size;
+  return true;
 }
 
 void TFlackMetadataBlock::WriteToStream(QByteArray& Stream, bool IsLastFrame) const
@@ -114,26 +119,23 @@ void TFlacFile::ReadStreamInfo(const QByteArray& Info)
 bool TFlacFile::LoadFromFile(const QString& AFileName)
 {
   Clear();
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ETagError(file.errorString());
-  FFileSize = file.size();
+  TReadFile file;
+  if (!file.Open(AFileName))
+    throw ETagError(file.ErrorString());
+  FFileSize = file.Size();
 
   // A leading ID3v2 tag: "ID3", version, flags, synchsafe size.
-  FFlacMetadataOffsetStart = LeadingId3v2TagEnd(file.read(10));
-  if (FFlacMetadataOffsetStart > FFileSize - 4 || !file.seek(FFlacMetadataOffsetStart) ||
-      file.read(4) != kFlacMagic)
+  FFlacMetadataOffsetStart = file.AudioStart();
+  if (FFlacMetadataOffsetStart > FFileSize - 4 || file.Read(FFlacMetadataOffsetStart, 4) != kFlacMagic)
     throw ETagError(LocalMessage("No flac header found"));
 
+  qint64 pos = FFlacMetadataOffsetStart + 4;
   for (;;) {
     TFlackMetadataBlock block;
     bool last = false;
-    const qint64 at = file.pos();
-    if (!block.ReadFromStream(file, last)) {
-      // Cut short: the list ends before this block.
-      file.seek(at);
+    // Cut short: the list ends before this block.
+    if (!block.ReadFromFile(file, pos, last))
       break;
-    }
     FBlocksList.append(block);
     if (block.BlockType() == 127)
       break;
@@ -142,7 +144,7 @@ bool TFlacFile::LoadFromFile(const QString& AFileName)
       break;
     }
   }
-  FFlacMetadataOffsetEnd = file.pos();
+  FFlacMetadataOffsetEnd = pos;
 
   for (const TFlackMetadataBlock& b : FBlocksList)
     if (b.BlockType() == FlacBlockVorbisComment) {

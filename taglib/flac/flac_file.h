@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-class QIODevice;
+class TReadFile;
 
 enum : quint8 {
   FlacBlockStreamInfo = 0,
@@ -32,10 +32,10 @@ public:
     FData = std::move(Data);
   }
 
-  // Reads a header and its data at the stream's position; false when either
-  // is cut short by the end of the stream (nothing larger than the bytes
-  // there is allocated).
-  bool ReadFromStream(QIODevice& Stream, bool& IsLastFrame);
+  // Reads a header and its data at Pos and moves Pos behind them; false
+  // when either is cut short by the end of the file (nothing larger than the
+  // bytes there is allocated).
+  bool ReadFromFile(TReadFile& File, qint64& Pos, bool& IsLastFrame);
   // Appends the block's header and data; throws ETagError when the data is
   // too long for the 24-bit length field.
   void WriteToStream(QByteArray& Stream, bool IsLastFrame) const;

@@ -4,12 +4,9 @@
 #include "taglib/toolkit/text.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/read_file.h"
 
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -79,25 +76,32 @@ bool EqualsIgnoringAsciiCase(const QString& A, const QString& B)
 }
 
 // The last 128 bytes of the file when they are an ID3v1 tag, else empty.
-QByteArray ReadTagBlock(const QString& FileName)
+QByteArray TagBlockOf(const QByteArray& Last)
 {
-  // One open and one read of the last 128 bytes, straight from the system:
-  // the file list calls this for every file it shows.
-  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return {};
-  QByteArray block(kTagSize, '\0');
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kTagSize &&
-                  ::pread(fd, block.data(), kTagSize, st.st_size - kTagSize) == kTagSize;
-  ::close(fd);
-  if (!ok || !block.startsWith("TAG"))
+  if (Last.size() != kTagSize || !Last.startsWith("TAG"))
     return {};
   // An APEv2 footer closing the file owns its last bytes: what looks like
   // "TAG" there is part of the APE tag, not an ID3v1 tag after it.
-  if (block.mid(kTagSize - 32, 8) == QByteArrayLiteral("APETAGEX"))
+  if (Last.mid(kTagSize - 32, 8) == QByteArrayLiteral("APETAGEX"))
     return {};
-  return block;
+  return Last;
+}
+
+void ParseTagBlock(const QByteArray& block, TId3v1Tag& Tag)
+{
+  if (block.isEmpty())
+    return;
+  Tag.TagExist = true;
+  Tag.Title = FieldText(block, 3, 30);
+  Tag.Artist = FieldText(block, 33, 30);
+  Tag.Album = FieldText(block, 63, 30);
+  Tag.Year = FieldText(block, 93, 4);
+  Tag.Comment = FieldText(block, 97, 30);
+  int genre = quint8(block.at(127));
+  if (genre > kEmptyGenreIndex)
+    genre = kEmptyGenreIndex;
+  Tag.Genre = Id3v1GenreNames().at(genre);
+  Tag.TrackNr = block.at(125) == 0 ? quint8(block.at(126)) : 0;
 }
 
 } // namespace
@@ -157,22 +161,22 @@ void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag)
 {
   // Cleared first, so a file that cannot be read never shows an older tag.
   ClearId3v1Tag(Tag);
+  TReadFile file;
+  if (file.Open(FileName))
+    ReadId3v1Tag(file, Tag);
+}
+
+void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag)
+{
+  ClearId3v1Tag(Tag);
+  // A file that cannot be read has no tag to show; the tag read that shares
+  // the file reports the failure.
   try {
-    const QByteArray block = ReadTagBlock(FileName);
-    if (block.isEmpty())
-      return;
-    Tag.TagExist = true;
-    Tag.Title = FieldText(block, 3, 30);
-    Tag.Artist = FieldText(block, 33, 30);
-    Tag.Album = FieldText(block, 63, 30);
-    Tag.Year = FieldText(block, 93, 4);
-    Tag.Comment = FieldText(block, 97, 30);
-    int genre = quint8(block.at(127));
-    if (genre > kEmptyGenreIndex)
-      genre = kEmptyGenreIndex;
-    Tag.Genre = Id3v1GenreNames().at(genre);
-    Tag.TrackNr = block.at(125) == 0 ? quint8(block.at(126)) : 0;
-  } catch (...) {
+    if (File.Size() >= kTagSize)
+      ParseTagBlock(TagBlockOf(File.Tail(kTagSize)), Tag);
+  } catch (const ETagError& e) {
+    ClearId3v1Tag(Tag);
+    qCWarning(lcLyranoTag, "%s: ID3v1 tag not read: %s", qUtf8Printable(File.FileName()), e.what());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class TReadFile;
+
 struct TId3v1Tag {
   bool TagExist = false;
   QString Artist;
@@ -20,6 +22,8 @@ struct TId3v1Tag {
 const QStringList& Id3v1GenreNames();
 
 void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag);
+// The same from a file already open for the rest of its tags.
+void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag);
 bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag);
 bool DeleteId3v1Tag(const QString& FileName);
 void ClearId3v1Tag(TId3v1Tag& Tag);

@@ -3,6 +3,7 @@
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/legacy_codec.h"
 #include "taglib/toolkit/text.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/record/write_options.h"
@@ -448,6 +449,16 @@ bool ReadId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray& C
   return WithMusicFileErrorText(FileName, [&] {
     TID3v2Tag tag;
     tag.LinkToFile(FileName);
+    return Id3v2TagToFileTagData(tag, Data, &CoverStream, Options);
+  });
+}
+
+bool ReadId3v2TagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream,
+                      const TWriteTagsOptions& Options)
+{
+  return WithMusicFileErrorText(File.FileName(), [&] {
+    TID3v2Tag tag;
+    tag.LinkToFile(File);
     return Id3v2TagToFileTagData(tag, Data, &CoverStream, Options);
   });
 }

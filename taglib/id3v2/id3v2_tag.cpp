@@ -4,6 +4,7 @@
 #include "taglib/toolkit/legacy_codec.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/record/write_options.h"
 
 #include <QFile>
@@ -614,10 +615,17 @@ void TID3v2Tag::SetWMPMood(const QString& Value)
 void TID3v2Tag::LinkToFile(const QString& AFileName)
 {
   Clear();
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
-  const QByteArray header = file.read(10);
+  TReadFile file;
+  if (!file.Open(AFileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
+  LinkToFile(file);
+}
+
+void TID3v2Tag::LinkToFile(TReadFile& File)
+{
+  Clear();
+  const qint64 fileSize = File.Size();
+  const QByteArray header = File.Read(0, 10);
   if (header.size() < 10)
     throw ETagError(QStringLiteral("Stream read error"));
   QByteArray bytes = header;
@@ -626,31 +634,30 @@ void TID3v2Tag::LinkToFile(const QString& AFileName)
     if ((h[6] | h[7] | h[8] | h[9]) & 0x80)
       throw ETagError(TagDamagedText(QStringLiteral("its size field is not valid.")));
     const qint64 size = Syncsafe32(h + 6);
-    if (file.size() < 10 + size)
+    if (fileSize < 10 + size)
       throw ETagError(QStringLiteral("Stream read error: the ID3v2 tag runs past the end of the file."));
     // A 2.4 footer after the tag belongs to it; read it along so the tag's
     // room includes it.
     const bool footer = h[3] == 4 && (h[5] & 0x10);
     const qint64 want = size + (footer ? 10 : 0);
-    bytes += file.read(std::min(want, file.size() - 10));
+    bytes = File.Read(0, 10 + std::min(want, fileSize - 10));
     if (bytes.size() < 10 + size)
       throw ETagError(QStringLiteral("Stream read error"));
   }
   LoadFromStream(bytes);
-  FFileName = AFileName;
+  FFileName = File.FileName();
   // Some programs put a new tag in front of the old one instead of replacing
   // it. The tags that directly follow are part of the tag region: a write
   // replaces them all with one, a delete removes them all.
   if (FTagExists) {
     qint64 end = qint64(FInitialSize) + FFooterSize + 10;
-    const qint64 size = file.size();
-    while (end + 10 <= size && file.seek(end)) {
-      const QByteArray next = file.read(10);
+    while (end + 10 <= fileSize) {
+      const QByteArray next = File.Read(end, 10);
       const uchar* n = reinterpret_cast<const uchar*>(next.constData());
       if (next.size() < 10 || !next.startsWith("ID3") || n[3] < 2 || n[3] > 4 || ((n[6] | n[7] | n[8] | n[9]) & 0x80))
         break;
       const qint64 tagEnd = end + 10 + Syncsafe32(n + 6) + (n[3] == 4 && (n[5] & 0x10) ? 10 : 0);
-      if (tagEnd > size)
+      if (tagEnd > fileSize)
         break;
       end = tagEnd;
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TID3v2Tag;
+class TReadFile;
 
 // Two flag bytes of a 2.3 frame header: status byte, then format byte.
 struct TFlags {
@@ -185,6 +186,8 @@ public:
   // cannot be opened, is shorter than 10 bytes, or ends inside the tag, and
   // when the tag header is damaged. A file without a tag is no error.
   void LinkToFile(const QString& AFileName);
+  // The same from a file already open.
+  void LinkToFile(TReadFile& File);
   // Reads the tag that begins at offset 0 of Stream; bytes after the tag are
   // allowed and never read. Throws ETagError for a damaged tag header.
   void LoadFromStream(QByteArrayView Stream);

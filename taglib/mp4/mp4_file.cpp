@@ -14,6 +14,8 @@
 
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/record/write_options.h"
 
 #include <QFile>
@@ -72,12 +74,12 @@ THeader ParseAtomHeader(const char* P, qint64 Avail, qint64 Offset, TMp4AtomRef&
   return THeader::Ok;
 }
 
-THeader ReadAtomHeader(QFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByteArray& Type, bool TopLevel = false)
+THeader ReadAtomHeader(TReadFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByteArray& Type, bool TopLevel = false)
 {
   const qint64 avail = Limit - Pos;
   if (avail < 8)
     return THeader::Short;
-  const QByteArray head = ReadExactly(F, Pos, std::min<qint64>(16, avail));
+  const QByteArray head = F.ReadExactly(Pos, std::min<qint64>(16, avail));
   return ParseAtomHeader(head.constData(), avail, Pos, A, Type, TopLevel);
 }
 
@@ -86,7 +88,7 @@ THeader ReadAtomHeader(QFile& F, qint64 Pos, qint64 Limit, TMp4AtomRef& A, QByte
 // zero word); a child that runs past End throws. An undersized child ends the
 // walk and sets Damaged (the file is then read as far as it goes, but never
 // written). Returns where the last whole child ends.
-qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
+qint64 WalkChildren(TReadFile& F, qint64 Begin, qint64 End,
                     const std::function<bool(const TMp4AtomRef&, const QByteArray&)>& Fn, bool& Damaged)
 {
   qint64 pos = Begin;
@@ -109,7 +111,7 @@ qint64 WalkChildren(QFile& F, qint64 Begin, qint64 End,
   return pos;
 }
 
-bool FindChild(QFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRef& Out, bool& Damaged)
+bool FindChild(TReadFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRef& Out, bool& Damaged)
 {
   bool found = false;
   WalkChildren(
@@ -126,12 +128,12 @@ bool FindChild(QFile& F, const TMp4AtomRef& Parent, const char* Name, TMp4AtomRe
   return found;
 }
 
-QByteArray ReadContent(QFile& F, const TMp4AtomRef& A, qint64 Max = -1)
+QByteArray ReadContent(TReadFile& F, const TMp4AtomRef& A, qint64 Max = -1)
 {
   qint64 n = A.Size - A.HeaderSize;
   if (Max >= 0)
     n = std::min(n, Max);
-  return ReadExactly(F, A.Offset + A.HeaderSize, n);
+  return F.ReadExactly(A.Offset + A.HeaderSize, n);
 }
 
 QByteArray FreeAtom(qint64 Size)
@@ -437,16 +439,16 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
   FFileName.clear();
   FTagIsAtTheEnd = false;
 
-  QFile f(AFileName);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(AFileName, f.errorString()));
-  const qint64 fileSize = f.size();
+  TReadFile f;
+  if (!f.Open(AFileName))
+    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(AFileName, f.ErrorString()));
+  const qint64 fileSize = f.Size();
   if (fileSize > 2147483647LL) {
     FFileIsBiggerThan2Gb = true;
     return false;
   }
   FFileSize = fileSize;
-  if (fileSize < 8 || !SameBoxName(ReadExactly(f, 4, 4), "ftyp"))
+  if (fileSize < 8 || !SameBoxName(f.ReadExactly(4, 4), "ftyp"))
     return false;
 
   // The top level, header by header; the media data is never read.
@@ -500,20 +502,23 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
   FMoov = top[size_t(moovIdx)].A;
   FOffset_moov = FMoov.Offset;
   FSize_moov = FMoov.Size;
+  // Everything below is read from "moov": one read, then walked in memory.
+  f.Pin(FMoov.Offset, FMoov.Size);
 
   bool trakSeen = false, chunkTable = false;
   bool chainBroken = false;
   FMoovChildrenEnd = WalkChildren(f, FMoov.Offset + FMoov.HeaderSize, FMoov.End(), [&](const TMp4AtomRef& a,
                                                                                       const QByteArray& type) {
     if (SameBoxName(type, "mvhd")) {
-      const QByteArray c = ReadContent(f, a, 32);
-      if (c.size() >= 20 && c[0] == 0) {
-        const qint32 scale = qint32(Be32(c.constData() + 12));
-        const qint32 duration = qint32(Be32(c.constData() + 16));
+      TByteReader c(ReadContent(f, a, 32), a.Offset + a.HeaderSize);
+      const quint8 version = c.U8At(0);
+      if (c.Size() >= 20 && version == 0) {
+        const qint32 scale = qint32(c.U32beAt(12));
+        const qint32 duration = qint32(c.U32beAt(16));
         FDuration = scale != 0 ? double(duration) / scale : 0;
-      } else if (c.size() >= 32 && c[0] == 1) {
-        const qint32 scale = qint32(Be32(c.constData() + 20));
-        const qint64 duration = qint64(Be64(c.constData() + 24));
+      } else if (c.Size() >= 32 && version == 1) {
+        const qint32 scale = qint32(c.U32beAt(20));
+        const qint64 duration = qint64(c.U64beAt(24));
         FDuration = scale != 0 ? double(duration) / scale : 0;
       }
       // An unknown duration (all bits set) is no duration.
@@ -542,22 +547,23 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
       }
       const QByteArray d = ReadContent(f, stsd, 1024);
       if (d.size() >= 44) {
-        FChanels = qint16(Be16(d.constData() + 32));
+        TByteReader entry(d);
+        FChanels = qint16(entry.U16beAt(32));
         if (const int c = EsdsChannels(d))
           FChanels = c;
-        FBitDepth = qint16(Be16(d.constData() + 34));
-        FSamplearate = Be16(d.constData() + 40);
+        FBitDepth = qint16(entry.U16beAt(34));
+        FSamplearate = entry.U16beAt(40);
         if (FSamplearate == 22664)
           FSamplearate = 88200;
         // Rates above 65535 do not fit the 16.16 field; the track's time
         // scale then holds the real rate.
         if (FindChild(f, mdia, "mdhd", mdhd, FDamagedInside)) {
-          const QByteArray h = ReadContent(f, mdhd, 24);
+          TByteReader h(ReadContent(f, mdhd, 24));
           quint32 scale = 0;
-          if (h.size() >= 16 && h[0] == 0)
-            scale = Be32(h.constData() + 12);
-          else if (h.size() >= 24 && h[0] == 1)
-            scale = Be32(h.constData() + 20);
+          if (h.Size() >= 16 && h.U8At(0) == 0)
+            scale = h.U32beAt(12);
+          else if (h.Size() >= 24 && h.U8At(0) == 1)
+            scale = h.U32beAt(20);
           if (scale > 65535 && scale <= 1000000 &&
               (FSamplearate == 0 || (scale & 0xFFFF) == quint32(FSamplearate)))
             FSamplearate = int(scale);

@@ -3,11 +3,11 @@
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
-
-#include <QFile>
+#include "taglib/toolkit/read_file.h"
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -59,16 +59,6 @@ quint32 Be32(const QByteArray& B, qint64 I)
 {
   return (quint32(ByteAt(B, I)) << 24) | (quint32(ByteAt(B, I + 1)) << 16) | (quint32(ByteAt(B, I + 2)) << 8) |
          ByteAt(B, I + 3);
-}
-
-// Rounds to the nearest integer, halves to the even neighbour, within int.
-int RoundToInt(double V)
-{
-  if (!std::isfinite(V) || V <= double(INT_MIN))
-    return 0;
-  if (V >= double(INT_MAX))
-    return INT_MAX;
-  return int(std::nearbyint(V));
 }
 
 bool IsFrameHeader(const QByteArray& B, qint64 P, qint64 Limit)
@@ -238,20 +228,26 @@ bool FindFrame(const QByteArray& Block, FrameData& Frame, VBRData& Vbr)
 
 // Reads the block at Offset, zero-filled where the file ends; Full tells
 // whether the file filled it.
-QByteArray ReadBlock(QFile& F, qint64 Offset, bool* Full = nullptr)
+QByteArray ReadBlock(TReadFile& F, qint64 Offset, bool* Full = nullptr)
 {
-  QByteArray block(kBlockRead, '\0');
-  qint64 got = 0;
-  if (Offset >= 0 && Offset < F.size()) {
-    if (!F.seek(Offset))
-      throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(F.fileName(), F.errorString()));
-    got = F.read(block.data(), kBlockRead);
-    if (got < 0)
-      throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(F.fileName(), F.errorString()));
-  }
+  QByteArray block = F.Read(Offset, kBlockRead);
   if (Full)
-    *Full = got == kBlockRead;
+    *Full = block.size() == kBlockRead;
+  block.append(kBlockRead - block.size(), '\0');
   return block;
+}
+
+// The encoder's mark nearest the end of Window: one backward pass for both.
+QString FindEncoderMark(const QByteArray& Window)
+{
+  for (qsizetype i = Window.size() - 4; i >= 0; --i) {
+    const char* p = Window.constData() + i;
+    if (p[0] == 'L' && std::memcmp(p, "LAME", 4) == 0)
+      return QStringLiteral("LAME") + MarkText(Window, i + 4, 5, Window.size());
+    if (p[0] == 'G' && std::memcmp(p, "GOGO", 4) == 0)
+      return QStringLiteral("GOGO");
+  }
+  return QString();
 }
 
 } // namespace
@@ -275,43 +271,39 @@ void TMPEGaudio::ResetData()
 bool TMPEGaudio::ReadFromFile(const QString& FileName)
 {
   ResetData();
-  QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-  FFileLength = f.size();
+  TReadFile f;
+  if (!f.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.ErrorString()));
+  return ReadFromFile(f);
+}
 
-  ID3v2_size = LeadingId3v2TagEnd(f.read(10));
+bool TMPEGaudio::ReadFromFile(TReadFile& File)
+{
+  ResetData();
+  FFileLength = File.Size();
+
+  ID3v2_size = File.AudioStart();
   if (ID3v2_size >= FFileLength)
     ID3v2_size = 0;
 
   bool full = false;
-  QByteArray block = ReadBlock(f, ID3v2_size, &full);
+  QByteArray block = ReadBlock(File, ID3v2_size, &full);
   bool found = FindFrame(block, FFrame, FVBR);
   if (!found && full) {
     // The stream may begin past the search limit: try the middle of the audio.
-    block = ReadBlock(f, ID3v2_size + (FFileLength - ID3v2_size) / 2);
+    block = ReadBlock(File, ID3v2_size + (FFileLength - ID3v2_size) / 2);
     found = FindFrame(block, FFrame, FVBR);
   }
 
   if (found && !FVBR.Found) {
-    // Without a VBR header the encoder may have left its mark near the end.
+    // Without a VBR header the encoder may have left its mark near the end,
+    // in front of an ID3v1 tag.
     qint64 end = FFileLength;
-    if (FFileLength >= 128 && f.seek(FFileLength - 128) && f.read(3) == "TAG")
+    if (FFileLength >= 128 && File.Read(FFileLength - 128, 3) == "TAG")
       end -= 128;
     const qint64 start = qMax(ID3v2_size, end - kBlockRead);
-    QByteArray tail;
-    if (end > start) {
-      if (!f.seek(start))
-        throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(FileName, f.errorString()));
-      tail = f.read(end - start);
-    }
-    // The mark nearest the end wins.
-    const qsizetype lame = tail.lastIndexOf("LAME");
-    const qsizetype gogo = tail.lastIndexOf("GOGO");
-    if (lame >= 0 && lame > gogo)
-      FVendorID = QStringLiteral("LAME") + MarkText(tail, lame + 4, 5, tail.size());
-    else if (gogo >= 0)
-      FVendorID = QStringLiteral("GOGO");
+    if (end > start)
+      FVendorID = FindEncoderMark(File.Read(start, end - start));
   }
 
   if (!found)
@@ -428,12 +420,20 @@ QString TMPEGaudio::Encoder() const
 
 void FillMpegInfoFromMpegAudio(const QString& FileName, TMpegInfo& Info)
 {
+  TReadFile file;
+  if (!file.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
+  FillMpegInfoFromMpegAudio(file, Info);
+}
+
+void FillMpegInfoFromMpegAudio(TReadFile& File, TMpegInfo& Info)
+{
   const QString encoder = Info.Encoder;
   Info = TMpegInfo();
   Info.Encoder = encoder;
 
   TMPEGaudio mpeg;
-  mpeg.ReadFromFile(FileName);
+  mpeg.ReadFromFile(File);
   if (!mpeg.Valid()) {
     Info.InfoReaded = false;
     return;
@@ -477,8 +477,16 @@ void FillMpegInfoFromMpegAudio(const QString& FileName, TMpegInfo& Info)
 
 void ReadMpegStreamProperties(const QString& FileName, TFileProperties& Props)
 {
+  TReadFile file;
+  if (!file.Open(FileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
+  ReadMpegStreamProperties(file, Props);
+}
+
+void ReadMpegStreamProperties(TReadFile& File, TFileProperties& Props)
+{
   TMpegInfo info;
-  FillMpegInfoFromMpegAudio(FileName, info);
+  FillMpegInfoFromMpegAudio(File, info);
 
   QString text;
   switch (info.MPEG_Audio_version_ID) {

@@ -9,6 +9,8 @@
 
 #include <array>
 
+class TReadFile;
+
 // The first accepted frame header.
 struct FrameData {
   bool Found = false;
@@ -46,6 +48,8 @@ public:
   // True once the file could be read; whether it holds MPEG audio is Valid().
   // Throws ETagError when the file cannot be opened or read.
   bool ReadFromFile(const QString& FileName);
+  // The same from a file already open.
+  bool ReadFromFile(TReadFile& File);
 
   qint64 FileLength() const { return FFileLength; }
   const VBRData& VBR() const { return FVBR; }
@@ -101,3 +105,4 @@ struct TMpegInfo {
 // start values (MPEG 2, layer III, stereo, 16 bits, zero figures) with
 // InfoReaded false. Throws ETagError when the file cannot be read.
 void FillMpegInfoFromMpegAudio(const QString& FileName, TMpegInfo& Info);
+void FillMpegInfoFromMpegAudio(TReadFile& File, TMpegInfo& Info);

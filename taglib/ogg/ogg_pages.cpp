@@ -2,6 +2,8 @@
 
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/xiph/vorbis_pictures.h"
 
 #include <QCoreApplication>
@@ -54,32 +56,56 @@ qint64 TOggHeader::PayloadSize() const
   return n;
 }
 
-TOggPageRead ReadOggPageHeader(QFile& File, qint64 Offset, TOggHeader& Header)
+namespace {
+
+// Page headers are read the same way from a file opened for reading and
+// from the original a save copies from.
+qint64 SizeOf(QFile& File) { return File.size(); }
+qint64 SizeOf(TReadFile& File) { return File.Size(); }
+QByteArray ReadUpTo(QFile& File, qint64 Offset, qint64 Count)
 {
-  const qint64 size = File.size();
-  if (Offset < 0 || Offset >= size || !File.seek(Offset))
+  return File.seek(Offset) ? File.read(Count) : QByteArray();
+}
+QByteArray ReadUpTo(TReadFile& File, qint64 Offset, qint64 Count) { return File.Read(Offset, Count); }
+
+template <typename TFile> TOggPageRead ReadPageHeader(TFile& File, qint64 Offset, TOggHeader& Header)
+{
+  const qint64 size = SizeOf(File);
+  if (Offset < 0 || Offset >= size)
     return TOggPageRead::NoPage;
-  const QByteArray h = File.read(27);
-  if (h.size() < 4 || !h.startsWith(kOggS))
+  TByteReader h(ReadUpTo(File, Offset, 27), Offset);
+  if (!h.PeekIs(kOggS))
     return TOggPageRead::NoPage;
-  if (h.size() < 27)
+  if (h.Size() < 27)
     return TOggPageRead::CutShort;
-  if (h[4] != 0)
+  h.Skip(4);
+  if (h.U8() != 0)
     return TOggPageRead::NoPage;
-  const char* p = h.constData();
   Header.StreamVersion = 0;
-  Header.TypeFlag = quint8(p[5]);
-  Header.AbsolutePosition = qFromLittleEndian<qint64>(p + 6);
-  Header.Serial = qFromLittleEndian<quint32>(p + 14);
-  Header.PageNumber = qFromLittleEndian<quint32>(p + 18);
-  Header.Checksum = qFromLittleEndian<quint32>(p + 22);
-  const int segments = quint8(p[26]);
-  Header.LacingValues = File.read(segments);
+  Header.TypeFlag = h.U8();
+  Header.AbsolutePosition = qint64(h.U64le());
+  Header.Serial = h.U32le();
+  Header.PageNumber = h.U32le();
+  Header.Checksum = h.U32le();
+  const int segments = h.U8();
+  Header.LacingValues = ReadUpTo(File, Offset + 27, segments);
   if (Header.LacingValues.size() != segments)
     return TOggPageRead::CutShort;
   if (Header.PayloadSize() > size - Offset - 27 - segments)
     return TOggPageRead::CutShort;
   return TOggPageRead::Ok;
+}
+
+} // namespace
+
+TOggPageRead ReadOggPageHeader(QFile& File, qint64 Offset, TOggHeader& Header)
+{
+  return ReadPageHeader(File, Offset, Header);
+}
+
+TOggPageRead ReadOggPageHeader(TReadFile& File, qint64 Offset, TOggHeader& Header)
+{
+  return ReadPageHeader(File, Offset, Header);
 }
 
 QByteArray BuildOggPage(const TOggHeader& Header, const QByteArray& Payload)
@@ -166,10 +192,10 @@ void TOggCommentFile::Clear()
 bool TOggCommentFile::LoadFromFile(const QString& AFileName)
 {
   Clear();
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ETagError(file.errorString());
-  FFileSize = file.size();
+  TReadFile file;
+  if (!file.Open(AFileName))
+    throw ETagError(file.ErrorString());
+  FFileSize = file.Size();
 
   TOggHeader h;
   TOggPageRead r = ReadOggPageHeader(file, 0, h);
@@ -177,7 +203,7 @@ bool TOggCommentFile::LoadFromFile(const QString& AFileName)
     throw ETagError(OggFrameErrorText(AFileName));
   if (r == TOggPageRead::CutShort)
     ThrowReadError();
-  const QByteArray first = ReadExactly(file, 27 + h.LacingValues.size(), h.PayloadSize());
+  const QByteArray first = file.ReadExactly(27 + h.LacingValues.size(), h.PayloadSize());
   // The identification packet is the first page's only packet.
   qsizetype firstPacket = 0, packetsOnFirst = 0;
   for (qsizetype i = 0; i < h.LacingValues.size(); ++i) {
@@ -230,7 +256,7 @@ bool TOggCommentFile::LoadFromFile(const QString& AFileName)
       damaged(false);
       break;
     }
-    const QByteArray payload = ReadExactly(file, pos + 27 + h.LacingValues.size(), h.PayloadSize());
+    const QByteArray payload = file.ReadExactly(pos + 27 + h.LacingValues.size(), h.PayloadSize());
     if (!commentDone)
       FCommentPagesPayload += payload.size();
     qsizetype offset = 0;
@@ -278,14 +304,14 @@ bool TOggCommentFile::LoadFromFile(const QString& AFileName)
 // each of those pages must be exactly as long as its lacing values say (its
 // checksum proves it) and the next page must begin right behind them, or the
 // copy would start inside an audio page and lose its header.
-QString TOggCommentFile::CheckHeaderPages(QFile& File) const
+QString TOggCommentFile::CheckHeaderPages(TReadFile& File) const
 {
   qint64 pos = 0;
   while (pos < FHeaderEnd) {
     TOggHeader h;
     if (ReadOggPageHeader(File, pos, h) != TOggPageRead::Ok)
       return Tr("The Ogg header pages do not follow one another.");
-    QByteArray page = ReadExactly(File, pos, h.PageSize());
+    QByteArray page = File.ReadExactly(pos, h.PageSize());
     std::memset(page.data() + 22, 0, 4);
     if (UpdateOggCrc(0, page.constData(), page.size()) != h.Checksum)
       return Tr("The lacing values of an Ogg header page do not match its bytes.");
@@ -297,19 +323,19 @@ QString TOggCommentFile::CheckHeaderPages(QFile& File) const
   return {};
 }
 
-qint64 TOggCommentFile::FindLastOggPage(QFile& File) const
+qint64 TOggCommentFile::FindLastOggPage(TReadFile& File) const
 {
   const qint64 span = qint64(LastPageWindows()) * 241 + 10;
   const qint64 start = std::max<qint64>(0, FFileSize - span);
-  const QByteArray tail = ReadExactly(File, start, FFileSize - start);
+  const QByteArray tail = File.ReadExactly(start, FFileSize - start);
   qsizetype at = tail.size() - 27;
   while (at >= 0) {
     at = tail.lastIndexOf(kOggS, at);
     if (at < 0)
       break;
-    const char* p = tail.constData() + at;
-    if (p[4] == 0 && qFromLittleEndian<quint32>(p + 14) == FSerial) {
-      const qint64 granule = qFromLittleEndian<qint64>(p + 6);
+    TByteReader page(tail);
+    if (page.U8At(at + 4) == 0 && page.U32leAt(at + 14) == FSerial) {
+      const qint64 granule = qint64(page.U64leAt(at + 6));
       if (granule != -1)
         return granule;
     }

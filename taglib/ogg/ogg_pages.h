@@ -13,6 +13,7 @@
 #include <QString>
 
 class QFile;
+class TReadFile;
 
 // Continues a running Ogg checksum (CRC-32, polynomial 0x04C11DB7, MSB first,
 // no reflection, initial value 0, no final inversion).
@@ -39,6 +40,7 @@ enum class TOggPageRead { Ok, NoPage, CutShort };
 // is no "OggS" (or no room for a header), CutShort when the page's lacing
 // values or payload run past the end of the file.
 TOggPageRead ReadOggPageHeader(QFile& File, qint64 Offset, TOggHeader& Header);
+TOggPageRead ReadOggPageHeader(TReadFile& File, qint64 Offset, TOggHeader& Header);
 // A complete page with its checksum computed over header, values and payload.
 QByteArray BuildOggPage(const TOggHeader& Header, const QByteArray& Payload);
 // Cuts packets into pages of at most 255 lacing values, numbered from
@@ -113,9 +115,9 @@ private:
   QString FNotWritable;          // why a save is refused; empty when it is not
   QString FDamagedPages;         // header pages that do not hold together; refused as well
 
-  QString CheckHeaderPages(QFile& File) const;
+  QString CheckHeaderPages(TReadFile& File) const;
 
-  qint64 FindLastOggPage(QFile& File) const;
+  qint64 FindLastOggPage(TReadFile& File) const;
 };
 
 // The adapters of the three formats share their steps.

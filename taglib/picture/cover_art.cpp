@@ -1,58 +1,11 @@
 #include "taglib/picture/cover_art.h"
 
+#include "taglib/toolkit/byte_reader.h"
 
 #include <climits>
 #include <cstdlib>
 
 namespace {
-
-// Bounds-checked reading of a picture's header bytes: any read past the end
-// fails, and the caller keeps what it found so far.
-class TByteReader {
-public:
-  explicit TByteReader(const QByteArray& Data) : FData(Data) {}
-  qint64 Pos() const { return FPos; }
-  qint64 Size() const { return FData.size(); }
-  bool Seek(qint64 P)
-  {
-    if (P < 0 || P > FData.size())
-      return false;
-    FPos = P;
-    return true;
-  }
-  bool Skip(qint64 N) { return N >= 0 && Seek(FPos + N); }
-  bool Byte(quint8& B)
-  {
-    if (FPos >= FData.size())
-      return false;
-    B = quint8(FData.at(FPos++));
-    return true;
-  }
-  bool Be16(int& V)
-  {
-    quint8 a, b;
-    if (!Byte(a) || !Byte(b))
-      return false;
-    V = (a << 8) | b;
-    return true;
-  }
-
-private:
-  const QByteArray& FData;
-  qint64 FPos = 0;
-};
-
-quint8 At(const QByteArray& D, qint64 I) { return quint8(D.at(I)); }
-quint32 Be32At(const QByteArray& D, qint64 I)
-{
-  return (quint32(At(D, I)) << 24) | (quint32(At(D, I + 1)) << 16) | (quint32(At(D, I + 2)) << 8) | At(D, I + 3);
-}
-qint32 Le32At(const QByteArray& D, qint64 I)
-{
-  return qint32(quint32(At(D, I)) | (quint32(At(D, I + 1)) << 8) | (quint32(At(D, I + 2)) << 16) |
-                (quint32(At(D, I + 3)) << 24));
-}
-int Le16At(const QByteArray& D, qint64 I) { return At(D, I) | (At(D, I + 1) << 8); }
 
 // Start-of-frame markers carry the picture size; the others are skipped.
 bool IsStartOfFrame(quint8 M)
@@ -60,22 +13,22 @@ bool IsStartOfFrame(quint8 M)
   return M >= 0xC0 && M <= 0xCF && M != 0xC4 && M != 0xC8 && M != 0xCC;
 }
 
+// Any read past the end of a picture's bytes fails the reader, and the
+// caller keeps what it found so far.
 void JpegSize(const QByteArray& D, int& Width, int& Height)
 {
-  if (D.size() <= 8 || At(D, 0) != 0xFF || At(D, 1) != 0xD8)
-    return;
   TByteReader r(D);
-  r.Seek(2);
-  quint8 b;
-  if (!r.Byte(b))
+  if (D.size() <= 8 || r.U8() != 0xFF || r.U8() != 0xD8)
     return;
-  while (r.Pos() < r.Size() - 8 && b == 0xFF) {
-    quint8 m;
-    if (!r.Byte(m))
+  quint8 b = r.U8();
+  while (r.Ok() && r.Pos() < r.Size() - 8 && b == 0xFF) {
+    const quint8 m = r.U8();
+    if (!r.Ok())
       return;
     if (IsStartOfFrame(m)) {
-      int h, w;
-      if (r.Skip(3) && r.Be16(h) && r.Be16(w)) {
+      r.Skip(3);
+      const int h = r.U16be(), w = r.U16be();
+      if (r.Ok()) {
         Height = h;
         Width = w;
       }
@@ -85,13 +38,13 @@ void JpegSize(const QByteArray& D, int& Width, int& Height)
       continue; // fill byte: the marker follows
     if (m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
       // A marker without a segment: the next one follows at once.
-      if (!r.Byte(b))
-        return;
+      b = r.U8();
       continue;
     }
-    int len;
-    if (!r.Be16(len) || len < 2 || !r.Skip(len - 2) || !r.Byte(b))
+    const int len = r.U16be();
+    if (!r.Ok() || len < 2 || !r.Skip(len - 2))
       return;
+    b = r.U8();
   }
 }
 
@@ -100,7 +53,8 @@ void PngSize(const QByteArray& D, int& Width, int& Height)
   if (D.size() < 26)
     return;
   // The IHDR sizes are 32-bit; a value past the format's 2^31 - 1 is no size.
-  const quint32 w = Be32At(D, 16), h = Be32At(D, 20);
+  TByteReader r(D);
+  const quint32 w = r.U32beAt(16), h = r.U32beAt(20);
   if (w > quint32(INT_MAX) || h > quint32(INT_MAX))
     return;
   Width = int(w);
@@ -111,19 +65,20 @@ int AbsOrZero(qint32 V) { return V == INT_MIN ? 0 : std::abs(V); }
 
 void BmpSize(const QByteArray& D, int& Width, int& Height)
 {
-  if (D.size() < 14 + 12 || At(D, 0) != 'B' || At(D, 1) != 'M')
+  if (D.size() < 14 + 12 || !D.startsWith("BM"))
     return;
+  TByteReader r(D);
   // The old OS/2 header has 16-bit sizes; every later one 32-bit signed ones
   // (a negative height is a top-down picture).
-  if (Le32At(D, 14) == 12) {
-    Width = Le16At(D, 18);
-    Height = Le16At(D, 20);
+  if (r.U32leAt(14) == 12) {
+    Width = r.U16leAt(18);
+    Height = r.U16leAt(20);
     return;
   }
   if (D.size() < 14 + 40)
     return;
-  Width = AbsOrZero(Le32At(D, 18));
-  Height = AbsOrZero(Le32At(D, 22));
+  Width = AbsOrZero(qint32(r.U32leAt(18)));
+  Height = AbsOrZero(qint32(r.U32leAt(22)));
 }
 
 void GifSize(const QByteArray& D, int& Width, int& Height)
@@ -131,19 +86,18 @@ void GifSize(const QByteArray& D, int& Width, int& Height)
   if (D.size() < 13 || !D.startsWith("GIF"))
     return;
   TByteReader r(D);
+  const quint8 flags = r.U8At(10);
   r.Seek(13);
-  const quint8 flags = At(D, 10);
   if ((flags & 0x80) && !r.Skip(3 * (qint64(1) << ((flags & 7) + 1))))
     return;
   // Walk the blocks, so that bytes inside an extension (a delay or a
   // transparent index of 44) are never taken for the image descriptor.
-  quint8 b;
-  while (r.Byte(b)) {
+  for (quint8 b = r.U8(); r.Ok(); b = r.U8()) {
     if (b == 0x2C) {
       const qint64 p = r.Pos();
       if (p + 8 <= r.Size()) {
-        Width = Le16At(D, p + 4);
-        Height = Le16At(D, p + 6);
+        Width = r.U16leAt(p + 4);
+        Height = r.U16leAt(p + 6);
       }
       return;
     }
@@ -151,10 +105,8 @@ void GifSize(const QByteArray& D, int& Width, int& Height)
       return; // trailer: no picture
     if (b != 0x21)
       continue; // not a block start: keep looking byte by byte
-    quint8 label, len;
-    if (!r.Byte(label))
-      return;
-    while (r.Byte(len) && len != 0)
+    r.U8(); // the label
+    for (quint8 len = r.U8(); r.Ok() && len != 0; len = r.U8())
       if (!r.Skip(len))
         return;
   }

@@ -5,6 +5,8 @@
 #include "taglib/riff/iff_chunks.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 
 #include <QFileInfo>
 
@@ -33,15 +35,7 @@ QString IncorrectFormatText(const QString& FileName)
   return QStringLiteral("Failed to write file: %1\r\nIncorrect file format.").arg(ShortName(FileName));
 }
 
-qint32 RoundToInt(double Value)
-{
-  if (!(Value >= 0))
-    return 0;
-  return Value >= double(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max()
-                                                              : qint32(std::nearbyint(Value));
-}
-
-bool OpenLayout(QFile& File, TIffLayout& Layout)
+template <typename TFile> bool OpenLayout(TFile& File, TIffLayout& Layout)
 {
   return ReadIffLayout(File, true, "FORM", {"AIFF", "AIFC"}, Layout);
 }
@@ -87,11 +81,11 @@ void TAiffFile::Clear()
 bool TAiffFile::LoadFromFile(const QString& AFileName)
 {
   Clear();
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+  TReadFile file;
+  if (!file.Open(AFileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
   FAiffFileProperties = TAiffFileProperties();
-  FAiffFileProperties.FileSize = file.size();
+  FAiffFileProperties.FileSize = file.Size();
   TIffLayout layout;
   if (!OpenLayout(file, layout))
     return false;
@@ -102,18 +96,18 @@ bool TAiffFile::LoadFromFile(const QString& AFileName)
     if (c.Id == "COMM") {
       if (avail < 18)
         continue;
-      const QByteArray b = ReadExactly(file, c.DataStart(), 18);
-      const char* p = b.constData();
-      FCommonChunkData.NumberOfChannels = IffReadU16(p, true);
-      FCommonChunkData.NumberOfSampleFrames = IffReadU32(p + 2, true);
-      FCommonChunkData.SampleSize = IffReadU16(p + 6, true);
-      std::memcpy(FCommonChunkData.SampleRate, p + 8, 10);
+      TByteReader b(file.ReadExactly(c.DataStart(), 18), c.DataStart());
+      FCommonChunkData.NumberOfChannels = b.U16be();
+      FCommonChunkData.NumberOfSampleFrames = b.U32be();
+      FCommonChunkData.SampleSize = b.U16be();
+      const QByteArrayView rate = b.View(10);
+      std::memcpy(FCommonChunkData.SampleRate, rate.data(), 10);
       commRead = true;
     } else if (c.Id == "SSND") {
       SSND_ChunkSize = c.Size;
       SSND_ChunkPosition = c.DataStart();
     } else if (IsId3Chunk(c)) {
-      ID3TagStream = ReadExactly(file, c.DataStart(), avail);
+      ID3TagStream = file.ReadExactly(c.DataStart(), avail);
       FId3ChunkFound = true;
     }
   }
@@ -136,7 +130,7 @@ void TAiffFile::ComputeProperties()
   const double seconds = rate > 0 ? frames / rate : 0;
   p.Duration = RoundToInt(seconds);
   p.Bitrate = seconds > 0 ? RoundToInt(double(SSND_ChunkSize) / 1000 / seconds * 8) : 0;
-  p.Samplerate = RoundToInt(rate);
+  p.Samplerate = rate > 0 ? RoundToInt(rate) : 0;
   p.BitDepth = FCommonChunkData.SampleSize;
 }
 

@@ -2,22 +2,10 @@
 
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 
 #include <algorithm>
-
-quint32 IffReadU32(const char* P, bool BigEndian)
-{
-  const auto* u = reinterpret_cast<const uchar*>(P);
-  if (BigEndian)
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-  return (quint32(u[3]) << 24) | (quint32(u[2]) << 16) | (quint32(u[1]) << 8) | quint32(u[0]);
-}
-
-quint16 IffReadU16(const char* P, bool BigEndian)
-{
-  const auto* u = reinterpret_cast<const uchar*>(P);
-  return BigEndian ? quint16((u[0] << 8) | u[1]) : quint16((u[1] << 8) | u[0]);
-}
 
 QByteArray IffU32Bytes(quint32 Value, bool BigEndian)
 {
@@ -29,15 +17,20 @@ QByteArray IffU32Bytes(quint32 Value, bool BigEndian)
 
 namespace {
 
+// The layout is read the same way from a file opened for reading and from
+// one opened for an update.
+qint64 SizeOf(QFile& File) { return File.size(); }
+qint64 SizeOf(TReadFile& File) { return File.Size(); }
 QByteArray ReadAt(QFile& File, qint64 Offset, qint64 Count)
 {
   if (Offset < 0 || !File.seek(Offset))
     return {};
   return File.read(Count);
 }
+QByteArray ReadAt(TReadFile& File, qint64 Offset, qint64 Count) { return File.Read(Offset, Count); }
 
 // Four printable characters, as every chunk identifier is.
-bool PlausibleHeaderAt(QFile& File, qint64 Offset, qint64 FileSize)
+template <typename TFile> bool PlausibleHeaderAt(TFile& File, qint64 Offset, qint64 FileSize)
 {
   if (Offset + 8 > FileSize)
     return false;
@@ -45,13 +38,12 @@ bool PlausibleHeaderAt(QFile& File, qint64 Offset, qint64 FileSize)
   return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x7F; });
 }
 
-} // namespace
-
-bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
-                   TIffLayout& Layout)
+template <typename TFile>
+bool ReadLayout(TFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
+                TIffLayout& Layout)
 {
   Layout = TIffLayout();
-  Layout.FileSize = File.size();
+  Layout.FileSize = SizeOf(File);
   const QByteArray head = ReadAt(File, 0, 12);
   if (head.size() < 12 || !head.startsWith(Magic))
     return false;
@@ -62,13 +54,13 @@ bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const s
   const qint64 fileSize = Layout.FileSize;
   qint64 pos = 12;
   while (pos + 8 <= fileSize) {
-    const QByteArray h = ReadAt(File, pos, 8);
-    if (h.size() < 8)
+    TByteReader h(ReadAt(File, pos, 8), pos);
+    if (h.Size() < 8)
       break;
     TIffChunk c;
-    c.Id = h.left(4);
+    c.Id = h.Bytes(4);
     c.Start = pos;
-    c.Size = IffReadU32(h.constData() + 4, BigEndian);
+    c.Size = BigEndian ? h.U32be() : h.U32le();
     if (c.Id == "LIST" && c.Size >= 4 && c.DataStart() + 4 <= fileSize)
       c.ListType = ReadAt(File, c.DataStart(), 4);
     if (c.DataEnd() > fileSize) {
@@ -97,6 +89,20 @@ bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const s
   }
   Layout.TrailingBytes = fileSize - pos;
   return true;
+}
+
+} // namespace
+
+bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
+                   TIffLayout& Layout)
+{
+  return ReadLayout(File, BigEndian, Magic, FormTypes, Layout);
+}
+
+bool ReadIffLayout(TReadFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
+                   TIffLayout& Layout)
+{
+  return ReadLayout(File, BigEndian, Magic, FormTypes, Layout);
 }
 
 bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpdate& Update)

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+class QFile;
+class TReadFile;
+
 struct TIffChunk {
   QByteArray Id;          // the four identifier bytes as stored
   qint64 Start = 0;       // position of the 8-byte header
@@ -44,9 +47,9 @@ struct TIffLayout {
 // one of FormTypes. A chunk that runs past the end ends the walk.
 bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
                    TIffLayout& Layout);
+bool ReadIffLayout(TReadFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
+                   TIffLayout& Layout);
 
-quint32 IffReadU32(const char* P, bool BigEndian);
-quint16 IffReadU16(const char* P, bool BigEndian);
 QByteArray IffU32Bytes(quint32 Value, bool BigEndian);
 
 struct TIffTagUpdate {

@@ -6,6 +6,8 @@
 #include "taglib/toolkit/legacy_codec.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/id3v2/id3v2_tag.h"
 #include "taglib/record/write_options.h"
 
@@ -54,15 +56,14 @@ QString IncorrectFormatText(const QString& FileName)
 template <typename F>
 void ForEachInfoItem(const QByteArray& Items, F&& Visit)
 {
-  qint64 p = 0;
-  while (Items.size() - p > 8) {
-    const QByteArray id = Items.mid(p, 4);
-    const qint64 size = IffReadU32(Items.constData() + p + 4, false);
-    p += 8;
-    if (size > Items.size() - p)
+  TByteReader r(Items);
+  while (r.Remaining() > 8) {
+    const QByteArray id = r.Bytes(4);
+    const qint64 size = r.U32le();
+    if (size > r.Remaining())
       break;
-    Visit(id, Items.mid(p, size));
-    p += size + (size & 1);
+    Visit(id, r.Bytes(size));
+    r.Skip(std::min<qint64>(size & 1, r.Remaining()));
   }
 }
 
@@ -73,14 +74,6 @@ void AppendInfoItem(QByteArray& Out, const QByteArray& Id, const QByteArray& Dat
   Out += Data;
   if (Data.size() & 1)
     Out += '\0';
-}
-
-qint32 RoundToInt(double Value)
-{
-  if (!(Value >= 0)) // also NaN
-    return 0;
-  return Value >= double(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max()
-                                                              : qint32(std::nearbyint(Value));
 }
 
 } // namespace
@@ -116,11 +109,11 @@ void TWavFile::Clear()
 bool TWavFile::LoadFromFile(const QString& AFileName)
 {
   Clear();
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+  TReadFile file;
+  if (!file.Open(AFileName))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
   FWavFileProperties = TWavFileProperties();
-  FWavFileProperties.FileSize = file.size();
+  FWavFileProperties.FileSize = file.Size();
   TIffLayout layout;
   if (!ReadIffLayout(file, false, "RIFF", {"WAVE"}, layout))
     return false;
@@ -135,25 +128,25 @@ bool TWavFile::LoadFromFile(const QString& AFileName)
       // sample follow in every format but the oldest.
       if (avail < 14)
         continue;
-      QByteArray b = ReadExactly(file, c.DataStart(), qMin<qint64>(avail, 18));
+      QByteArray b = file.ReadExactly(c.DataStart(), qMin<qint64>(avail, 18));
       b.append(QByteArray(18 - b.size(), '\0'));
-      const char* p = b.constData();
-      FfmtChunkData.CompressionCode = IffReadU16(p, false);
-      FfmtChunkData.NumberOfChannels = IffReadU16(p + 2, false);
-      FfmtChunkData.SampleRate = IffReadU32(p + 4, false);
-      FfmtChunkData.AverageBytesPerSecond = IffReadU32(p + 8, false);
-      FfmtChunkData.BlockAlign = IffReadU16(p + 12, false);
-      FfmtChunkData.SignificantBitsPerSample = IffReadU16(p + 14, false);
-      FfmtChunkData.ExtraFormatBytes = IffReadU16(p + 16, false);
+      TByteReader f(b, c.DataStart());
+      FfmtChunkData.CompressionCode = f.U16le();
+      FfmtChunkData.NumberOfChannels = f.U16le();
+      FfmtChunkData.SampleRate = f.U32le();
+      FfmtChunkData.AverageBytesPerSecond = f.U32le();
+      FfmtChunkData.BlockAlign = f.U16le();
+      FfmtChunkData.SignificantBitsPerSample = f.U16le();
+      FfmtChunkData.ExtraFormatBytes = f.U16le();
       fmtRead = true;
     } else if (c.Id == "data") {
       audioSize = avail;
     } else if (IsId3Chunk(c)) {
-      ID3TagStream = ReadExactly(file, c.DataStart(), avail);
+      ID3TagStream = file.ReadExactly(c.DataStart(), avail);
       FId3ChunkFound = true;
     } else if (IsInfoList(c)) {
       FInfoListFound = true;
-      INFOTagStream = avail > 4 ? ReadExactly(file, c.DataStart() + 4, avail - 4) : QByteArray();
+      INFOTagStream = avail > 4 ? file.ReadExactly(c.DataStart() + 4, avail - 4) : QByteArray();
     }
   }
   if (!fmtRead)

@@ -1,47 +1,87 @@
 #pragma once
-// Small read helpers shared by the stream-property readers of the APE-tagged
-// formats: they read little-endian numbers from byte arrays and skip a
-// leading ID3v2 tag. Nothing here writes.
-
-#include "taglib/toolkit/file_io.h"
+// The one way the format readers take numbers and byte runs out of bytes read
+// from a file. A TByteReader walks a block of bytes that came from the file at
+// Base(); every read is checked against the bytes that are really there. A
+// read that does not fit returns 0 (or nothing), leaves the position where it
+// was and puts the reader in its failed state, which sticks: every later read
+// fails too, so a parser may read a whole structure and test Ok() once.
+//
+// Rounding helpers shared by the stream-property readers live here as well.
 
 #include <QByteArray>
-#include <QFile>
-#include <QtEndian>
+#include <QByteArrayView>
+#include <QtGlobal>
 
-#include <cmath>
+class TByteReader {
+public:
+  TByteReader() = default;
+  // Reads Data, whose first byte lay at Base in the file. The reader shares
+  // Data (no copy) and keeps it alive.
+  explicit TByteReader(QByteArray Data, qint64 Base = 0);
 
-namespace PropRead {
+  // Where the block came from, its size, the position inside it.
+  qint64 Base() const { return FBase; }
+  qint64 Size() const { return FSize; }
+  qint64 Pos() const { return FPos; }
+  // The position as an offset in the file.
+  qint64 FilePos() const { return FBase + FPos; }
+  qint64 Remaining() const { return FSize - FPos; }
+  bool AtEnd() const { return FPos >= FSize; }
+  bool Ok() const { return !FFailed; }
+  bool Failed() const { return FFailed; }
+  // Whether Count more bytes are there (and the reader has not failed).
+  bool Has(qint64 Count) const { return !FFailed && Count >= 0 && Count <= FSize - FPos; }
 
-inline quint16 U16(const QByteArray& B, qsizetype At) { return qFromLittleEndian<quint16>(B.constData() + At); }
-inline quint32 U32(const QByteArray& B, qsizetype At) { return qFromLittleEndian<quint32>(B.constData() + At); }
+  // Moves by Count bytes / to Pos inside the block; false (and failed) when
+  // that leaves the block.
+  bool Skip(qint64 Count);
+  bool Seek(qint64 Pos);
 
-// Rounds half to even (the default floating-point rounding mode).
-inline qint64 RoundEven(double V)
-{
-  if (!std::isfinite(V))
-    return 0;
-  if (V > 9.0e18)
-    return qint64(9.0e18);
-  if (V < -9.0e18)
-    return qint64(-9.0e18);
-  return qint64(std::nearbyint(V));
-}
+  quint8 U8();
+  quint16 U16le();
+  quint16 U16be();
+  quint32 U24be();
+  quint32 U32le();
+  quint32 U32be();
+  quint64 U64le();
+  quint64 U64be();
+  // Count bytes as a copy / as a view into the block (valid while the reader
+  // or the QByteArray it was given lives).
+  QByteArray Bytes(qint64 Count);
+  QByteArrayView View(qint64 Count);
+  // A reader over the next Count bytes (sharing the block); the position
+  // moves behind them. Failed (and empty) when they are not all there.
+  TByteReader Sub(qint64 Count);
+  // Whether the bytes at the position are Text; nothing is consumed.
+  bool PeekIs(QByteArrayView Text) const;
+  // The rest of the block from the position, without consuming it.
+  QByteArrayView Rest() const;
 
-// Where the audio begins: behind a leading ID3v2 tag, else 0.
-inline qint64 AudioStart(QFile& File)
-{
-  if (!File.seek(0))
-    return 0;
-  return LeadingId3v2TagEnd(File.read(10));
-}
+  // Numbers at a fixed offset of the block, for fixed-layout headers; the
+  // position does not move, a read outside the block fails the reader.
+  quint8 U8At(qint64 At);
+  quint16 U16leAt(qint64 At);
+  quint16 U16beAt(qint64 At);
+  quint32 U32leAt(qint64 At);
+  quint32 U32beAt(qint64 At);
+  quint64 U64leAt(qint64 At);
+  quint64 U64beAt(qint64 At);
 
-// Up to Count bytes at Offset; fewer (or none) when the file ends first.
-inline QByteArray ReadAt(QFile& File, qint64 Offset, qint64 Count)
-{
-  if (Offset < 0 || Offset > File.size() || !File.seek(Offset))
-    return {};
-  return File.read(std::min(Count, File.size() - Offset));
-}
+private:
+  const uchar* Take(qint64 Count);
+  const uchar* At(qint64 At, qint64 Count);
 
-} // namespace PropRead
+  QByteArray FOwner;
+  const uchar* FData = nullptr;
+  qint64 FSize = 0;
+  qint64 FPos = 0;
+  qint64 FBase = 0;
+  bool FFailed = false;
+};
+
+// Rounds to the nearest integer, halves to the even neighbour (the default
+// floating-point rounding), clamped to int: not-a-number and values at or
+// below the smallest int give 0.
+qint32 RoundToInt(double Value);
+// The same within qint64 (clamped to +-9e18).
+qint64 RoundToInt64(double Value);

@@ -277,7 +277,8 @@ void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
 
 QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count)
 {
-  if (Offset < 0 || Count < 0 || Offset > File.size() || Count > File.size() - Offset || !File.seek(Offset))
+  const qint64 size = File.size(); // a system call each time it is asked
+  if (Offset < 0 || Count < 0 || Offset > size || Count > size - Offset || !File.seek(Offset))
     throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(File.fileName()));
   QByteArray data = File.read(Count);
   if (data.size() != Count)

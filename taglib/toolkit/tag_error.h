@@ -1,11 +1,16 @@
 #pragma once
 // How the tag library reports failures: format code throws ETagError with the
 // text to show; only the three library operations catch it and hand it back
-// as their outcome (music_file.h).
+// as their outcome (music_file.h). Parsers inside the library throw it too,
+// for damage they find; their callers add the file's name.
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <exception>
+
+// The library's log ("lyrano.tag"): what it had to leave out of a read and why.
+Q_DECLARE_LOGGING_CATEGORY(lcLyranoTag)
 
 class ETagError : public std::exception {
 public:
@@ -36,3 +41,4 @@ template <typename Fn> auto WithMusicFileErrorText(const QString& FileName, Fn&&
     throw ETagError(MusicFileErrorText(QString::fromLocal8Bit(e.what()), FileName));
   }
 }
+

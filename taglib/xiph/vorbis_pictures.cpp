@@ -2,6 +2,7 @@
 
 #include "taglib/picture/cover_art.h"
 #include "taglib/record/write_options.h"
+#include "taglib/toolkit/byte_reader.h"
 
 #include <QtEndian>
 
@@ -10,15 +11,6 @@ namespace {
 const QByteArray kPicture = QByteArrayLiteral("METADATA_BLOCK_PICTURE");
 const QByteArray kCoverArt = QByteArrayLiteral("COVERART");
 const QByteArray kCoverArtMime = QByteArrayLiteral("COVERARTMIME");
-
-bool ReadBe32(const QByteArray& Data, qsizetype& Pos, quint32& Value)
-{
-  if (Data.size() - Pos < 4)
-    return false;
-  Value = qFromBigEndian<quint32>(Data.constData() + Pos);
-  Pos += 4;
-  return true;
-}
 
 void AppendBe32(QByteArray& Out, quint32 Value)
 {
@@ -31,28 +23,24 @@ void AppendBe32(QByteArray& Out, quint32 Value)
 
 qint64 FlacPictureType(const QByteArray& Block)
 {
-  if (Block.size() < 4)
-    return -1;
-  return qFromBigEndian<quint32>(Block.constData());
+  TByteReader r(Block);
+  const quint32 type = r.U32be();
+  return r.Ok() ? qint64(type) : -1;
 }
 
 bool DecodeFlacPictureBlock(const QByteArray& Block, QByteArray& Picture)
 {
   Picture.clear();
-  qsizetype pos = 0;
-  quint32 type = 0, len = 0, skip = 0;
-  if (!ReadBe32(Block, pos, type) || !ReadBe32(Block, pos, len) || len > quint64(Block.size() - pos))
+  TByteReader r(Block);
+  r.Skip(4);               // picture type
+  r.Skip(r.U32be());       // MIME type
+  r.Skip(r.U32be());       // description
+  r.Skip(4 * 4);           // width, height, colour depth, colour count
+  const quint32 len = r.U32be();
+  QByteArray data = r.Bytes(len);
+  if (!r.Ok())
     return false;
-  pos += len; // MIME type
-  if (!ReadBe32(Block, pos, len) || len > quint64(Block.size() - pos))
-    return false;
-  pos += len; // description
-  for (int i = 0; i < 4; ++i) // width, height, colour depth, colour count
-    if (!ReadBe32(Block, pos, skip))
-      return false;
-  if (!ReadBe32(Block, pos, len) || len > quint64(Block.size() - pos))
-    return false;
-  Picture = Block.mid(pos, len);
+  Picture = std::move(data);
   return true;
 }
 

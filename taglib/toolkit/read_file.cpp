@@ -1,0 +1,117 @@
+#include "taglib/toolkit/read_file.h"
+
+#include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/tag_error.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TReadFile::~TReadFile()
+{
+  if (FFd >= 0)
+    ::close(FFd);
+}
+
+bool TReadFile::Open(const QString& FileName)
+{
+  FFileName = FileName;
+  const QByteArray native = QFile::encodeName(FileName);
+  FFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  if (FFd < 0) {
+    FError = SystemErrorText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    FError = SystemErrorText(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    ::close(FFd);
+    FFd = -1;
+    return false;
+  }
+  FSize = qint64(st.st_size);
+  return true;
+}
+
+QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count)
+{
+  QByteArray out(Count, Qt::Uninitialized);
+  qint64 done = 0;
+  while (done < Count) {
+    const ssize_t n = ::pread(FFd, out.data() + done, size_t(Count - done), off_t(Offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(FFileName, SystemErrorText(errno)));
+    if (n == 0)
+      break; // the file got shorter since it was opened
+    done += n;
+  }
+  out.truncate(done);
+  return out;
+}
+
+QByteArray TReadFile::FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const
+{
+  const qint64 at = Offset - BlockStart;
+  if (at == 0 && Count == Block.size())
+    return Block;
+  return Block.mid(at, Count);
+}
+
+QByteArray TReadFile::Read(qint64 Offset, qint64 Count)
+{
+  if (FFd < 0 || Offset < 0 || Count <= 0 || Offset >= FSize)
+    return {};
+  const qint64 n = std::min(Count, FSize - Offset);
+  if (Offset + n <= FHead.size())
+    return FromBlock(FHead, 0, Offset, n);
+  if (FTailStart >= 0 && Offset >= FTailStart && Offset + n <= FTailStart + FTail.size())
+    return FromBlock(FTail, FTailStart, Offset, n);
+  if (FPinnedStart >= 0 && Offset >= FPinnedStart && Offset + n <= FPinnedStart + FPinned.size())
+    return FromBlock(FPinned, FPinnedStart, Offset, n);
+  if (Offset < kHeadBlock) {
+    // The head, read once, grown to what the caller says it needs.
+    FHead = ReadDirect(0, std::min(FSize, std::max(kHeadBlock, Offset + n)));
+    return FromBlock(FHead, 0, Offset, std::min<qint64>(n, std::max<qint64>(0, FHead.size() - Offset)));
+  }
+  const qint64 tailStart = std::max<qint64>(0, FSize - kTailBlock);
+  if (Offset >= tailStart && FTailStart < 0) {
+    FTail = ReadDirect(tailStart, FSize - tailStart);
+    FTailStart = tailStart;
+    return FromBlock(FTail, FTailStart, Offset, std::min<qint64>(n, std::max<qint64>(0, FTailStart + FTail.size() - Offset)));
+  }
+  return ReadDirect(Offset, n);
+}
+
+QByteArray TReadFile::ReadExactly(qint64 Offset, qint64 Count)
+{
+  if (Offset < 0 || Count < 0 || Offset > FSize || Count > FSize - Offset)
+    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(FFileName));
+  QByteArray data = Read(Offset, Count);
+  if (data.size() != Count)
+    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(FFileName));
+  return data;
+}
+
+QByteArray TReadFile::Tail(qint64 Count)
+{
+  const qint64 n = std::min(Count, FSize);
+  return Read(FSize - n, n);
+}
+
+qint64 TReadFile::AudioStart() { return LeadingId3v2TagEnd(Read(0, 10)); }
+
+void TReadFile::Pin(qint64 Offset, qint64 Count)
+{
+  FPinned.clear();
+  FPinnedStart = -1;
+  if (Offset < 0 || Count <= 0 || Offset >= FSize)
+    return;
+  FPinned = Read(Offset, std::min(Count, FSize - Offset));
+  FPinnedStart = Offset;
+}

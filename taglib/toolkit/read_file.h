@@ -1,0 +1,66 @@
+#pragma once
+// A music file opened once for reading its tags and stream properties. The
+// size is taken once at the open; the head of the file (where most tags sit)
+// and its tail (ID3v1, APE footer, the last Ogg page, the encoder's mark) are
+// each read in one block on first use and served from memory after that; any
+// other range is read with one call. No read goes past the size taken at the
+// open, so a size field from the file can never make a buffer larger than the
+// file.
+
+#include "taglib/toolkit/byte_reader.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TReadFile {
+public:
+  // The head block: large enough for the usual tag without a big picture;
+  // a read further into the file grows it once.
+  static constexpr qint64 kHeadBlock = 64 * 1024;
+  // The tail block: the last Ogg page's usual size, ID3v1 with an APE footer,
+  // and the window searched for an MPEG encoder's mark.
+  static constexpr qint64 kTailBlock = 16 * 1024;
+
+  TReadFile() = default;
+  TReadFile(const TReadFile&) = delete;
+  TReadFile& operator=(const TReadFile&) = delete;
+  ~TReadFile();
+
+  // Opens FileName read-only; false (ErrorString() says why) when it cannot.
+  bool Open(const QString& FileName);
+  bool IsOpen() const { return FFd >= 0; }
+  const QString& FileName() const { return FFileName; }
+  const QString& ErrorString() const { return FError; }
+  qint64 Size() const { return FSize; }
+
+  // Up to Count bytes at Offset: fewer where the file ends, none outside it.
+  // Throws ETagError "Cannot read file" when the system reports an error.
+  QByteArray Read(qint64 Offset, qint64 Count);
+  // Exactly Count bytes at Offset; throws ETagError "Unexpected end of file"
+  // when the file does not hold them.
+  QByteArray ReadExactly(qint64 Offset, qint64 Count);
+  // A byte reader over Read(Offset, Count), based at Offset.
+  TByteReader Reader(qint64 Offset, qint64 Count) { return TByteReader(Read(Offset, Count), Offset); }
+  // The last Count bytes (fewer for a shorter file).
+  QByteArray Tail(qint64 Count);
+  // Reads [Offset, Offset + Count) in one block (as far as the file holds
+  // it) and serves later reads inside it from memory: a container (an MP4
+  // "moov", an ASF header) is then walked without going back to the file.
+  void Pin(qint64 Offset, qint64 Count);
+  // Where the content behind a leading ID3v2 tag begins, else 0.
+  qint64 AudioStart();
+
+private:
+  QByteArray FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const;
+  QByteArray ReadDirect(qint64 Offset, qint64 Count);
+
+  int FFd = -1;
+  qint64 FSize = 0;
+  QString FFileName;
+  QString FError;
+  QByteArray FHead;
+  QByteArray FTail;
+  qint64 FTailStart = -1;
+  QByteArray FPinned;
+  qint64 FPinnedStart = -1;
+};

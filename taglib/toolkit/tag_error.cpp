@@ -1,0 +1,3 @@
+#include "taglib/toolkit/tag_error.h"
+
+Q_LOGGING_CATEGORY(lcLyranoTag, "lyrano.tag")
