@@ -1,5 +1,7 @@
 #include "core/filelist/file_operations.h"
 
+#include "core/util/file_copy.h"
+
 #include "taglib/toolkit/file_io.h"
 
 #include <QCoreApplication>
@@ -202,84 +204,7 @@ bool TFileTransfer::Tick(qint64 Bytes)
 
 bool TFileTransfer::CopyOneFile(const QString& From, const QString& To, QString& Error)
 {
-  struct stat st {};
-  if (::stat(Native(From).constData(), &st) != 0) {
-    Error = ErrnoText(errno);
-    return false;
-  }
-  const int in = ::open(Native(From).constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    Error = ErrnoText(errno);
-    return false;
-  }
-  // O_EXCL: an existing file is never written over.
-  const int out = ::open(Native(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-  if (out < 0) {
-    Error = ErrnoText(errno);
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  int err = 0;
-  static constexpr qint64 Chunk = 1 << 20;
-  QByteArray buffer(Chunk, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), size_t(Chunk));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      ok = false;
-      err = errno;
-      break;
-    }
-    if (n == 0)
-      break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
-      if (w < 0 && errno == EINTR)
-        continue;
-      if (w <= 0) {
-        ok = false;
-        err = w < 0 ? errno : EIO;
-        break;
-      }
-      done += w;
-    }
-    if (!ok)
-      break;
-    if (!Tick(n)) {
-      ok = false;
-      err = ECANCELED;
-      break;
-    }
-  }
-  if (ok && ::fsync(out) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (::close(out) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  ::close(in);
-  if (ok) {
-    // The copy must read back as the original before anyone relies on it.
-    QFile a(From), b(To);
-    ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();
-    while (ok && !a.atEnd())
-      ok = a.read(Chunk) == b.read(Chunk);
-    if (!ok)
-      err = EIO;
-  }
-  if (ok) {
-    TTagFileTimes times;
-    if (TagGetFileTimes(From, times))
-      TagSetFileTimes(To, times);
-    return true;
-  }
-  ::unlink(Native(To).constData()); // our own file, made with O_EXCL
-  Error = ErrnoText(err);
-  return false;
+  return CopyFileVerified(From, To, Error, [this](qint64 Bytes) { return Tick(Bytes); });
 }
 
 bool TFileTransfer::CopyTree(const QString& From, const QString& To, QStringList& Made, QString& Error)

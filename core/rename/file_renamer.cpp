@@ -1,5 +1,7 @@
 #include "core/rename/file_renamer.h"
 
+#include "core/util/file_copy.h"
+
 #include "core/util/main_helpers.h"
 #include "platform/file_holders.h"
 #include "taglib/toolkit/file_io.h"
@@ -54,84 +56,21 @@ dev_t DeviceOf(QString Path)
 // copy with the original and only then removes the original.
 bool CopyVerifyDelete(const QString& From, const QString& To, QString* Error)
 {
-  const auto fail = [Error](const QString& Reason) {
-    if (Error)
-      *Error = Reason;
-    return false;
-  };
+  QString reason;
   struct stat st {};
   if (::lstat(Native(From).constData(), &st) != 0)
-    return fail(ErrnoText(errno));
-  if (!S_ISREG(st.st_mode))
-    return fail(ErrnoText(EXDEV));
-  const int in = ::open(Native(From).constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    return fail(ErrnoText(errno));
-  const int out = ::open(Native(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-  if (out < 0) {
-    const int e = errno;
-    ::close(in);
-    return fail(ErrnoText(e));
-  }
-  bool ok = true;
-  int err = 0;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      ok = false;
-      err = errno;
-      break;
-    }
-    if (n == 0)
-      break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buffer + done, size_t(n - done));
-      if (w < 0) {
-        if (errno == EINTR)
-          continue;
-        ok = false;
-        err = errno;
-        break;
-      }
-      done += w;
-    }
-    if (!ok)
-      break;
-  }
-  if (ok && ::fsync(out) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (::close(out) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  ::close(in);
-  if (ok) {
-    QFile a(From), b(To);
-    ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();
-    while (ok && !a.atEnd())
-      ok = a.read(1 << 16) == b.read(1 << 16);
-    if (!ok)
-      err = EIO;
-  }
-  if (ok) {
-    TTagFileTimes times;
-    if (TagGetFileTimes(From, times))
-      TagSetFileTimes(To, times);
-    if (::unlink(Native(From).constData()) != 0) {
-      ok = false;
-      err = errno;
-    }
-  }
-  if (!ok) {
+    reason = ErrnoText(errno);
+  else if (!S_ISREG(st.st_mode))
+    reason = ErrnoText(EXDEV);
+  else if (CopyFileVerified(From, To, reason)) {
+    if (::unlink(Native(From).constData()) == 0)
+      return true;
+    reason = ErrnoText(errno);
     ::unlink(Native(To).constData()); // our own copy, made with O_EXCL
-    return fail(ErrnoText(err));
   }
-  return true;
+  if (Error)
+    *Error = reason;
+  return false;
 }
 
 void RemoveCreatedFolders(QStringList& Created, qsizetype From)

@@ -3,6 +3,7 @@
 // Cancel leaves the store untouched; the proxy port and passwords are checked
 // and no secret reaches a stored file in the clear.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/test_app.h"
 #include "tests/common/test_util.h"
 
@@ -60,29 +61,7 @@ namespace {
 
 enum class TBackEnd { Native, Ini };
 
-// Answers the modal windows that appear while a test runs.
-class TModalAnswerer {
-public:
-  explicit TModalAnswerer(std::function<bool(QWidget*)> Answer) : FAnswer(std::move(Answer))
-  {
-    FTimer.setInterval(20);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w && w != FLast && FAnswer(w)) {
-        FLast = w;
-        QObject::connect(w, &QObject::destroyed, &FTimer, [this] { FLast = nullptr; });
-        ++Answered;
-      }
-    });
-    FTimer.start();
-  }
-  int Answered = 0;
-
-private:
-  std::function<bool(QWidget*)> FAnswer;
-  QTimer FTimer;
-  QWidget* FLast = nullptr;
-};
+using lytest::TModalAnswerer;
 
 template <typename T> T* Find(QWidget* Parent, const char* Name)
 {

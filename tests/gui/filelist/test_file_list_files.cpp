@@ -6,6 +6,7 @@
 // through the list's own drop events: move, copy, a folder into itself, a
 // clash; a real MP3 rated by clicking its stars.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/filelist_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/common/test_app.h"
@@ -42,29 +43,7 @@ using namespace lytest;
 
 namespace {
 
-// Answers the modal windows that come up while the list works.
-class TModalAnswerer {
-public:
-  explicit TModalAnswerer(std::function<bool(QWidget*)> Answer) : FAnswer(std::move(Answer))
-  {
-    FTimer.setInterval(20);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w && w != FLast && FAnswer(w)) {
-        FLast = w;
-        QObject::connect(w, &QObject::destroyed, &FTimer, [this] { FLast = nullptr; });
-        Texts << (qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text() : QString());
-      }
-    });
-    FTimer.start();
-  }
-  QStringList Texts;
-
-private:
-  std::function<bool(QWidget*)> FAnswer;
-  QTimer FTimer;
-  QWidget* FLast = nullptr;
-};
+using lytest::TModalAnswerer;
 
 // Clicks a standard button, or a button of that object name.
 std::function<bool(QWidget*)> Click(QMessageBox::StandardButton Button, const char* Named = nullptr)

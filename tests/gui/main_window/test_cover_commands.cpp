@@ -5,6 +5,7 @@
 // dropped on the folder panel. Every picture written is checked byte for byte
 // or read back by mutagen and PIL, and the audio stays as it was.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
@@ -57,29 +58,7 @@ QByteArray Picture(int W, int H, const char* Format, QColor Colour = QColor(200,
   return out;
 }
 
-// Answers the modal windows that come up while a command runs.
-class TModalAnswerer {
-public:
-  explicit TModalAnswerer(std::function<bool(QWidget*)> Answer) : FAnswer(std::move(Answer))
-  {
-    FTimer.setInterval(20);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w && w != FLast && FAnswer(w)) {
-        FLast = w;
-        QObject::connect(w, &QObject::destroyed, &FTimer, [this] { FLast = nullptr; });
-        ++Answered;
-      }
-    });
-    FTimer.start();
-  }
-  int Answered = 0;
-
-private:
-  std::function<bool(QWidget*)> FAnswer;
-  QTimer FTimer;
-  QWidget* FLast = nullptr;
-};
+using lytest::TModalAnswerer;
 
 // Answers every message box with Button (ticking its box when asked) and
 // keeps the texts.

@@ -6,6 +6,7 @@
 // with only ID3v1, only ID3v2, both, and a track of 300; the genre editor and
 // the input box; the genre lists through both settings back ends.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/main_options.h"
@@ -45,30 +46,7 @@ using namespace lytest::tagpanel;
 
 namespace {
 
-// Answers the modal windows that come up while a command runs.
-class TModalAnswerer {
-public:
-  explicit TModalAnswerer(std::function<bool(QWidget*)> Answer) : FAnswer(std::move(Answer))
-  {
-    FTimer.setInterval(20);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w && w != FLast && FAnswer(w)) {
-        // A window made later may live at the same address.
-        FLast = w;
-        QObject::connect(w, &QObject::destroyed, &FTimer, [this] { FLast = nullptr; });
-        ++Answered;
-      }
-    });
-    FTimer.start();
-  }
-  int Answered = 0;
-
-private:
-  std::function<bool(QWidget*)> FAnswer;
-  QTimer FTimer;
-  QWidget* FLast = nullptr;
-};
+using lytest::TModalAnswerer;
 
 bool ClickMessageButton(QWidget* W, QMessageBox::StandardButton Button, bool TickBox = false)
 {
