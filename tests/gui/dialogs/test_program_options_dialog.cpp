@@ -548,8 +548,9 @@ private:
 
 TEST_P(ProgramOptionsDialog, ThePlayersPageOffersTheRunningPlayers)
 {
-  if (!HaveProgram(QStringLiteral("dbus-daemon")))
+  if (!HaveProgram(QStringLiteral("dbus-daemon"))) {
     LYTEST_MISSING("dbus-daemon");
+  }
   TPrivateBusWithPlayer bus;
   ASSERT_TRUE(bus.Registered);
   ASSERT_TRUE(bus.Client.isConnected());
@@ -590,8 +591,9 @@ TEST_P(ProgramOptionsDialog, ThePlayersPageOffersTheRunningPlayers)
 
 TEST_P(ProgramOptionsDialog, LoadServersListFillsTheServerBoxAndKeepsTheAddress)
 {
-  if (!HavePythonModule(QStringLiteral("http.server")))
+  if (!HavePythonModule(QStringLiteral("http.server"))) {
     LYTEST_MISSING("python3");
+  }
   TFakeServer server({Route(QStringLiteral("cmd=sites"), 200,
                             QStringLiteral("210 OK, site information follows (until terminating `.')\r\n"
                                            "Mirror.Example http 80 /~cddb/cddb.cgi N000.00 W000.00 Somewhere\r\n"

@@ -381,8 +381,9 @@ struct TAsOrdinaryUser {
   }
   ~TAsOrdinaryUser()
   {
-    if (Dropped)
+    if (Dropped) {
       EXPECT_EQ(::seteuid(0), 0);
+    }
   }
 };
 
