@@ -3,6 +3,7 @@
 // (with a write that fails part-way the old picture stays as it was). Pictures
 // written are checked byte for byte or read back by python3-pil.
 
+#include "tests/common/file_size_limit.h"
 #include "tests/common/filelist_fixtures.h"
 #include "tests/common/test_util.h"
 #include "core/covers/cover_batch.h"
@@ -58,29 +59,7 @@ with Image.open(sys.argv[1]) as im:
   return QJsonDocument::fromJson(r.Out).object();
 }
 
-// Makes every write of this process fail once it passes Bytes (root writes
-// into read-only folders, a size limit stops it all the same); the failed
-// write is reported instead of ending the process.
-class TWriteLimit {
-public:
-  explicit TWriteLimit(rlim_t Bytes)
-  {
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    rlimit l = FOld;
-    l.rlim_cur = Bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~TWriteLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
-private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
+using TWriteLimit = lytest::TFileSizeLimit;
 
 // A folder whose files cannot be replaced: read-only for a normal user, a
 // write-size limit for root.

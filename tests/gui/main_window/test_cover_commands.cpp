@@ -5,6 +5,7 @@
 // dropped on the folder panel. Every picture written is checked byte for byte
 // or read back by mutagen and PIL, and the audio stays as it was.
 
+#include "tests/common/file_size_limit.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -117,27 +118,7 @@ with Image.open(sys.argv[1]) as im:
   return QString::fromUtf8(r.Out).trimmed();
 }
 
-// Makes every file write of this process fail past Bytes, for root as well.
-class TWriteLimit {
-public:
-  explicit TWriteLimit(rlim_t Bytes)
-  {
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    rlimit l = FOld;
-    l.rlim_cur = Bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~TWriteLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
-private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
+using TWriteLimit = lytest::TFileSizeLimit;
 
 struct TCoverWindow {
   std::unique_ptr<TFormMain> Form;

@@ -1,6 +1,7 @@
 // File routines: the safe rewrite, moves that never replace, and the
 // extension dispatch.
 
+#include "tests/common/file_size_limit.h"
 #include "tests/common/test_util.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/tag_error.h"
@@ -44,28 +45,7 @@ void ProduceReversed(QFile& original, QFile& output)
   WriteOrThrow(output, all);
 }
 
-// Limits the size of any file this process writes, the way a full disk would
-// stop a write, and lifts the limit again on the way out.
-class TFileSizeLimit {
-public:
-  explicit TFileSizeLimit(rlim_t limit)
-  {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = FOld;
-    l.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~TFileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
-private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
+using lytest::TFileSizeLimit;
 
 } // namespace
 

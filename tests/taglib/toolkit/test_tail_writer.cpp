@@ -2,6 +2,7 @@
 // file size limit, which stops a write the same way) stops every writer that
 // changes the end of a file before a byte of the file changes.
 
+#include "tests/common/file_size_limit.h"
 #include "tests/common/test_util.h"
 #include "taglib/ape/apev2_tag.h"
 #include "taglib/id3v1/id3v1_tag.h"
@@ -21,28 +22,7 @@ using namespace lytest;
 
 namespace {
 
-// Limits the size of any file this process writes, the way a full disk would
-// stop a write, and lifts the limit again on the way out.
-class TFileSizeLimit {
-public:
-  explicit TFileSizeLimit(rlim_t limit)
-  {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = FOld;
-    l.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~TFileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
-private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
+using lytest::TFileSizeLimit;
 
 QByteArray Pattern(int Size)
 {
