@@ -1,4 +1,5 @@
 #include "gui/dialogs/cddb_lookup_dialog.h"
+#include "gui/common/request_view.h"
 
 
 #include "core/filelist/file_list_model.h"
@@ -200,24 +201,14 @@ void TFormFreedbGetAlbum::StartRequest(const QString& Url, void (TFormFreedbGetA
   StopRequest();
   auto* t = new TorvHttpGetStringTread(Url, FOptions.ProxySettings, false);
   ForvHttpGetStringTread = t;
-  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
-  connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
+  ShowRequestProgress(t, StatusText, ProgressBar);
   connect(t, &TorvHttpGetStringTread::Loaded, this, Handler);
-  ProgressBar->setValue(0);
-  ProgressBar->show();
   t->start();
 }
 
 void TFormFreedbGetAlbum::StopRequest()
 {
-  if (!ForvHttpGetStringTread)
-    return;
-  // The thread ends by itself after its current read; its reply is dropped.
-  disconnect(ForvHttpGetStringTread, nullptr, this, nullptr);
-  disconnect(ForvHttpGetStringTread, nullptr, StatusText, nullptr);
-  disconnect(ForvHttpGetStringTread, nullptr, ProgressBar, nullptr);
-  ForvHttpGetStringTread->Terminate();
-  ForvHttpGetStringTread = nullptr;
+  DropHttpRequest(ForvHttpGetStringTread, this, StatusText, ProgressBar);
 }
 
 void TFormFreedbGetAlbum::ButtonGetAlbumClick()

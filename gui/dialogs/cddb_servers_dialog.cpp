@@ -1,4 +1,5 @@
 #include "gui/dialogs/cddb_servers_dialog.h"
+#include "gui/common/request_view.h"
 
 #include "core/online/cddb_client.h"
 #include "core/settings/program_options.h"
@@ -79,24 +80,14 @@ void TFormFreedbGetServers::Button1Click()
   StopRequest();
   auto* t = new TorvHttpGetStringTread(url, FOptions.ProxySettings, false);
   FHttpGetTread = t;
-  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
-  connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
+  ShowRequestProgress(t, StatusText, ProgressBar);
   connect(t, &TorvHttpGetStringTread::Loaded, this, &TFormFreedbGetServers::ServersListLoaded);
-  ProgressBar->setValue(0);
-  ProgressBar->show();
   t->start();
 }
 
 void TFormFreedbGetServers::StopRequest()
 {
-  if (!FHttpGetTread)
-    return;
-  // The thread ends by itself after its current read; its reply is dropped.
-  disconnect(FHttpGetTread, nullptr, this, nullptr);
-  disconnect(FHttpGetTread, nullptr, StatusText, nullptr);
-  disconnect(FHttpGetTread, nullptr, ProgressBar, nullptr);
-  FHttpGetTread->Terminate();
-  FHttpGetTread = nullptr;
+  DropHttpRequest(FHttpGetTread, this, StatusText, ProgressBar);
 }
 
 void TFormFreedbGetServers::ServersListLoaded(const TMyStrClass& Reply)

@@ -1,4 +1,5 @@
 #include "gui/online/album_information_window.h"
+#include "gui/common/request_view.h"
 
 #include "core/covers/cover_files.h"
 #include "core/filelist/file_list_model.h"
@@ -443,27 +444,18 @@ void TFormWebAlbumInformation::LoadCoverImage()
     return;
   StopCoverDownload();
   ButtonWriteTags->setEnabled(false);
-  ProgressBar->setValue(0);
-  ProgressBar->show();
   StatusText->setText(tr("Loading cover art..."));
   auto* t = new TorvHttpGetStringTread(FAlbum.ImageURL, FEnv.Options ? FEnv.Options->ProxySettings : TProxySettings(),
                                        FSource == TWebSource::Discogs);
   FHttpGetTread = t;
-  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
-  connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
+  ShowRequestProgress(t, StatusText, ProgressBar);
   connect(t, &TorvHttpGetStringTread::Loaded, this, &TFormWebAlbumInformation::CoverImageLoaded);
   t->start();
 }
 
 void TFormWebAlbumInformation::StopCoverDownload()
 {
-  if (!FHttpGetTread)
-    return;
-  disconnect(FHttpGetTread, nullptr, this, nullptr);
-  disconnect(FHttpGetTread, nullptr, StatusText, nullptr);
-  disconnect(FHttpGetTread, nullptr, ProgressBar, nullptr);
-  FHttpGetTread->Terminate();
-  FHttpGetTread = nullptr;
+  DropHttpRequest(FHttpGetTread, this, StatusText, ProgressBar);
 }
 
 void TFormWebAlbumInformation::CoverImageLoaded(const TMyStrClass& Reply)

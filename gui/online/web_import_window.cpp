@@ -1,4 +1,5 @@
 #include "gui/online/web_import_window.h"
+#include "gui/common/request_view.h"
 
 #include "core/filelist/file_list_model.h"
 #include "core/online/cddb_client.h"
@@ -329,12 +330,7 @@ void TFormWebImport::StartRequest(const QString& Url, bool ProgramAgent, bool Wi
                                        ProgramAgent);
   FThread = t;
   FHandler = Handler;
-  connect(t, &TorvHttpGetStringTread::DownloadStatus, StatusText, &QLabel::setText);
-  if (WithProgress) {
-    connect(t, &TorvHttpGetStringTread::DownloadProgress, ProgressBar, &QProgressBar::setValue);
-    ProgressBar->setValue(0);
-    ProgressBar->show();
-  }
+  ShowRequestProgress(t, StatusText, WithProgress ? ProgressBar : nullptr);
   connect(t, &TorvHttpGetStringTread::Loaded, this, [this, t](const TMyStrClass& Reply) {
     if (FThread != t)
       return;
@@ -348,14 +344,7 @@ void TFormWebImport::StartRequest(const QString& Url, bool ProgramAgent, bool Wi
 
 void TFormWebImport::DropRequest()
 {
-  if (!FThread)
-    return;
-  // The thread ends after its current read; its reply is dropped.
-  disconnect(FThread, nullptr, this, nullptr);
-  disconnect(FThread, nullptr, StatusText, nullptr);
-  disconnect(FThread, nullptr, ProgressBar, nullptr);
-  FThread->Terminate();
-  FThread = nullptr;
+  DropHttpRequest(FThread, this, StatusText, ProgressBar);
 }
 
 bool TFormWebImport::WaitForReply()
