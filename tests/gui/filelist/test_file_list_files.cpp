@@ -309,8 +309,12 @@ TEST(FileListKeys, AltDownMovesTheSelectedRows)
 }
 
 // A trash in the build tree.
+// One trash per test: the tests of this program run side by side in
+// separate processes, and one's clean start must not empty another's trash.
 struct TTrashHome {
-  QString Path = QDir(QStringLiteral(LYRANO_BINARY_DIR)).filePath("test-trash-gui");
+  QString Path = QDir(QStringLiteral(LYRANO_BINARY_DIR))
+                     .filePath(QStringLiteral("test-trash-gui-") +
+                               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   QByteArray Old = qgetenv("XDG_DATA_HOME");
   TTrashHome()
   {
