@@ -217,3 +217,7 @@ void TFileNotification::ReadEvents()
   if (changed && !FTimer.isActive())
     FTimer.start();
 }
+
+// Compiled here rather than in the library's one moc object, so a program
+// that uses only other parts of the library does not link what this needs.
+#include "moc_folder_watcher.cpp"

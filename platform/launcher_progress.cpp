@@ -88,3 +88,7 @@ void TTaskbarListProgress::DoUpdate()
   if (FSender)
     FSender(FAppUri, LauncherProperties());
 }
+
+// Compiled here rather than in the library's one moc object, so a program
+// that uses only other parts of the library does not link what this needs.
+#include "moc_launcher_progress.cpp"

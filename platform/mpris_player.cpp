@@ -224,3 +224,7 @@ TPlayerResult TMprisPlayer::WinampPlayFiles(const QStringList& FileNames)
     r = Call(service, PlayerInterface, QStringLiteral("Play"), {}) ? TPlayerResult::Done : TPlayerResult::Failed;
   return r;
 }
+
+// Compiled here rather than in the library's one moc object, so a program
+// that uses only other parts of the library does not link what this needs.
+#include "moc_mpris_player.cpp"

@@ -1,5 +1,6 @@
 #include "core/export/export_columns.h"
 
+#include "core/filelist/columns.h"
 #include "core/util/file_utils.h"
 #include "taglib/picture/cover_art.h"
 
@@ -98,17 +99,6 @@ TExportItems AllExportItems()
   TExportItems all;
   all.fill(true);
   return all;
-}
-
-std::vector<TExportRow> CollectExportRows(const TMusicFilesModel& Model)
-{
-  std::vector<TExportRow> rows;
-  for (const TFileListNode* n = Model.GetFirstSelected(); n; n = Model.GetNextSelected(n)) {
-    if (!n->IsFile())
-      continue;
-    rows.push_back({n->Data.FullFileName, n->Data.FileTagData, n->Data.FileCreationTime, n->Data.FileLastWriteTime});
-  }
-  return rows;
 }
 
 const char* ExportItemCaptionSource(int Item)

@@ -4,7 +4,6 @@
 // value rules shared by every export format ("yes"/"no", media kind names)
 // and the rows themselves, copied out of the file list before an export runs.
 
-#include "core/filelist/file_list_model.h"
 #include "taglib/record/file_tag_data.h"
 
 #include <QString>
@@ -44,10 +43,6 @@ struct TExportRow {
   qint64 FileCreationTime = 0;  // ms since the epoch; 0 when the file system keeps none
   qint64 FileLastWriteTime = 0; // ms since the epoch; 0 when unknown
 };
-
-// The file rows of the list's choice (selected rows, or ticked rows in
-// check-box mode), in the order of the selection walk; folder rows are passed over.
-std::vector<TExportRow> CollectExportRows(const TMusicFilesModel& Model);
 
 // The untranslated caption of an item (0 to 63) and the shown one.
 const char* ExportItemCaptionSource(int Item);

@@ -105,3 +105,14 @@ void TExportFavoriteFolder::Toggle(const QString& Name)
   Set = true;
   Folder = folder;
 }
+
+std::vector<TExportRow> CollectExportRows(const TMusicFilesModel& Model)
+{
+  std::vector<TExportRow> rows;
+  for (const TFileListNode* n = Model.GetFirstSelected(); n; n = Model.GetNextSelected(n)) {
+    if (!n->IsFile())
+      continue;
+    rows.push_back({n->Data.FullFileName, n->Data.FileTagData, n->Data.FileCreationTime, n->Data.FileLastWriteTime});
+  }
+  return rows;
+}

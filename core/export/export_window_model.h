@@ -5,10 +5,15 @@
 // export folder.
 
 #include "core/export/export_columns.h"
+#include "core/filelist/file_list_model.h"
 
 #include <QString>
 
 class TOrvOtionsRW;
+
+// The file rows of the list's choice (selected rows, or ticked rows in
+// check-box mode), in the order of the selection walk; folder rows are passed over.
+std::vector<TExportRow> CollectExportRows(const TMusicFilesModel& Model);
 
 enum TExportFormat { efXls = 0, efXlsx, efCsv, efHtml, efHtmlBlackAndWhite, efXml, efTabText };
 inline constexpr int ExportFormatCount = 7;

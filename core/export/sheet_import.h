@@ -5,6 +5,7 @@
 // changed on a copy; a list row takes it only after its file was written.
 
 #include "core/export/spreadsheet.h"
+#include "core/filelist/file_list_model.h"
 #include "core/tagging/tag_operations.h"
 
 #include <functional>

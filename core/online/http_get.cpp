@@ -323,3 +323,7 @@ int LiveHttpRequestCount()
   QMutexLocker lock(&LiveMutex());
   return static_cast<int>(LiveThreads().size());
 }
+
+// Compiled here rather than in the library's one moc object, so a program
+// that uses only other parts of the library does not link what this needs.
+#include "moc_http_get.cpp"

@@ -76,3 +76,7 @@ void TUpdateChecker::UpdateCheckFinished(const TMyStrClass& Reply)
   const bool ok = Reply.HttpStatus >= 200 && Reply.HttpStatus < 300;
   emit Finished(ParseVersionReply(ok ? Reply.Data : QByteArray(), FBetas, FVersionFileUrl));
 }
+
+// Compiled here rather than in the library's one moc object, so a program
+// that uses only other parts of the library does not link what this needs.
+#include "moc_update_check.cpp"

@@ -207,27 +207,3 @@ std::optional<TFileTagData> NameToTagRecord(const TTreeData& Row, const TNameToT
   }
   return copy;
 }
-
-int TNameToTagWriter::Run(TMusicFilesModel& Model, const TNameToTagOptions& Options)
-{
-  const int total = Model.SelectedFilesCount();
-  int n = 0, written = 0;
-  for (TFileListNode* node = Model.GetFirstSelected(); node; node = Model.GetNextSelected(node)) {
-    if (!node->IsFile())
-      continue;
-    ++n;
-    if (std::optional<TFileTagData> record = NameToTagRecord(node->Data, Options)) {
-      // The one call of the library's write for this loop.
-      const bool ok = Write ? Write(*record, node->Data.FullFileName)
-                            : bool(Model.Tagging.Write(*record, node->Data.FullFileName, nullptr));
-      if (ok) {
-        Model.UpdateNodeDataAfterSavingTag(*record, node, nullptr);
-        ++written;
-      }
-    }
-    if (Progress && total > 0)
-      Progress(n * 100 / total);
-  }
-  Model.FillFoldersInfo();
-  return written;
-}

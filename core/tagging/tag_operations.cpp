@@ -1,6 +1,5 @@
 #include "core/tagging/tag_operations.h"
 
-#include "core/covers/cover_resize.h"
 #include "platform/file_holders.h"
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/file_io.h"
@@ -135,8 +134,16 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
     Data.AlbumArtist = Data.Artist;
   if (o.AutoSetAlbumArtistToVariousArtists && Data.PartOfACompilation)
     Data.AlbumArtist = QStringLiteral("Various Artists");
-  if (o.ResizeBigCoverArtWhenAdding && CoverStream)
-    ResizeCoverArtStream(*CoverStream, o.MaxCoverArtDimension, o.CoverArtJpegQuality, o.ConvertCoverArtToJpeg);
+  // A program without the picture shrink refuses the write rather than
+  // embed a picture the options say must be made smaller.
+  QString refused;
+  if (o.ResizeBigCoverArtWhenAdding && CoverStream && !CoverStream->isEmpty() && o.MaxCoverArtDimension >= 1) {
+    if (CoverResizer)
+      CoverResizer(*CoverStream, o.MaxCoverArtDimension, o.CoverArtJpegQuality, o.ConvertCoverArtToJpeg);
+    else
+      refused = QStringLiteral("The cover picture cannot be resized: this program has no picture support "
+                               "(turn off the resize of big cover pictures)");
+  }
   if (o.AutoTrimYearFrame)
     TrimYearToFourDigits(Data.Year);
 
@@ -144,6 +151,8 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
   return RunFileChange(
       FileName, o, Reporter,
       [&] {
+        if (!refused.isEmpty())
+          return TTagResult{false, refused};
         TTagResult result = WriteFileTagData(Data, FileName, CoverStream, o);
         if (!result.Message.isEmpty() || (group != TGroup::Mpeg && group != TGroup::Ape))
           return result;

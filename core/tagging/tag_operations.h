@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Answer of the error box of a write or delete.
 enum class TTagErrorAnswer { Ok, Retry };
 
@@ -27,6 +29,10 @@ public:
   virtual TTagErrorAnswer ShowWriteError(const QString& Message) = 0;
 };
 
+// Shrinks a picture before it is embedded: true only when a new picture
+// replaced Stream (ResizeCoverArtStream of core/covers is the program's).
+using TCoverResizer = std::function<bool(QByteArray& Stream, int MaxDimension, int JpegQuality, bool ConvertToJpeg)>;
+
 class TTagging {
 public:
   TTagging() = default;
@@ -38,6 +44,11 @@ public:
   TWriteTagsOptions Options;
   // Failures are only returned when there is none.
   TTagErrorReporter* Reporter = nullptr;
+  // The picture shrink of ResizeBigCoverArtWhenAdding. It comes from the
+  // program because it needs Qt Gui's image classes, which tools that only
+  // read and write tags should not load. Without one, a write whose options
+  // ask for the shrink of a new picture fails before the file is touched.
+  TCoverResizer CoverResizer;
 
   // Reads the file; CoverStream (may be nullptr) receives the first embedded
   // picture, Id3v1 (may be nullptr) the ID3v1 tag (see ReadFileTagData). A

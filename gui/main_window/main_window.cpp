@@ -1,5 +1,6 @@
 #include "gui/main_window/main_window.h"
 
+#include "core/covers/cover_resize.h"
 #include "core/rename/mask_language.h"
 #include "gui/main_window/online_commands.h"
 #include "gui/main_window/options_commands.h"
@@ -239,6 +240,7 @@ void TFormMain::CreateControls()
   MusicFilesList->setObjectName(QStringLiteral("MusicFilesList"));
   MusicFilesList->SetHost(this);
   MusicFilesList->Model()->Tagging.Reporter = &FTagErrorBox;
+  MusicFilesList->Model()->Tagging.CoverResizer = ResizeCoverArtStream;
   centre->addWidget(MusicFilesList);
   setCentralWidget(FPanelMusicFilesList);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);

@@ -7,6 +7,8 @@
 #include "taglib/toolkit/file_io.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,17 @@ void SetOldTimes(const QString& file)
   t.Access.tv_sec = 1000000000;
   t.Modification.tv_sec = 1100000000;
   ASSERT_TRUE(TagSetFileTimes(file, t));
+}
+
+QByteArray Png(int Width, int Height)
+{
+  QImage image(Width, Height, QImage::Format_RGB32);
+  image.fill(Qt::darkRed);
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  image.save(&buf, "PNG");
+  return out;
 }
 
 // A tag whose size byte has its top bit set: the reader refuses it.
@@ -224,4 +237,60 @@ TEST(TagOperations, DeletingAnUntaggedMp3Succeeds)
   EXPECT_TRUE(tagging.Delete(file));
   EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
   EXPECT_TRUE(reporter.Messages.isEmpty());
+}
+
+// The picture shrink comes from the program; a tool without one refuses a
+// write that asks for it, and only such a write.
+TEST(TagOperations, CoverResizeComesFromTheProgram)
+{
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+  const QByteArray big = Png(40, 30), small = Png(8, 6);
+  TRecordingReporter reporter;
+  TTagging tagging({}, &reporter);
+  tagging.Options.ResizeBigCoverArtWhenAdding = true;
+  tagging.Options.MaxCoverArtDimension = 8;
+  tagging.Options.CoverArtJpegQuality = 77;
+  tagging.Options.ConvertCoverArtToJpeg = true;
+
+  // No shrink: the write is refused, shown once, and the file untouched.
+  TFileTagData d;
+  d.Title = QStringLiteral("Title");
+  QByteArray cover = big;
+  const TTagResult refused = tagging.Write(d, file, &cover);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.Message.contains(QStringLiteral("cannot be resized"))) << refused.Message.toStdString();
+  EXPECT_EQ(reporter.Messages.size(), 1);
+  EXPECT_EQ(ReadFileBytes(file), SilentMp3Frames());
+  // Writes without a new picture, or removing the pictures, need no shrink.
+  QByteArray none;
+  EXPECT_TRUE(tagging.Write(d, file));
+  EXPECT_TRUE(tagging.Write(d, file, &none));
+  tagging.Options.ResizeBigCoverArtWhenAdding = false;
+  cover = big;
+  EXPECT_TRUE(tagging.Write(d, file, &cover));
+  EXPECT_EQ(cover, big);
+  EXPECT_EQ(reporter.Messages.size(), 1);
+
+  // With the program's shrink: called with the options, and its picture embedded.
+  tagging.Options.ResizeBigCoverArtWhenAdding = true;
+  int calls = 0;
+  tagging.CoverResizer = [&](QByteArray& Stream, int MaxDimension, int JpegQuality, bool ConvertToJpeg) {
+    ++calls;
+    EXPECT_EQ(Stream, big);
+    EXPECT_EQ(MaxDimension, 8);
+    EXPECT_EQ(JpegQuality, 77);
+    EXPECT_TRUE(ConvertToJpeg);
+    Stream = small;
+    return true;
+  };
+  cover = big;
+  ASSERT_TRUE(tagging.Write(d, file, &cover));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(cover, small);
+  TFileTagData back;
+  QByteArray embedded;
+  ASSERT_TRUE(tagging.Read(back, file, &embedded));
+  EXPECT_EQ(embedded, small);
+  EXPECT_EQ(reporter.Messages.size(), 1);
 }

@@ -723,3 +723,34 @@ TEST(CoverCommands, WebSearchFeedAndOpenedPictures)
   ASSERT_EQ(w.Opened.size(), 4);
   EXPECT_EQ(w.Opened[3], QUrl(QStringLiteral("https://example.org/news.rss")));
 }
+
+// The program shrinks a big picture it adds when the options say so (the
+// shrink is the program's own; tools without it refuse such a write).
+TEST(CoverCommands, AddedPictureIsShrunkWhenTheOptionsAskForIt)
+{
+  REQUIRE_READY();
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  TTempDir dir;
+  const QString a = AddMp3(dir.Path(), "a.mp3");
+  const QByteArray audio = MpegAudio(ReadFileBytes(a));
+  WriteFileBytes(dir.File("folder.jpg"), Picture(48, 36, "JPEG"));
+
+  TCoverWindow w(dir.Path());
+  ASSERT_TRUE(w.Form && w.Covers);
+  TWriteTagsOptions& o = w.Form->Tagging().Options;
+  o.ResizeBigCoverArtWhenAdding = true;
+  o.MaxCoverArtDimension = 16;
+  w.SelectAll();
+  ASSERT_EQ(w.List->SelectedFilesCount(), 1);
+  {
+    TBoxes boxes;
+    w.Covers->actTools_AddFolder_jpgToFilesTag->trigger();
+    ASSERT_EQ(boxes.Texts.size(), 2);
+    EXPECT_EQ(boxes.Texts[1], "Cover art was added to 1 files from 1 processed files!");
+  }
+  EXPECT_EQ(PilView(MutagenPicture(a)), "JPEG 16x12 RGB");
+  EXPECT_EQ(MpegAudio(ReadFileBytes(a)), audio);
+  EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join(u'\n').toStdString();
+}
