@@ -16,8 +16,17 @@ namespace {
 void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, int Policy,
                            const TWriteTagsOptions& Options, bool& Result)
 {
+  if (Policy < 0 || Policy > 2)
+    return;
+  // One open for the look at the tag and its change; a file that cannot be
+  // opened so is handled by name, and fails or not as it always did.
+  QFile file(FileName);
+  const bool open = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
   TId3v1Tag v1;
-  ReadId3v1Tag(FileName, v1);
+  if (open)
+    ReadId3v1Tag(file, v1);
+  else
+    ReadId3v1Tag(FileName, v1);
   if (Policy == 0 || (Policy == 1 && v1.TagExist)) {
     v1.Title = Data.Title;
     v1.Artist = Data.Artist;
@@ -35,9 +44,12 @@ void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, in
     // The field holds one byte; a number it cannot hold is no track number.
     v1.TrackNr = ok && n >= 1 && n <= 255 ? quint8(n) : 0;
     if (Result)
-      Result = WriteId3v1Tag(FileName, v1);
+      Result = open ? WriteId3v1Tag(file, v1) : WriteId3v1Tag(FileName, v1);
   } else if (Policy == 2) {
-    DeleteId3v1Tag(FileName);
+    if (open)
+      DeleteId3v1Tag(file);
+    else
+      DeleteId3v1Tag(FileName);
   }
 }
 

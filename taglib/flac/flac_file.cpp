@@ -116,11 +116,12 @@ void TFlacFile::ReadStreamInfo(const QByteArray& Info)
   FBitDepth = int(((b(12) & 1) << 4) | (b(13) >> 4)) + 1;
 }
 
-bool TFlacFile::LoadFromFile(const QString& AFileName)
+bool TFlacFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
 {
   Clear();
-  TReadFile file;
-  if (!file.Open(AFileName))
+  TReadFile own;
+  TReadFile& file = ForWrite ? *ForWrite : own;
+  if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName)))
     throw ETagError(file.ErrorString());
   FFileSize = file.Size();
 
@@ -228,7 +229,7 @@ QByteArray TFlacFile::SaveToStream(const TWriteTagsOptions& Options)
   return stream;
 }
 
-bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options)
+bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   if (FFileName.isEmpty())
     return false;
@@ -246,8 +247,11 @@ bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options)
   };
 
   if (metadata.size() == old) {
-    QFile file;
-    OpenForUpdate(file, name);
+    TSharedFile file;
+    if (Opened)
+      OpenForUpdate(file, *Opened);
+    else
+      OpenForUpdate(file, name);
     if (file.size() != size || ReadExactly(file, start, 4) != kFlacMagic)
       throw changed();
     if (!file.seek(start))
@@ -259,22 +263,25 @@ bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options)
     return true;
   }
 
-  RewriteFileViaTemp(name, [&](QFile& original, QFile& output) {
-    if (original.size() != size)
-      throw changed();
-    CopyRangeOrThrow(original, 0, start, output);
-    WriteOrThrow(output, metadata);
-    CopyRangeOrThrow(original, end, size - end, output);
-  });
+  RewriteFileViaTemp(
+      name,
+      [&](QFile& original, QFile& output) {
+        if (original.size() != size)
+          throw changed();
+        CopyRangeOrThrow(original, 0, start, output);
+        WriteOrThrow(output, metadata);
+        CopyRangeOrThrow(original, end, size - end, output);
+      },
+      Opened);
   return true;
 }
 
-bool TFlacFile::RemoveFromFile(const TWriteTagsOptions& Options)
+bool TFlacFile::RemoveFromFile(const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   FTagFieldsList.Clear();
   FBlocksList.removeIf([](const TFlackMetadataBlock& b) { return b.BlockType() == FlacBlockPicture; });
   FNoCoverFrontButOtherCoverFrameNr = -1;
-  return SaveToFile(Options);
+  return SaveToFile(Options, Opened);
 }
 
 qsizetype TFlacFile::FirstFrontCoverIndex() const
@@ -362,11 +369,12 @@ bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, const QByteAr
 {
   return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
-    if (!flac.LoadFromFile(FileName))
+    TReadFile file; // one open for the read and the write
+    if (!flac.LoadFromFile(FileName, &file))
       return false;
     FileTagDataToVorbisComments(Data, flac.TagFields(), Options);
     flac.WriteCover(CoverStream);
-    return flac.SaveToFile(Options);
+    return flac.SaveToFile(Options, &file);
   });
 }
 
@@ -374,8 +382,9 @@ bool DeleteFlacTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
-    if (!flac.LoadFromFile(FileName))
+    TReadFile file;
+    if (!flac.LoadFromFile(FileName, &file))
       return false;
-    return flac.RemoveFromFile(Options);
+    return flac.RemoveFromFile(Options, &file);
   });
 }

@@ -53,15 +53,18 @@ public:
   // False (no message) when the file holds no valid STREAMINFO block; throws
   // ETagError for a file that is no FLAC file or whose comment block is cut
   // short.
-  bool LoadFromFile(const QString& AFileName);
+  // ForWrite (may be nullptr), a closed file, is opened for the write that
+  // follows (TReadFile::OpenForWrite) and stays open for SaveToFile.
+  bool LoadFromFile(const QString& AFileName, TReadFile* ForWrite = nullptr);
   // The whole new metadata, from "fLaC" to the last block.
   QByteArray SaveToStream(const TWriteTagsOptions& Options = {});
   // Writes the metadata back to the loaded file; false only when nothing was
   // loaded. Every failure to write throws ETagError, and a file whose block
   // chain is damaged is never written.
-  bool SaveToFile(const TWriteTagsOptions& Options = {});
+  // Opened: the file LoadFromFile read (its ForWrite), or nullptr.
+  bool SaveToFile(const TWriteTagsOptions& Options = {}, TReadFile* Opened = nullptr);
   // Every comment entry and every picture block go.
-  bool RemoveFromFile(const TWriteTagsOptions& Options = {});
+  bool RemoveFromFile(const TWriteTagsOptions& Options = {}, TReadFile* Opened = nullptr);
 
   QString GetStringAttributeByID(const QByteArray& ID) const { return FTagFieldsList.GetStringAttributeByID(ID); }
   void SetStringAttributeByID(const QByteArray& ID, const QString& Text) { FTagFieldsList.SetStringAttributeByID(ID, Text); }

@@ -180,13 +180,30 @@ void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag)
   }
 }
 
+void ReadId3v1Tag(QFile& File, TId3v1Tag& Tag)
+{
+  ClearId3v1Tag(Tag);
+  try {
+    const qint64 size = File.size();
+    if (size >= kTagSize)
+      ParseTagBlock(TagBlockOf(ReadExactly(File, size - kTagSize, kTagSize)), Tag);
+  } catch (const ETagError& e) {
+    ClearId3v1Tag(Tag);
+    qCWarning(lcLyranoTag, "%s: ID3v1 tag not read: %s", qUtf8Printable(File.fileName()), e.what());
+  }
+}
+
 bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag)
 {
-  TId3v1Tag existing;
-  ReadId3v1Tag(FileName, existing);
-
   QFile f;
   OpenForUpdate(f, FileName);
+  return WriteId3v1Tag(f, Tag);
+}
+
+bool WriteId3v1Tag(QFile& f, const TId3v1Tag& Tag)
+{
+  TId3v1Tag existing;
+  ReadId3v1Tag(f, existing);
 
   QByteArray block(kTagSize, '\0');
   block.replace(0, 3, "TAG");
@@ -219,6 +236,15 @@ bool DeleteId3v1Tag(const QString& FileName)
     return true;
   QFile f;
   OpenForUpdate(f, FileName);
+  return DeleteId3v1Tag(f);
+}
+
+bool DeleteId3v1Tag(QFile& f)
+{
+  TId3v1Tag existing;
+  ReadId3v1Tag(f, existing);
+  if (!existing.TagExist)
+    return true;
   const qint64 size = f.size();
   // Checked again on the open file: it may have changed since it was read.
   if (size < kTagSize || !f.seek(size - kTagSize) || f.read(3) != QByteArrayLiteral("TAG"))

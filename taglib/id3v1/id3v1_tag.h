@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
 class TReadFile;
 
 struct TId3v1Tag {
@@ -26,6 +27,11 @@ void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag);
 void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag);
 bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag);
 bool DeleteId3v1Tag(const QString& FileName);
+// The same on a file opened with OpenForUpdate, so that a read followed by
+// a write or delete opens the file once.
+void ReadId3v1Tag(QFile& File, TId3v1Tag& Tag);
+bool WriteId3v1Tag(QFile& File, const TId3v1Tag& Tag);
+bool DeleteId3v1Tag(QFile& File);
 void ClearId3v1Tag(TId3v1Tag& Tag);
 quint8 Id3v1GenreIndex(const QString& Name);
 QString GenreNamesText();

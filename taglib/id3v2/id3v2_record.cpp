@@ -468,10 +468,14 @@ bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, const QByteA
 {
   return WithMusicFileErrorText(FileName, [&] {
     const TFileTagData copy = Data;
+    // One open for the read of the tag and its write.
+    TReadFile file;
+    if (!file.OpenForWrite(FileName))
+      throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
     TID3v2Tag tag;
-    tag.LinkToFile(FileName);
+    tag.LinkToFile(file);
     const bool result = FileTagDataToId3v2Tag(tag, copy, CoverStream, Options);
-    tag.SaveToFile(Options);
+    tag.SaveToFile(Options, &file);
     return result;
   });
 }

@@ -1112,7 +1112,7 @@ static void CheckUnchangedHeader(QFile& File, const QByteArray& Header, qint64 O
                         .arg(File.fileName()));
 }
 
-bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options)
+bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   if (FFileName.isEmpty())
     return false;
@@ -1130,8 +1130,11 @@ bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options)
   if (FTagExists && !stacked && spare >= 0 && !(Options.OwervriteFileWithBigPadding && spare >= maxPadding)) {
     FPadding = qint32(spare);
     AddPadding(stream, FPadding);
-    QFile file;
-    OpenForUpdate(file, FFileName);
+    TSharedFile file;
+    if (Opened)
+      OpenForUpdate(file, *Opened);
+    else
+      OpenForUpdate(file, FFileName);
     CheckUnchangedHeader(file, FHeaderBytes, oldEnd);
     if (stream.size() != oldEnd || !file.seek(0))
       throw ETagError(FailedToWriteFileText(FFileName));
@@ -1147,11 +1150,14 @@ bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options)
   padding = std::min(padding, MaxTagSize - newSize);
   FPadding = qint32(padding);
   AddPadding(stream, FPadding);
-  RewriteFileViaTemp(FFileName, [&](QFile& Original, QFile& Output) {
-    CheckUnchangedHeader(Original, FHeaderBytes, oldEnd);
-    WriteOrThrow(Output, stream);
-    CopyRangeOrThrow(Original, oldEnd, Original.size() - oldEnd, Output);
-  });
+  RewriteFileViaTemp(
+      FFileName,
+      [&](QFile& Original, QFile& Output) {
+        CheckUnchangedHeader(Original, FHeaderBytes, oldEnd);
+        WriteOrThrow(Output, stream);
+        CopyRangeOrThrow(Original, oldEnd, Original.size() - oldEnd, Output);
+      },
+      Opened);
   return true;
 }
 

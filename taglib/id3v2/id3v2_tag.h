@@ -201,7 +201,9 @@ public:
   // Updates the tag of the linked file, in place when the new tag fits the old
   // room, otherwise by a safe rewrite with fresh padding. False without a
   // linked file; failures throw ETagError and leave the file as it was.
-  bool SaveToFile(const TWriteTagsOptions& Options = {});
+  // Opened (may be nullptr): the file as LinkToFile read it, opened with
+  // TReadFile::OpenForWrite; the write then goes through it.
+  bool SaveToFile(const TWriteTagsOptions& Options = {}, TReadFile* Opened = nullptr);
   // Takes the tag off the start of the linked file; false when there is none.
   bool RemoveTagFromFile();
 

@@ -211,10 +211,19 @@ struct TRegion {
   }
 };
 
-QByteArray ReadRegion(const TMp4File& M, qint64 Start, qint64 Length)
+// Opened (may be nullptr): the file as it was loaded, read again through its
+// descriptor instead of a new open.
+QByteArray ReadRegion(const TMp4File& M, qint64 Start, qint64 Length, TReadFile* Opened = nullptr)
 {
-  QFile f(M.FFileName);
-  if (!f.open(QIODevice::ReadOnly))
+  TSharedFile f;
+  bool open = false;
+  if (Opened) {
+    open = f.OpenShared(Opened->Handle(), M.FFileName, QIODevice::ReadOnly);
+  } else {
+    f.setFileName(M.FFileName);
+    open = f.open(QIODevice::ReadOnly);
+  }
+  if (!open)
     throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
   if (f.size() != M.FFileSize)
     throw ETagError(FileChangedText(M.FFileName));
@@ -224,7 +233,7 @@ QByteArray ReadRegion(const TMp4File& M, qint64 Start, qint64 Length)
 // Writes the region: in place when it keeps its length or reaches to the end
 // of the file (only the bytes that differ are written), otherwise through one
 // safe rewrite of the whole file.
-void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
+void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace, TReadFile* Opened = nullptr)
 {
   if (R.New == R.Old)
     return;
@@ -233,8 +242,11 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
   if (InPlace) {
     if (growth != 0 && oldEnd != M.FFileSize)
       throw ETagError(QString::fromLatin1(kError1));
-    QFile f;
-    OpenForUpdate(f, M.FFileName);
+    TSharedFile f;
+    if (Opened)
+      OpenForUpdate(f, *Opened);
+    else
+      OpenForUpdate(f, M.FFileName);
     if (f.size() != M.FFileSize || ReadExactly(f, R.Start, R.Old.size()) != R.Old)
       throw ETagError(FileChangedText(M.FFileName));
     const qint64 common = std::min(R.Old.size(), R.New.size());
@@ -280,13 +292,16 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace)
   if (M.FFragmented && growth != 0 && oldEnd < M.FFileSize)
     throw ETagError(QStringLiteral("This is a fragmented MP4 file: the tag does not fit into the free space "
                                    "of the file, and moving the media data of such a file is not supported."));
-  RewriteFileViaTemp(M.FFileName, [&](QFile& In, QFile& Out) {
-    if (In.size() != M.FFileSize || ReadExactly(In, R.Start, R.Old.size()) != R.Old)
-      throw ETagError(FileChangedText(M.FFileName));
-    CopyRangeOrThrow(In, 0, R.Start, Out);
-    WriteOrThrow(Out, R.New);
-    CopyRangeOrThrow(In, oldEnd, M.FFileSize - oldEnd, Out);
-  });
+  RewriteFileViaTemp(
+      M.FFileName,
+      [&](QFile& In, QFile& Out) {
+        if (In.size() != M.FFileSize || ReadExactly(In, R.Start, R.Old.size()) != R.Old)
+          throw ETagError(FileChangedText(M.FFileName));
+        CopyRangeOrThrow(In, 0, R.Start, Out);
+        WriteOrThrow(Out, R.New);
+        CopyRangeOrThrow(In, oldEnd, M.FFileSize - oldEnd, Out);
+      },
+      Opened);
 }
 
 bool IsChunkContainer(const QByteArray& T)
@@ -432,15 +447,16 @@ void TMp4File::Clear()
   FAtomAfterMoov.clear();
 }
 
-bool TMp4File::LoadFromFile(const QString& AFileName)
+bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
 {
   Clear();
   FFileIsBiggerThan2Gb = false;
   FFileName.clear();
   FTagIsAtTheEnd = false;
 
-  TReadFile f;
-  if (!f.Open(AFileName))
+  TReadFile own;
+  TReadFile& f = ForWrite ? *ForWrite : own;
+  if (!(ForWrite ? f.OpenForWrite(AFileName) : f.Open(AFileName)))
     throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(AFileName, f.ErrorString()));
   const qint64 fileSize = f.Size();
   if (fileSize > 2147483647LL) {
@@ -752,7 +768,7 @@ void TMp4File::RemoveEmptyFrames()
       FDataFrameList.erase(FDataFrameList.begin() + qsizetype(i));
 }
 
-bool TMp4File::SaveToFile(const TWriteTagsOptions& Options)
+bool TMp4File::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   if (FFileName.isEmpty())
     return false;
@@ -762,11 +778,12 @@ bool TMp4File::SaveToFile(const TWriteTagsOptions& Options)
     throw ETagError(FailedToWriteFileText(
         FFileName, QStringLiteral("The file is damaged: an atom inside \"moov\" has a size of 0 or one smaller "
                                   "than its header.")));
-  SaveIlst(Options);
+  SaveIlst(Options, Opened);
+  // The item list may have replaced the file: the Xtra atom opens it afresh.
   return SaveXtraAtom(Options);
 }
 
-void TMp4File::SaveIlst(const TWriteTagsOptions& Options)
+void TMp4File::SaveIlst(const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   const QByteArray ilst = SaveIlstToStream();
   if (FMetaIsQuickTime)
@@ -774,7 +791,7 @@ void TMp4File::SaveIlst(const TWriteTagsOptions& Options)
 
   TRegion r;
   r.Start = FMoov.Offset;
-  r.Old = ReadRegion(*this, FMoov.Offset, FMoov.Size);
+  r.Old = ReadRegion(*this, FMoov.Offset, FMoov.Size, Opened);
   r.New = r.Old;
   bool inPlace = false;
   qint64 delta = 0;
@@ -830,7 +847,7 @@ void TMp4File::SaveIlst(const TWriteTagsOptions& Options)
   const qint64 growth = qint64(r.New.size()) - r.Old.size();
   if (growth != 0)
     FixChunkOffsets(r.New, FMoov.End(), growth);
-  CommitRegion(*this, r, inPlace);
+  CommitRegion(*this, r, inPlace, Opened);
 }
 
 bool TMp4File::SaveXtraAtom(const TWriteTagsOptions& Options)

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+class TReadFile;
+
 #include <vector>
 
 // A four-character atom type ("moov", "\xA9nam"); always 4 bytes.
@@ -65,8 +67,11 @@ public:
   TMp4File() = default;
 
   void Clear();
-  bool LoadFromFile(const QString& AFileName);
-  bool SaveToFile(const TWriteTagsOptions& Options = {});
+  // ForWrite (may be nullptr), a closed file, is opened for the write that
+  // follows (TReadFile::OpenForWrite) and stays open for SaveToFile.
+  bool LoadFromFile(const QString& AFileName, TReadFile* ForWrite = nullptr);
+  // Opened: the file LoadFromFile read (its ForWrite), or nullptr.
+  bool SaveToFile(const TWriteTagsOptions& Options = {}, TReadFile* Opened = nullptr);
 
   // Stream properties.
   int Bitrate() const { return FBitrate; }
@@ -165,6 +170,6 @@ private:
   int FindFrame(const QByteArray& Name) const;
   TMp4UserDataFrame& FrameFor(const QByteArray& Name);
   int FindXtraItem(const QString& Name) const;
-  void SaveIlst(const TWriteTagsOptions& Options);
+  void SaveIlst(const TWriteTagsOptions& Options, TReadFile* Opened);
   bool SaveXtraAtom(const TWriteTagsOptions& Options);
 };

@@ -4,6 +4,7 @@
 #include "taglib/mp4/mp4_file.h"
 
 #include "taglib/format_registry.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/text.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/id3v1/id3v1_tag.h"
@@ -256,7 +257,8 @@ bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, const QByteArr
 {
   try {
     TMp4File m;
-    if (!m.LoadFromFile(FileName)) {
+    TReadFile file; // one open for the read and the write of the item list
+    if (!m.LoadFromFile(FileName, &file)) {
       if (m.FileIsBiggerThan2Gb())
         throw ETagError(
             QStringLiteral("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
@@ -264,7 +266,7 @@ bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, const QByteArr
     }
     WriteRecord(m, Data, CoverStream);
     m.BuildXtraFrameData();
-    m.SaveToFile(Options);
+    m.SaveToFile(Options, &file);
     return true;
   } catch (const std::exception& e) {
     RethrowWrite(FileName, ErrorText(e));
@@ -275,7 +277,8 @@ bool DeleteMp4Tags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   try {
     TMp4File m;
-    if (!m.LoadFromFile(FileName))
+    TReadFile file;
+    if (!m.LoadFromFile(FileName, &file))
       return false;
     m.SetCompilation(false);
     for (const QByteArray& n : {kNam, kArt, kAlb, kDay, kGen, kCmt, kWrt, kOpe, kCpy, kUrl, kEnc})
@@ -294,7 +297,7 @@ bool DeleteMp4Tags(const QString& FileName, const TWriteTagsOptions& Options)
     for (const char* n : {"sonm", "soar", "soaa", "soal", "soco", "sosn"})
       m.SetStringByFrameName(n, QString());
     m.ClearXtraFrameData();
-    m.SaveToFile(Options);
+    m.SaveToFile(Options, &file);
     return true;
   } catch (const std::exception& e) {
     RethrowWrite(FileName, ErrorText(e));

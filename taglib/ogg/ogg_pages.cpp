@@ -189,11 +189,12 @@ void TOggCommentFile::Clear()
   FDamagedPages.clear();
 }
 
-bool TOggCommentFile::LoadFromFile(const QString& AFileName)
+bool TOggCommentFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
 {
   Clear();
-  TReadFile file;
-  if (!file.Open(AFileName))
+  TReadFile own;
+  TReadFile& file = ForWrite ? *ForWrite : own;
+  if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName)))
     throw ETagError(file.ErrorString());
   FFileSize = file.Size();
 
@@ -344,7 +345,7 @@ qint64 TOggCommentFile::FindLastOggPage(TReadFile& File) const
   return 0;
 }
 
-bool TOggCommentFile::SaveToFile(const QString& AFileName)
+bool TOggCommentFile::SaveToFile(const QString& AFileName, TReadFile* Opened)
 {
   if (!FLoaded)
     throw ETagError(Tr("Error! Need to read file before saving: %1").arg(AFileName));
@@ -396,7 +397,7 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName)
       }
       pos += h.PageSize();
     }
-  });
+  }, Opened);
   return true;
 }
 
@@ -434,10 +435,11 @@ bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QStr
                            const QByteArray* CoverStream, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    File.LoadFromFile(FileName);
+    TReadFile file; // one open for the read and the write
+    File.LoadFromFile(FileName, &file);
     FileTagDataToVorbisComments(Data, File.OGGTagFieldObjects(), Options);
     WriteOggCover(File.OGGTagFieldObjects(), CoverStream, Options);
-    File.SaveToFile(FileName);
+    File.SaveToFile(FileName, &file);
     return true;
   });
 }
@@ -445,9 +447,10 @@ bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QStr
 bool DeleteOggFamilyTags(TOggCommentFile& File, const QString& FileName)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    File.LoadFromFile(FileName);
+    TReadFile file;
+    File.LoadFromFile(FileName, &file);
     File.OGGTagFieldObjects().Clear();
-    File.SaveToFile(FileName);
+    File.SaveToFile(FileName, &file);
     return true;
   });
 }

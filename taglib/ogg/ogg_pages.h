@@ -56,9 +56,12 @@ public:
 
   void Clear();
   // Throws ETagError for a file that cannot be read; true otherwise.
-  bool LoadFromFile(const QString& AFileName);
-  // Rewrites the file with the current comments; throws ETagError on failure.
-  bool SaveToFile(const QString& AFileName);
+  // ForWrite (may be nullptr), a closed file, is opened for the write that
+  // follows (TReadFile::OpenForWrite) and stays open for SaveToFile.
+  bool LoadFromFile(const QString& AFileName, TReadFile* ForWrite = nullptr);
+  // Rewrites the file with the current comments; throws ETagError on
+  // failure. Opened: the file LoadFromFile read (its ForWrite), or nullptr.
+  bool SaveToFile(const QString& AFileName, TReadFile* Opened = nullptr);
 
   QString GetStringAttributeByID(const QByteArray& ID) const { return FOGGTagFieldObjects.GetStringAttributeByID(ID); }
   void SetStringAttributeByID(const QByteArray& ID, const QString& Text) { FOGGTagFieldObjects.SetStringAttributeByID(ID, Text); }

@@ -1,5 +1,6 @@
 #include "taglib/toolkit/file_io.h"
 
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -293,8 +294,26 @@ void OpenForUpdate(QFile& File, const QString& FileName)
     ThrowWriteError(File, File.errorString());
 }
 
+TSharedFile::~TSharedFile() { close(); }
+
+bool TSharedFile::OpenShared(int Fd, const QString& Name, OpenMode Mode)
+{
+  FName = Name;
+  return open(Fd, Mode, QFileDevice::DontCloseHandle);
+}
+
+void OpenForUpdate(TSharedFile& File, TReadFile& Opened)
+{
+  if (!Opened.IsWritable()) {
+    OpenForUpdate(File, Opened.FileName());
+    return;
+  }
+  if (!File.OpenShared(Opened.Handle(), Opened.FileName(), QIODevice::ReadWrite))
+    ThrowWriteError(File, File.errorString());
+}
+
 void RewriteFileViaTemp(const QString& FileName,
-                        const std::function<void(QFile& Original, QFile& Output)>& Produce)
+                        const std::function<void(QFile& Original, QFile& Output)>& Produce, TReadFile* Opened)
 {
   // Write beside the file the link points to, so the link stays a link.
   const QByteArray given = Native(FileName);
@@ -312,12 +331,24 @@ void RewriteFileViaTemp(const QString& FileName,
     target = QFileInfo(FileName).absoluteFilePath();
   }
 
-  QFile original(target);
-  if (!original.open(QIODevice::ReadOnly))
-    throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+  // The file the writer read is the original while the name still leads to
+  // it (same device and inode); otherwise the name is opened afresh.
+  TSharedFile original;
+  original.setFileName(target);
   struct stat st {};
-  if (::fstat(original.handle(), &st) != 0)
-    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  struct stat named {};
+  const bool reuse = Opened && Opened->IsOpen() && ::fstat(Opened->Handle(), &st) == 0 &&
+                     ::stat(Native(target).constData(), &named) == 0 && st.st_dev == named.st_dev &&
+                     st.st_ino == named.st_ino;
+  if (reuse) {
+    if (!original.OpenShared(Opened->Handle(), target, QIODevice::ReadOnly))
+      throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+  } else {
+    if (!original.open(QIODevice::ReadOnly))
+      throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+    if (::fstat(original.handle(), &st) != 0)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  }
 
   const QFileInfo targetInfo(target);
   QByteArray templ = Native(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +

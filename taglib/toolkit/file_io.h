@@ -24,8 +24,13 @@ int TagLastError();
 // new content and throws ETagError on failure. On any failure only the
 // temporary file is removed and the original stays as it was. A symbolic link
 // is followed, so the link itself survives.
+// Opened (may be nullptr) is the file as the writer read it: when it is
+// still the file FileName names, it is the Original, and the file is not
+// opened a second time.
+class TReadFile;
 void RewriteFileViaTemp(const QString& FileName,
-                        const std::function<void(QFile& Original, QFile& Output)>& Produce);
+                        const std::function<void(QFile& Original, QFile& Output)>& Produce,
+                        TReadFile* Opened = nullptr);
 
 // A batch of rewrites on one thread: while one lives, a rewrite leaves the
 // fsync of its folder (which makes the rename durable) to it, and it fsyncs
@@ -52,6 +57,22 @@ quint64 TagFolderSyncCount();
 // Opens FileName for an in-place update (read and write, never truncating).
 // Throws ETagError "Failed to write file: ..." when it cannot be opened.
 void OpenForUpdate(QFile& File, const QString& FileName);
+// A QFile over the descriptor of a TReadFile (which keeps owning it) that
+// still names its file in messages.
+class TSharedFile : public QFile {
+public:
+  TSharedFile() = default;
+  ~TSharedFile() override;
+  bool OpenShared(int Fd, const QString& Name, OpenMode Mode);
+  QString fileName() const override { return FName.isEmpty() ? QFile::fileName() : FName; }
+
+private:
+  QString FName;
+};
+// The same through the descriptor of a file the writer opened with
+// TReadFile::OpenForWrite; a file that was opened read-only is opened by
+// name, and fails as above.
+void OpenForUpdate(TSharedFile& File, TReadFile& Opened);
 
 // One in-place change of the end of a file opened with OpenForUpdate: the
 // bytes from Offset to the end become Tail, and each patch (offset, bytes)

@@ -17,11 +17,31 @@ TReadFile::~TReadFile()
     ::close(FFd);
 }
 
-bool TReadFile::Open(const QString& FileName)
+bool TReadFile::Open(const QString& FileName) { return OpenWith(FileName, O_RDONLY); }
+
+bool TReadFile::OpenForWrite(const QString& FileName)
 {
+  if (OpenWith(FileName, O_RDWR))
+    return true;
+  // A file this process may not write (or a read-only mount) can still be
+  // replaced through a temporary file beside it, as before.
+  return OpenWith(FileName, O_RDONLY);
+}
+
+bool TReadFile::OpenWith(const QString& FileName, int Flags)
+{
+  if (FFd >= 0)
+    ::close(FFd);
+  FFd = -1;
+  FHead.clear();
+  FTail.clear();
+  FTailStart = -1;
+  FPinned.clear();
+  FPinnedStart = -1;
   FFileName = FileName;
+  FWritable = Flags == O_RDWR;
   const QByteArray native = QFile::encodeName(FileName);
-  FFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  FFd = ::open(native.constData(), Flags | O_CLOEXEC);
   if (FFd < 0) {
     FError = SystemErrorText(errno);
     return false;

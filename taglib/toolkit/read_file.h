@@ -28,7 +28,15 @@ public:
 
   // Opens FileName read-only; false (ErrorString() says why) when it cannot.
   bool Open(const QString& FileName);
+  // Opens FileName for a write that reads the file first: read-write where
+  // the file allows it (the in-place update then goes through the same
+  // descriptor), read-only where it does not (a rewrite through a temporary
+  // file needs no more; an in-place update then fails as it would have).
+  bool OpenForWrite(const QString& FileName);
   bool IsOpen() const { return FFd >= 0; }
+  bool IsWritable() const { return FFd >= 0 && FWritable; }
+  // The descriptor (-1 when closed); it stays owned by this object.
+  int Handle() const { return FFd; }
   const QString& FileName() const { return FFileName; }
   const QString& ErrorString() const { return FError; }
   qint64 Size() const { return FSize; }
@@ -51,10 +59,12 @@ public:
   qint64 AudioStart();
 
 private:
+  bool OpenWith(const QString& FileName, int Flags);
   QByteArray FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const;
   QByteArray ReadDirect(qint64 Offset, qint64 Count);
 
   int FFd = -1;
+  bool FWritable = false;
   qint64 FSize = 0;
   QString FFileName;
   QString FError;

@@ -6,6 +6,7 @@
 #include "taglib/music_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/read_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,6 +88,50 @@ TEST(SafeRewrite, FollowsSymbolicLinkAndKeepsTheLink)
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(ReadFileBytes(target), QByteArray("cba"));
   EXPECT_EQ(Entries(dir.File("real")), QStringList{"a.flac"});
+}
+
+// A writer that read the file hands its open file to the rewrite, which
+// takes it for the original only while the name still leads to that file.
+TEST(SafeRewrite, TheFileTheWriterReadIsTheOriginalOnlyWhileTheNameLeadsToIt)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  WriteFileBytes(song, "abc");
+  const QString link = dir.File("link.mp3");
+  ASSERT_TRUE(QFile::link(song, link));
+  {
+    TReadFile opened;
+    ASSERT_TRUE(opened.OpenForWrite(link));
+    EXPECT_TRUE(opened.IsWritable());
+    RewriteFileViaTemp(link, ProduceReversed, &opened);
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadFileBytes(song), QByteArray("cba"));
+
+  // A failure reading the shared original still names the file.
+  {
+    TReadFile opened;
+    ASSERT_TRUE(opened.OpenForWrite(song));
+    try {
+      RewriteFileViaTemp(song, [](QFile& In, QFile&) { ReadExactly(In, 0, 100); }, &opened);
+      ADD_FAILURE() << "a read past the end must fail";
+    } catch (const ETagError& e) {
+      EXPECT_TRUE(e.Message().contains(song)) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(song), QByteArray("cba"));
+
+  // Another file was put in its place since it was read: the file the name
+  // leads to now is the one rewritten, never the old content.
+  {
+    TReadFile stale;
+    ASSERT_TRUE(stale.OpenForWrite(song));
+    WriteFileBytes(dir.File("other"), "xyz");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.File("other")).constData(), QFile::encodeName(song).constData()), 0);
+    RewriteFileViaTemp(song, ProduceReversed, &stale);
+  }
+  EXPECT_EQ(ReadFileBytes(song), QByteArray("zyx"));
+  EXPECT_EQ(Entries(dir.Path()), (QStringList{"link.mp3", "song.mp3"}));
 }
 
 TEST(SafeRewrite, FailuresLeaveTheOriginalByteIdenticalAndNoStrayFile)
