@@ -121,7 +121,10 @@ static void BuildFreeformFrameData(TMp4UserDataFrame& Frame, const QString& Name
 
 // ---------------------------------------------------------------- Xtra items
 
-QString TXtraFrameItem::Name() const { return LegacyCodec::Decode(FName); }
+// The names looked up and written are the program's own ASCII attribute
+// names, which every single-byte code page spells alike, so the code page of
+// the options does not change which item matches.
+QString TXtraFrameItem::Name() const { return TLegacyCodec().Decode(FName); }
 
 QString TXtraFrameItem::DataAsString() const
 {
@@ -579,7 +582,7 @@ void TMp4File::SetXtraString(const QString& Name, const QString& Value)
   TXtraFrameItem fresh;
   TXtraFrameItem& item = i >= 0 ? FXtraFrameList[size_t(i)] : fresh;
   item.FDataType = 1;
-  item.FName = LegacyCodec::Encode(Name);
+  item.FName = TLegacyCodec().Encode(Name);
   item.FRaw.clear();
   QByteArray data("\0\x08", 2);
   for (QChar c : text) {
