@@ -24,9 +24,9 @@ void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, in
   const bool open = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
   TId3v1Tag v1;
   if (open)
-    ReadId3v1Tag(file, v1);
+    ReadId3v1Tag(file, v1, Options.LegacyCodePage);
   else
-    ReadId3v1Tag(FileName, v1);
+    ReadId3v1Tag(FileName, v1, Options.LegacyCodePage);
   if (Policy == 0 || (Policy == 1 && v1.TagExist)) {
     v1.Title = Data.Title;
     v1.Artist = Data.Artist;
@@ -44,7 +44,8 @@ void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, in
     // The field holds one byte; a number it cannot hold is no track number.
     v1.TrackNr = ok && n >= 1 && n <= 255 ? quint8(n) : 0;
     if (Result)
-      Result = open ? WriteId3v1Tag(file, v1) : WriteId3v1Tag(FileName, v1);
+      Result = open ? WriteId3v1Tag(file, v1, Options.LegacyCodePage)
+                    : WriteId3v1Tag(FileName, v1, Options.LegacyCodePage);
   } else if (Policy == 2) {
     if (open)
       DeleteId3v1Tag(file);
