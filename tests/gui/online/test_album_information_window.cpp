@@ -208,3 +208,95 @@ TEST(AlbumInformationWindow, ClosingWhileTheCoverDownloads)
   for (int i = 0; i < 5; ++i)
     QApplication::processEvents();
 }
+
+namespace {
+
+// Presses on a cell of the track list, moves the mouse to a point and lets go
+// there: the list's own row drag.
+void DragRow(QTreeWidget* T, int Row, int Column, QPoint To)
+{
+  QWidget* v = T->viewport();
+  const QPoint from = T->visualRect(T->model()->index(Row, Column)).center();
+  QTest::mouseClick(v, Qt::LeftButton, {}, from);
+  QTest::mousePress(v, Qt::LeftButton, {}, from);
+  // In steps, as a hand does.
+  for (int i = 1; i <= 4; ++i)
+    QTest::mouseMove(v, from + (To - from) * i / 4);
+  QTest::mouseRelease(v, Qt::LeftButton, {}, To);
+}
+
+QStringList ColumnTexts(QTreeWidget* T, int Column)
+{
+  QStringList r;
+  for (int i = 0; i < T->topLevelItemCount(); ++i)
+    r << T->topLevelItem(i)->text(Column);
+  return r;
+}
+
+} // namespace
+
+TEST(AlbumInformationWindow, DraggedRowsChangeThePairingThatIsWritten)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  if (!HavePythonModule(QStringLiteral("mutagen")))
+    LYTEST_MISSING("python3-mutagen missing");
+  TAlbumFixture f;
+  QMap<QString, QByteArray> audio;
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
+    audio[QString::fromLatin1(name)] = MpegAudio(ReadFileBytes(f.Dir.File(QString::fromLatin1(name))));
+  TAlbumData album = Album({"T1", "T2", "T3"});
+  album.Artist = QStringLiteral("The Band"); // no compilation question
+  auto* w = new TFormWebAlbumInformation(nullptr, f.Env(), album, TWebSource::TrackType);
+  QPointer<TFormWebAlbumInformation> guard(w);
+  w->resize(900, 700);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->ShowForm();
+  QTreeWidget* t = w->TreeTracksList;
+  ASSERT_EQ(t->topLevelItemCount(), 3);
+  const auto rowRect = [&](int Row) { return t->visualItemRect(t->topLevelItem(Row)); };
+  const QStringList numbers = ColumnTexts(t, 2); // of titles 1, 2, 3
+
+  // The third title, taken by its title cell, dropped on the upper edge of
+  // the first row: the titles move, the files stay.
+  DragRow(t, 2, 1, rowRect(0).topLeft() + QPoint(rowRect(0).width() / 2, 1));
+  EXPECT_EQ(ColumnTexts(t, 0), (QStringList{"1.mp3", "2.mp3", "3.mp3"}));
+  EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T3", "T1", "T2"}));
+  EXPECT_EQ(ColumnTexts(t, 2), (QStringList{numbers[2], numbers[0], numbers[1]}));
+  EXPECT_TRUE(t->topLevelItem(0)->isSelected()); // the selection went with it
+  EXPECT_EQ(t->currentColumn(), 1);
+
+  // The first file, taken by its name, dropped on the lower edge of the last
+  // row: the files move below it, the titles stay.
+  DragRow(t, 0, 0, rowRect(2).bottomLeft() + QPoint(rowRect(2).width() / 2, -1));
+  EXPECT_EQ(ColumnTexts(t, 0), (QStringList{"2.mp3", "3.mp3", "1.mp3"}));
+  EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T3", "T1", "T2"}));
+  EXPECT_EQ(t->topLevelItem(2)->checkState(0), Qt::Checked);
+
+  // Let go below the last row: nothing moves.
+  const QPoint empty(rowRect(2).center().x(), rowRect(2).bottom() + 4);
+  ASSERT_LT(empty.y(), t->viewport()->height());
+  DragRow(t, 0, 1, empty);
+  EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T3", "T1", "T2"}));
+  // A plain click still chooses one row.
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, rowRect(1).center());
+  EXPECT_EQ(t->selectedItems().size(), 1);
+  EXPECT_TRUE(t->topLevelItem(1)->isSelected());
+
+  w->ButtonWriteTags->click();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+  const struct {
+    const char* File;
+    const char* Title;
+    int Number;
+  } expected[] = {{"2.mp3", "T3", 2}, {"3.mp3", "T1", 0}, {"1.mp3", "T2", 1}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.File);
+    const QString path = f.Dir.File(QString::fromLatin1(e.File));
+    const QJsonObject tag = MutagenId3v2(path);
+    EXPECT_EQ(tag.value("TIT2").toString(), QString::fromLatin1(e.Title));
+    EXPECT_EQ(tag.value("TRCK").toString(), numbers[e.Number]);
+    EXPECT_EQ(MpegAudio(ReadFileBytes(path)), audio[QString::fromLatin1(e.File)]);
+  }
+}
