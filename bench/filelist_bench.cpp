@@ -135,7 +135,7 @@ int main(int argc, char** argv)
   TId3v1Tag v1;
   timer.restart();
   for (const QString& f : files)
-    ReadId3v1Tag(f, v1);
+    ReadId3v1Tag(f, v1, TLegacyCodec());
   const double bareV1 = Ms(timer);
 
   const qint64 before = ResidentBytes();
