@@ -18,7 +18,8 @@
 // The read and write calls come from /proc/self/io; when strace is installed
 // every system call is counted too, in a second run of the same pass under
 // strace (its time is not the one printed). "read_bench --phase PASS FOLDER
-// [TIMES]" runs one pass (bare, bareN, load1, loadN) alone, for a profiler. Run it on a quiet machine and
+// [TIMES]" runs one pass (bare, bareN, load1, loadN; list: the load with a
+// reader that does nothing) alone, for a profiler. Run it on a quiet machine and
 // compare with earlier runs of this program; see bench_util.h for why there
 // is no figure from another tag library.
 
@@ -76,11 +77,13 @@ void ReadAllOnThreads(const QStringList& Files, int Threads)
     t.join();
 }
 
-int Load(const QString& Folder, int Threads)
+int Load(const QString& Folder, int Threads, bool ReadNothing = false)
 {
   TMusicFilesModel model;
   model.ProcessEvents = nullptr;
   model.LoadThreads = Threads;
+  if (ReadNothing)
+    model.ReadTag = [](TFileTagData&, const QString&, TId3v1Tag*) { return true; };
   model.SetWorkMode(pwmALL);
   model.SetCurrentFolder(Folder);
   return model.TotalFilesCount();
@@ -99,6 +102,8 @@ int RunPhase(const char* Phase, const QString& Folder, int Times)
       Load(Folder, 1);
     else if (!std::strcmp(Phase, "loadN"))
       Load(Folder, 0);
+    else if (!std::strcmp(Phase, "list"))
+      Load(Folder, 1, true);
   }
   return 0;
 }

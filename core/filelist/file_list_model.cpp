@@ -1154,17 +1154,23 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
     struct TItem {
       TSortKey First;
       TSortKey Second;
+      bool IsFile = false;
     };
+    // A second column equal to the first decides nothing: its keys are not made.
+    const bool second = FRandomSortOrder || FSecondSortColumnNumber != FSortColumn;
     // Keys are made once per row per sort: a random key drawn per comparison
     // would give the sort a comparator that changes its mind.
     std::vector<TItem> items(n);
     for (size_t i = 0; i < n; ++i) {
       const TTreeData& d = ch[i]->Data;
+      items[i].IsFile = d.IsFile;
       if (FRandomSortOrder) {
         const qint64 r = QRandomGenerator::global()->bounded(2147483647);
-        items[i] = {{true, r, {}}, {true, r, {}}};
+        items[i].First = items[i].Second = {true, r, {}};
       } else {
-        items[i] = {FileListSortKey(d, FSortColumn), FileListSortKey(d, FSecondSortColumnNumber)};
+        items[i].First = FileListSortKey(d, FSortColumn);
+        if (second)
+          items[i].Second = FileListSortKey(d, FSecondSortColumnNumber);
       }
     }
     std::vector<size_t> order(n);
@@ -1172,16 +1178,16 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
       order[i] = i;
     const bool descending = FSortDescending;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      const TFileListNode* A = ch[a].get();
-      const TFileListNode* B = ch[b].get();
+      const TItem& A = items[a];
+      const TItem& B = items[b];
       // Folder rows come first in either direction.
-      if (A->IsFile() != B->IsFile())
-        return !A->IsFile();
-      int c = CompareSortKeys(items[a].First, items[b].First);
+      if (A.IsFile != B.IsFile)
+        return !A.IsFile;
+      int c = CompareSortKeys(A.First, B.First);
+      if (c == 0 && second)
+        c = CompareSortKeys(A.Second, B.Second);
       if (c == 0)
-        c = CompareSortKeys(items[a].Second, items[b].Second);
-      if (c == 0)
-        c = NaturalCompare(A->Data.FileName, B->Data.FileName);
+        c = NaturalCompare(ch[a]->Data.FileName, ch[b]->Data.FileName);
       return descending ? c > 0 : c < 0;
     });
     std::vector<std::unique_ptr<TFileListNode>> sorted;
