@@ -316,6 +316,14 @@ int NaturalCompare(QStringView A, QStringView B)
   const qsizetype na = A.size(), nb = B.size();
   int zerosTie = 0; // decides only when everything else is equal
   while (i < na && j < nb) {
+    // The same character, not a digit: the usual case in names that share
+    // a beginning, passed over without folding (a sort makes this call
+    // n log n times).
+    if (A[i] == B[j] && !IsDigit(A[i])) {
+      ++i;
+      ++j;
+      continue;
+    }
     if (IsDigit(A[i]) && IsDigit(B[j])) {
       qsizetype si = i, sj = j;
       while (si < na && A[si] == u'0')

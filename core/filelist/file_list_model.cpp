@@ -30,7 +30,15 @@ constexpr int LongPathLength = 260;
 
 QString JoinPath(const QString& Folder, const QString& Name)
 {
-  return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
+  // One allocation per path: this runs for every file of a scanned folder.
+  const bool slash = !Folder.endsWith(u'/');
+  QString path;
+  path.reserve(Folder.size() + (slash ? 1 : 0) + Name.size());
+  path.append(Folder);
+  if (slash)
+    path.append(u'/');
+  path.append(Name);
+  return path;
 }
 
 QString WithoutTrailingSlash(QString Path)
