@@ -63,7 +63,7 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   if (Id3v1) {
     *Id3v1 = TId3v1Tag();
     if (shared) {
-      ReadId3v1Tag(file, *Id3v1);
+      ReadId3v1Tag(file, *Id3v1, Options.LegacyCodePage);
     } else if (!mpegOrApe) {
       Id3v1->TagExist = true;
     }

@@ -22,7 +22,7 @@ QString DecodeLyricsFile(const QByteArray& Bytes)
   const QString text = utf8(Bytes);
   if (!utf8.hasError())
     return text;
-  return LegacyCodec::Decode(Bytes);
+  return TLegacyCodec().Decode(Bytes);
 }
 
 QByteArray EncodeLyricsFile(const QString& Text) { return Text.toUtf8(); }

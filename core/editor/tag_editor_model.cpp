@@ -94,7 +94,7 @@ bool RemoveTagsOfRow(TMusicFilesModel& Model, TFileListNode* Node)
     return false;
   TagEditorFile::Read(Model.Tagging, d.FileTagData, d.FullFileName, nullptr);
   if (Id3v1CommandAvailable(d.FileName, Model.Tagging.Options)) {
-    ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
+    ReadId3v1Tag(d.FullFileName, d.Id3v1Tag, Model.Tagging.Options.LegacyCodePage);
     if (d.Id3v1Tag.TagExist) {
       d.FileTagData.Artist = d.Id3v1Tag.Artist;
       d.FileTagData.Title = d.Id3v1Tag.Title;

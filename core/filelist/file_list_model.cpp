@@ -1753,7 +1753,7 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
   d.FileTagData = AFileTagData;
   d.FileTagData.TagExists = true;
   if (HasId3v1Extension(d.FileName))
-    ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
+    ReadId3v1Tag(d.FullFileName, d.Id3v1Tag, Tagging.Options.LegacyCodePage);
   if (FileExtensionInList(d.FileName, MpegExtensions(Tagging.Options))) {
     const bool asciiOnly = !Tagging.Options.AlwaysSaveUnicodeToID3 && Tagging.Options.AlwaysSaveASCIIToID3;
     if (asciiOnly || (AImageStream && AImageStream->isEmpty())) {

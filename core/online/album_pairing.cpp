@@ -115,6 +115,76 @@ bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta
   return true;
 }
 
+QList<int> DropRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Target, TRowDropMode Mode,
+                    bool Files)
+{
+  const int count = static_cast<int>(List.size());
+  if (Target < 0 || Target >= count || Rows.isEmpty())
+    return {};
+  QList<bool> chosen(count, false);
+  for (int r : Rows) {
+    if (r < 0 || r >= count)
+      return {};
+    chosen[r] = true;
+  }
+  bool moved = false;
+  const auto swap = [&](int A, int B) {
+    TWriteWebTreeData& a = List[A];
+    TWriteWebTreeData& b = List[B];
+    if (Files) {
+      std::swap(a.FullFileName, b.FullFileName);
+      std::swap(a.FileName, b.FileName);
+      std::swap(a.FileIndex, b.FileIndex);
+      std::swap(a.Checked, b.Checked);
+    } else {
+      std::swap(a.Title, b.Title);
+      std::swap(a.TrackNumber, b.TrackNumber);
+    }
+    std::swap(chosen[A], chosen[B]);
+    moved = true;
+  };
+  // Those above the target, the lowest first.
+  int dest = Mode == TRowDropMode::Above ? Target - 1 : Target;
+  for (int r = Target - 1; r >= 0; --r) {
+    if (!chosen[r])
+      continue;
+    int pos = r;
+    while (pos < dest && !chosen[pos + 1]) {
+      swap(pos, pos + 1);
+      ++pos;
+    }
+    dest = pos - 1;
+  }
+  // Those below it, the highest first.
+  dest = Mode == TRowDropMode::Below ? Target + 1 : Target;
+  for (int r = Target + 1; r < count; ++r) {
+    if (!chosen[r])
+      continue;
+    int pos = r;
+    while (pos > dest && !chosen[pos - 1]) {
+      swap(pos, pos - 1);
+      --pos;
+    }
+    dest = pos + 1;
+  }
+  if (!moved)
+    return {};
+  QList<TWriteWebTreeData> rows;
+  QList<int> now;
+  for (int i = 0; i < count; ++i) {
+    TWriteWebTreeData d = List[i];
+    if (!d.HasTitle())
+      d.Title = NoTitle;
+    if (!d.HasFile() && !d.HasTitle())
+      continue;
+    if (chosen[i])
+      now.append(static_cast<int>(rows.size()));
+    rows.append(d);
+  }
+  List = rows;
+  return now;
+}
+
 void RemoveFileOfRow(QList<TWriteWebTreeData>& List, int Row)
 {
   if (Row < 0 || Row >= List.size())

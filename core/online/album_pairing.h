@@ -36,6 +36,18 @@ bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delt
 // Moves the files of the chosen rows (path, name, tick) one place up or down;
 // the titles stay. A row left with neither file nor title goes away.
 bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
+// Where a drag of rows is let go over a row: in its upper quarter, its
+// middle, its lower quarter.
+enum class TRowDropMode { Above, On, Below };
+// Drops the chosen rows (sorted) on row Target. The chosen rows above it move
+// down, one place at a time, into one block that ends just before the target
+// (Above) or at it; then those below move up into one block that starts at
+// the target (Above, On) or just after it (Below). Files says which side
+// travels: the files (path, name, tick) or the titles with their numbers. A
+// move stops at a chosen neighbour. Returns where the chosen rows are now
+// (rows left with neither file nor title go away); empty when nothing moved.
+QList<int> DropRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Target, TRowDropMode Mode,
+                    bool Files);
 // "Remove File": a row with a title loses its file ("File not found!"); a row
 // without a title is deleted.
 void RemoveFileOfRow(QList<TWriteWebTreeData>& List, int Row);

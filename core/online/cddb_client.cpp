@@ -124,7 +124,7 @@ QString TrimLow(const QString& Text)
 
 QString DecodeCddbReply(const QByteArray& Bytes, bool Utf8, bool Trim)
 {
-  const QString text = Utf8 ? QString::fromUtf8(Bytes) : LegacyCodec::Decode(Bytes);
+  const QString text = Utf8 ? QString::fromUtf8(Bytes) : TLegacyCodec().Decode(Bytes);
   return Trim ? TrimLow(text) : text;
 }
 

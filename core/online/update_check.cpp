@@ -10,7 +10,7 @@
 TUpdateCheckReply ParseVersionReply(const QByteArray& Bytes, bool Betas, const QString& VersionFileUrl, int OwnBuild)
 {
   TUpdateCheckReply r;
-  const QString text = TrimLow(LegacyCodec::Decode(Bytes));
+  const QString text = TrimLow(TLegacyCodec().Decode(Bytes));
   if (text.isEmpty())
     return r;
   r.Answered = true;

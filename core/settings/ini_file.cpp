@@ -94,7 +94,7 @@ QString DecodeLine(const QByteArray& Bytes)
 {
   if (Bytes.isValidUtf8())
     return QString::fromUtf8(Bytes);
-  return LegacyCodec::Decode(Bytes);
+  return TLegacyCodec().Decode(Bytes);
 }
 
 bool IsHeader(const QString& Trimmed)

@@ -322,6 +322,17 @@ void LoadMainFormOptions(TOrvOtionsRW& Store, TMainFormOptions& O, const TMainFo
     O.WriteOptions.KeepStrCase = DefaultKeepStrCase();
   }
 
+  // The code page of single-byte tag texts. It has no page in the options:
+  // people who need another one set it by hand, and a name this build cannot
+  // encode keeps the default rather than garbling every old tag.
+  const QString codePage = Store.ReadString(QStringLiteral("Config"), QStringLiteral("LegacyCodePage"), QString());
+  if (!codePage.trimmed().isEmpty()) {
+    if (const std::optional<TLegacyCodec> codec = TLegacyCodec::ByName(codePage))
+      O.WriteOptions.LegacyCodePage = *codec;
+    else
+      qWarning("Unknown code page \"%s\" in the settings; Windows-1252 is used.", qUtf8Printable(codePage));
+  }
+
   // Update check: due when never done or five days or more ago.
   O.NeedToAutoCheckForUpdate = false;
   if (O.AutoCheckForUpdates)

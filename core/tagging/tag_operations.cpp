@@ -18,7 +18,7 @@ void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, in
                            const TWriteTagsOptions& Options, bool& Result)
 {
   TId3v1Tag v1;
-  ReadId3v1Tag(FileName, v1);
+  ReadId3v1Tag(FileName, v1, Options.LegacyCodePage);
   if (Policy == 0 || (Policy == 1 && v1.TagExist)) {
     v1.Title = Data.Title;
     v1.Artist = Data.Artist;
@@ -36,7 +36,7 @@ void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, in
     // The field holds one byte; a number it cannot hold is no track number.
     v1.TrackNr = ok && n >= 1 && n <= 255 ? quint8(n) : 0;
     if (Result)
-      Result = WriteId3v1Tag(FileName, v1);
+      Result = WriteId3v1Tag(FileName, v1, Options.LegacyCodePage);
   } else if (Policy == 2) {
     DeleteId3v1Tag(FileName);
   }

@@ -162,9 +162,9 @@ void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& AOptions, const s
       if (std::optional<TFileTagData> r = CopyId3v1ToMainTag(d.FileTagData, d.Id3v1Tag, Options))
         WriteToolRecord(FModel, row, *r);
     } else if (std::optional<TId3v1Tag> r = CopyMainTagToId3v1(d.FileTagData, d.Id3v1Tag, Options)) {
-      if (WriteId3v1Tag(d.FullFileName, *r)) {
+      if (WriteId3v1Tag(d.FullFileName, *r, FModel.Tagging.Options.LegacyCodePage)) {
         // The row shows what the file holds now (the tag's own limits applied).
-        ReadId3v1Tag(d.FullFileName, d.Id3v1Tag);
+        ReadId3v1Tag(d.FullFileName, d.Id3v1Tag, FModel.Tagging.Options.LegacyCodePage);
         FModel.RefreshNode(row);
       }
     }

@@ -13,6 +13,7 @@
 #include "gui/online/online_window_env.h"
 #include "taglib/music_file.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -56,6 +57,11 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   setObjectName(QStringLiteral("FormFreedbGetAlbum"));
   setWindowTitle(tr("Load Album from Freedb"));
   setMinimumSize(575, 560);
+  // F1 opens the window's help topic.
+  auto* help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(help);
+  connect(help, &QAction::triggered, this, [] { ShowHelpTopic(1110); });
 
   auto* albums = new QGroupBox(tr("Click on album name and press \"Get Titles\" button"), this);
   ListBoxAlbums = new QListWidget(albums);
@@ -121,6 +127,11 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   auto* cover = new QVBoxLayout;
   cover->addWidget(ImageCoverArt);
   cover->addWidget(LabelPictureSize);
+  ButtonSearchCover = new QPushButton(tr("&Search for cover art"), this);
+  ButtonSearchCover->setObjectName(QStringLiteral("ButtonSearchCover"));
+  ButtonSearchCover->setAutoDefault(false);
+  ButtonSearchCover->hide(); // until the program's search is given
+  cover->addWidget(ButtonSearchCover);
   cover->addWidget(CheckBoxSaveCoverArt);
   cover->addWidget(CheckBoxSaveCoverToFile);
   cover->addStretch();
@@ -133,9 +144,11 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   ButtonGetTitles = new QPushButton(tr("&Get Titles"), this);
   ButtonGetAlbum = new QPushButton(tr("Get &Album"), this);
   ButtonCancel = new QPushButton(tr("&Cancel"), this);
-  for (QPushButton* b : {ButtonWriteTags, ButtonGetTitles, ButtonGetAlbum, ButtonCancel})
+  ButtonHelp = new QPushButton(tr("&Help"), this);
+  for (QPushButton* b : {ButtonWriteTags, ButtonGetTitles, ButtonGetAlbum, ButtonCancel, ButtonHelp})
     b->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ButtonHelp);
   buttons->addWidget(ButtonWriteTags);
   buttons->addWidget(ButtonGetTitles);
   buttons->addWidget(ButtonGetAlbum);
@@ -160,6 +173,8 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   connect(ButtonGetTitles, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonGetTitlesClick);
   connect(ButtonWriteTags, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonWriteTagsClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ButtonHelp, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonHelpClick);
+  connect(ButtonSearchCover, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonSearchCoverClick);
   connect(ListBoxAlbums, &QListWidget::itemDoubleClicked, this, &TFormFreedbGetAlbum::ListBoxAlbumsDblClick);
   LoadSettings();
   RestoreWindowPlacement(this, Section);
@@ -182,6 +197,7 @@ void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)
   ComboBoxGenres->setEditText(QString());
   ButtonWriteTags->setEnabled(false);
   ButtonGetTitles->setEnabled(false);
+  ButtonSearchCover->setEnabled(false);
   ButtonGetAlbum->setEnabled(true);
   ButtonCancel->setEnabled(true);
   NumberOfSelectedFiles = static_cast<int>(SelectedFiles().size());
@@ -323,6 +339,7 @@ void TFormFreedbGetAlbum::AlbumTitlesLoaded(const TMyStrClass& Reply)
   }
   ButtonGetTitles->setEnabled(ListBoxAlbums->count() > 0);
   ButtonGetAlbum->setEnabled(true);
+  ButtonSearchCover->setEnabled(true);
   // Titles and files pair one to one, or not at all.
   ButtonWriteTags->setEnabled(!album.Titles.isEmpty() && ListBoxTitles->count() == NumberOfSelectedFiles);
 }
@@ -425,6 +442,21 @@ void TFormFreedbGetAlbum::SetRenameActions(const QStringList& Names, std::functi
                                                                      : ComboBoxRenameActionCompilation->findText(actionC));
 }
 
+void TFormFreedbGetAlbum::SetCoverSearch(
+    std::function<void(const QString&, const QString&, const QString&, bool&)> Search)
+{
+  FCoverSearch = std::move(Search);
+  ButtonSearchCover->setVisible(bool(FCoverSearch));
+}
+
+void TFormFreedbGetAlbum::ButtonSearchCoverClick()
+{
+  if (FCoverSearch)
+    FCoverSearch(EditArtist->text(), EditAlbum->text(), EditYear->text(), FCoverSearchMessage);
+}
+
+void TFormFreedbGetAlbum::ButtonHelpClick() { ShowHelpTopic(1110); }
+
 void TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
 {
   QFile f(FileName);
@@ -474,6 +506,7 @@ void TFormFreedbGetAlbum::LoadSettings()
   CheckBoxGenre->setChecked(s.ReadBool(Section, QStringLiteral("CheckGenre"), true));
   CheckBoxSaveCoverArt->setChecked(s.ReadBool(Section, QStringLiteral("SaveCoverArt"), true));
   CheckBoxSaveCoverToFile->setChecked(s.ReadBool(Section, QStringLiteral("SaveCoverToFile"), true));
+  FCoverSearchMessage = s.ReadBool(Section, QStringLiteral("ShowCoverSearchMessage"), true);
   CheckBoxRenameAction->setChecked(s.ReadBool(Section, QStringLiteral("CheckRenameAction"), false));
   CheckBoxRenameActionCompilation->setChecked(
       s.ReadBool(Section, QStringLiteral("CheckRenameActionComppilation"), false));
@@ -491,6 +524,7 @@ void TFormFreedbGetAlbum::SaveSettings()
   s.WriteBool(Section, QStringLiteral("CheckGenre"), CheckBoxGenre->isChecked());
   s.WriteBool(Section, QStringLiteral("SaveCoverArt"), CheckBoxSaveCoverArt->isChecked());
   s.WriteBool(Section, QStringLiteral("SaveCoverToFile"), CheckBoxSaveCoverToFile->isChecked());
+  s.WriteBool(Section, QStringLiteral("ShowCoverSearchMessage"), FCoverSearchMessage);
   s.WriteBool(Section, QStringLiteral("CheckRenameAction"), CheckBoxRenameAction->isChecked());
   s.WriteBool(Section, QStringLiteral("CheckRenameActionComppilation"), CheckBoxRenameActionCompilation->isChecked());
   if (ComboBoxRenameAction->count() > 0) {

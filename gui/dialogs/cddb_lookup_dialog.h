@@ -38,6 +38,11 @@ public:
   void CoverFileDropped(const QString& FileName);
   // The stored rename actions offered after the write, and how one runs.
   void SetRenameActions(const QStringList& Names, std::function<void(int Index)> Run);
+  // The program's cover-art search (artist, album, year, "show the hint");
+  // without one the window offers no search.
+  void SetCoverSearch(std::function<void(const QString&, const QString&, const QString&, bool&)> Search);
+  void ButtonSearchCoverClick();
+  void ButtonHelpClick();
   // How the overwrite question of a cover file is answered (tests); empty: a
   // message box.
   std::function<bool(const QString& Path)> AskOverwrite;
@@ -62,6 +67,8 @@ public:
   QPushButton* ButtonGetTitles;
   QPushButton* ButtonGetAlbum;
   QPushButton* ButtonCancel;
+  QPushButton* ButtonHelp;
+  QPushButton* ButtonSearchCover;
   QCheckBox* CheckBoxSaveCoverArt;
   QCheckBox* CheckBoxSaveCoverToFile;
   QCheckBox* CheckBoxRenameAction;
@@ -95,4 +102,6 @@ private:
   QPointer<TorvHttpGetStringTread> ForvHttpGetStringTread;
   QByteArray FImageStream;
   std::function<void(int)> FRunAction;
+  std::function<void(const QString&, const QString&, const QString&, bool&)> FCoverSearch;
+  bool FCoverSearchMessage = true;
 };

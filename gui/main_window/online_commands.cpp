@@ -4,6 +4,8 @@
 #include "gui/dialogs/cddb_lookup_dialog.h"
 #include "gui/dialogs/message_with_checkbox.h"
 #include "gui/filelist/file_list_view.h"
+#include "gui/main_window/cover_commands.h"
+#include "gui/main_window/list_popup_menus.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/options_commands.h"
 #include "gui/main_window/rename_commands.h"
@@ -62,8 +64,21 @@ TOnlineCommands::TOnlineCommands(TFormMain* Window) : QObject(Window), FWindow(W
   actTools_Amazon = new QAction(tr("Load Album Titles from Amazon, Discogs and tracktype"), Window);
   actTools_Amazon->setObjectName(QStringLiteral("actTools_Amazon"));
   actTools_Amazon->setShortcut(QKeySequence(Qt::Key_F10));
+  actFolderPopUp_Freedb = new QAction(tr("Load Folder Album Titles from Freedb"), Window);
+  actFolderPopUp_Freedb->setObjectName(QStringLiteral("actFolderPopUp_Freedb"));
+  actFolderPopUp_Freedb->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+  actFolderPopUp_Amazon = new QAction(tr("Load Folder Album Titles from Amazon, Discogs and tracktype"), Window);
+  actFolderPopUp_Amazon->setObjectName(QStringLiteral("actFolderPopUp_Amazon"));
+  actFolderPopUp_Amazon->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
   Window->addAction(actTools_Freedb);
   Window->addAction(actTools_Amazon);
+  Window->addAction(actFolderPopUp_Freedb);
+  Window->addAction(actFolderPopUp_Amazon);
+  connect(actFolderPopUp_Freedb, &QAction::triggered, this, &TOnlineCommands::actFolderPopUp_FreedbExecute);
+  connect(actFolderPopUp_Amazon, &QAction::triggered, this, &TOnlineCommands::actFolderPopUp_AmazonExecute);
+  QMenu* folder = FolderPopupMenu(Window);
+  folder->addSeparator();
+  folder->addActions({actFolderPopUp_Freedb, actFolderPopUp_Amazon});
   connect(actTools_Freedb, &QAction::triggered, this, &TOnlineCommands::actTools_FreedbExecute);
   connect(actTools_Amazon, &QAction::triggered, this, &TOnlineCommands::actTools_AmazonExecute);
   QMenu* tools = ToolsMenu(Window);
@@ -100,6 +115,7 @@ void TOnlineCommands::actTools_FreedbExecute()
       options->ShowProgramOptions(4);
     return;
   }
+  const TOnlineWindowEnv env = Env();
   if (o.FreedbMessage)
     ShowMessageWithCheckBox(o.FreedbMessage, tr("Freedb hint."),
                             tr("To use this function you need to select a list of files from only a single "
@@ -108,11 +124,8 @@ void TOnlineCommands::actTools_FreedbExecute()
   auto* w = new TFormFreedbGetAlbum(FWindow, FWindow->MusicFilesList->Model(), o, FWindow,
                                     ComboItems(FWindow->ComboBoxGenre));
   w->setAttribute(Qt::WA_DeleteOnClose);
-  {
-    TOnlineWindowEnv actions;
-    RenameActionsInto(FWindow, actions);
-    w->SetRenameActions(actions.ActionNames, actions.RunAction);
-  }
+  w->SetRenameActions(env.ActionNames, env.RunAction);
+  w->SetCoverSearch(env.WebSearchForCoverArt);
   FFreedb = w;
   w->show();
   w->ButtonGetAlbumClick();
@@ -123,6 +136,13 @@ void TOnlineCommands::actTools_AmazonExecute()
   UpdateActions();
   if (!actTools_Amazon->isEnabled() || FWebImport)
     return;
+  TFormWebImport form(FWindow, Env());
+  FWebImport = &form;
+  form.exec();
+}
+
+TOnlineWindowEnv TOnlineCommands::Env() const
+{
   TOnlineWindowEnv env;
   env.Model = FWindow->MusicFilesList->Model();
   env.Options = &FWindow->Options;
@@ -130,9 +150,39 @@ void TOnlineCommands::actTools_AmazonExecute()
   env.Genres = ComboItems(FWindow->ComboBoxGenre);
   env.Services = Services;
   RenameActionsInto(FWindow, env);
-  TFormWebImport form(FWindow, env);
-  FWebImport = &form;
-  form.exec();
+  QPointer<TFormMain> window(FWindow);
+  if (FWindow->CoverCommands())
+    env.WebSearchForCoverArt = [window](const QString& Artist, const QString& Album, const QString& Year, bool& Show) {
+      if (window && window->CoverCommands())
+        window->CoverCommands()->WebSearchForCoverArt(Artist, Album, Year, QString(), Show);
+    };
+  env.ShowProgramOptions = [window](int Page) {
+    if (TOptionsCommands* options = window ? window->findChild<TOptionsCommands*>() : nullptr)
+      options->ShowProgramOptions(Page);
+  };
+  return env;
+}
+
+bool TOnlineCommands::SelectFocusedFolderFiles()
+{
+  TMusicFilesList* list = FWindow->MusicFilesList;
+  const TFileListNode* n = list ? list->FocusedNode() : nullptr;
+  if (!n || n->IsFile() || list->Model()->IsLoading())
+    return false;
+  list->SelectOnlyItemsInFocusedFolder();
+  return true;
+}
+
+void TOnlineCommands::actFolderPopUp_FreedbExecute()
+{
+  if (SelectFocusedFolderFiles())
+    actTools_FreedbExecute();
+}
+
+void TOnlineCommands::actFolderPopUp_AmazonExecute()
+{
+  if (SelectFocusedFolderFiles())
+    actTools_AmazonExecute();
 }
 
 TFormFreedbGetAlbum* TOnlineCommands::FormFreedbGetAlbum() const { return FFreedb; }

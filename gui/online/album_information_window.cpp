@@ -3,6 +3,7 @@
 
 #include "core/covers/cover_files.h"
 #include "core/filelist/file_list_model.h"
+#include "core/filelist/file_list_paint.h"
 #include "core/online/album_writer.h"
 #include "core/online/service_addresses.h"
 #include "core/online/web_import.h"
@@ -29,17 +30,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString Section = QStringLiteral("FormWebAlbumInformation");
 constexpr int RowRole = Qt::UserRole + 1;
+constexpr int HelpContext = 1090;
+
+// A label that reads and acts like a web link: blue, underlined, hand cursor.
+void MakeLink(QLabel* Label, QObject* Filter)
+{
+  Label->setCursor(Qt::PointingHandCursor);
+  QFont f = Label->font();
+  f.setUnderline(true);
+  Label->setFont(f);
+  QPalette p = Label->palette();
+  p.setColor(QPalette::WindowText, Qt::blue);
+  Label->setPalette(p);
+  Label->installEventFilter(Filter);
+}
 
 } // namespace
 
@@ -51,6 +68,11 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   setWindowTitle(tr("Album Information"));
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(716, 480);
+  // F1 opens the window's help topic.
+  auto* help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(help);
+  connect(help, &QAction::triggered, this, [] { ShowHelpTopic(HelpContext); });
   setAcceptDrops(true);
 
   TreeTracksList = new QTreeWidget(this);
@@ -65,9 +87,11 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   ButtonSelectNone = new QPushButton(tr("Select None"), this);
   ButtonUp = new QPushButton(tr("Up"), this);
   ButtonDown = new QPushButton(tr("Down"), this);
+  ButtonPlay = new QPushButton(tr("Play"), this);
+  ButtonPlay->setObjectName(QStringLiteral("ButtonPlay"));
   ButtonRemove = new QPushButton(tr("Remove File"), this);
   auto* tools = new QHBoxLayout;
-  for (QPushButton* b : {ButtonSelectAll, ButtonSelectNone, ButtonUp, ButtonDown, ButtonRemove}) {
+  for (QPushButton* b : {ButtonSelectAll, ButtonSelectNone, ButtonUp, ButtonDown, ButtonPlay, ButtonRemove}) {
     b->setAutoDefault(false);
     tools->addWidget(b);
   }
@@ -131,9 +155,14 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   ImageCoverArt->setFixedSize(200, 200);
   ImageCoverArt->setFrameShape(QFrame::StyledPanel);
   LabelPictureSize = new QLabel(this);
+  ButtonSearchCover = new QPushButton(tr("&Search for cover art"), this);
+  ButtonSearchCover->setObjectName(QStringLiteral("ButtonSearchCover"));
+  ButtonSearchCover->setAutoDefault(false);
+  ButtonSearchCover->setVisible(bool(FEnv.WebSearchForCoverArt));
   auto* cover = new QVBoxLayout;
   cover->addWidget(ImageCoverArt);
   cover->addWidget(LabelPictureSize);
+  cover->addWidget(ButtonSearchCover);
   cover->addWidget(CheckBoxSaveCoverArt);
   cover->addWidget(CheckBoxSaveCoverToFile);
   cover->addWidget(CheckBoxSaveCommentToText);
@@ -143,8 +172,15 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   middle->addLayout(cover);
 
   LabelViewOnWeb = new QLabel(this);
-  LabelViewOnWeb->setCursor(Qt::PointingHandCursor);
-  LabelViewOnWeb->setTextInteractionFlags(Qt::NoTextInteraction);
+  LabelViewOnWeb->setObjectName(QStringLiteral("LabelViewOnWeb"));
+  MakeLink(LabelViewOnWeb, this);
+  // The mnemonic of the caption has no place in a link's text.
+  LabelOpenDiscogsCoverArt = new QLabel(tr("Open &Discogs cover art page").remove(QLatin1Char('&')), this);
+  LabelOpenDiscogsCoverArt->setObjectName(QStringLiteral("LabelOpenDiscogsCoverArt"));
+  MakeLink(LabelOpenDiscogsCoverArt, this);
+  LabelOpenDiscogsCoverArt->hide();
+  ButtonHelp = new QPushButton(tr("&Help"), this);
+  ButtonHelp->setAutoDefault(false);
   ButtonWriteTags = new QPushButton(tr("&Write Tags"), this);
   ButtonWriteTags->setObjectName(QStringLiteral("ButtonWriteTags"));
   ButtonWriteTags->setDefault(true);
@@ -152,7 +188,10 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   ButtonCancel->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(LabelViewOnWeb);
+  buttons->addSpacing(8);
+  buttons->addWidget(LabelOpenDiscogsCoverArt);
   buttons->addStretch();
+  buttons->addWidget(ButtonHelp);
   buttons->addWidget(ButtonWriteTags);
   buttons->addWidget(ButtonCancel);
   StatusText = new QLabel(this);
@@ -166,6 +205,7 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   auto* main = new QVBoxLayout(this);
   main->addLayout(tools);
   main->addWidget(TreeTracksList, 1);
+  main->addWidget(new QLabel(tr("Hint: You can sort files/track titles by using drag and drop."), this));
   main->addLayout(middle);
   main->addLayout(buttons);
   main->addLayout(status);
@@ -180,8 +220,15 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
       if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(i); item->flags() & Qt::ItemIsUserCheckable)
         item->setCheckState(0, Qt::Unchecked);
   });
-  // Alt+Up, Alt+Down and Delete act on the track list.
+  // Alt+Up, Alt+Down and Delete act on the track list; its rows are dragged
+  // with the mouse.
   TreeTracksList->installEventFilter(this);
+  TreeTracksList->viewport()->installEventFilter(this);
+  connect(TreeTracksList, &QTreeWidget::itemSelectionChanged, this, &TFormWebAlbumInformation::UpdateActions);
+  connect(TreeTracksList, &QTreeWidget::currentItemChanged, this, &TFormWebAlbumInformation::UpdateActions);
+  connect(ButtonPlay, &QPushButton::clicked, this, &TFormWebAlbumInformation::actPlayExecute);
+  connect(ButtonSearchCover, &QPushButton::clicked, this, &TFormWebAlbumInformation::ButtonSearchCoverClick);
+  connect(ButtonHelp, &QPushButton::clicked, this, &TFormWebAlbumInformation::ButtonHelpClick);
   connect(ButtonUp, &QPushButton::clicked, this, &TFormWebAlbumInformation::actUpExecute);
   connect(ButtonDown, &QPushButton::clicked, this, &TFormWebAlbumInformation::actDownExecute);
   connect(ButtonRemove, &QPushButton::clicked, this, &TFormWebAlbumInformation::actRemoveExecute);
@@ -195,6 +242,7 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   });
   LoadSettings();
   RestoreWindowPlacement(this, Section);
+  UpdateActions();
 }
 
 TFormWebAlbumInformation::~TFormWebAlbumInformation()
@@ -227,6 +275,7 @@ void TFormWebAlbumInformation::LoadSettings()
   box(CheckBoxSaveCommentToText, "SaveCommentToText", false, false);
   box(CheckBoxRenameAction, "CheckRenameAction", false, false);
   box(CheckBoxRenameActionCompilation, "CheckRenameActionComppilation", false, false);
+  FCoverSearchMessage = s.ReadBool(Section, QStringLiteral("ShowCoverSearchMessage"), true);
   const QString action = s.ReadString(Section, QStringLiteral("RenameAction"), QString());
   const QString actionC = s.ReadString(Section, QStringLiteral("RenameActionCompilation"), QString());
   ComboBoxRenameAction->setCurrentIndex(action.isEmpty() ? -1 : ComboBoxRenameAction->findText(action));
@@ -255,6 +304,7 @@ void TFormWebAlbumInformation::SaveSettings()
   box(CheckBoxSaveCommentToText, "SaveCommentToText");
   box(CheckBoxRenameAction, "CheckRenameAction");
   box(CheckBoxRenameActionCompilation, "CheckRenameActionComppilation");
+  s.WriteBool(Section, QStringLiteral("ShowCoverSearchMessage"), FCoverSearchMessage);
   s.WriteString(Section, QStringLiteral("RenameAction"), ComboBoxRenameAction->currentText());
   s.WriteString(Section, QStringLiteral("RenameActionCompilation"), ComboBoxRenameActionCompilation->currentText());
   for (int c = 0; c < 3; ++c)
@@ -288,12 +338,12 @@ void TFormWebAlbumInformation::ShowForm()
   FillRows();
 
   ClearPicture();
+  LabelOpenDiscogsCoverArt->hide();
   if (FSource == TWebSource::TrackType) {
     LabelViewOnWeb->hide();
   } else {
-    LabelViewOnWeb->setText(QStringLiteral("<a href=\"#\">%1</a>")
-                                .arg(FSource == TWebSource::Discogs ? tr("View on Discogs") : tr("View on Amazon")));
-    connect(LabelViewOnWeb, &QLabel::linkActivated, this, [this] { FEnv.OpenWebAddress(FAlbum.AlbumURL); });
+    LabelViewOnWeb->setText(FSource == TWebSource::Discogs ? tr("View on Discogs") : tr("View on Amazon"));
+    LabelViewOnWeb->show();
   }
   if (!FAlbum.ImageURL.isEmpty())
     LoadCoverImage();
@@ -323,7 +373,43 @@ void TFormWebAlbumInformation::FillRows()
                    (d.HasFile() ? Qt::ItemIsUserCheckable : Qt::ItemFlag(0)));
     if (d.HasFile())
       item->setCheckState(0, d.Checked ? Qt::Checked : Qt::Unchecked);
+    // Like the file list: every other row tinted, what is missing marked.
+    if (FEnv.Options && FEnv.Options->UseColors) {
+      const QColor error = ColorFromSetting(FEnv.Options->ErrorColor);
+      for (int c = 0; c < 3; ++c) {
+        const bool missing = c == 0 ? !d.HasFile() : !d.HasTitle();
+        if (missing)
+          item->setBackground(c, error);
+        else if (i % 2 == 0)
+          item->setBackground(c, ColorFromSetting(FEnv.Options->FileColor));
+      }
+    }
   }
+  UpdateActions();
+}
+
+void TFormWebAlbumInformation::UpdateActions()
+{
+  const bool any = !TreeTracksList->selectedItems().isEmpty();
+  ButtonUp->setEnabled(any);
+  ButtonDown->setEnabled(any);
+  QTreeWidgetItem* item = TreeTracksList->currentItem();
+  const int row = item ? TreeTracksList->indexOfTopLevelItem(item) : -1;
+  const bool file = row >= 0 && row < FRows.size() && FRows[row].HasFile();
+  ButtonPlay->setEnabled(file);
+  ButtonRemove->setEnabled(file);
+}
+
+void TFormWebAlbumInformation::SelectRows(const QList<int>& Rows, int Column)
+{
+  TreeTracksList->clearSelection();
+  for (int r : Rows)
+    if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(r))
+      item->setSelected(true);
+  if (!Rows.isEmpty())
+    if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(Rows.first()))
+      TreeTracksList->setCurrentItem(item, Column, QItemSelectionModel::NoUpdate);
+  UpdateActions();
 }
 
 void TFormWebAlbumInformation::ReadTicks()
@@ -357,13 +443,109 @@ void TFormWebAlbumInformation::MoveSelected(int Delta)
   FillRows();
   // Selection and focus travel with what moved (rows may have gone away).
   const int removed = count - static_cast<int>(FRows.size());
-  TreeTracksList->clearSelection();
   (void)removed;
+  QList<int> now;
   for (int r : rows)
-    if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(r + Delta))
-      item->setSelected(true);
-  if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(rows.first() + Delta))
-    TreeTracksList->setCurrentItem(item, column, QItemSelectionModel::NoUpdate);
+    now << r + Delta;
+  SelectRows(now, column);
+}
+
+bool TFormWebAlbumInformation::TreeTracksListMouse(QMouseEvent* Event)
+{
+  const QPoint pos = Event->position().toPoint();
+  switch (Event->type()) {
+  case QEvent::MouseButtonPress:
+    // A plain press on a row may begin a drag; with Shift or Ctrl the mouse
+    // selects as usual.
+    FDragFlag = false;
+    FPressedOnRow = Event->button() == Qt::LeftButton && Event->modifiers() == Qt::NoModifier &&
+                    TreeTracksList->itemAt(pos) != nullptr;
+    FPressPos = pos;
+    return false;
+  case QEvent::MouseMove:
+    if (!FPressedOnRow || !(Event->buttons() & Qt::LeftButton))
+      return false;
+    if (!FDragFlag && (pos - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
+      FDragFlag = true;
+      TreeTracksList->viewport()->setCursor(Qt::DragMoveCursor);
+    }
+    return true; // the rows travel; the selection stays as it is
+  case QEvent::MouseButtonRelease:
+    if (!FPressedOnRow)
+      return false;
+    FPressedOnRow = false;
+    if (!FDragFlag)
+      return false;
+    FDragFlag = false;
+    TreeTracksList->viewport()->unsetCursor();
+    TreeTracksListDragDrop(pos);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TFormWebAlbumInformation::TreeTracksListDragDrop(const QPoint& Pos)
+{
+  // Only over a row.
+  QTreeWidgetItem* item = TreeTracksList->itemAt(Pos);
+  if (!item)
+    return;
+  const int target = TreeTracksList->indexOfTopLevelItem(item);
+  const QRect r = TreeTracksList->visualItemRect(item);
+  const int y = Pos.y() - r.top();
+  const TRowDropMode mode = y < r.height() / 4                 ? TRowDropMode::Above
+                            : y >= r.height() - r.height() / 4 ? TRowDropMode::Below
+                                                               : TRowDropMode::On;
+  ReadTicks();
+  const QList<int> rows = SelectedRows();
+  const int column = qMax(0, TreeTracksList->currentColumn());
+  const QList<int> now = DropRows(FRows, rows, target, mode, column == 0);
+  if (now.isEmpty())
+    return;
+  FillRows();
+  SelectRows(now, column);
+}
+
+void TFormWebAlbumInformation::actPlayExecute()
+{
+  QTreeWidgetItem* item = TreeTracksList->currentItem();
+  const int row = item ? TreeTracksList->indexOfTopLevelItem(item) : -1;
+  if (row >= 0 && row < FRows.size() && FRows[row].HasFile())
+    FEnv.PlayFile(FRows[row].FullFileName);
+}
+
+void TFormWebAlbumInformation::ButtonSearchCoverClick()
+{
+  if (FEnv.WebSearchForCoverArt)
+    FEnv.WebSearchForCoverArt(EditArtist->text(), EditAlbum->text(), EditYear->text(), FCoverSearchMessage);
+}
+
+void TFormWebAlbumInformation::ButtonHelpClick() { ShowHelpTopic(HelpContext); }
+
+void TFormWebAlbumInformation::LabelViewOnWebClick() { FEnv.OpenWebAddress(FAlbum.AlbumURL); }
+
+void TFormWebAlbumInformation::LabelOpenDiscogsCoverArtClick()
+{
+  // The release (or master) is the last part of the album's address; the
+  // picture page is asked for on the Discogs web site itself, over https.
+  const QUrl album(FAlbum.AlbumURL, QUrl::StrictMode);
+  if (!IsWebAddress(album))
+    return;
+  const QString path = album.path();
+  const QString id = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  if (id.isEmpty())
+    return;
+  QUrl site(FEnv.Services.Discogs.WebBase.isEmpty() ? DefaultDiscogsWebBase() : FEnv.Services.Discogs.WebBase);
+  QUrl page;
+  page.setScheme(QStringLiteral("https"));
+  page.setHost(site.host());
+  page.setPath(QStringLiteral("/viewimages"));
+  QUrlQuery query;
+  query.addQueryItem(path.contains(QLatin1String("/master/")) ? QStringLiteral("master") : QStringLiteral("release"),
+                     id);
+  page.setQuery(query);
+  FEnv.OpenWebAddress(page.toString(QUrl::FullyEncoded));
 }
 
 void TFormWebAlbumInformation::actUpExecute() { MoveSelected(-1); }
@@ -388,6 +570,18 @@ void TFormWebAlbumInformation::keyPressEvent(QKeyEvent* Event) { QDialog::keyPre
 
 bool TFormWebAlbumInformation::eventFilter(QObject* Watched, QEvent* Event)
 {
+  if (Watched == TreeTracksList->viewport() &&
+      (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseMove ||
+       Event->type() == QEvent::MouseButtonRelease))
+    return TreeTracksListMouse(static_cast<QMouseEvent*>(Event));
+  if ((Watched == LabelViewOnWeb || Watched == LabelOpenDiscogsCoverArt) &&
+      Event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+    if (Watched == LabelViewOnWeb)
+      LabelViewOnWebClick();
+    else
+      LabelOpenDiscogsCoverArtClick();
+    return true;
+  }
   if (Watched == TreeTracksList && Event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(Event);
     if ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
@@ -474,6 +668,9 @@ void TFormWebAlbumInformation::CoverImageLoaded(const TMyStrClass& Reply)
              "Discogs page with cover art for this release so you can drag and drop it into Cover Art box in "
              "Lyrano."),
           tr("Don't show this message again"), 0, mbOK);
+    // The way to the cover by hand.
+    if (FSource == TWebSource::Discogs && !Reply.Stopped)
+      LabelOpenDiscogsCoverArt->show();
   }
   ButtonWriteTags->setEnabled(true);
 }

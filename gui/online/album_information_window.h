@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -61,6 +62,10 @@ public:
   QLabel* ImageCoverArt;
   QLabel* LabelPictureSize;
   QLabel* LabelViewOnWeb;
+  QLabel* LabelOpenDiscogsCoverArt;
+  QPushButton* ButtonSearchCover;
+  QPushButton* ButtonHelp;
+  QPushButton* ButtonPlay;
   QPushButton* ButtonUp;
   QPushButton* ButtonDown;
   QPushButton* ButtonRemove;
@@ -84,6 +89,11 @@ public:
   void actUpExecute();
   void actDownExecute();
   void actRemoveExecute();
+  void actPlayExecute();
+  void ButtonSearchCoverClick();
+  void ButtonHelpClick();
+  void LabelViewOnWebClick();
+  void LabelOpenDiscogsCoverArtClick();
   void CoverFileDropped(const QString& FileName);
 
 protected:
@@ -102,6 +112,11 @@ private:
   void ReadTicks();
   QList<int> SelectedRows() const;
   void MoveSelected(int Delta);
+  void SelectRows(const QList<int>& Rows, int Column);
+  void UpdateActions();
+  // The track list's own row drag: pressed on a row, moved, let go over a row.
+  bool TreeTracksListMouse(QMouseEvent* Event);
+  void TreeTracksListDragDrop(const QPoint& Pos);
   void CheckBoxCompilationAlbumClick();
   void StopCoverDownload();
   TFileListNode* NodeOfRow(const TWriteWebTreeData& Row) const;
@@ -117,4 +132,8 @@ private:
   QList<TWriteWebTreeData> FRows;
   QByteArray FImageStream;
   QPointer<TorvHttpGetStringTread> FHttpGetTread;
+  bool FCoverSearchMessage = true;
+  bool FDragFlag = false;    // a drag started in the track list is under way
+  bool FPressedOnRow = false;
+  QPoint FPressPos;
 };

@@ -2,9 +2,13 @@
 
 #include "core/online/service_addresses.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
 #include "gui/common/window_placement.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
 #include <QWidget>
 
 #include <climits>
@@ -15,6 +19,28 @@ bool TOnlineWindowEnv::OpenWebAddress(const QString& Address) const
   if (!IsWebAddress(url))
     return false;
   return OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
+}
+
+void TOnlineWindowEnv::PlayFile(const QString& FileName) const
+{
+  const QString player = Options ? Options->Mp3Player.trimmed() : QString();
+  if (player.isEmpty()) {
+    const QUrl url = QUrl::fromLocalFile(FileName);
+    OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
+    return;
+  }
+  if (QFileInfo(player).isFile()) {
+    // An argument list: the path reaches the player whole, whatever it holds.
+    StartProgram ? StartProgram(player, {FileName}) : QProcess::startDetached(player, {FileName});
+    return;
+  }
+  OrvlMessageDlg(QCoreApplication::translate("TPlayerCommands",
+                                             "Music player not found: %1 Please select music player in \"program "
+                                             "options\" setup, or clear player field to use the default player.")
+                     .arg(Options->Mp3Player),
+                 mtError, mbOK);
+  if (ShowProgramOptions)
+    ShowProgramOptions(3);
 }
 
 void RestoreWindowPlacement(QWidget* Window, const QString& Section)

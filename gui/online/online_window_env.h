@@ -25,8 +25,20 @@ struct TOnlineWindowEnv {
   QStringList ActionNames;                   // the stored rename actions, in list order
   std::function<void(int Index)> RunAction;  // runs one of them on the selection
   std::function<bool(const QUrl&)> OpenUrl;  // empty: the desktop's browser
+  // The program's cover-art search in the browser (artist, album, year, the
+  // caller's "show the hint" option); empty: the windows offer no search.
+  std::function<void(const QString& Artist, const QString& Album, const QString& Year, bool& ShowHint)>
+      WebSearchForCoverArt;
+  // Opens the program options on a page, modally; empty: nothing opens.
+  std::function<void(int Page)> ShowProgramOptions;
+  // Starts a program with its arguments; empty: a detached process.
+  std::function<bool(const QString& Program, const QStringList& Arguments)> StartProgram;
   // Opens an address from a reply: only http and https ever reach the browser.
   bool OpenWebAddress(const QString& Address) const;
+  // Plays a music file: with the options' player when one is set, else with
+  // the desktop's program for it. A player that is missing is reported and
+  // the options open on their players page.
+  void PlayFile(const QString& FileName) const;
 };
 
 // The window rectangle kept in a settings section ("Left", "Top", "Width",

@@ -12,6 +12,7 @@
 #include "gui/dialogs/message_with_checkbox.h"
 #include "gui/online/album_information_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,6 +56,11 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   setObjectName(QStringLiteral("FormWebImport"));
   setWindowTitle(tr("Load Album Titles from Web"));
   setMinimumSize(550, 430);
+  // F1 opens the window's help topic.
+  auto* help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(help);
+  connect(help, &QAction::triggered, this, [] { ShowHelpTopic(1090); });
 
   ComboBoxArtist = new QComboBox(this);
   ComboBoxAlbum = new QComboBox(this);
@@ -626,9 +632,17 @@ void TFormWebImport::SearchReplyLoaded(const TMyStrClass& Reply)
       const TAmazonErrorOutcome e = ExamineAmazonErrors(
           r, FEnv.Options && FEnv.Options->AmazonUseOwnKeys, FAmazonRequestThrottledGlobalFlag);
       throttled = e.Throttled;
-      if (e.InvalidOwnKeys)
-        ErrorBox(tr("You need to set correct Amazon AWS keys in Lyrano options!\r\n"
-                    "Or disable \"Use my own Amazon AWS Keys\"."));
+      if (e.InvalidOwnKeys) {
+        const QString text = tr("You need to set correct Amazon AWS keys in Lyrano options!\r\n"
+                                "Or disable \"Use my own Amazon AWS Keys\".");
+        if (ShowText)
+          ShowText(text, true);
+        else
+          OrvlMessageDlg(text, mtWarning, mbOK, 1205);
+        // Where the keys are set.
+        if (FEnv.ShowProgramOptions)
+          FEnv.ShowProgramOptions(8);
+      }
       if (!e.Notice.isEmpty())
         Notice(e.Notice);
       if (!e.Message.isEmpty())

@@ -141,7 +141,7 @@ bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
 bool ReadApeTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(File.FileName(), [&] {
-    TApeFile tag;
+    TApeFile tag(Options.LegacyCodePage);
     tag.LoadFromFile(File);
     Data.TagExists = tag.TagExists();
     if (!tag.TagExists())
@@ -158,7 +158,7 @@ bool WriteApeTagData(TFileTagData& Data, const QString& FileName, const QByteArr
                  const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    TApeFile tag;
+    TApeFile tag(Options.LegacyCodePage);
     tag.LoadFromFile(FileName);
     WriteFields(Data, tag, Options);
     if (CoverStream)
@@ -170,7 +170,7 @@ bool WriteApeTagData(TFileTagData& Data, const QString& FileName, const QByteArr
 bool DeleteApeTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    TApeFile tag;
+    TApeFile tag(Options.LegacyCodePage);
     return tag.RemoveFromFile(FileName);
   });
 }

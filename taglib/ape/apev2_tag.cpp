@@ -129,12 +129,13 @@ template <typename TFile> TTagLocation LocateTag(TFile& File)
 
 // Reads up to Count items; true only when all of them were read and they
 // fill Body exactly. Reading stops at the first item that does not parse.
-bool ParseItems(const QByteArray& Body, quint32 Count, bool IsV2, std::vector<TApeItem>& Items)
+bool ParseItems(const QByteArray& Body, quint32 Count, bool IsV2, std::vector<TApeItem>& Items,
+                const TLegacyCodec& Codec)
 {
   qint64 pos = 0;
   for (quint32 i = 0; i < Count; ++i) {
     TApeItem item;
-    if (!item.ReadFromStream(Body, pos, IsV2))
+    if (!item.ReadFromStream(Body, pos, IsV2, Codec))
       return false;
     Items.push_back(std::move(item));
   }
@@ -149,7 +150,8 @@ TTagLocation LocateWritableTag(QFile& File)
   if (loc.FooterFound) {
     std::vector<TApeItem> items;
     if (loc.HeaderDisagrees ||
-        !ParseItems(loc.Body, loc.Footer.ItemCount, loc.Footer.VersionNumber == 2000, items))
+        // Only whether the items parse matters here, not how their texts decode.
+        !ParseItems(loc.Body, loc.Footer.ItemCount, loc.Footer.VersionNumber == 2000, items, TLegacyCodec()))
       throw ETagError(DamagedText());
   }
   return loc;
@@ -203,7 +205,7 @@ void TApeItem::SetValue(const QString& Value)
     FValue = v;
 }
 
-bool TApeItem::ReadFromStream(const QByteArray& Data, qint64& Pos, bool IsV2Tag)
+bool TApeItem::ReadFromStream(const QByteArray& Data, qint64& Pos, bool IsV2Tag, const TLegacyCodec& Codec)
 {
   const qint64 n = Data.size();
   if (Pos < 0 || n - Pos < 8)
@@ -223,17 +225,17 @@ bool TApeItem::ReadFromStream(const QByteArray& Data, qint64& Pos, bool IsV2Tag)
   QByteArray value = Data.mid(valueStart, valueSize);
   if (!IsV2Tag)
     // Version 1 texts end with a zero byte and are in the legacy code page.
-    value = LegacyCodec::Decode(TrimRightBytes(value)).toUtf8();
+    value = Codec.Decode(TrimRightBytes(value)).toUtf8();
   FValue = value;
   Pos = valueStart + valueSize;
   return true;
 }
 
-void TApeItem::WriteToStream(QByteArray& Out, bool WriteInV1Format) const
+void TApeItem::WriteToStream(QByteArray& Out, bool WriteInV1Format, const TLegacyCodec& Codec) const
 {
   QByteArray value = FValue;
   if (WriteInV1Format) {
-    value = LegacyCodec::Encode(QString::fromUtf8(FValue));
+    value = Codec.Encode(QString::fromUtf8(FValue));
     value.append('\0');
   }
   PutLE32(Out, quint32(value.size()));
@@ -280,7 +282,7 @@ bool TApeFile::LoadFromFile(TReadFile& File)
     FFooter = loc.Footer;
     if (loc.HeaderFound)
       FHeader = loc.Header;
-    const bool exact = ParseItems(loc.Body, FFooter.ItemCount, FFooter.VersionNumber == 2000, FItems);
+    const bool exact = ParseItems(loc.Body, FFooter.ItemCount, FFooter.VersionNumber == 2000, FItems, FCodec);
     FDamaged = loc.HeaderDisagrees || !exact;
   }
   FFileName = FileName;
@@ -306,7 +308,7 @@ QByteArray TApeFile::SaveToStream()
   out.reserve(tagSize + 32);
   out.append(header.ToBytes());
   for (const TApeItem& item : FItems)
-    item.WriteToStream(out, false);
+    item.WriteToStream(out, false, FCodec);
   out.append(footer.ToBytes());
   return out;
 }
@@ -316,7 +318,7 @@ QByteArray TApeFile::SaveToStreamInV1Format()
   RemoveBlankItems();
   QByteArray out;
   for (const TApeItem& item : FItems)
-    item.WriteToStream(out, true);
+    item.WriteToStream(out, true, FCodec);
   if (out.size() + 32 > qint64(0xFFFFFFFFu))
     throw ETagError(QStringLiteral("The APE tag is too large."));
   TApeHeader footer;

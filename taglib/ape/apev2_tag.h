@@ -11,6 +11,8 @@
 // is "APE tag damaged" and the file is left alone, because a wrong size would
 // make a write overwrite or cut audio.
 
+#include "taglib/toolkit/legacy_codec.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -60,9 +62,11 @@ public:
 
   // Reads one item at Pos of Data and moves Pos behind it. False when the
   // item does not fit the data (Pos is then left where it was).
-  bool ReadFromStream(const QByteArray& Data, qint64& Pos, bool IsV2Tag);
+  // Version-1 texts are decoded from Codec.
+  bool ReadFromStream(const QByteArray& Data, qint64& Pos, bool IsV2Tag, const TLegacyCodec& Codec);
   // Appends the item in version-2 or version-1 form.
-  void WriteToStream(QByteArray& Out, bool WriteInV1Format) const;
+  // Version-1 texts are encoded to Codec.
+  void WriteToStream(QByteArray& Out, bool WriteInV1Format, const TLegacyCodec& Codec) const;
 
 private:
   quint32 FFlags = 0;
@@ -72,7 +76,8 @@ private:
 
 class TApeFile {
 public:
-  TApeFile() = default;
+  // Codec is the code page of version-1 texts.
+  explicit TApeFile(const TLegacyCodec& Codec) : FCodec(Codec) {}
 
   void Clear();
   // Reads the tag of FileName. A file without a tag loads with no items.
@@ -126,6 +131,7 @@ private:
   const TApeItem* FindItem(const QString& Key) const;
   TApeItem* FindItem(const QString& Key);
 
+  TLegacyCodec FCodec;
   bool FTagExists = false;
   bool FDamaged = false;
   TApeHeader FHeader;

@@ -159,7 +159,8 @@ bool ReadCoverFromEmbeddedId3(const TASFFile& Asf, QByteArray& CoverStream)
   const TContentDescriptor* id3 = Asf.FindDescriptor(kId3Name);
   if (!id3)
     return false;
-  TID3v2Tag tag;
+  // Only the picture is taken, so the code page of its texts does not matter.
+  TID3v2Tag tag{TLegacyCodec()};
   try {
     tag.LoadFromStream(id3->DescriptorValue);
   } catch (const ETagError&) {
@@ -173,10 +174,11 @@ bool ReadCoverFromEmbeddedId3(const TASFFile& Asf, QByteArray& CoverStream)
 
 // Keeps an ID3v2 tag stored as the attribute "ID3" in step with the record;
 // one is made when a cover is written into a file that has none.
-void UpdateEmbeddedId3(TASFFile& Asf, const TFileTagData& Data, const QByteArray* CoverStream)
+void UpdateEmbeddedId3(TASFFile& Asf, const TFileTagData& Data, const QByteArray* CoverStream,
+                       const TLegacyCodec& Codec)
 {
   if (!Asf.FindDescriptor(kId3Name) && CoverStream) {
-    TID3v2Tag empty;
+    TID3v2Tag empty(Codec);
     QByteArray bytes = empty.SaveToBytes();
     if (bytes.size() % 2)
       bytes.append('\0');
@@ -189,7 +191,7 @@ void UpdateEmbeddedId3(TASFFile& Asf, const TFileTagData& Data, const QByteArray
   if (!last)
     return;
 
-  TID3v2Tag tag;
+  TID3v2Tag tag(Codec);
   try {
     tag.LoadFromStream(last->DescriptorValue);
   } catch (const ETagError&) {
@@ -419,7 +421,7 @@ bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, const QByteArr
     if (!asf.LoadFromFile(FileName))
       return false;
     FillAttributes(asf, Data);
-    UpdateEmbeddedId3(asf, Data, CoverStream);
+    UpdateEmbeddedId3(asf, Data, CoverStream, Options.LegacyCodePage);
     if (CoverStream)
       asf.EncodePictureToAsfTag(3, QString(), *CoverStream);
     return asf.SaveToFile(FileName, Options);

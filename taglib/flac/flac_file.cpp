@@ -105,9 +105,9 @@ void TFlacFile::ReadStreamInfo(const QByteArray& Info)
   // The total sample count is 36 bits wide.
   const quint64 total = ((b(13) & 0x0F) << 32) | (b(14) << 24) | (b(15) << 16) | (b(16) << 8) | b(17);
   if (FSamplerate > 0) {
-    FDuration = qint32(RoundHalfEven(double(total) / FSamplerate));
+    FDuration = RoundToInt(double(total) / FSamplerate);
     if (FDuration > 0)
-      FBitrate = qint32(RoundHalfEven(double(FFileSize - FFlacMetadataOffsetEnd) / 1000.0 / FDuration * 8.0));
+      FBitrate = RoundToInt(double(FFileSize - FFlacMetadataOffsetEnd) / 1000.0 / FDuration * 8.0);
   }
   const int channels = int((b(12) >> 1) & 7) + 1;
   FChanelMode = channels == 2   ? QStringLiteral("stereo")

@@ -25,20 +25,20 @@ QString TrimRight(QString S)
 }
 
 // A field's bytes up to the first zero byte, decoded from the legacy code page.
-QString FieldText(const QByteArray& Block, int Offset, int Width)
+QString FieldText(const QByteArray& Block, int Offset, int Width, const TLegacyCodec& Codec)
 {
   QByteArray bytes = Block.mid(Offset, Width);
   const qsizetype zero = bytes.indexOf('\0');
   if (zero >= 0)
     bytes.truncate(zero);
-  return TrimRight(LegacyCodec::Decode(bytes));
+  return TrimRight(Codec.Decode(bytes));
 }
 
 // The encoded text cut to at most Width bytes without splitting a character,
 // so a multi-byte code page never leaves half a character behind.
-QByteArray EncodeToWidth(const QString& Text, int Width)
+QByteArray EncodeToWidth(const QString& Text, int Width, const TLegacyCodec& Codec)
 {
-  QByteArray bytes = LegacyCodec::Encode(Text);
+  QByteArray bytes = Codec.Encode(Text);
   if (bytes.size() <= Width)
     return bytes;
   // Every character takes at least one byte, so no more than Width of them fit.
@@ -46,16 +46,16 @@ QByteArray EncodeToWidth(const QString& Text, int Width)
   for (; n > 0; --n) {
     if (Text.at(n - 1).isHighSurrogate())
       continue;
-    bytes = LegacyCodec::Encode(Text.left(n));
+    bytes = Codec.Encode(Text.left(n));
     if (bytes.size() <= Width)
       return bytes;
   }
   return {};
 }
 
-void PutField(QByteArray& Block, int Offset, const QString& Text, int Width)
+void PutField(QByteArray& Block, int Offset, const QString& Text, int Width, const TLegacyCodec& Codec)
 {
-  const QByteArray bytes = EncodeToWidth(Text, Width);
+  const QByteArray bytes = EncodeToWidth(Text, Width, Codec);
   std::copy(bytes.cbegin(), bytes.cend(), Block.begin() + Offset);
 }
 
@@ -87,16 +87,16 @@ QByteArray TagBlockOf(const QByteArray& Last)
   return Last;
 }
 
-void ParseTagBlock(const QByteArray& block, TId3v1Tag& Tag)
+void ParseTagBlock(const QByteArray& block, TId3v1Tag& Tag, const TLegacyCodec& Codec)
 {
   if (block.isEmpty())
     return;
   Tag.TagExist = true;
-  Tag.Title = FieldText(block, 3, 30);
-  Tag.Artist = FieldText(block, 33, 30);
-  Tag.Album = FieldText(block, 63, 30);
-  Tag.Year = FieldText(block, 93, 4);
-  Tag.Comment = FieldText(block, 97, 30);
+  Tag.Title = FieldText(block, 3, 30, Codec);
+  Tag.Artist = FieldText(block, 33, 30, Codec);
+  Tag.Album = FieldText(block, 63, 30, Codec);
+  Tag.Year = FieldText(block, 93, 4, Codec);
+  Tag.Comment = FieldText(block, 97, 30, Codec);
   int genre = quint8(block.at(127));
   if (genre > kEmptyGenreIndex)
     genre = kEmptyGenreIndex;
@@ -157,45 +157,45 @@ const QStringList& Id3v1GenreNames()
 
 void ClearId3v1Tag(TId3v1Tag& Tag) { Tag = TId3v1Tag(); }
 
-void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag)
+void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag, const TLegacyCodec& Codec)
 {
   // Cleared first, so a file that cannot be read never shows an older tag.
   ClearId3v1Tag(Tag);
   TReadFile file;
   if (file.Open(FileName))
-    ReadId3v1Tag(file, Tag);
+    ReadId3v1Tag(file, Tag, Codec);
 }
 
-void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag)
+void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag, const TLegacyCodec& Codec)
 {
   ClearId3v1Tag(Tag);
   // A file that cannot be read has no tag to show; the tag read that shares
   // the file reports the failure.
   try {
     if (File.Size() >= kTagSize)
-      ParseTagBlock(TagBlockOf(File.Tail(kTagSize)), Tag);
+      ParseTagBlock(TagBlockOf(File.Tail(kTagSize)), Tag, Codec);
   } catch (const ETagError& e) {
     ClearId3v1Tag(Tag);
     qCWarning(lcLyranoTag, "%s: ID3v1 tag not read: %s", qUtf8Printable(File.FileName()), e.what());
   }
 }
 
-bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag)
+bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag, const TLegacyCodec& Codec)
 {
   TId3v1Tag existing;
-  ReadId3v1Tag(FileName, existing);
+  ReadId3v1Tag(FileName, existing, Codec);
 
   QFile f;
   OpenForUpdate(f, FileName);
 
   QByteArray block(kTagSize, '\0');
   block.replace(0, 3, "TAG");
-  PutField(block, 3, Tag.Title, 30);
-  PutField(block, 33, Tag.Artist, 30);
-  PutField(block, 63, Tag.Album, 30);
-  PutField(block, 93, Tag.Year, 4);
+  PutField(block, 3, Tag.Title, 30, Codec);
+  PutField(block, 33, Tag.Artist, 30, Codec);
+  PutField(block, 63, Tag.Album, 30, Codec);
+  PutField(block, 93, Tag.Year, 4, Codec);
   // With a track number the comment loses its last two bytes to it.
-  PutField(block, 97, Tag.Comment, Tag.TrackNr != 0 ? 28 : 30);
+  PutField(block, 97, Tag.Comment, Tag.TrackNr != 0 ? 28 : 30, Codec);
   quint8 genre = Id3v1GenreIndex(Tag.Genre);
   if (genre > 147)
     genre = kNoGenre;
@@ -214,7 +214,8 @@ bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag)
 bool DeleteId3v1Tag(const QString& FileName)
 {
   TId3v1Tag existing;
-  ReadId3v1Tag(FileName, existing);
+  // Only whether there is a tag matters here, not how its texts decode.
+  ReadId3v1Tag(FileName, existing, TLegacyCodec());
   if (!existing.TagExist)
     return true;
   QFile f;

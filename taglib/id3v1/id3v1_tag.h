@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class TLegacyCodec;
 class TReadFile;
 
 struct TId3v1Tag {
@@ -21,10 +22,11 @@ struct TId3v1Tag {
 // The 149 genre names, index 148 being the empty name.
 const QStringList& Id3v1GenreNames();
 
-void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag);
+// Texts are decoded from and encoded to Codec.
+void ReadId3v1Tag(const QString& FileName, TId3v1Tag& Tag, const TLegacyCodec& Codec);
 // The same from a file already open for the rest of its tags.
-void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag);
-bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag);
+void ReadId3v1Tag(TReadFile& File, TId3v1Tag& Tag, const TLegacyCodec& Codec);
+bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag, const TLegacyCodec& Codec);
 bool DeleteId3v1Tag(const QString& FileName);
 void ClearId3v1Tag(TId3v1Tag& Tag);
 quint8 Id3v1GenreIndex(const QString& Name);

@@ -9,7 +9,7 @@
 void ReadId3v2FromBytes(const QByteArray& Bytes, TFileTagData& Data, QByteArray* CoverStream,
                         const TWriteTagsOptions& Options)
 {
-  TID3v2Tag tag;
+  TID3v2Tag tag(Options.LegacyCodePage);
   tag.LoadFromStream(Bytes);
   Id3v2TagToFileTagData(tag, Data, CoverStream, Options);
 }
@@ -17,7 +17,7 @@ void ReadId3v2FromBytes(const QByteArray& Bytes, TFileTagData& Data, QByteArray*
 QByteArray BuildId3v2Bytes(const QByteArray& OldBytes, const TFileTagData& Data, const QByteArray* CoverStream,
                            const QString& FileName, const TWriteTagsOptions& Options)
 {
-  TID3v2Tag tag;
+  TID3v2Tag tag(Options.LegacyCodePage);
   if (!OldBytes.isEmpty())
     tag.LoadFromStream(OldBytes);
   // Rewriting a tag whose frames we could not read would lose them.

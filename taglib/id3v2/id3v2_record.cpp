@@ -223,7 +223,7 @@ bool Id3v2ShouldWriteUnicode(const TFileTagData& D, const TWriteTagsOptions& Opt
       &D.RemixedBy,    &D.CatalogNr,        &D.Sorting.Album,    &D.Sorting.AlbumArtist,
       &D.Sorting.Artist, &D.Sorting.Composer, &D.Sorting.Title,  &D.Sorting.Show};
   for (const QString* s : texts)
-    if (!LegacyCodec::CanEncode(*s))
+    if (!Options.LegacyCodePage.CanEncode(*s))
       return true;
   return false;
 }
@@ -447,7 +447,7 @@ bool ReadId3v2TagData(TFileTagData& Data, const QString& FileName, QByteArray& C
                       const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    TID3v2Tag tag;
+    TID3v2Tag tag(Options.LegacyCodePage);
     tag.LinkToFile(FileName);
     return Id3v2TagToFileTagData(tag, Data, &CoverStream, Options);
   });
@@ -457,7 +457,7 @@ bool ReadId3v2TagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStre
                       const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(File.FileName(), [&] {
-    TID3v2Tag tag;
+    TID3v2Tag tag(Options.LegacyCodePage);
     tag.LinkToFile(File);
     return Id3v2TagToFileTagData(tag, Data, &CoverStream, Options);
   });
@@ -468,7 +468,7 @@ bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, const QByteA
 {
   return WithMusicFileErrorText(FileName, [&] {
     const TFileTagData copy = Data;
-    TID3v2Tag tag;
+    TID3v2Tag tag(Options.LegacyCodePage);
     tag.LinkToFile(FileName);
     const bool result = FileTagDataToId3v2Tag(tag, copy, CoverStream, Options);
     tag.SaveToFile(Options);
@@ -476,10 +476,10 @@ bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, const QByteA
   });
 }
 
-bool DeleteId3v2Tags(const QString& FileName, const TWriteTagsOptions&)
+bool DeleteId3v2Tags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    TID3v2Tag tag;
+    TID3v2Tag tag(Options.LegacyCodePage);
     tag.LinkToFile(FileName);
     tag.RemoveTagFromFile();
     return true;

@@ -64,8 +64,8 @@ const QByteArray kBom("\xFF\xFE", 2);
 const QByteArray kZero(1, '\0');
 const QByteArray kZeroPair(2, '\0');
 
-QByteArray Iso(const QString& S) { return LegacyCodec::Encode(S); }
-QString FromIso(QByteArrayView B) { return LegacyCodec::Decode(B.toByteArray()); }
+QByteArray Iso(const QString& S, const TLegacyCodec& Codec) { return Codec.Encode(S); }
+QString FromIso(QByteArrayView B, const TLegacyCodec& Codec) { return Codec.Decode(B); }
 
 quint32 BigEndian32(const uchar* P) { return (quint32(P[0]) << 24) | (P[1] << 16) | (P[2] << 8) | P[3]; }
 quint32 Syncsafe32(const uchar* P) { return ((P[0] & 0x7F) << 21) | ((P[1] & 0x7F) << 14) | ((P[2] & 0x7F) << 7) | (P[3] & 0x7F); }
@@ -125,13 +125,13 @@ QString DecodeUtf16Part(QByteArrayView B, bool BigEndianDefault)
 bool IsUnicodeEncoding(int Enc, int Version) { return Version == 4 ? (Enc >= 1 && Enc <= 3) : Enc == 1; }
 bool IsTwoByteEncoding(int Enc, int Version) { return Version == 4 ? (Enc == 1 || Enc == 2) : Enc == 1; }
 
-QString DecodeByEncoding(QByteArrayView B, int Enc, int Version)
+QString DecodeByEncoding(QByteArrayView B, int Enc, int Version, const TLegacyCodec& Codec)
 {
   if (Version == 4 && Enc == 3)
     return QString::fromUtf8(B);
   if (IsTwoByteEncoding(Enc, Version))
     return DecodeUtf16Part(B, Version == 4 && Enc == 2);
-  return FromIso(B);
+  return FromIso(B, Codec);
 }
 
 // A zero at the end of a text is its terminator, not part of it.
@@ -257,19 +257,19 @@ int CountKnownFrames(QByteArrayView Region, qsizetype Start, bool Syncsafe, bool
 }
 
 // Frame bodies.
-QByteArray TextBody(bool IsUnicode, const QString& IsoText, const QString& UnicodeText)
+QByteArray TextBody(bool IsUnicode, const QString& IsoText, const QString& UnicodeText, const TLegacyCodec& Codec)
 {
   if (IsUnicode)
     return QByteArray(1, '\x01') + kBom + TagUtf16Le(UnicodeText);
-  return kZero + Iso(IsoText);
+  return kZero + Iso(IsoText, Codec);
 }
 
 QByteArray DescribedBody(bool IsUnicode, const QByteArray& Between, const QString& IsoDesc, const QString& IsoValue,
-                         const QString& UniDesc, const QString& UniValue)
+                         const QString& UniDesc, const QString& UniValue, const TLegacyCodec& Codec)
 {
   if (IsUnicode)
     return QByteArray(1, '\x01') + Between + kBom + TagUtf16Le(UniDesc) + kZeroPair + kBom + TagUtf16Le(UniValue);
-  return kZero + Between + Iso(IsoDesc) + kZero + Iso(IsoValue);
+  return kZero + Between + Iso(IsoDesc, Codec) + kZero + Iso(IsoValue, Codec);
 }
 
 QByteArray Lang3(const TLanguage& L) { return (L + QByteArray(3, ' ')).left(3); }
@@ -306,7 +306,7 @@ void TURLFrames::AddItem(const TFrameId& FrameId, TFlags Flags, const QString& U
   f.Flags = Flags;
   f.FrameId = FrameId;
   f.URL = URL;
-  f.Data = Iso(URL);
+  f.Data = Iso(URL, FID3v2Tag->Codec());
   for (auto& item : FItems)
     if (item.FrameId == FrameId) {
       item = std::move(f);
@@ -325,10 +325,10 @@ void TWXXXFrames::AddItem(TFlags Flags, const QString& URL, bool IsUnicode, cons
   f.IsUnicode = IsUnicode;
   if (IsUnicode) {
     f.UnicodeDescription = UnicodeDescription;
-    f.Data = QByteArray(1, '\x01') + kBom + TagUtf16Le(UnicodeDescription) + kZeroPair + Iso(URL);
+    f.Data = QByteArray(1, '\x01') + kBom + TagUtf16Le(UnicodeDescription) + kZeroPair + Iso(URL, FID3v2Tag->Codec());
   } else {
     f.ISODescription = ISODescription;
-    f.Data = kZero + Iso(ISODescription) + kZero + Iso(URL);
+    f.Data = kZero + Iso(ISODescription, FID3v2Tag->Codec()) + kZero + Iso(URL, FID3v2Tag->Codec());
   }
   for (auto& item : FItems)
     if (item.IsUnicode == IsUnicode &&
@@ -350,7 +350,7 @@ void TTextFrames::AddItem(const TFrameId& FrameId, TFlags Flags, bool IsUnicode,
     f.UnicodeText = UnicodeText;
   else
     f.ISOText = ISOText;
-  f.Data = TextBody(IsUnicode, ISOText, UnicodeText);
+  f.Data = TextBody(IsUnicode, ISOText, UnicodeText, FID3v2Tag->Codec());
   if (FrameId == "TPE2") {
     std::erase_if(FItems, [](const TTextFrame& t) { return t.FrameId == "TPE2"; });
     FItems.insert(FItems.begin(), std::move(f));
@@ -376,11 +376,11 @@ void TPOPMFrames::AddItem(const QString& AEmailToUser, quint8 ARating, const QBy
     if (TagTrim(item.EmailToUser) == key) {
       if (!item.Counter.isEmpty())
         f.Counter = item.Counter;
-      f.Data = Iso(f.EmailToUser) + kZero + QByteArray(1, char(f.Rating)) + f.Counter;
+      f.Data = Iso(f.EmailToUser, FID3v2Tag->Codec()) + kZero + QByteArray(1, char(f.Rating)) + f.Counter;
       item = std::move(f);
       return;
     }
-  f.Data = Iso(f.EmailToUser) + kZero + QByteArray(1, char(f.Rating)) + f.Counter;
+  f.Data = Iso(f.EmailToUser, FID3v2Tag->Codec()) + kZero + QByteArray(1, char(f.Rating)) + f.Counter;
   FItems.push_back(std::move(f));
 }
 
@@ -398,7 +398,7 @@ void TTXXXFrames::AddItem(TFlags Flags, bool IsUnicode, const QString& ISODescri
     f.ISODescription = ISODescription;
     f.ISOText = ISOText;
   }
-  f.Data = DescribedBody(IsUnicode, {}, ISODescription, ISOText, UnicodeDescription, UnicodeText);
+  f.Data = DescribedBody(IsUnicode, {}, ISODescription, ISOText, UnicodeDescription, UnicodeText, FID3v2Tag->Codec());
   for (auto& item : FItems)
     if (item.IsUnicode == IsUnicode &&
         (IsUnicode ? item.UnicodeDescription == UnicodeDescription : item.ISODescription == ISODescription)) {
@@ -424,7 +424,8 @@ void TCommFrames::AddItem(TFlags Flags, const TLanguage& Language, bool IsUnicod
     f.ISOShortContent = ISOShortContent;
     f.ISOContent = ISOContent;
   }
-  f.Data = DescribedBody(IsUnicode, f.Language, ISOShortContent, ISOContent, UnicodeShortContent, UnicodeContent);
+  f.Data = DescribedBody(IsUnicode, f.Language, ISOShortContent, ISOContent, UnicodeShortContent, UnicodeContent,
+                         FID3v2Tag->Codec());
   for (auto& item : FItems)
     if (item.IsUnicode == IsUnicode &&
         (IsUnicode ? item.UnicodeShortContent == UnicodeShortContent : item.ISOShortContent == ISOShortContent)) {
@@ -439,8 +440,8 @@ void TCommFrames::AddItem(TFlags Flags, const TLanguage& Language, bool IsUnicod
 // The tag: model
 // ---------------------------------------------------------------------------
 
-TID3v2Tag::TID3v2Tag()
-    : FDataFrames(*this), FURLFrames(*this), FTextFrames(*this), FPOPMFrames(*this), FCommFrames(*this),
+TID3v2Tag::TID3v2Tag(const TLegacyCodec& Codec)
+    : FCodec(Codec), FDataFrames(*this), FURLFrames(*this), FTextFrames(*this), FPOPMFrames(*this), FCommFrames(*this),
       FTXXXFrames(*this), FWXXXFrames(*this)
 {
 }
@@ -505,7 +506,8 @@ void TID3v2Tag::AddUnsycLyricsFrame(TFlags Flags, const TLanguage& Language, boo
   l.Lyrics = IsUnicode ? QString() : ISOContent;
   l.UnicodeContentDescriptor = IsUnicode ? UnicodeShortContent : QString();
   l.UnicodeLyrics = IsUnicode ? UnicodeContent : QString();
-  l.WriteData = DescribedBody(IsUnicode, l.Language, ISOShortContent, ISOContent, UnicodeShortContent, UnicodeContent);
+  l.WriteData =
+      DescribedBody(IsUnicode, l.Language, ISOShortContent, ISOContent, UnicodeShortContent, UnicodeContent, FCodec);
 }
 
 int TID3v2Tag::CoverFrontAPIC_DataFrameIndex() const
@@ -842,10 +844,10 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
     const QByteArrayView text = Body.isEmpty() ? Body : Body.sliced(1);
     if (v4 && Is24OnlyId(Id) && !IsKeptSortId(Id)) {
       if (Id == "TDRC")
-        FTextFrames.AddItem("TYER", Flags, true, QString(), DecodeByEncoding(text, enc, 4));
+        FTextFrames.AddItem("TYER", Flags, true, QString(), DecodeByEncoding(text, enc, 4, FCodec));
       return;
     }
-    QString s = DecodeByEncoding(text, enc, Version);
+    QString s = DecodeByEncoding(text, enc, Version, FCodec);
     if (v4) {
       s = TagTrimRight(s);
       s.replace(QChar(0), u'/');
@@ -855,7 +857,7 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
     return;
   }
   if (Id.startsWith('W') && Id != "WXXX") {
-    FURLFrames.AddItem(Id, Flags, FromIso(Body));
+    FURLFrames.AddItem(Id, Flags, FromIso(Body, FCodec));
     return;
   }
   if (Id == "POPM") {
@@ -864,7 +866,7 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
     QByteArrayView rest = z >= 0 ? Body.sliced(z + 1) : Body;
     const quint8 rating = rest.isEmpty() ? 0 : quint8(rest[0]);
     const QByteArray counter = rest.isEmpty() ? QByteArray() : rest.sliced(1).toByteArray();
-    FPOPMFrames.AddItem(FromIso(email), rating, counter);
+    FPOPMFrames.AddItem(FromIso(email, FCodec), rating, counter);
     return;
   }
   if (Id == "COMM") {
@@ -874,8 +876,8 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
     }
     const TSplit sp = SplitBody(Body.sliced(4), enc, Version);
     const bool uni = IsUnicodeEncoding(enc, Version);
-    const QString d = DecodeByEncoding(sp.Description, enc, Version);
-    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, Version));
+    const QString d = DecodeByEncoding(sp.Description, enc, Version, FCodec);
+    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, Version, FCodec));
     FCommFrames.AddItem(Flags, Body.sliced(1, 3).toByteArray(), uni, uni ? QString() : d, uni ? QString() : v,
                         uni ? d : QString(), uni ? v : QString());
     return;
@@ -885,8 +887,8 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
       return;
     const TSplit sp = SplitBody(Body.sliced(1), enc, Version);
     const bool uni = IsUnicodeEncoding(enc, Version);
-    const QString d = DecodeByEncoding(sp.Description, enc, Version);
-    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, Version));
+    const QString d = DecodeByEncoding(sp.Description, enc, Version, FCodec);
+    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, Version, FCodec));
     FTXXXFrames.AddItem(Flags, uni, uni ? QString() : d, uni ? QString() : v, uni ? d : QString(),
                         uni ? v : QString());
     return;
@@ -896,8 +898,8 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
       return;
     const TSplit sp = SplitBody(Body.sliced(1), enc, Version);
     const bool uni = IsUnicodeEncoding(enc, Version);
-    const QString d = DecodeByEncoding(sp.Description, enc, Version);
-    FWXXXFrames.AddItem(Flags, WithoutTerminators(FromIso(sp.Value)), uni, uni ? QString() : d, uni ? d : QString());
+    const QString d = DecodeByEncoding(sp.Description, enc, Version, FCodec);
+    FWXXXFrames.AddItem(Flags, WithoutTerminators(FromIso(sp.Value, FCodec)), uni, uni ? QString() : d, uni ? d : QString());
     return;
   }
   if (Id == "USLT" && !FUnsycLyricsFrame.FrameExists) {
@@ -905,8 +907,8 @@ void TID3v2Tag::ProcessFrame(int Version, const TFrameId& Id, TFlags Flags, QByt
       return;
     const TSplit sp = SplitBody(Body.sliced(4), enc, Version);
     const bool uni = IsUnicodeEncoding(enc, Version);
-    const QString d = DecodeByEncoding(sp.Description, enc, Version);
-    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, Version));
+    const QString d = DecodeByEncoding(sp.Description, enc, Version, FCodec);
+    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, Version, FCodec));
     AddUnsycLyricsFrame(Flags, Body.sliced(1, 3).toByteArray(), uni, d, v, d, v);
     FUnsycLyricsFrame.TextEncoding = quint8(enc);
     return;
@@ -960,7 +962,7 @@ void TID3v2Tag::ProcessFrame22(const QByteArray& Id, QByteArrayView Body)
     const QByteArray id = mapped(textMap);
     if (id.isEmpty())
       return;
-    const QString s = DecodeByEncoding(Body.isEmpty() ? Body : Body.sliced(1), enc, 2);
+    const QString s = DecodeByEncoding(Body.isEmpty() ? Body : Body.sliced(1), enc, 2, FCodec);
     FTextFrames.AddItem(id, TFlags{}, uni, uni ? QString() : s, uni ? s : QString());
     return;
   }
@@ -968,8 +970,8 @@ void TID3v2Tag::ProcessFrame22(const QByteArray& Id, QByteArrayView Body)
     if (Body.size() < 4)
       return;
     const TSplit sp = SplitBody(Body.sliced(4), enc, 2);
-    const QString d = DecodeByEncoding(sp.Description, enc, 2);
-    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, 2));
+    const QString d = DecodeByEncoding(sp.Description, enc, 2, FCodec);
+    const QString v = WithoutTerminators(DecodeByEncoding(sp.Value, enc, 2, FCodec));
     FCommFrames.AddItem(TFlags{}, Body.sliced(1, 3).toByteArray(), uni, uni ? QString() : d, uni ? QString() : v,
                         uni ? d : QString(), uni ? v : QString());
     return;
@@ -977,7 +979,7 @@ void TID3v2Tag::ProcessFrame22(const QByteArray& Id, QByteArrayView Body)
   if (Id.startsWith('W') && Id != "WXX") {
     const QByteArray id = mapped(urlMap);
     if (!id.isEmpty())
-      FURLFrames.AddItem(id, TFlags{}, FromIso(Body));
+      FURLFrames.AddItem(id, TFlags{}, FromIso(Body, FCodec));
     return;
   }
   if (Id == "PCS") {

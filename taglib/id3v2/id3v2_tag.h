@@ -175,11 +175,13 @@ public:
   // The largest tag the 28-bit size field can describe.
   static constexpr qint64 MaxTagSize = 0x0FFFFFFF;
 
-  TID3v2Tag();
+  // Single-byte texts are decoded from and encoded to Codec.
+  explicit TID3v2Tag(const TLegacyCodec& Codec);
   TID3v2Tag(const TID3v2Tag&) = delete;
   TID3v2Tag& operator=(const TID3v2Tag&) = delete;
 
   void Clear();
+  const TLegacyCodec& Codec() const { return FCodec; }
 
   // --- reading ---
   // Reads the tag at the very start of the file. Throws ETagError when the file
@@ -269,6 +271,7 @@ private:
   void WriteTagHeader(QByteArray& Stream, qint64 Size) const;
   void AddPadding(QByteArray& Stream, qint32 Padding) const;
 
+  TLegacyCodec FCodec;
   QString FStrVersion;
   qint32 FInitialSize = 0;
   qint32 FPadding = 0;

@@ -45,14 +45,15 @@ THeader ParseAtomHeader(const char* P, qint64 Avail, qint64 Offset, TMp4AtomRef&
 {
   if (Avail < 8)
     return THeader::Short;
-  const quint32 size32 = Be32(P);
-  Type = QByteArray(P + 4, 4);
+  TByteReader r(QByteArray::fromRawData(P, std::min<qint64>(Avail, 16)));
+  const quint32 size32 = r.U32be();
+  Type = r.Bytes(4);
   A = TMp4AtomRef();
   A.Offset = Offset;
   if (size32 == 1) {
-    if (Avail < 16)
+    const quint64 size64 = r.U64be();
+    if (!r.Ok())
       return THeader::Bad;
-    const quint64 size64 = Be64(P + 8);
     if (size64 < 16)
       return THeader::Undersized;
     if (size64 > quint64(Avail))
@@ -332,11 +333,12 @@ int EsdsChannels(const QByteArray& Stsd)
 {
   if (Stsd.size() < 44 || !SameBoxName(Stsd.mid(12, 4), "mp4a"))
     return 0;
-  const qint64 entryEnd = std::min<qint64>(Stsd.size(), 8 + qint64(Be32(Stsd.constData() + 8)));
-  const int version = Be16(Stsd.constData() + 24);
+  TByteReader r(Stsd);
+  const qint64 entryEnd = std::min<qint64>(Stsd.size(), 8 + qint64(r.U32beAt(8)));
+  const int version = r.U16beAt(24);
   qint64 pos = 8 + 36 + (version == 1 ? 16 : version == 2 ? 36 : 0);
   while (entryEnd - pos >= 8) {
-    const qint64 size = Be32(Stsd.constData() + pos);
+    const qint64 size = r.U32beAt(pos);
     if (size < 8 || size > entryEnd - pos)
       return 0;
     if (SameBoxName(Stsd.mid(pos + 4, 4), "esds")) {
@@ -602,7 +604,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName)
     // A QuickTime-style "meta" has no version and flags: its first child
     // starts right away (the word we would take for version and flags is
     // then a size, never 0).
-    FMetaIsQuickTime = (head.size() >= 8 && SameBoxName(head.mid(4, 4), "hdlr")) || Be32(head.constData()) != 0;
+    FMetaIsQuickTime = (head.size() >= 8 && SameBoxName(head.mid(4, 4), "hdlr")) || TByteReader(head).U32beAt(0) != 0;
     if (!FMetaIsQuickTime) {
       const qint64 childrenStart = FMeta.Offset + FMeta.HeaderSize + 4;
       bool first = true;
@@ -685,12 +687,14 @@ void TMp4File::AddToStcoOffsets(QByteArray& Content, qint64 Threshold, qint64 De
 {
   if (Content.size() < 8)
     throw ETagError(QString::fromLatin1(kError1));
-  const quint32 count = Be32(Content.constData() + 4);
+  // Over the same bytes the loop rewrites, so the writes never copy the table.
+  TByteReader r(QByteArray::fromRawData(Content.constData(), Content.size()));
+  const quint32 count = r.U32beAt(4);
   if (count > quint64(Content.size() - 8) / 4)
     throw ETagError(QString::fromLatin1(kError1));
   for (quint32 i = 0; i < count; ++i) {
     const qint64 at = 8 + qint64(i) * 4;
-    const qint64 v = Be32(Content.constData() + at);
+    const qint64 v = r.U32beAt(at);
     if (v < Threshold)
       continue;
     const qint64 n = v + Delta;
@@ -705,12 +709,14 @@ void TMp4File::AddToCo64Offsets(QByteArray& Content, qint64 Threshold, qint64 De
 {
   if (Content.size() < 8)
     throw ETagError(QString::fromLatin1(kError1));
-  const quint32 count = Be32(Content.constData() + 4);
+  // Over the same bytes the loop rewrites, so the writes never copy the table.
+  TByteReader r(QByteArray::fromRawData(Content.constData(), Content.size()));
+  const quint32 count = r.U32beAt(4);
   if (count > quint64(Content.size() - 8) / 8)
     throw ETagError(QString::fromLatin1(kError1));
   for (quint32 i = 0; i < count; ++i) {
     const qint64 at = 8 + qint64(i) * 8;
-    const quint64 v = Be64(Content.constData() + at);
+    const quint64 v = r.U64beAt(at);
     if (Threshold >= 0 && v < quint64(Threshold))
       continue;
     if (v > quint64(std::numeric_limits<qint64>::max() / 2))

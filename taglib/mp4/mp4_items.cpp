@@ -5,6 +5,7 @@
 #include "taglib/mp4/mp4_bytes.h"
 
 #include "taglib/picture/cover_art.h"
+#include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/legacy_codec.h"
 #include "taglib/toolkit/text.h"
 #include "taglib/id3v1/id3v1_tag.h"
@@ -65,7 +66,7 @@ QString TMp4UserDataFrame::CaptionText() const
     return {};
   // The value ends with its data atom; anything behind it is another atom.
   qint64 end = FData.size();
-  const quint32 atomSize = Be32(FData.constData());
+  const quint32 atomSize = TByteReader(FData).U32beAt(0);
   if (atomSize >= 16 && atomSize < quint32(FData.size()))
     end = atomSize;
   return QString::fromUtf8(FData.constData() + 16, end - 16);
@@ -85,9 +86,10 @@ QString TMp4UserDataFrame::FreeformFrameName()
   QString result;
   // Each of the three atoms: size, type, then its content.
   auto atomAt = [&](qint64 Pos, const char* Type, qint64& Size) {
-    if (FData.size() - Pos < 8)
+    TByteReader r(FData);
+    Size = r.U32beAt(Pos);
+    if (!r.Ok() || FData.size() - Pos < 8)
       return false;
-    Size = Be32(FData.constData() + Pos);
     return Size >= 8 && Size <= FData.size() - Pos && SameBoxName(FData.mid(Pos + 4, 4), Type);
   };
   qint64 meanSize = 0, nameSize = 0, dataSize = 0;
@@ -121,7 +123,10 @@ static void BuildFreeformFrameData(TMp4UserDataFrame& Frame, const QString& Name
 
 // ---------------------------------------------------------------- Xtra items
 
-QString TXtraFrameItem::Name() const { return LegacyCodec::Decode(FName); }
+// The names looked up and written are the program's own ASCII attribute
+// names, which every single-byte code page spells alike, so the code page of
+// the options does not change which item matches.
+QString TXtraFrameItem::Name() const { return TLegacyCodec().Decode(FName); }
 
 QString TXtraFrameItem::DataAsString() const
 {
@@ -240,7 +245,7 @@ QString TMp4File::GetBPM() const
   const int i = FindFrame("tmpo");
   if (i < 0 || FDataFrameList[size_t(i)].FData.size() != 18)
     return {};
-  const quint16 v = Be16(FDataFrameList[size_t(i)].FData.constData() + 16);
+  const quint16 v = TByteReader(FDataFrameList[size_t(i)].FData).U16beAt(16);
   return v ? QString::number(v) : QString();
 }
 
@@ -265,8 +270,8 @@ static QString PairText(const std::vector<TMp4UserDataFrame>& List, int Index, i
 {
   if (Index < 0 || List[size_t(Index)].FData.size() != Length)
     return {};
-  const char* d = List[size_t(Index)].FData.constData();
-  const quint16 n = Be16(d + 18), t = Be16(d + 20);
+  TByteReader r(List[size_t(Index)].FData);
+  const quint16 n = r.U16beAt(18), t = r.U16beAt(20);
   QString s = n ? TwoDigits(n) : QString();
   if (t)
     s += QStringLiteral("/") + TwoDigits(t);
@@ -313,7 +318,7 @@ QString TMp4File::GetGenreByIndex() const
   const int i = FindFrame("gnre");
   if (i < 0 || FDataFrameList[size_t(i)].FData.size() != 18)
     return {};
-  const qint16 v = qint16(Be16(FDataFrameList[size_t(i)].FData.constData() + 16));
+  const qint16 v = qint16(TByteReader(FDataFrameList[size_t(i)].FData).U16beAt(16));
   const QStringList& names = Id3v1GenreNames();
   if (v < 1 || v > 148 || v > names.size())
     return {};
@@ -367,7 +372,7 @@ static QString Number32Of(const std::vector<TMp4UserDataFrame>& List, int Index)
 {
   if (Index < 0 || List[size_t(Index)].FData.size() != 20)
     return {};
-  const qint32 v = qint32(Be32(List[size_t(Index)].FData.constData() + 16));
+  const qint32 v = qint32(TByteReader(List[size_t(Index)].FData).U32beAt(16));
   return v > 0 ? QString::number(v) : QString();
 }
 
@@ -406,7 +411,7 @@ int TMp4File::GetRatingStars() const
   const int i = FindFrame("rati");
   int r = 0;
   if (i >= 0 && FDataFrameList[size_t(i)].FData.size() == 18) {
-    const quint16 v = Be16(FDataFrameList[size_t(i)].FData.constData() + 16);
+    const quint16 v = TByteReader(FDataFrameList[size_t(i)].FData).U16beAt(16);
     if (v <= 5)
       r = v;
   }
@@ -458,7 +463,7 @@ void TMp4File::GetCoverArtToStream(QByteArray& Stream) const
   const QByteArray& d = FDataFrameList[size_t(i)].FData;
   if (d.size() < 16)
     return;
-  const quint32 size = Be32(d.constData());
+  const quint32 size = TByteReader(d).U32beAt(0);
   if (size < 16 || size > quint32(d.size()))
     return;
   Stream += d.mid(16, size - 16);
@@ -468,7 +473,7 @@ void TMp4File::SetCoverArtFromStream(const QByteArray* Stream)
 {
   TMp4UserDataFrame& f = FrameFor("covr");
   const qint64 len = f.FData.size();
-  const quint32 first = len >= 8 ? Be32(f.FData.constData()) : 0;
+  const quint32 first = len >= 8 ? TByteReader(f.FData).U32beAt(0) : 0;
   const bool single = len <= 8 || first < 8 || first >= len;
   if (Stream && !Stream->isEmpty()) {
     const TCoverImageType t = DetectCoverImageType(*Stream);
@@ -491,22 +496,23 @@ void TMp4File::ParseXtraFrameData()
   FXtraFrameList.clear();
   FXtraTail.clear();
   const QByteArray& d = FXtraFrameData;
+  TByteReader list(d);
   qint64 pos = 0;
   // Items are taken by their size; an item with several values, or one we
   // cannot read inside, is kept whole and written back as it came.
   while (d.size() - pos >= 8) {
-    const quint32 size = Be32(d.constData() + pos);
+    const quint32 size = list.U32beAt(pos);
     if (size < 8 || size > quint64(d.size() - pos))
       break;
     TXtraFrameItem item;
     item.FRaw = d.mid(pos, size);
-    const char* p = item.FRaw.constData();
+    TByteReader r(item.FRaw);
     if (size >= 8) {
-      const quint32 nameLen = Be32(p + 4);
+      const quint32 nameLen = r.U32beAt(4);
       if (quint64(nameLen) + 16 <= size) {
         item.FName = item.FRaw.mid(8, nameLen);
-        item.FDataType = Be32(p + 8 + nameLen);
-        const quint32 valueSize = Be32(p + 12 + nameLen);
+        item.FDataType = r.U32beAt(8 + qint64(nameLen));
+        const quint32 valueSize = r.U32beAt(12 + qint64(nameLen));
         if (valueSize >= 4 && quint64(valueSize) - 4 <= size - 16 - quint64(nameLen))
           item.FData = item.FRaw.mid(16 + nameLen, valueSize - 4);
         else
@@ -579,7 +585,7 @@ void TMp4File::SetXtraString(const QString& Name, const QString& Value)
   TXtraFrameItem fresh;
   TXtraFrameItem& item = i >= 0 ? FXtraFrameList[size_t(i)] : fresh;
   item.FDataType = 1;
-  item.FName = LegacyCodec::Encode(Name);
+  item.FName = TLegacyCodec().Encode(Name);
   item.FRaw.clear();
   QByteArray data("\0\x08", 2);
   for (QChar c : text) {

@@ -55,12 +55,6 @@ constexpr quint8 kModeDual = 2, kModeMono = 3;
 
 quint8 ByteAt(const QByteArray& B, qint64 I) { return I >= 0 && I < B.size() ? quint8(B.at(I)) : 0; }
 
-quint32 Be32(const QByteArray& B, qint64 I)
-{
-  return (quint32(ByteAt(B, I)) << 24) | (quint32(ByteAt(B, I + 1)) << 16) | (quint32(ByteAt(B, I + 2)) << 8) |
-         ByteAt(B, I + 3);
-}
-
 bool IsFrameHeader(const QByteArray& B, qint64 P, qint64 Limit)
 {
   if (P < 0 || P + 4 > Limit)
@@ -159,19 +153,20 @@ QString MarkText(const QByteArray& B, qint64 P, qint64 Max, qint64 Limit)
 VBRData ReadVbrHeader(const QByteArray& B, qint64 P, qint64 Limit)
 {
   VBRData v;
+  TByteReader r(B);
   const QByteArray id = B.mid(P, 4);
   if (id == "Xing" && P + 8 <= Limit) {
     v.Found = true;
     v.ID = id;
     // The flags say which fields follow; a writer may leave some out.
-    const quint32 flags = Be32(B, P + 4);
+    const quint32 flags = r.U32beAt(P + 4);
     qint64 q = P + 8;
     if (flags & 1) {
-      v.Frames = qint32(Be32(B, q));
+      v.Frames = qint32(r.U32beAt(q));
       q += 4;
     }
     if (flags & 2) {
-      v.Bytes = qint32(Be32(B, q));
+      v.Bytes = qint32(r.U32beAt(q));
       q += 4;
     }
     if (flags & 4)
@@ -186,8 +181,8 @@ VBRData ReadVbrHeader(const QByteArray& B, qint64 P, qint64 Limit)
     v.Found = true;
     v.ID = id;
     v.Scale = ByteAt(B, P + 9);
-    v.Bytes = qint32(Be32(B, P + 10));
-    v.Frames = qint32(Be32(B, P + 14));
+    v.Bytes = qint32(r.U32beAt(P + 10));
+    v.Frames = qint32(r.U32beAt(P + 14));
   }
   return v;
 }

@@ -1,6 +1,7 @@
 #include "taglib/ogg/opus_file.h"
 
 #include "taglib/format_registry.h"
+#include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,8 @@ void TOpusFile::ComputeTimes()
 {
   // Opus granule positions count 48 kHz samples whatever the input rate was.
   if (FSamples > 0)
-    FDuration = qint32(RoundHalfEven(double(FSamples) / 48000.0));
-  FBitrate = FDuration > 0 ? qint32(RoundHalfEven(double(FFileSize - FCommentPagesPayload) / FDuration / 125.0)) : 0;
+    FDuration = RoundToInt(double(FSamples) / 48000.0);
+  FBitrate = FDuration > 0 ? RoundToInt(double(FFileSize - FCommentPagesPayload) / FDuration / 125.0) : 0;
 }
 
 bool ReadOpusTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,

@@ -1,6 +1,7 @@
 #include "taglib/ogg/speex_file.h"
 
 #include "taglib/format_registry.h"
+#include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,8 @@ QByteArray TSpeexFile::BuildCommentPacket() const { return BuildVorbisCommentBod
 void TSpeexFile::ComputeTimes()
 {
   if (FSamples > 0 && FSamplerate > 0)
-    FDuration = qint32(RoundHalfEven(double(FSamples) / FSamplerate));
-  FBitrate = FDuration > 0 ? qint32(RoundHalfEven(double(FFileSize) / FDuration / 125.0)) : 0;
+    FDuration = RoundToInt(double(FSamples) / FSamplerate);
+  FBitrate = FDuration > 0 ? RoundToInt(double(FFileSize) / FDuration / 125.0) : 0;
 }
 
 bool ReadSpeexTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,

@@ -1,6 +1,7 @@
 #include "taglib/ogg/vorbis_file.h"
 
 #include "taglib/format_registry.h"
+#include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ void TOGGFile::ParseIdentification(const QByteArray& Packet, const QString& File
   FSamplerate = qint32(qFromLittleEndian<quint32>(p + 12));
   // The bitrate fields are signed; 0 and below mean "not set".
   FNominalBitrate = std::max<qint32>(0, qFromLittleEndian<qint32>(p + 20));
-  FBitrate = qint32(RoundHalfEven(FNominalBitrate / 1000.0));
+  FBitrate = RoundToInt(FNominalBitrate / 1000.0);
   FChanelMode = FChannels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
 }
 
@@ -41,10 +42,10 @@ QByteArray TOGGFile::BuildCommentPacket() const
 void TOGGFile::ComputeTimes()
 {
   if (FSamples > 0) {
-    FDuration = FSamplerate > 0 ? qint32(RoundHalfEven(double(FSamples) / FSamplerate)) : 0;
+    FDuration = FSamplerate > 0 ? RoundToInt(double(FSamples) / FSamplerate) : 0;
   } else if (FNominalBitrate > 0 && FChannels > 0) {
     // Without a last granule position, the nominal bitrate gives an estimate.
-    FDuration = qint32(RoundHalfEven(double(FFileSize) * 8.0 / FNominalBitrate));
+    FDuration = RoundToInt(double(FFileSize) * 8.0 / FNominalBitrate);
   }
 }
 

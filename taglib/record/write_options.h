@@ -2,6 +2,8 @@
 // The options every tag reader and writer is given with each call. A
 // default-constructed object holds the start-up defaults.
 
+#include "taglib/toolkit/legacy_codec.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,8 @@ struct TWriteTagsOptions {
   bool ConvertCoverArtToJpeg = false;
   qint32 ReadId3GroupingFromGRP1 = 1;
   qint32 SaveId3GroupingToGRP1 = 1;
+  // The code page of single-byte tag texts (ID3v1, ID3v2, RIFF INFO).
+  TLegacyCodec LegacyCodePage;
 };
 
 // Puts every field back to its start-up default (used at start and by tests).

@@ -228,25 +228,25 @@ bool TWavFile::DeleteTag()
   return true;
 }
 
-void TWavFile::DecodeTagFromINFO(TFileTagData& AFileTagData) const
+void TWavFile::DecodeTagFromINFO(TFileTagData& AFileTagData, const TLegacyCodec& Codec) const
 {
   ForEachInfoItem(INFOTagStream, [&](const QByteArray& Id, const QByteArray& Data) {
     for (const TInfoItem& item : kInfoItems)
       if (Id == item.Id && Id != "itrk") {
-        AFileTagData.*item.Field = TagTrimRight(LegacyCodec::Decode(Data));
+        AFileTagData.*item.Field = TagTrimRight(Codec.Decode(Data));
         return;
       }
   });
 }
 
-void TWavFile::EcodeTagToINFO(const TFileTagData& AFileTagData)
+void TWavFile::EcodeTagToINFO(const TFileTagData& AFileTagData, const TLegacyCodec& Codec)
 {
   QByteArray out = "INFO";
   for (const TInfoItem& item : kInfoItems) {
     const QString& text = AFileTagData.*item.Field;
     if (TagTrim(text).isEmpty())
       continue;
-    AppendInfoItem(out, item.Id, LegacyCodec::Encode(TagTrimRight(text)) + '\0');
+    AppendInfoItem(out, item.Id, Codec.Encode(TagTrimRight(text)) + '\0');
   }
   // Items of other kinds (the software, the engineer...) survive behind ours.
   ForEachInfoItem(INFOTagStream, [&](const QByteArray& Id, const QByteArray& Data) {
@@ -272,7 +272,7 @@ bool ReadWavTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   if (wav.Id3TagExists())
     ReadId3v2FromBytes(wav.ID3TagStream, Data, &CoverStream, Options);
   else if (!wav.INFOTagStream.isEmpty())
-    wav.DecodeTagFromINFO(Data);
+    wav.DecodeTagFromINFO(Data, Options.LegacyCodePage);
   if (!wav.INFOTagStream.isEmpty()) {
     QString& version = Data.FileProperties.TagVersion;
     version = version.isEmpty() ? QStringLiteral("LIST INFO") : version + QStringLiteral("/LIST INFO");
@@ -296,7 +296,7 @@ bool WriteWavTagData(TFileTagData& Data, const QString& FileName, const QByteArr
   if (!wav.LoadFromFile(FileName))
     return false;
   const QByteArray tag = BuildId3v2Bytes(wav.Id3TagExists() ? wav.ID3TagStream : QByteArray(), Data, CoverStream, FileName, Options);
-  wav.EcodeTagToINFO(Data);
+  wav.EcodeTagToINFO(Data, Options.LegacyCodePage);
   wav.ID3TagStream = tag;
   return wav.SaveToFile(Options);
 }

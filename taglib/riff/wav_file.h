@@ -40,8 +40,9 @@ public:
   bool SaveToFile(const TWriteTagsOptions& Options = {});
   // Removes the ID3 chunk and the INFO list (renamed "JUNK" in front of the audio).
   bool DeleteTag();
-  void DecodeTagFromINFO(TFileTagData& AFileTagData) const;
-  void EcodeTagToINFO(const TFileTagData& AFileTagData);
+  // INFO texts are in the single-byte code page Codec.
+  void DecodeTagFromINFO(TFileTagData& AFileTagData, const TLegacyCodec& Codec) const;
+  void EcodeTagToINFO(const TFileTagData& AFileTagData, const TLegacyCodec& Codec);
 
   const TWavFileProperties& WavFileProperties() const { return FWavFileProperties; }
   const QString& CurrentFileName() const { return FFileName; }

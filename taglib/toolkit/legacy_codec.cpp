@@ -12,20 +12,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-enum class Kind { Cp1252, Latin1, Other };
-
-struct State {
-  QString name = QStringLiteral("Windows-1252");
-  Kind kind = Kind::Cp1252;
-};
-
-State& state()
-{
-  static State s;
-  return s;
-}
-
-QString DecodeCp1252(const QByteArray& bytes)
+QString DecodeCp1252(QByteArrayView bytes)
 {
   QString out;
   out.reserve(bytes.size());
@@ -62,62 +49,54 @@ QByteArray EncodeCp1252(const QString& text)
 
 } // namespace
 
-namespace LegacyCodec {
-
-QString Name() { return state().name; }
-
-bool SetName(const QString& Name)
+std::optional<TLegacyCodec> TLegacyCodec::ByName(const QString& Name)
 {
   const QString n = Name.trimmed();
   const QString lower = n.toLower();
-  if (lower == u"windows-1252" || lower == u"cp1252") {
-    state() = {QStringLiteral("Windows-1252"), Kind::Cp1252};
-    return true;
-  }
-  if (lower == u"iso-8859-1" || lower == u"latin1" || lower == u"latin-1") {
-    state() = {QStringLiteral("ISO-8859-1"), Kind::Latin1};
-    return true;
-  }
+  if (lower == u"windows-1252" || lower == u"cp1252")
+    return TLegacyCodec();
+  if (lower == u"iso-8859-1" || lower == u"latin1" || lower == u"latin-1")
+    return TLegacyCodec(QStringLiteral("ISO-8859-1"), TKind::Latin1);
   QStringEncoder probe(n.toUtf8().constData());
-  if (!probe.isValid())
-    return false;
-  state() = {n, Kind::Other};
-  return true;
+  if (n.isEmpty() || !probe.isValid())
+    return std::nullopt;
+  return TLegacyCodec(n, TKind::Other);
 }
 
-QString Decode(const QByteArray& Bytes)
+QString TLegacyCodec::Decode(QByteArrayView Bytes) const
 {
-  switch (state().kind) {
-  case Kind::Cp1252: return DecodeCp1252(Bytes);
-  case Kind::Latin1: return QString::fromLatin1(Bytes);
-  case Kind::Other: break;
+  switch (FKind) {
+  case TKind::Cp1252: return DecodeCp1252(Bytes);
+  case TKind::Latin1: return QString::fromLatin1(Bytes);
+  case TKind::Other: break;
   }
-  QStringDecoder dec(state().name.toUtf8().constData());
+  QStringDecoder dec(FName.toUtf8().constData());
   return dec.decode(Bytes);
 }
 
-QByteArray Encode(const QString& Text)
+QByteArray TLegacyCodec::Encode(const QString& Text) const
 {
-  switch (state().kind) {
-  case Kind::Cp1252: return EncodeCp1252(Text);
-  case Kind::Latin1: {
+  switch (FKind) {
+  case TKind::Cp1252: return EncodeCp1252(Text);
+  case TKind::Latin1: {
     QByteArray out;
     out.reserve(Text.size());
     for (QChar ch : Text)
       out += ch.unicode() <= 0xFF ? char(ch.unicode()) : '?';
     return out;
   }
-  case Kind::Other: break;
+  case TKind::Other: break;
   }
   // Encode one character at a time so an unmappable one becomes "?" rather
   // than the encoder's own replacement.
-  QStringEncoder enc(state().name.toUtf8().constData(), QStringConverter::Flag::Stateless);
+  const QByteArray name = FName.toUtf8();
+  QStringEncoder enc(name.constData(), QStringConverter::Flag::Stateless);
   QByteArray out;
   for (qsizetype i = 0; i < Text.size(); ++i) {
     qsizetype len = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
     const QString piece = Text.mid(i, len);
     QByteArray bytes = enc.encode(piece);
-    if (enc.hasError() || QStringDecoder(state().name.toUtf8().constData()).decode(bytes) != piece) {
+    if (enc.hasError() || QStringDecoder(name.constData()).decode(bytes) != piece) {
       enc.resetState();
       out += '?';
     } else {
@@ -127,7 +106,3 @@ QByteArray Encode(const QString& Text)
   }
   return out;
 }
-
-bool CanEncode(const QString& Text) { return Decode(Encode(Text)) == Text; }
-
-} // namespace LegacyCodec

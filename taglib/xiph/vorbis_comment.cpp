@@ -1,5 +1,6 @@
 #include "taglib/xiph/vorbis_comment.h"
 
+#include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/text.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/record/ape_vorbis_fields.h"
@@ -113,17 +114,6 @@ bool HasTotalPart(const QString& S)
   const qint64 n = ExtractTotalPart(S).toLongLong(&ok);
   return ok && n > 0;
 }
-
-qint64 RoundHalfEven(double Value)
-{
-  if (!std::isfinite(Value))
-    return 0;
-  const double r = std::nearbyint(Value);
-  if (r >= 9.0e18 || r <= -9.0e18)
-    return 0;
-  return qint64(r);
-}
-
 
 // ---------------------------------------------------------------------------
 // Entry list
@@ -269,7 +259,7 @@ int ParseRating(const QString& S)
   const double v = QLocale::c().toDouble(t, &ok);
   if (!ok || !std::isfinite(v) || std::fabs(v) > 1.0e6)
     return 0;
-  return int(RoundHalfEven(v + 0.2));
+  return RoundToInt(v + 0.2);
 }
 
 } // namespace

@@ -67,9 +67,6 @@ QString ExtractNumberPart(const QString& S);
 QString ExtractTotalPart(const QString& S);
 bool HasTotalPart(const QString& S);
 
-// Rounds to the nearest whole number, a half to the even neighbour.
-qint64 RoundHalfEven(double Value);
-
 // The field table in both directions (pictures and stream properties apart).
 void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& Comments, TFileTagData& Data,
                                  const TWriteTagsOptions& Options);

@@ -146,3 +146,54 @@ TEST(ThreadedReads, EightThreadsOverTwoThousandFilesReadWhatOneThreadReads)
   EXPECT_EQ(single[2].V1.Title, QStringLiteral("v1 title 1"));
   EXPECT_FALSE(single[0].V1.TagExist);
 }
+
+// The code page travels with each call: threads reading the same files with
+// different code pages at once each see their own decoding, and a write
+// encodes in the code page it is given.
+TEST(ThreadedReads, EachCallUsesTheCodePageOfItsOwnOptions)
+{
+  TTempDir dir;
+  TWriteTagsOptions cp1252;
+  cp1252.AlwaysSaveUnicodeToID3 = false;
+  cp1252.AlwaysSaveASCIIToID3 = true; // single-byte ID3v2 frames
+  TWriteTagsOptions latin1 = cp1252;
+  latin1.LegacyCodePage = *TLegacyCodec::ByName(QStringLiteral("ISO-8859-1"));
+  const QString euro = QString(QChar(0x20AC));
+  const QString c1 = QString(QChar(0x80)); // what byte 0x80 is in ISO-8859-1
+
+  // Written in Windows-1252: "€" is the byte 0x80 in the ID3v2 frame, in the
+  // ID3v1 tag and in the WAV INFO item.
+  const QString mp3 = dir.File(QStringLiteral("a.mp3"));
+  WriteFileBytes(mp3, SilentMp3Frames() + Id3v1("\x80 v1", 3));
+  const QString wav = dir.File(QStringLiteral("a.wav"));
+  WriteFileBytes(wav, PcmWav(1));
+  TFileTagData d;
+  d.Title = euro;
+  ASSERT_TRUE(::WriteFileTagData(d, mp3, nullptr, cp1252));
+  ASSERT_TRUE(::WriteFileTagData(d, wav, nullptr, cp1252));
+  EXPECT_TRUE(ReadFileBytes(mp3).contains(QByteArray("TIT2") + QByteArray("\0\0\0\x02\0\0\0\x80", 8)));
+  EXPECT_TRUE(ReadFileBytes(wav).contains(QByteArray("INAM") + QByteArray("\x02\0\0\0\x80\0", 6)));
+
+  // The same text written in ISO-8859-1, which has no euro sign, becomes "?".
+  const QString mp3Latin = dir.File(QStringLiteral("b.mp3"));
+  WriteFileBytes(mp3Latin, SilentMp3Frames());
+  ASSERT_TRUE(::WriteFileTagData(d, mp3Latin, nullptr, latin1));
+  EXPECT_EQ(ReadOne(mp3Latin, cp1252).Data.Title, QStringLiteral("?"));
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      const TWriteTagsOptions& mine = t % 2 ? latin1 : cp1252;
+      const QString want = t % 2 ? c1 : euro;
+      for (int i = 0; i < 150; ++i) {
+        const TRead m = ReadOne(mp3, mine);
+        const TRead w = ReadOne(wav, mine);
+        if (m.Data.Title != want || m.V1.Title != want + QStringLiteral(" v1") || w.Data.Title != want)
+          ++wrong;
+      }
+    });
+  for (std::thread& t : threads)
+    t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}

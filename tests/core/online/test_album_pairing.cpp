@@ -62,6 +62,76 @@ TEST(AlbumPairing, MovingAndRemovingTitles)
   EXPECT_EQ(l[0].TrackNumber, QStringLiteral("02/02"));
 }
 
+TEST(AlbumPairing, DroppingRowsFormsOneBlockAtTheTarget)
+{
+  // Five files a..e paired with titles T1..T5 (e.mp3 has no title when only
+  // four titles came): each case drags the chosen rows onto one row.
+  struct TCase {
+    const char* Name;
+    int Titles;
+    QList<int> Rows;
+    int Target;
+    TRowDropMode Mode;
+    bool Files;
+    QStringList FileNames, TitlesAfter, Numbers;
+    QList<int> Now;
+  } cases[] = {
+      {"one title up, above the first", 5, {3}, 0, TRowDropMode::Above, false,
+       {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}, {"T4", "T1", "T2", "T3", "T5"}, {"4", "1", "2", "3", "5"}, {0}},
+      {"one title down, below the last", 5, {0}, 4, TRowDropMode::Below, false,
+       {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}, {"T2", "T3", "T4", "T5", "T1"}, {"2", "3", "4", "5", "1"}, {4}},
+      {"two files from both sides onto the middle", 5, {0, 4}, 2, TRowDropMode::On, true,
+       {"b.mp3", "c.mp3", "a.mp3", "e.mp3", "d.mp3"}, {"T1", "T2", "T3", "T4", "T5"}, {"1", "2", "3", "4", "5"}, {2, 3}},
+      {"a scattered pair above a row", 5, {0, 2}, 4, TRowDropMode::Above, false,
+       {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}, {"T2", "T4", "T1", "T3", "T5"}, {"2", "4", "1", "3", "5"}, {2, 3}},
+      {"dropped on itself: nothing moves", 5, {2}, 2, TRowDropMode::On, true,
+       {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}, {"T1", "T2", "T3", "T4", "T5"}, {"1", "2", "3", "4", "5"}, {}},
+      {"the untitled file's row goes up; titles stay", 4, {4}, 1, TRowDropMode::Above, true,
+       {"a.mp3", "e.mp3", "b.mp3", "c.mp3", "d.mp3"}, {"T1", "T2", "T3", "T4", "Title not found!"},
+       {"1", "2", "3", "4", ""}, {1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList titles;
+    for (int i = 1; i <= c.Titles; ++i)
+      titles << QStringLiteral("T%1").arg(i);
+    auto l = PairTitlesWithFiles({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3", "/m/e.mp3"}, titles, true, false);
+    const QList<int> now = DropRows(l, c.Rows, c.Target, c.Mode, c.Files);
+    EXPECT_EQ(now, c.Now);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::FileName), c.FileNames);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::Title), c.TitlesAfter);
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::TrackNumber), c.Numbers);
+    for (const TWriteWebTreeData& d : l)
+      if (d.HasFile()) {
+        EXPECT_EQ(d.FullFileName, "/m/" + d.FileName);
+        EXPECT_TRUE(d.Checked);
+      }
+  }
+  {
+    SCOPED_TRACE("a title dragged away from a row whose file was removed: that row goes");
+    auto l = PairTitlesWithFiles({"/m/a.mp3", "/m/b.mp3"}, {"T1"}, true, false);
+    RemoveFileOfRow(l, 0);
+    EXPECT_EQ(DropRows(l, {0}, 1, TRowDropMode::Below, false), (QList<int>{0}));
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::FileName), (QStringList{"b.mp3"}));
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::Title), (QStringList{"T1"}));
+    // The untitled b.mp3 dragged above a.mp3 takes its title.
+    auto m = PairTitlesWithFiles({"/m/a.mp3", "/m/b.mp3"}, {"T1"}, true, false);
+    EXPECT_EQ(DropRows(m, {1}, 0, TRowDropMode::Above, true), (QList<int>{0}));
+    EXPECT_EQ(Column(m, &TWriteWebTreeData::FileName), (QStringList{"b.mp3", "a.mp3"}));
+    EXPECT_EQ(m[0].FileIndex, 1);
+    EXPECT_EQ(Column(m, &TWriteWebTreeData::Title), (QStringList{"T1", "Title not found!"}));
+  }
+  {
+    SCOPED_TRACE("rows or target out of range change nothing");
+    auto l = PairTitlesWithFiles({"/m/a.mp3", "/m/b.mp3"}, {"T1", "T2"}, true, false);
+    const auto before = Column(l, &TWriteWebTreeData::Title);
+    EXPECT_TRUE(DropRows(l, {5}, 0, TRowDropMode::On, false).isEmpty());
+    EXPECT_TRUE(DropRows(l, {1}, 7, TRowDropMode::On, false).isEmpty());
+    EXPECT_TRUE(DropRows(l, {}, 0, TRowDropMode::On, false).isEmpty());
+    EXPECT_EQ(Column(l, &TWriteWebTreeData::Title), before);
+  }
+}
+
 TEST(AlbumPairing, CompilationTitlesBySource)
 {
   struct TCase {

@@ -289,6 +289,22 @@ TEST_P(MainFormSettings, StoredValuesAreClampedAndFixedUp)
   EXPECT_EQ(o.AdditionalGenresList, (QStringList{"Chiptune", "Vaporwave"}));
 }
 
+TEST_P(MainFormSettings, TheCodePageOfTagTextsIsTakenFromTheStoreWhenKnown)
+{
+  const struct {
+    const char* Stored;
+    const char* Used;
+  } cases[] = {{nullptr, "Windows-1252"}, {"latin1", "ISO-8859-1"}, {"no-such-page", "Windows-1252"}, {"  ", "Windows-1252"}};
+  for (const auto& c : cases) {
+    if (c.Stored)
+      FStore->WriteString("Config", "LegacyCodePage", c.Stored);
+    Reopen();
+    TMainFormOptions o;
+    LoadMainFormOptions(*FStore, o, Env());
+    EXPECT_EQ(o.WriteOptions.LegacyCodePage.Name(), QString::fromLatin1(c.Used)) << (c.Stored ? c.Stored : "(none)");
+  }
+}
+
 TEST_P(MainFormSettings, UpdateCheckIsDueAfterFiveDays)
 {
   const TMainFormSettingsEnv env = Env();

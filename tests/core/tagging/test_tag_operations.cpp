@@ -134,7 +134,7 @@ TEST(TagOperations, Id3v1FollowUpByPolicy)
       TId3v1Tag v1;
       v1.Title = QStringLiteral("Old");
       v1.TrackNr = 1;
-      ASSERT_TRUE(WriteId3v1Tag(file, v1));
+      ASSERT_TRUE(WriteId3v1Tag(file, v1, TLegacyCodec()));
     }
     tagging.Options.AfterSavingID3v2 = c.policy;
     TFileTagData d;
@@ -144,7 +144,7 @@ TEST(TagOperations, Id3v1FollowUpByPolicy)
     ASSERT_TRUE(tagging.Write(d, file));
     EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("ID3v2.3"));
     TId3v1Tag v1;
-    ReadId3v1Tag(file, v1);
+    ReadId3v1Tag(file, v1, TLegacyCodec());
     EXPECT_EQ(v1.TagExist, c.expectV1) << c.policy << " " << c.track.toStdString();
     if (c.expectV1) {
       EXPECT_EQ(v1.TrackNr, c.expectTrack) << c.policy << " " << c.track.toStdString();
@@ -161,18 +161,18 @@ TEST(TagOperations, Id3v1FollowUpCanKeepTheComment)
   const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
   TId3v1Tag v1;
   v1.Comment = QStringLiteral("Old comment");
-  ASSERT_TRUE(WriteId3v1Tag(file, v1));
+  ASSERT_TRUE(WriteId3v1Tag(file, v1, TLegacyCodec()));
   tagging.Options.AutoUpdateID3v1TagButNotComment = true;
   TFileTagData d;
   d.Comment = QStringLiteral("New comment");
   ASSERT_TRUE(tagging.Write(d, file));
-  ReadId3v1Tag(file, v1);
+  ReadId3v1Tag(file, v1, TLegacyCodec());
   EXPECT_EQ(v1.Comment, QStringLiteral("Old comment"));
 
   // Deleting removes the ID3v1 tag too, unless told otherwise.
   tagging.Options.DeleteID3v1WhenDeletingID3v2 = false;
   ASSERT_TRUE(tagging.Delete(file));
-  ReadId3v1Tag(file, v1);
+  ReadId3v1Tag(file, v1, TLegacyCodec());
   EXPECT_TRUE(v1.TagExist);
   tagging.Options.DeleteID3v1WhenDeletingID3v2 = true;
   ASSERT_TRUE(tagging.Delete(file));

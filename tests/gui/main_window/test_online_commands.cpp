@@ -2,19 +2,32 @@
 // first selected file's terms; F9 checks the CDDB settings, gives its hint
 // and starts the query of the CDDB window at once (against a loopback server).
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/common/message_box.h"
+#include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/main_window/cover_commands.h"
 #include "gui/dialogs/cddb_lookup_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/online_commands.h"
 #include "gui/online/web_import_window.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "taglib/music_file.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
@@ -44,7 +57,227 @@ std::unique_ptr<TFormMain> StartWithAlbum(const TTempDir& Dir)
   return form;
 }
 
+// Files in two folders: "A/1.mp3" and "A/2.mp3" of one album, "B/3.mp3" of another.
+std::unique_ptr<TFormMain> StartWithTwoFolders(const TTempDir& Dir)
+{
+  const struct {
+    const char* Path;
+    const char* Artist;
+    const char* Album;
+    const char* Year;
+  } files[] = {{"A/1.mp3", "The Band", "Live at Home", "1977"},
+               {"A/2.mp3", "The Band", "Live at Home", "1977"},
+               {"B/3.mp3", "Solo", "Alone", "1990"}};
+  for (const auto& f : files) {
+    const QString path = Dir.File(QString::fromLatin1(f.Path));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteFileBytes(path, SilentMp3());
+    TFileTagData d;
+    d.Artist = QString::fromLatin1(f.Artist);
+    d.Album = QString::fromLatin1(f.Album);
+    d.Year = QString::fromLatin1(f.Year);
+    EXPECT_TRUE(WriteFileTagData(d, path, nullptr));
+  }
+  SetProgramKeyring(nullptr);
+  std::unique_ptr<TFormMain> form = RunStartupSequence({Dir.Path()});
+  QApplication::setActiveWindow(form.get());
+  return form;
+}
+
+TFileListNode* FolderRow(TMusicFilesList* List, const QString& Name)
+{
+  for (TFileListNode* n = List->Model()->FirstNode(); n; n = List->Model()->NextNode(n))
+    if (!n->IsFile() && n->Data.FileName == Name)
+      return n;
+  return nullptr;
+}
+
+QStringList SelectedNames(TMusicFilesList* List)
+{
+  QStringList r;
+  for (TFileListNode* n = List->GetFirstSelected(); n; n = List->GetNextSelected(n))
+    if (n->IsFile())
+      r << n->Data.FileName;
+  return r;
+}
+
+// A right click on a row: the list's pop-up menu for it, when it has one.
+QMenu* RightClick(TMusicFilesList* List, TFileListNode* Row)
+{
+  const QPoint pos = List->visualRect(List->Model()->IndexOf(Row)).center();
+  QContextMenuEvent e(QContextMenuEvent::Mouse, pos, List->viewport()->mapToGlobal(pos));
+  QApplication::sendEvent(List->viewport(), &e);
+  auto* menu = List->window()->findChild<QMenu*>(QStringLiteral("FolderPopupMenu"));
+  return menu && menu->isVisible() ? menu : nullptr;
+}
+
 } // namespace
+
+TEST(OnlineCommands, FolderCommandsTakeTheFolderFilesAndCoverSearchAndHelpWork)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  App();
+  TFakeServer server({Route("cmd=cddb+query+", 200, "200 misc 02000002 The Band / Live at Home"),
+                      Route("cmd=cddb+read+", 200,
+                            "210 misc 02000002\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+                            "TTITLE0=One\r\nTTITLE1=Two\r\n.")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithTwoFolders(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  form->Options.ActivFreedbServer = server.HostPort();
+  QStringList opened;
+  form->CoverCommands()->OpenUrl = [&](const QUrl& U) {
+    opened << U.toString(QUrl::FullyEncoded);
+    return true;
+  };
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 3);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(list->SelectedFilesCount(), 3);
+
+  // A right click on the folder row "A" offers its commands and focuses it;
+  // the selection stays until a command runs.
+  TFileListNode* a = FolderRow(list, QStringLiteral("A"));
+  ASSERT_NE(a, nullptr);
+  QMenu* menu = RightClick(list, a);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->actions().contains(commands->actFolderPopUp_Freedb));
+  EXPECT_TRUE(menu->actions().contains(commands->actFolderPopUp_Amazon));
+  menu->close();
+  EXPECT_EQ(list->FocusedNode(), a);
+  EXPECT_EQ(list->SelectedFilesCount(), 3);
+  // A right click on a file row offers no folder menu.
+  list->expandAll();
+  for (TFileListNode* n = list->Model()->FirstNode(); n; n = list->Model()->NextNode(n))
+    if (n->IsFile()) {
+      ASSERT_TRUE(list->visualRect(list->Model()->IndexOf(n)).isValid());
+      QMenu* none = RightClick(list, n);
+      EXPECT_EQ(none, nullptr);
+      if (none)
+        none->close();
+      break;
+    }
+  list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(a), QItemSelectionModel::NoUpdate);
+
+  // Ctrl+F9: the files of "A" only, the hint, and the CDDB window's query at once.
+  QStringList boxes;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    boxes << box->text();
+    box->accept();
+    return true;
+  });
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(list, Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_EQ(SelectedNames(list), (QStringList{"1.mp3", "2.mp3"}));
+  TFormFreedbGetAlbum* cddb = commands->FormFreedbGetAlbum();
+  ASSERT_NE(cddb, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return cddb->ButtonWriteTags->isEnabled(); }));
+  EXPECT_EQ(cddb->EditArtist->text(), QStringLiteral("The Band"));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes.takeFirst().startsWith(QStringLiteral("To use this function")));
+
+  // Its cover search: the program's search address with the album's terms.
+  ASSERT_TRUE(cddb->ButtonSearchCover->isVisible());
+  ASSERT_TRUE(cddb->ButtonSearchCover->isEnabled());
+  cddb->ButtonSearchCover->click();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].startsWith(QStringLiteral("https://"))) << opened[0].toStdString();
+  EXPECT_TRUE(opened[0].contains(QStringLiteral("The%20Band+Live%20at%20Home"))) << opened[0].toStdString();
+  EXPECT_EQ(boxes.size(), 1); // the hint of the search
+
+  // Its help topic.
+  QList<int> topics;
+  SetTaskDialogHelpHandler([&](int Topic) { topics << Topic; });
+  cddb->ButtonHelp->click();
+  SetTaskDialogHelpHandler({});
+  EXPECT_EQ(topics, QList<int>{1110});
+  cddb->close();
+  ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+
+  // Ctrl+F10 on the folder row "B": the web import window with its file's terms.
+  TFileListNode* b = FolderRow(list, QStringLiteral("B"));
+  ASSERT_NE(b, nullptr);
+  list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(b), QItemSelectionModel::NoUpdate);
+  QStringList seen;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (auto* w = qobject_cast<TFormWebImport*>(QApplication::activeModalWidget())) {
+      seen << w->ComboBoxArtist->currentText() << w->ComboBoxAlbum->currentText();
+      w->ButtonCancel->click();
+    }
+  });
+  look.start(20);
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(list, Qt::Key_F10, Qt::ControlModifier);
+  look.stop();
+  EXPECT_EQ(seen, (QStringList{"Solo", "Alone"}));
+  EXPECT_EQ(SelectedNames(list), QStringList{"3.mp3"});
+}
+
+TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
+{
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  App();
+  TFakeServer server({Route("SearchIndex=Music", 403,
+                            "<?xml version=\"1.0\"?><ItemSearchErrorResponse><Error><Code>InvalidClientTokenId</Code>"
+                            "<Message>The key is not known.</Message></Error></ItemSearchErrorResponse>")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  commands->Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
+  form->Options.AmazonUseOwnKeys = true;
+  form->Options.AmazonAWSAccessKeyId = QStringLiteral("AKID");
+  form->Options.AmazonAWSSecretAccessKey = QStringLiteral("secret");
+  form->Options.AmazonAssociateTag = QStringLiteral("tag-20");
+  form->MusicFilesList->MySelectAll();
+  commands->UpdateActions();
+
+  QStringList boxes;
+  QString page;
+  bool searched = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    if (auto* w = qobject_cast<TFormWebImport*>(W)) {
+      if (!searched) {
+        searched = true;
+        w->SourceButtons[0]->click(); // Amazon
+      } else {
+        w->ButtonCancel->click();
+      }
+      return true;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
+      boxes << box->text();
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    }
+    if (auto* o = qobject_cast<TFormProgramOptions*>(W)) {
+      page = o->PageControlOptions->tabText(o->PageControlOptions->currentIndex());
+      o->reject();
+      return true;
+    }
+    return false;
+  });
+  commands->actTools_Amazon->trigger();
+  EXPECT_TRUE(searched);
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("You need to set correct Amazon AWS keys in Lyrano options!\r\n"
+                                              "Or disable \"Use my own Amazon AWS Keys\".")});
+  EXPECT_EQ(page, QStringLiteral("Advanced"));
+  EXPECT_EQ(commands->FormWebImport(), nullptr);
+}
 
 TEST(OnlineCommands, WebAlbumCommandOpensTheImportWindowWithTheFilesTerms)
 {

@@ -9,6 +9,7 @@
 
 #include "core/filelist/file_list_model.h"
 #include "core/online/http_get.h"
+#include "gui/common/message_box.h"
 #include "gui/online/album_information_window.h"
 #include "gui/online/web_import_window.h"
 
@@ -479,4 +480,21 @@ TEST(WebImportWindow, LoadAllPacesItsRequestsAndStopsWhenAsked)
   EXPECT_EQ(w.TreeAlbums->topLevelItem(4)->childCount(), 0);
   EXPECT_TRUE(w.ButtonLoadAllAlbumsTracks->isEnabled()); // albums were left
   EXPECT_TRUE(w.ButtonSearch->isEnabled());
+}
+
+TEST(WebImportWindow, F1OpensItsHelpTopic)
+{
+  TImportFixture f;
+  TOnlineWindowEnv env;
+  env.Model = &f.Model;
+  env.Options = &f.Options;
+  TFormWebImport w(nullptr, env);
+  w.show();
+  QList<int> topics;
+  SetTaskDialogHelpHandler([&](int Topic) { topics << Topic; });
+  QApplication::setActiveWindow(&w);
+  QTest::keyClick(&w, Qt::Key_F1);
+  SetTaskDialogHelpHandler({});
+  EXPECT_EQ(topics, QList<int>{1090});
+  EXPECT_FALSE(w.RequestRunning());
 }

@@ -560,7 +560,7 @@ TEST_F(ApeTag, TagTextInsideTheApeTagIsNoId3v1Tag)
   value.replace(200 - 96, 3, "TAG");
   const QString f = Put(FAudio + BuildTag({{"Title", "t"}, {"Comment", value}}, 2000));
   ASSERT_EQ(ReadFileBytes(f).right(128).left(3), QByteArray("TAG"));
-  TApeFile tag;
+  TApeFile tag{TLegacyCodec()};
   tag.LoadFromFile(f);
   EXPECT_TRUE(tag.TagExists());
   EXPECT_FALSE(tag.Id3v1TagExists());
@@ -676,7 +676,7 @@ TEST_F(ApeTag, ProgramWriteUpdatesTheId3v1TagBehindTheApeTag)
   ASSERT_TRUE(WriteFileTagData(d, f, nullptr));
   EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("APEv2"));
   TId3v1Tag v1;
-  ReadId3v1Tag(f, v1);
+  ReadId3v1Tag(f, v1, TLegacyCodec());
   EXPECT_TRUE(v1.TagExist);
   EXPECT_NE(v1.Title, QStringLiteral("Library title"));
 
@@ -684,7 +684,7 @@ TEST_F(ApeTag, ProgramWriteUpdatesTheId3v1TagBehindTheApeTag)
                                  QStringLiteral("Artist=Library artist"), QStringLiteral("TrackNr=7/9")});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
   EXPECT_EQ(MutagenItems(f).value("TITLE").toString(), QStringLiteral("Library title"));
-  ReadId3v1Tag(f, v1);
+  ReadId3v1Tag(f, v1, TLegacyCodec());
   EXPECT_TRUE(v1.TagExist);
   EXPECT_EQ(v1.Title, QStringLiteral("Library title"));
   EXPECT_EQ(v1.Artist, QStringLiteral("Library artist"));
@@ -741,7 +741,7 @@ TEST_F(ApeTag, TrueAudioDecodesIdenticallyAfterEveryWrite)
             0);
   const QByteArray md5 = DecodedMd5(tta);
   ASSERT_FALSE(md5.isEmpty());
-  TApeFile existing;
+  TApeFile existing{TLegacyCodec()};
   existing.LoadFromFile(tta);
   qint64 tagBytes = 0;
   if (existing.TagExists())
@@ -770,7 +770,7 @@ TEST_F(ApeTag, TrueAudioDecodesIdenticallyAfterEveryWrite)
 TEST_F(ApeTag, VersionOneFormWritesLegacyTextsWithoutHeader)
 {
   const QString f = Put(FAudio + BuildTag({{"Title", "old"}}, 2000) + Id3v1Block());
-  TApeFile tag;
+  TApeFile tag{TLegacyCodec()};
   tag.LoadFromFile(f);
   tag.SetValueByKey(QStringLiteral("Artist"), QStringLiteral("Caf\u00E9"));
   ASSERT_TRUE(tag.SaveToFile(f, true));

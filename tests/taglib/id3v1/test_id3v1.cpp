@@ -51,15 +51,6 @@ print(json.dumps(out))
   return QJsonDocument::fromJson(r.Out).object();
 }
 
-class TCodecGuard {
-public:
-  TCodecGuard() : FName(LegacyCodec::Name()) {}
-  ~TCodecGuard() { LegacyCodec::SetName(FName); }
-
-private:
-  QString FName;
-};
-
 } // namespace
 
 TEST(Id3v1Read, FieldsGenreAndTrackByteFromHandMadeBlocks)
@@ -86,7 +77,7 @@ TEST(Id3v1Read, FieldsGenreAndTrackByteFromHandMadeBlocks)
     const QString file = dir.File(QStringLiteral("t.mp3"));
     WriteFileBytes(file, Audio() + c.block);
     TId3v1Tag tag;
-    ReadId3v1Tag(file, tag);
+    ReadId3v1Tag(file, tag, TLegacyCodec());
     EXPECT_TRUE(tag.TagExist) << c.what;
     EXPECT_EQ(tag.Title, QString::fromUtf8(c.title)) << c.what;
     EXPECT_EQ(tag.Artist, QStringLiteral("Artist")) << c.what;
@@ -109,24 +100,24 @@ TEST(Id3v1Read, NoTagWhereThereIsNone)
 
   // Missing file: the record is cleared, not left with an older tag.
   TId3v1Tag tag = stale;
-  ReadId3v1Tag(dir.File(QStringLiteral("missing.mp3")), tag);
+  ReadId3v1Tag(dir.File(QStringLiteral("missing.mp3")), tag, TLegacyCodec());
   EXPECT_EQ(tag, TId3v1Tag());
 
   // Shorter than a tag, even when it starts with the letters.
   WriteFileBytes(file, QByteArray("TAG") + QByteArray(100, 'a'));
   tag = stale;
-  ReadId3v1Tag(file, tag);
+  ReadId3v1Tag(file, tag, TLegacyCodec());
   EXPECT_EQ(tag, TId3v1Tag());
 
   // An APEv2 footer ends the file: "TAG" 128 bytes before the end belongs to it.
   QByteArray ape = Block("Song", "", 0, 0, 1);
   ape.replace(128 - 32, 8, "APETAGEX");
   WriteFileBytes(file, Audio() + ape);
-  ReadId3v1Tag(file, tag);
+  ReadId3v1Tag(file, tag, TLegacyCodec());
   EXPECT_FALSE(tag.TagExist);
 
   WriteFileBytes(file, Audio());
-  ReadId3v1Tag(file, tag);
+  ReadId3v1Tag(file, tag, TLegacyCodec());
   EXPECT_FALSE(tag.TagExist);
 }
 
@@ -146,7 +137,7 @@ t.save(sys.argv[1], v1=2)
                                  {file});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
   TId3v1Tag tag;
-  ReadId3v1Tag(file, tag);
+  ReadId3v1Tag(file, tag, TLegacyCodec());
   EXPECT_TRUE(tag.TagExist);
   EXPECT_EQ(tag.Title, QStringLiteral("A Title"));
   EXPECT_EQ(tag.Artist, QStringLiteral("An Artist"));
@@ -171,7 +162,7 @@ TEST(Id3v1Write, AppendsOnceThenOverwritesAndMutagenAgrees)
   tag.Genre = QStringLiteral("rock");
   tag.Comment = QStringLiteral("123456789012345678901234567890");
   tag.TrackNr = 5;
-  ASSERT_TRUE(WriteId3v1Tag(file, tag));
+  ASSERT_TRUE(WriteId3v1Tag(file, tag, TLegacyCodec()));
   QByteArray bytes = ReadFileBytes(file);
   ASSERT_EQ(bytes.size(), audio.size() + 128);
   EXPECT_EQ(bytes.left(audio.size()), audio);
@@ -189,7 +180,7 @@ TEST(Id3v1Write, AppendsOnceThenOverwritesAndMutagenAgrees)
   EXPECT_EQ(m.value(QStringLiteral("COMM")).toString(), QStringLiteral("1234567890123456789012345678"));
 
   TId3v1Tag back;
-  ReadId3v1Tag(file, back);
+  ReadId3v1Tag(file, back, TLegacyCodec());
   EXPECT_EQ(back.Comment, QStringLiteral("1234567890123456789012345678"));
   EXPECT_EQ(back.TrackNr, 5);
   EXPECT_EQ(back.Genre, QStringLiteral("Rock"));
@@ -198,7 +189,7 @@ TEST(Id3v1Write, AppendsOnceThenOverwritesAndMutagenAgrees)
   tag.Genre = QStringLiteral("Not a genre");
   tag.TrackNr = 0;
   tag.Title = QStringLiteral("Second");
-  ASSERT_TRUE(WriteId3v1Tag(file, tag));
+  ASSERT_TRUE(WriteId3v1Tag(file, tag, TLegacyCodec()));
   bytes = ReadFileBytes(file);
   ASSERT_EQ(bytes.size(), audio.size() + 128);
   EXPECT_EQ(bytes.left(audio.size()), audio);
@@ -206,7 +197,7 @@ TEST(Id3v1Write, AppendsOnceThenOverwritesAndMutagenAgrees)
   EXPECT_EQ(MutagenV1(file).value(QStringLiteral("TIT2")).toString(), QStringLiteral("Second"));
   // Without a track number the comment keeps all 30 bytes (ID3v1.0).
   EXPECT_EQ(bytes.mid(bytes.size() - 31, 30), QByteArray("123456789012345678901234567890"));
-  ReadId3v1Tag(file, back);
+  ReadId3v1Tag(file, back, TLegacyCodec());
   EXPECT_EQ(back.TrackNr, 0);
   EXPECT_TRUE(back.Genre.isEmpty());
 }
@@ -221,7 +212,7 @@ TEST(Id3v1Write, AfterAnApeTagTheTagIsAppended)
   WriteFileBytes(file, original);
   TId3v1Tag tag;
   tag.Title = QStringLiteral("V1");
-  ASSERT_TRUE(WriteId3v1Tag(file, tag));
+  ASSERT_TRUE(WriteId3v1Tag(file, tag, TLegacyCodec()));
   const QByteArray bytes = ReadFileBytes(file);
   ASSERT_EQ(bytes.size(), original.size() + 128);
   EXPECT_EQ(bytes.left(original.size()), original);
@@ -229,8 +220,8 @@ TEST(Id3v1Write, AfterAnApeTagTheTagIsAppended)
 
 TEST(Id3v1Write, CutsOnACharacterBoundaryInAMultiByteCodePage)
 {
-  TCodecGuard guard;
-  if (!LegacyCodec::SetName(QStringLiteral("Shift_JIS")))
+  const std::optional<TLegacyCodec> sjis = TLegacyCodec::ByName(QStringLiteral("Shift_JIS"));
+  if (!sjis)
     GTEST_SKIP() << "no Shift_JIS converter in this Qt";
   TTempDir dir;
   const QString file = dir.File(QStringLiteral("j.mp3"));
@@ -238,11 +229,11 @@ TEST(Id3v1Write, CutsOnACharacterBoundaryInAMultiByteCodePage)
   TId3v1Tag tag;
   tag.Title = QStringLiteral("a") + QString(20, QChar(0x65E5)); // 1 + 40 bytes
   tag.Year = QStringLiteral("\u65E5\u65E5\u65E5");                  // 6 bytes
-  ASSERT_TRUE(WriteId3v1Tag(file, tag));
+  ASSERT_TRUE(WriteId3v1Tag(file, tag, *sjis));
   const QByteArray bytes = ReadFileBytes(file).right(128);
   EXPECT_EQ(bytes.at(3 + 29), '\0'); // "a" and 14 two-byte characters fill 29 bytes
   TId3v1Tag back;
-  ReadId3v1Tag(file, back);
+  ReadId3v1Tag(file, back, *sjis);
   EXPECT_EQ(back.Title, QStringLiteral("a") + QString(14, QChar(0x65E5)));
   EXPECT_EQ(back.Year, QStringLiteral("\u65E5\u65E5"));
 }
@@ -251,7 +242,7 @@ TEST(Id3v1Write, MissingFileRaises)
 {
   TTempDir dir;
   TId3v1Tag tag;
-  EXPECT_THROW(WriteId3v1Tag(dir.File(QStringLiteral("none.mp3")), tag), ETagError);
+  EXPECT_THROW(WriteId3v1Tag(dir.File(QStringLiteral("none.mp3")), tag, TLegacyCodec()), ETagError);
   EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("none.mp3"))));
 }
 
@@ -266,7 +257,7 @@ TEST(Id3v1Delete, CutsTheTagAndLeavesFilesWithoutOne)
 
   TId3v1Tag tag;
   tag.Title = QStringLiteral("Gone");
-  ASSERT_TRUE(WriteId3v1Tag(file, tag));
+  ASSERT_TRUE(WriteId3v1Tag(file, tag, TLegacyCodec()));
   EXPECT_TRUE(DeleteId3v1Tag(file));
   EXPECT_EQ(ReadFileBytes(file), audio);
   EXPECT_TRUE(MutagenV1(file).isEmpty());

@@ -258,7 +258,7 @@ TEST(Id3v2Read, EdgeCaseTable)
 
   for (const TReadCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     ASSERT_NO_THROW(tag.LoadFromStream(c.Bytes));
     EXPECT_FALSE(tag.NowReadingTagFlag());
     c.Check(tag, Mapped(tag));
@@ -267,7 +267,7 @@ TEST(Id3v2Read, EdgeCaseTable)
 
 TEST(Id3v2Read, DamagedHeadersThrow)
 {
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   EXPECT_THROW(tag.LoadFromStream(QByteArray("ID3\x03\x00\x00\x00\x00\x80\x01", 10)), ETagError);
   EXPECT_THROW(tag.LoadFromStream(Tag(3, Be32(100) + QByteArray(4, '\0'), 0, 0x40)), ETagError);
   EXPECT_FALSE(tag.NowReadingTagFlag());
@@ -295,7 +295,7 @@ TEST(Id3v2Read, NumericGenresAndRatings)
       {"(17)", "Rock"},  {"(17)Rock", "Rock"}, {"(17) Rock", "Rock"}, {"(148)", ""},
       {"(200)", "(200)"}, {"(RX)", "(RX)"},    {"Rock (17)", "Rock (17)"}, {"Jazz", "Jazz"}};
   for (const auto& [stored, expected] : genres) {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LoadFromStream(Tag(3, F23("TCON", QByteArray(1, '\0') + stored.toLatin1())));
     EXPECT_EQ(Mapped(tag).Genre, expected) << stored.toStdString();
   }
@@ -303,16 +303,16 @@ TEST(Id3v2Read, NumericGenresAndRatings)
   const std::vector<std::pair<int, int>> ratings = {{255, 5}, {196, 4}, {128, 3}, {64, 2}, {1, 1}, {0, 0},
                                                     {29, 1},  {30, 2},  {89, 2},  {90, 3}, {199, 4}, {200, 5}};
   for (const auto& [byte, rating] : ratings) {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LoadFromStream(Tag(3, F23("POPM", QByteArray("x@y\0", 4) + char(byte))));
     EXPECT_EQ(Mapped(tag).Rating, rating) << byte;
     EXPECT_EQ(RatingFromPopmByte(PopmByteFromRating(rating)), rating);
   }
 
-  TID3v2Tag other;
+  TID3v2Tag other{TLegacyCodec()};
   other.LoadFromStream(Tag(3, F23("POPM", QByteArray("a@b\0\x40", 5)) + F23("POPM", QByteArray("c@d\0\xFF", 5))));
   EXPECT_EQ(Mapped(other).Rating, 2);
-  TID3v2Tag wmp;
+  TID3v2Tag wmp{TLegacyCodec()};
   wmp.LoadFromStream(
       Tag(3, F23("POPM", QByteArray("a@b\0\x40", 5)) + F23("POPM", QByteArray("Windows Media Player 9 Series\0\xFF", 31))));
   EXPECT_EQ(Mapped(wmp).Rating, 5);
@@ -324,7 +324,7 @@ TEST(Id3v2Read, NumericGenresAndRatings)
 
 TEST(Id3v2Model, CollectionsAddRules)
 {
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   TTextFrames& texts = tag.TextFrames();
   texts.AddItem("TIT2", {}, false, "a", {});
   texts.AddItem("TPE1", {}, false, "b", {});
@@ -377,7 +377,7 @@ TEST(Id3v2Model, CollectionsAddRules)
 TEST(Id3v2Model, PicturesAndMood)
 {
   TOptionsGuard options;
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   QByteArray out("untouched");
   EXPECT_EQ(tag.DecodeAPIC_ToStream(0, &out), -1);
   EXPECT_EQ(tag.DecodeAPIC_ToStream(-1, &out), -1);
@@ -412,7 +412,7 @@ TEST(Id3v2Model, PicturesAndMood)
 
 TEST(Id3v2Write, BlankTagIsOneEmptyComment)
 {
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   tag.TextFrames().AddItem("TIT2", {}, false, "  ", {});
   tag.TXXXFrames().AddItem({}, false, "desc", "", {}, {});
   tag.POPMFrames().AddItem("x", 0, QByteArray("\x05", 1));
@@ -426,12 +426,12 @@ TEST(Id3v2Write, BlankTagIsOneEmptyComment)
 
 TEST(Id3v2Write, WhatIsWrittenReadsBackAs23)
 {
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   tag.LoadFromStream(Tag(4, F24("TIT2", QByteArray("\x03Title")) + F24("TSOP", QByteArray("\x03Sort")) +
                                 F24("PRIV", QByteArray("owner\0data", 10)) + F24("TDRC", QByteArray("\x03" "1999"))));
   const QByteArray bytes = tag.SaveToBytes();
   EXPECT_EQ(bytes.mid(3, 3), QByteArray("\x03\x00\x00", 3));
-  TID3v2Tag again;
+  TID3v2Tag again{TLegacyCodec()};
   again.LoadFromStream(bytes);
   const TFileTagData d = Mapped(again);
   EXPECT_EQ(d.Title, "Title");
@@ -445,12 +445,12 @@ TEST(Id3v2Write, MappingRules)
 {
   TOptionsGuard options;
   auto tdatAfter = [](const QByteArray& Tdat, const QString& Year) {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LoadFromStream(Tag(3, F23("TYER", QByteArray("\0" "2003", 5)) + F23("TDAT", QByteArray(1, '\0') + Tdat)));
     TFileTagData d = Mapped(tag);
     d.Year = Year;
     FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
-    TID3v2Tag again;
+    TID3v2Tag again{TLegacyCodec()};
     again.LoadFromStream(tag.SaveToBytes());
     return GetId3v2FrameText(again, "TDAT");
   };
@@ -469,9 +469,9 @@ TEST(Id3v2Write, MappingRules)
   d.VideoKind = 9;
   d.Rating = 3;
   {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
-    TID3v2Tag again;
+    TID3v2Tag again{TLegacyCodec()};
     again.LoadFromStream(tag.SaveToBytes());
     EXPECT_FALSE(FindText(again, "TIT2")->IsUnicode);
     EXPECT_EQ(FindText(again, "TSOP")->ISOText, "Artist sort");
@@ -485,17 +485,17 @@ TEST(Id3v2Write, MappingRules)
   d.Comment = QString::fromUtf16(u"\u4E00 comment");
   {
     // Asked for single-byte frames: the user's choice stands.
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
-    TID3v2Tag again;
+    TID3v2Tag again{TLegacyCodec()};
     again.LoadFromStream(tag.SaveToBytes());
     EXPECT_FALSE(FindText(again, "TIT2")->IsUnicode);
   }
   TestOptions().AlwaysSaveASCIIToID3 = false;
   {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
-    TID3v2Tag again;
+    TID3v2Tag again{TLegacyCodec()};
     again.LoadFromStream(tag.SaveToBytes());
     EXPECT_TRUE(FindText(again, "TIT2")->IsUnicode);
     EXPECT_EQ(Mapped(again).Comment, QString::fromUtf16(u"\u4E00 comment"));
@@ -508,7 +508,7 @@ TEST(Id3v2Write, TooLargeTagIsRefusedBeforeTheFileIsTouched)
   const QString file = dir.File("big.mp3");
   const QByteArray original = Tag(3, F23("TIT2", QByteArray("\0Title", 6)), 64) + QByteArray(4096, '\x55');
   WriteFileBytes(file, original);
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   tag.LinkToFile(file);
   // Shared bodies: 257 frames of 1 MiB pass the 28-bit size without the memory.
   const QByteArray mib(1 << 20, 'x');
@@ -546,7 +546,7 @@ TEST(Id3v2Read, DamagedBytesAreHandledSafely)
           4, 0x40),
   };
   for (const QByteArray& seed : seeds) {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LoadFromStream(seed);
     EXPECT_GE(tag.TextFrames().Count(), 1) << seed.toHex().constData();
     EXPECT_GE(tag.DataFrames().Count() + tag.CommFrames().Count() + tag.WXXXFrames().Count(), 2)
@@ -561,7 +561,7 @@ TEST(Id3v2Read, DamagedBytesAreHandledSafely)
         b[qsizetype(rng.bounded(quint32(b.size())))] = char(rng.bounded(256));
       if (rng.bounded(4) == 0)
         b.truncate(qsizetype(rng.bounded(quint32(b.size()))));
-      TID3v2Tag tag;
+      TID3v2Tag tag{TLegacyCodec()};
       try {
         tag.LoadFromStream(b);
       } catch (const ETagError&) {
@@ -572,7 +572,7 @@ TEST(Id3v2Read, DamagedBytesAreHandledSafely)
       TFileTagData d = Mapped(tag);
       FileTagDataToId3v2Tag(tag, d, nullptr, TestOptions());
       const QByteArray out = tag.SaveToBytes();
-      TID3v2Tag again;
+      TID3v2Tag again{TLegacyCodec()};
       ASSERT_NO_THROW(again.LoadFromStream(out));
       EXPECT_EQ(again.Padding(), 0);
       EXPECT_EQ(again.InitialSize(), out.size() - 10);
@@ -584,7 +584,7 @@ TEST(Id3v2Write, FileChangedSinceReadingIsLeftAlone)
   TTempDir dir;
   const QString file = dir.File("song.mp3");
   WriteFileBytes(file, Tag(3, F23("TIT2", QByteArray("\0Old", 4)), 200) + QByteArray(2048, '\x33'));
-  TID3v2Tag tag;
+  TID3v2Tag tag{TLegacyCodec()};
   tag.LinkToFile(file);
   const QByteArray changed = Tag(3, F23("TIT2", QByteArray("\0Other program", 14)), 50) + QByteArray(2048, '\x33');
   WriteFileBytes(file, changed);
@@ -606,7 +606,7 @@ TEST(Id3v2Read, LargeLastFrameOf24TagKeepsItsSizeEitherEncoding)
   for (bool syncsafeSizes : {true, false}) {
     const QByteArray frames = F24("TIT2", QByteArray("\0Title", 6), 0, syncsafeSizes) +
                               F24("APIC", apic, 0, syncsafeSizes);
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LoadFromStream(Tag(4, frames, 600));
     QByteArray cover;
     const TFileTagData d = Mapped(tag, &cover);

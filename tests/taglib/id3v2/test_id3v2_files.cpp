@@ -315,7 +315,7 @@ TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
   REQUIRE_TOOLS();
   const QString file = Mp3();
   auto paddingOf = [&file] {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LinkToFile(file);
     return tag.Padding();
   };
@@ -327,7 +327,7 @@ TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
   ASSERT_TRUE(WriteFileTagData(d, file, &small));
   EXPECT_EQ(AudioOf(file), ToneMp3());
   {
-    TID3v2Tag after;
+    TID3v2Tag after{TLegacyCodec()};
     after.LinkToFile(file);
     EXPECT_EQ(after.Padding(), after.NewSize() / 2);
     EXPECT_GT(after.Padding(), 1024);
@@ -348,7 +348,7 @@ TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
   EXPECT_EQ(ReadFileBytes(file).size(), sizeBefore);
   EXPECT_EQ(AudioOf(file), ToneMp3());
   {
-    TID3v2Tag tag;
+    TID3v2Tag tag{TLegacyCodec()};
     tag.LinkToFile(file);
     EXPECT_EQ(tag.DataFrames().IndexOf("APIC"), -1);
     const QByteArray bytes = ReadFileBytes(file);

@@ -74,14 +74,20 @@ TEST(TextRules, NonLatin1)
 
 TEST(LegacyCodec, Windows1252RoundTripAndQuestionMarks)
 {
-  ASSERT_EQ(LegacyCodec::Name(), QStringLiteral("Windows-1252"));
+  const TLegacyCodec codec;
+  ASSERT_EQ(codec.Name(), QStringLiteral("Windows-1252"));
   const QString text = QString::fromUtf8("€ Œuvre café");
-  const QByteArray bytes = LegacyCodec::Encode(text);
+  const QByteArray bytes = codec.Encode(text);
   EXPECT_EQ(bytes, QByteArray("\x80 \x8Cuvre caf\xE9"));
-  EXPECT_EQ(LegacyCodec::Decode(bytes), text);
-  EXPECT_EQ(LegacyCodec::Encode(QString::fromUtf8("日本 x")), QByteArray("?? x"));
-  EXPECT_TRUE(LegacyCodec::CanEncode(text));
-  EXPECT_FALSE(LegacyCodec::CanEncode(QString::fromUtf8("Ж")));
-  EXPECT_FALSE(LegacyCodec::SetName(QStringLiteral("no-such-codepage")));
-  EXPECT_EQ(LegacyCodec::Name(), QStringLiteral("Windows-1252"));
+  EXPECT_EQ(codec.Decode(bytes), text);
+  EXPECT_EQ(codec.Encode(QString::fromUtf8("日本 x")), QByteArray("?? x"));
+  EXPECT_TRUE(codec.CanEncode(text));
+  EXPECT_FALSE(codec.CanEncode(QString::fromUtf8("Ж")));
+  EXPECT_FALSE(TLegacyCodec::ByName(QStringLiteral("no-such-codepage")).has_value());
+  EXPECT_FALSE(TLegacyCodec::ByName(QString()).has_value());
+  const std::optional<TLegacyCodec> latin1 = TLegacyCodec::ByName(QStringLiteral("latin1"));
+  ASSERT_TRUE(latin1.has_value());
+  EXPECT_EQ(latin1->Name(), QStringLiteral("ISO-8859-1"));
+  EXPECT_EQ(latin1->Decode(QByteArray("\x80")), QString(QChar(0x80)));
+  EXPECT_EQ(latin1->Encode(QString::fromUtf8("€é")), QByteArray("?\xE9"));
 }

@@ -250,7 +250,6 @@ f.save()
 TEST_F(WavFiles, InfoListReadWhenThereIsNoId3Chunk)
 {
   REQUIRE_TOOLS();
-  LegacyCodec::SetName("Windows-1252");
   const QByteArray items = InfoItem("IART", "Art") + InfoItem("INAM", "Caf\xe9  ") + InfoItem("IPRD", "Alb") +
                            InfoItem("IGNR", "Rock") + InfoItem("ITRK", "5") + InfoItem("itrk", "99") +
                            InfoItem("ICRD", "1999") + InfoItem("ICMT", "Com") + InfoItem("ICOP", "Lab") +
@@ -282,7 +281,6 @@ TEST_F(WavFiles, InfoListReadWhenThereIsNoId3Chunk)
 TEST_F(WavFiles, WritingAnUntaggedFileAppendsBothChunksAndDeletingRestoresIt)
 {
   REQUIRE_TOOLS();
-  LegacyCodec::SetName("Windows-1252");
   const QByteArray original = ToneWav();
   const QString file = Put(original);
   TFileTagData d = SampleRecord();

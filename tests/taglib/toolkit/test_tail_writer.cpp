@@ -162,13 +162,13 @@ TEST(TailWriter, AFullDiskStopsEveryTailWriterBeforeAByteChanges)
          return Thrown([&] {
            TId3v1Tag v1;
            v1.Title = QStringLiteral("Title");
-           WriteId3v1Tag(f, v1);
+           WriteId3v1Tag(f, v1, TLegacyCodec());
          });
        }},
       {"apev2.wv", Pattern(5000),
        [](const QString& f) {
          return Thrown([&] {
-           TApeFile tag;
+           TApeFile tag{TLegacyCodec()};
            tag.LoadFromFile(f);
            tag.SetValueByKey(QStringLiteral("TITLE"), QStringLiteral("Title"));
            tag.SaveToFile(f);
