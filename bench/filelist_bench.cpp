@@ -2,7 +2,7 @@
 // window), with one reading thread and with one per core, sorts it by three columns and filters it; prints the times, the
 // memory per row and the peak memory.
 //
-//   filelist_bench [COUNT] [FOLDER]
+//   filelist_bench [COUNT] [FOLDER] [ROUNDS]
 //
 // The files are made at run time in FOLDER (a private temporary folder when
 // none is given): one short MP3 encoded by lame, copied COUNT times, each copy
@@ -20,7 +20,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+  const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
   QTemporaryDir temp;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.filePath(QStringLiteral("music"));
   QDir().mkpath(folder);
@@ -122,29 +125,26 @@ int main(int argc, char** argv)
   std::printf("files %d generated in %.0f ms (%lld bytes each)\n", count, Ms(timer),
               qint64(audio.size()) + Id3v2(0).size() + 128);
 
-  // The bare library read over the same files (a first pass warms the cache).
+  // The bare library read over the same files, with the ID3v1 tag in the
+  // same read as the list asks for it (a first pass warms the cache).
   TFileTagData data;
   QByteArray cover;
-  const TWriteTagsOptions options;
-  for (const QString& f : files)
-    ReadFileTagData(data, f, cover, options);
-  timer.restart();
-  for (const QString& f : files)
-    ReadFileTagData(data, f, cover, options);
-  const double bare = Ms(timer);
   TId3v1Tag v1;
-  timer.restart();
-  for (const QString& f : files)
-    ReadId3v1Tag(f, v1, TLegacyCodec());
-  const double bareV1 = Ms(timer);
+  const TWriteTagsOptions options;
+  const auto bareRead = [&] {
+    for (const QString& f : files)
+      ReadFileTagData(data, f, cover, options, &v1);
+  };
+  bareRead();
 
+  // The first load of the process, on one thread per core: the memory it adds.
   const qint64 before = ResidentBytes();
   TMusicFilesModel model;
   model.ProcessEvents = nullptr;
   model.SetWorkMode(pwmMp3V2);
   timer.restart();
   model.SetCurrentFolder(folder);
-  const double load = Ms(timer);
+  const double firstLoad = Ms(timer);
   const qint64 after = ResidentBytes();
   const int rows = model.NodeCount();
 
@@ -158,25 +158,43 @@ int main(int argc, char** argv)
                   d.Id3v1Tag.Year.size() + d.Id3v1Tag.Genre.size() + d.Id3v1Tag.Comment.size()) *
                  2;
   }
+  std::printf("first load into the model (%d threads): %.1f ms; rows %d\n", DefaultLoadThreads(), firstLoad, rows);
 
-  std::printf("bare ReadFileTagData: %.1f ms (ReadId3v1Tag alone: %.1f ms); load into the model: %.1f ms "
-              "(%.2f x); rows %d\n",
-              bare, bareV1, load, bare > 0 ? load / bare : 0.0, rows);
-  std::printf("load against ReadFileTagData + ReadId3v1Tag (what the list must read per MPEG file): %.2f x\n",
-              bare + bareV1 > 0 ? load / (bare + bareV1) : 0.0);
-  // The same load with one reading thread (the load above uses one per core).
-  {
-    TMusicFilesModel oneThread;
-    oneThread.ProcessEvents = nullptr;
-    oneThread.LoadThreads = 1;
-    oneThread.SetWorkMode(pwmMp3V2);
+  // The bare read and the loads with 1 and N threads take turns: on a shared
+  // machine only interleaved rounds compare them fairly (minimum and median).
+  const auto load = [&](int Threads) {
+    TMusicFilesModel m;
+    m.ProcessEvents = nullptr;
+    m.LoadThreads = Threads;
+    m.SetWorkMode(pwmMp3V2);
+    m.SetCurrentFolder(folder);
+  };
+  std::vector<double> bare, one, many;
+  for (int r = 0; r < rounds; ++r) {
     timer.restart();
-    oneThread.SetCurrentFolder(folder);
-    const double one = Ms(timer);
-    std::printf("load with 1 reading thread: %.1f ms (%.2f x the bare read); with %d threads: %.2f x the 1-thread "
-                "load\n",
-                one, bare > 0 ? one / bare : 0.0, DefaultLoadThreads(), one > 0 ? load / one : 0.0);
+    bareRead();
+    bare.push_back(Ms(timer));
+    timer.restart();
+    load(1);
+    one.push_back(Ms(timer));
+    timer.restart();
+    load(0);
+    many.push_back(Ms(timer));
   }
+  const auto minOf = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
+  const auto medianOf = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  const auto ratio = [](double A, double B) { return B > 0 ? A / B : 0.0; };
+  std::printf("bare ReadFileTagData (with ID3v1): %.1f ms min, %.1f ms median of %d rounds\n", minOf(bare),
+              medianOf(bare), rounds);
+  std::printf("load with 1 reading thread: %.1f ms min, %.1f ms median (%.2f x the bare read, median %.2f x)\n",
+              minOf(one), medianOf(one), ratio(minOf(one), minOf(bare)), ratio(medianOf(one), medianOf(bare)));
+  std::printf("load with %d reading threads: %.1f ms min, %.1f ms median (%.2f x the 1-thread load, median "
+              "%.2f x)\n",
+              DefaultLoadThreads(), minOf(many), medianOf(many), ratio(minOf(many), minOf(one)),
+              ratio(medianOf(many), medianOf(one)));
   // The list's own share: the same load with a reader that does nothing.
   {
     TMusicFilesModel bareModel;
@@ -185,7 +203,7 @@ int main(int argc, char** argv)
     bareModel.SetWorkMode(pwmMp3V2);
     timer.restart();
     bareModel.SetCurrentFolder(folder);
-    std::printf("load with a reader that does nothing: %.1f ms (scan, ID3v1 reads, sort)\n", Ms(timer));
+    std::printf("load with a reader that does nothing: %.1f ms (scan, rows, sort)\n", Ms(timer));
   }
 
   const struct {

@@ -112,7 +112,8 @@ std::vector<TExportRow> CollectExportRows(const TMusicFilesModel& Model)
   for (const TFileListNode* n = Model.GetFirstSelected(); n; n = Model.GetNextSelected(n)) {
     if (!n->IsFile())
       continue;
-    rows.push_back({n->Data.FullFileName, n->Data.FileTagData, n->Data.FileCreationTime, n->Data.FileLastWriteTime});
+    rows.push_back(
+        {n->Data.FullFileName, n->Data.FileTagData, n->Data.FileCreationTime(), n->Data.FileLastWriteTime()});
   }
   return rows;
 }

@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFile>
 #include <QDateTime>
 #include <QIODevice>
 #include <QLocale>
 #include <QTimeZone>
 
 #include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -155,6 +158,49 @@ constexpr qint32 LayoutVersion = 1;
 
 } // namespace
 
+static qint64 FileTimeMSecs(const struct statx_timestamp& T) { return qint64(T.tv_sec) * 1000 + T.tv_nsec / 1000000; }
+
+bool AskFileTimes(const QString& FileName, qint64& Created, qint64& Written)
+{
+  struct statx sx {};
+  if (statx(AT_FDCWD, QFile::encodeName(FileName).constData(), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME,
+            &sx) != 0)
+    return false;
+  Written = FileTimeMSecs(sx.stx_mtime);
+  // The birth time falls back to none where the file system does not keep it.
+  Created = (sx.stx_mask & STATX_BTIME) ? FileTimeMSecs(sx.stx_btime) : 0;
+  return true;
+}
+
+void TTreeData::TakeFileTimes() const
+{
+  FFileTimesPending = false;
+  // A file gone since the load shows no dates.
+  if (!AskFileTimes(FullFileName, FFileCreationTime, FFileLastWriteTime))
+    FFileCreationTime = FFileLastWriteTime = 0;
+}
+
+qint64 TTreeData::FileCreationTime() const
+{
+  if (FFileTimesPending)
+    TakeFileTimes();
+  return FFileCreationTime;
+}
+
+qint64 TTreeData::FileLastWriteTime() const
+{
+  if (FFileTimesPending)
+    TakeFileTimes();
+  return FFileLastWriteTime;
+}
+
+void TTreeData::SetFileTimes(qint64 Created, qint64 Written)
+{
+  FFileTimesPending = false;
+  FFileCreationTime = Created;
+  FFileLastWriteTime = Written;
+}
+
 QString WorkModeExtensions(TPrevWorkMode Mode, const TWriteTagsOptions& Options)
 {
   QString list;
@@ -224,8 +270,8 @@ QString FileListColumnText(const TTreeData& Data, int Column, const TFileListTex
   case 21: return p.Encoder;
   case 29: return Data.FileSubFolder;
   case 36: return Data.IsFile ? ExtensionOf(Data.FileName) : QString();
-  case 44: return FileListDateTimeStr(Data.FileLastWriteTime);
-  case 45: return FileListDateTimeStr(Data.FileCreationTime);
+  case 44: return FileListDateTimeStr(Data.FileLastWriteTime());
+  case 45: return FileListDateTimeStr(Data.FileCreationTime());
   case 46: return p.BitDepth > 0 ? QString::number(p.BitDepth) : QString();
   case 47:
     return t.CoverImageProperties.FileSize ? FormatByteSize(t.CoverImageProperties.FileSize) : QString();
@@ -270,6 +316,14 @@ int NaturalCompare(QStringView A, QStringView B)
   const qsizetype na = A.size(), nb = B.size();
   int zerosTie = 0; // decides only when everything else is equal
   while (i < na && j < nb) {
+    // The same character, not a digit: the usual case in names that share
+    // a beginning, passed over without folding (a sort makes this call
+    // n log n times).
+    if (A[i] == B[j] && !IsDigit(A[i])) {
+      ++i;
+      ++j;
+      continue;
+    }
     if (IsDigit(A[i]) && IsDigit(B[j])) {
       qsizetype si = i, sj = j;
       while (si < na && A[si] == u'0')
@@ -384,8 +438,8 @@ TSortKey FileListSortKey(const TTreeData& Data, int Column)
   case 19: return num(p.FileSize);
   case 20: return num(t.Rating);
   case 30: return num(t.PartOfACompilation ? 1 : 0);
-  case 44: return num(Data.FileLastWriteTime);
-  case 45: return num(Data.FileCreationTime);
+  case 44: return num(Data.FileLastWriteTime());
+  case 45: return num(Data.FileCreationTime());
   case 46: return num(p.BitDepth);
   case 47: return num(t.CoverImageProperties.FileSize);
   case 48: return num(qint64(t.CoverImageProperties.Width) * qint64(t.CoverImageProperties.Heigth));

@@ -18,8 +18,6 @@
 struct TTreeData {
   bool TagProcessed = false; // the tag pass read this file successfully
   bool IsFile = false;
-  qint64 FileCreationTime = 0;  // ms since the epoch (UTC); 0 when unknown
-  qint64 FileLastWriteTime = 0; // ms since the epoch (UTC); 0 when unknown
   int ImageIndex = 0;
   QString FileName;      // name with extension (folder row: the folder's name)
   QString FullFileName;  // full path, no trailing separator
@@ -27,7 +25,30 @@ struct TTreeData {
   TFileTagData FileTagData;
   TId3v1Tag Id3v1Tag;
   QString ReadError; // why the file could not be read; empty when it was read
+
+  // Creation and last-write times: ms since the epoch (UTC); 0 when unknown.
+  // A loaded file row asks the file system for them the first time they are
+  // wanted: most lists never show a date, and asking while loading costs a
+  // system call per file on top of the read.
+  qint64 FileCreationTime() const;
+  qint64 FileLastWriteTime() const;
+  void SetFileTimes(qint64 Created, qint64 Written);
+  // The times are asked from FullFileName when first wanted.
+  void SetFileTimesPending() { FFileTimesPending = true; }
+  bool FileTimesPending() const { return FFileTimesPending; }
+
+private:
+  void TakeFileTimes() const;
+  // Filled on first use, on the thread that owns the row.
+  mutable bool FFileTimesPending = false;
+  mutable qint64 FFileCreationTime = 0;
+  mutable qint64 FFileLastWriteTime = 0;
 };
+
+// The creation (0 where the file system keeps none) and last-write times of
+// a file, links followed, in ms since the epoch (UTC); false when it cannot
+// be asked.
+bool AskFileTimes(const QString& FileName, qint64& Created, qint64& Written);
 
 // Counts, durations (seconds) and sizes (bytes) of the chosen file rows and of
 // every file row of the list.

@@ -287,8 +287,8 @@ TFileListNode* TMusicFilesModel::AddPathRow(const QString& Path, TFileListNode* 
     d.ImageIndex = IconIndexForFile(name);
     QDateTime created, written;
     if (GetFileTimes(created, written, path)) {
-      d.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
-      d.FileLastWriteTime = written.isValid() ? written.toMSecsSinceEpoch() : 0;
+      d.SetFileTimes(created.isValid() ? created.toMSecsSinceEpoch() : 0,
+                     written.isValid() ? written.toMSecsSinceEpoch() : 0);
     }
     TRowRead read = ReadRow(row->Data);
     ApplyRead(row.get(), read);

@@ -30,7 +30,15 @@ constexpr int LongPathLength = 260;
 
 QString JoinPath(const QString& Folder, const QString& Name)
 {
-  return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
+  // One allocation per path: this runs for every file of a scanned folder.
+  const bool slash = !Folder.endsWith(u'/');
+  QString path;
+  path.reserve(Folder.size() + (slash ? 1 : 0) + Name.size());
+  path.append(Folder);
+  if (slash)
+    path.append(u'/');
+  path.append(Name);
+  return path;
 }
 
 QString WithoutTrailingSlash(QString Path)
@@ -44,9 +52,9 @@ qint64 ToMSecs(const struct statx_timestamp& T) { return qint64(T.tv_sec) * 1000
 
 // Creation and last-write times; the birth time falls back to the last write
 // where the file system does not keep it.
-bool StatTimes(int DirFd, const QByteArray& Name, qint64& Created, qint64& Written, struct statx& Sx)
+bool StatTimes(int DirFd, const char* Name, qint64& Created, qint64& Written, struct statx& Sx)
 {
-  if (statx(DirFd, Name.constData(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &Sx) != 0)
+  if (statx(DirFd, Name, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &Sx) != 0)
     return false;
   Written = ToMSecs(Sx.stx_mtime);
   Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : 0;
@@ -124,24 +132,30 @@ TFileListNode* NodeFromIndex(const QModelIndex& Index)
 TExtensionSet::TExtensionSet(const QString& List)
 {
   for (const QString& e : List.split(u'.', Qt::SkipEmptyParts))
-    FUpper.insert(e.toUpper());
+    FUpper.push_back(e.toUpper());
+  std::sort(FUpper.begin(), FUpper.end());
+  FUpper.erase(std::unique(FUpper.begin(), FUpper.end()), FUpper.end());
 }
 
-bool TExtensionSet::Matches(const QString& FileName) const
+bool TExtensionSet::Matches(QStringView FileName) const
 {
   // The same rule as FileExtensionInList: the text after the last "." of the
-  // name, without regard to case.
+  // name, without regard to case. Runs for every entry of a scanned folder,
+  // so it copies nothing.
   const qsizetype slash = FileName.lastIndexOf(u'/');
   const qsizetype dot = FileName.lastIndexOf(u'.');
   if (dot < 0 || dot < slash || dot + 1 >= FileName.size())
     return false;
-  const QStringView ext = QStringView(FileName).mid(dot + 1);
+  const QStringView ext = FileName.mid(dot + 1);
   if (ext.size() > 8)
     return false;
   char16_t buffer[8];
   for (qsizetype i = 0; i < ext.size(); ++i)
     buffer[i] = QChar(ext[i]).toUpper().unicode();
-  return FUpper.contains(QString::fromUtf16(buffer, ext.size()));
+  const QStringView upper(buffer, ext.size());
+  const auto it = std::lower_bound(FUpper.begin(), FUpper.end(), upper,
+                                   [](const QString& A, QStringView B) { return QStringView(A) < B; });
+  return it != FUpper.end() && QStringView(*it) == upper;
 }
 
 void UpdateFolderHistory(QStringList& History, const QString& Folder)
@@ -445,11 +459,15 @@ int TMusicFilesModel::IconIndexForFile(const QString& FileName)
     return -1;
   const qsizetype dot = FileName.lastIndexOf(u'.');
   const QString ext = dot < 0 ? QString() : FileName.mid(dot).toUpper();
-  if (!FileExtensionInList(FileName, SupportedExtensions(Tagging.Options) + QStringLiteral(".MPG")))
-    return 0;
+  // Asked once per extension, not once per file of a large folder.
   auto it = FIconByExtension.constFind(ext);
   if (it != FIconByExtension.constEnd())
     return *it;
+  // The list of every supported kind (and MPG) does not depend on the options.
+  if (!FileExtensionInList(FileName, SupportedExtensions(Tagging.Options) + QStringLiteral(".MPG"))) {
+    FIconByExtension.insert(ext, 0);
+    return 0;
+  }
   // By the extension alone, never by the file's content.
   static const QMimeDatabase mimes;
   const QMimeType mime = mimes.mimeTypeForFile(FileName, QMimeDatabase::MatchExtension);
@@ -507,6 +525,28 @@ TFileListNode* TMusicFilesModel::AddFolderRow(TFileListNode* Parent, const QStri
   return Parent->Children.back().get();
 }
 
+void TMusicFilesModel::AddFileRow(TFileListNode* Parent, const QString& Folder, const QString& SubFolder,
+                                  const QString& Name, const std::pair<qint64, qint64>* Times)
+{
+  auto row = std::make_unique<TFileListNode>();
+  TTreeData& d = row->Data;
+  d.IsFile = true;
+  if (Times)
+    d.SetFileTimes(Times->first, Times->second);
+  else
+    d.SetFileTimesPending();
+  d.FileName = Name;
+  d.FullFileName = JoinPath(Folder, Name);
+  d.FileSubFolder = SubFolder;
+  d.ImageIndex = IconIndexForFile(Name);
+  row->Parent = Parent;
+  row->ChildIndex = int(Parent->Children.size());
+  Parent->Children.push_back(std::move(row));
+  ++FTotalFiles;
+  if (FProgress && ProgressDue())
+    FProgress->SetFoundCount(FTotalFiles);
+}
+
 void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
                                   std::set<std::pair<quint64, quint64>>& Visited)
 {
@@ -526,17 +566,22 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
         FReadFailures.append({Folder, tr("Cannot read folder: %1").arg(SystemErrorText(errno))});
       break;
     }
-    const QByteArray rawName(e->d_name);
-    if (rawName == "." || rawName == "..")
+    const char* rawName = e->d_name;
+    if (rawName[0] == '.' && (rawName[1] == '\0' || (rawName[1] == '.' && rawName[2] == '\0')))
       continue;
     Pump();
-    const QString name = QFile::decodeName(rawName);
     // The entry's own type saves asking for a file that is of no interest;
     // links and unknown types are asked about.
     if (e->d_type == DT_DIR && !FSearchSubfolders)
       continue;
-    if (e->d_type == DT_REG && !FExtensions.Matches(name))
+    const QString name = QFile::decodeName(rawName);
+    if (e->d_type == DT_REG) {
+      // A regular file by the folder's own word: nothing to ask the file
+      // system before the read opens it; its dates are asked when wanted.
+      if (FExtensions.Matches(name))
+        AddFileRow(Parent, Folder, SubFolder, name, nullptr);
       continue;
+    }
     struct statx sx {};
     qint64 created = 0, written = 0;
     // Links are followed; one that leads nowhere is skipped.
@@ -554,8 +599,7 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
         ScanFolder(full, SubFolder + name + u'/', Parent, Visited);
       } else {
         TFileListNode* row = AddFolderRow(Parent, name, full);
-        row->Data.FileCreationTime = created;
-        row->Data.FileLastWriteTime = written;
+        row->Data.SetFileTimes(created, written);
         ScanFolder(full, SubFolder + name + u'/', row, Visited);
         // Only a folder that holds music files at some depth keeps its row.
         if (row->Children.empty())
@@ -565,21 +609,8 @@ void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolde
       // Only regular files: a pipe or device named like music must not be opened.
       if (!FExtensions.Matches(name))
         continue;
-      auto row = std::make_unique<TFileListNode>();
-      TTreeData& d = row->Data;
-      d.IsFile = true;
-      d.FileCreationTime = created;
-      d.FileLastWriteTime = written;
-      d.FileName = name;
-      d.FullFileName = JoinPath(Folder, name);
-      d.FileSubFolder = SubFolder;
-      d.ImageIndex = IconIndexForFile(name);
-      row->Parent = Parent;
-      row->ChildIndex = int(Parent->Children.size());
-      Parent->Children.push_back(std::move(row));
-      ++FTotalFiles;
-      if (FProgress)
-        FProgress->SetFoundCount(FTotalFiles);
+      const std::pair<qint64, qint64> times{created, written};
+      AddFileRow(Parent, Folder, SubFolder, name, &times);
     }
   }
   closedir(dir);
@@ -591,18 +622,18 @@ QString& TMusicFilesModel::LastReadError()
   return error;
 }
 
-TRowRead TMusicFilesModel::ReadRow(const TTreeData& Data) const
+void TMusicFilesModel::ReadRow(const TTreeData& Data, bool TakeTimes, TRowRead& R) const
 {
-  // Runs on the reading threads: it only reads the model's set-up.
-  TRowRead r;
+  // Runs on the reading threads: it only reads the model's set-up and the
+  // row's names, never what the view may be showing.
   const bool id3v1Kind = FId3v1Extensions.Matches(Data.FileName);
   LastReadError().clear();
   // The ID3v1 tag comes with the one read of the file.
-  r.Processed = ReadTag ? ReadTag(r.FileTagData, Data.FullFileName, id3v1Kind ? &r.Id3v1Tag : nullptr) : false;
-  r.Error = LastReadError();
+  R.Processed = ReadTag ? ReadTag(R.FileTagData, Data.FullFileName, id3v1Kind ? &R.Id3v1Tag : nullptr) : false;
+  R.Error = LastReadError();
   if (id3v1Kind) {
-    const TId3v1Tag& v1 = r.Id3v1Tag;
-    TFileTagData& t = r.FileTagData;
+    const TId3v1Tag& v1 = R.Id3v1Tag;
+    TFileTagData& t = R.FileTagData;
     if (!t.TagExists && v1.TagExist) {
       t.Artist = v1.Artist;
       t.Title = v1.Title;
@@ -614,9 +645,17 @@ TRowRead TMusicFilesModel::ReadRow(const TTreeData& Data) const
         t.TrackNr = QString::number(v1.TrackNr);
     }
   } else {
-    r.Id3v1Tag = TId3v1Tag();
-    r.Id3v1Tag.TagExist = true;
+    R.Id3v1Tag = TId3v1Tag();
+    R.Id3v1Tag.TagExist = true;
   }
+  if (TakeTimes)
+    R.TimesTaken = AskFileTimes(Data.FullFileName, R.Created, R.Written);
+}
+
+TRowRead TMusicFilesModel::ReadRow(const TTreeData& Data) const
+{
+  TRowRead r;
+  ReadRow(Data, false, r);
   return r;
 }
 
@@ -627,12 +666,25 @@ void TMusicFilesModel::ApplyRead(TFileListNode* Node, TRowRead& Read)
   d.Id3v1Tag = std::move(Read.Id3v1Tag);
   d.TagProcessed = Read.Processed;
   d.ReadError = std::move(Read.Error);
+  if (Read.TimesTaken)
+    d.SetFileTimes(Read.Created, Read.Written);
   if (!d.ReadError.isEmpty())
     FReadFailures.append({d.FullFileName, d.ReadError});
 }
 
+bool TMusicFilesModel::ProgressDue()
+{
+  // The progress window and the launcher's bar are told at most every 25 ms:
+  // once per file would cost a label layout and a bus message per file.
+  if (FProgressClock.isValid() && FProgressClock.elapsed() < 25)
+    return false;
+  FProgressClock.start();
+  return true;
+}
+
 bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
 {
+  FProgressClock.invalidate();
   // The ID3v1 family follows the write options (MPG files), read once per pass.
   FId3v1Extensions = TExtensionSet(MpegExtensions(Tagging.Options) + ApeTaggedExtensions());
   // The rows to read, in the order of the list.
@@ -645,48 +697,61 @@ bool TMusicFilesModel::TagPass(TFileListNode* Root, bool& Stopped)
         longPath = true;
     }
   });
+  // A list sorted by a date needs every row's dates at once: they are asked
+  // with the reads, on the reading threads, not one by one by the sort.
+  const auto isDate = [](int Column) { return Column == flcDateModified || Column == flcDateCreated; };
+  const bool datesWanted = !FRandomSortOrder && (isDate(FSortColumn) || isDate(FSecondSortColumnNumber));
+  // Decided here, on the thread that owns the rows, not by the workers.
+  std::vector<char> takeTimes(rows.size(), 0);
+  if (datesWanted)
+    for (size_t i = 0; i < rows.size(); ++i)
+      takeTimes[i] = rows[i]->Data.FileTimesPending() ? 1 : 0;
   int position = 0;
-  const auto told = [&] {
-    if (FProgress) {
-      FProgress->SetReadCount(position);
-      if (Host)
-        Host->SetTaskBarButtonProgressPosition(quint64(position));
-    }
+  int toldPosition = 0;
+  const auto told = [&](bool Always) {
+    if (!FProgress || position == toldPosition || (!Always && !ProgressDue()))
+      return;
+    toldPosition = position;
+    FProgress->SetReadCount(position);
+    if (Host)
+      Host->SetTaskBarButtonProgressPosition(quint64(position));
   };
   bool stopped = false;
   const int threads = std::min(LoadThreads > 0 ? LoadThreads : DefaultLoadThreads(), int(rows.size()));
   if (threads <= 1) {
-    for (TFileListNode* row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
       // A stop is honoured before the next file is opened.
       if (StopScanningFolders) {
         stopped = true;
         break;
       }
-      TRowRead read = ReadRow(row->Data);
-      ApplyRead(row, read);
+      TRowRead read;
+      ReadRow(rows[i]->Data, takeTimes[i] != 0, read);
+      ApplyRead(rows[i], read);
       ++position;
-      told();
+      told(false);
       Pump();
     }
   } else {
     // The workers read; this thread fills the rows in list order as their
     // reads arrive, tells the progress and keeps the window taking input.
     TTagReadPool pool(
-        int(rows.size()), threads, [&](int Index, TRowRead& Out) { Out = ReadRow(rows[size_t(Index)]->Data); },
+        int(rows.size()), threads,
+        [&](int Index, TRowRead& Out) { ReadRow(rows[size_t(Index)]->Data, takeTimes[size_t(Index)] != 0, Out); },
         StopScanningFolders);
     while (!pool.Finished()) {
-      const int delivered = pool.DeliverReady(
+      pool.DeliverReady(
           [&](int Index, TRowRead& Read) {
             ApplyRead(rows[size_t(Index)], Read);
             ++position;
           },
           20);
-      if (delivered > 0)
-        told();
+      told(false);
       Pump(true);
     }
     pool.Join();
   }
+  told(true);
   if (StopScanningFolders)
     stopped = true;
   Stopped = stopped;
@@ -762,10 +827,13 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
   struct statx top {};
   if (statx(AT_FDCWD, QFile::encodeName(folder).constData(), AT_STATX_SYNC_AS_STAT, STATX_INO, &top) == 0)
     visited.insert(FolderIdentity(top));
+  FProgressClock.invalidate();
   ScanFolder(folder, QString(), root.get(), visited);
 
-  if (FProgress)
+  if (FProgress) {
+    FProgress->SetFoundCount(FTotalFiles);
     FProgress->StartReading(FTotalFiles);
+  }
   if (Host) {
     Host->SetTaskBarButtonProgressState(TFileListProgressState::Normal);
     Host->SetTaskBarButtonProgressPosition(0);
@@ -1094,17 +1162,23 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
     struct TItem {
       TSortKey First;
       TSortKey Second;
+      bool IsFile = false;
     };
+    // A second column equal to the first decides nothing: its keys are not made.
+    const bool second = FRandomSortOrder || FSecondSortColumnNumber != FSortColumn;
     // Keys are made once per row per sort: a random key drawn per comparison
     // would give the sort a comparator that changes its mind.
     std::vector<TItem> items(n);
     for (size_t i = 0; i < n; ++i) {
       const TTreeData& d = ch[i]->Data;
+      items[i].IsFile = d.IsFile;
       if (FRandomSortOrder) {
         const qint64 r = QRandomGenerator::global()->bounded(2147483647);
-        items[i] = {{true, r, {}}, {true, r, {}}};
+        items[i].First = items[i].Second = {true, r, {}};
       } else {
-        items[i] = {FileListSortKey(d, FSortColumn), FileListSortKey(d, FSecondSortColumnNumber)};
+        items[i].First = FileListSortKey(d, FSortColumn);
+        if (second)
+          items[i].Second = FileListSortKey(d, FSecondSortColumnNumber);
       }
     }
     std::vector<size_t> order(n);
@@ -1112,16 +1186,16 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
       order[i] = i;
     const bool descending = FSortDescending;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      const TFileListNode* A = ch[a].get();
-      const TFileListNode* B = ch[b].get();
+      const TItem& A = items[a];
+      const TItem& B = items[b];
       // Folder rows come first in either direction.
-      if (A->IsFile() != B->IsFile())
-        return !A->IsFile();
-      int c = CompareSortKeys(items[a].First, items[b].First);
+      if (A.IsFile != B.IsFile)
+        return !A.IsFile;
+      int c = CompareSortKeys(A.First, B.First);
+      if (c == 0 && second)
+        c = CompareSortKeys(A.Second, B.Second);
       if (c == 0)
-        c = CompareSortKeys(items[a].Second, items[b].Second);
-      if (c == 0)
-        c = NaturalCompare(A->Data.FileName, B->Data.FileName);
+        c = NaturalCompare(ch[a]->Data.FileName, ch[b]->Data.FileName);
       return descending ? c > 0 : c < 0;
     });
     std::vector<std::unique_ptr<TFileListNode>> sorted;
@@ -1688,6 +1762,8 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
       d.FileTagData = TFileTagData();
       if (ReadTag)
         ReadTag(d.FileTagData, d.FullFileName, nullptr);
+      // The write changed the file's last-write time too.
+      d.SetFileTimesPending();
       RefreshNode(Node);
       return;
     }
@@ -1705,8 +1781,8 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
   d.FileTagData.FileProperties.FileSize = GetFileSizeByName(d.FullFileName);
   QDateTime created, written;
   if (GetFileTimes(created, written, d.FullFileName)) {
-    d.FileCreationTime = created.isValid() ? created.toMSecsSinceEpoch() : 0;
-    d.FileLastWriteTime = written.isValid() ? written.toMSecsSinceEpoch() : 0;
+    d.SetFileTimes(created.isValid() ? created.toMSecsSinceEpoch() : 0,
+                   written.isValid() ? written.toMSecsSinceEpoch() : 0);
   }
   if (AImageStream)
     ReadCoverImageProperties(AImageStream, d.FileTagData.CoverImageProperties);

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QSet>
 #include <QStringList>
@@ -75,11 +76,11 @@ class TExtensionSet {
 public:
   TExtensionSet() = default;
   explicit TExtensionSet(const QString& List); // ".MP3.FLAC."
-  bool Matches(const QString& FileName) const;
-  bool Empty() const { return FUpper.isEmpty(); }
+  bool Matches(QStringView FileName) const;
+  bool Empty() const { return FUpper.empty(); }
 
 private:
-  QSet<QString> FUpper;
+  std::vector<QString> FUpper; // sorted
 };
 
 // The one message after a load that met files it could not read: each file
@@ -260,9 +261,16 @@ private:
   void ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
                   std::set<std::pair<quint64, quint64>>& Visited);
   TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
+  // A file row found by the scan; Times (created, written) when the scan
+  // asked for them, else they are asked when first wanted.
+  void AddFileRow(TFileListNode* Parent, const QString& Folder, const QString& SubFolder, const QString& Name,
+                  const std::pair<qint64, qint64>* Times);
   bool TagPass(TFileListNode* Root, bool& Stopped);
   void RemoveUnreadRows(TFileListNode* Root);
+  // Reads the row's file into R (fresh); TakeTimes asks its dates too.
+  void ReadRow(const TTreeData& Data, bool TakeTimes, TRowRead& R) const;
   TRowRead ReadRow(const TTreeData& Data) const;
+  bool ProgressDue();
   void ApplyRead(TFileListNode* Node, TRowRead& Read);
   void SortChildren(TFileListNode* Node);
   bool IsVisibleRow(const TFileListNode* Node) const;
@@ -300,6 +308,7 @@ private:
   int FSelectedFilesCount = -1;
   TFileListProgress* FProgress = nullptr;
   qint64 FLastPump = 0;
+  QElapsedTimer FProgressClock;
   quint32 FPumpCalls = 0;
   TExtensionSet FExtensions;
   TExtensionSet FId3v1Extensions;

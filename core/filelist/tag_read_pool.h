@@ -23,6 +23,10 @@ struct TRowRead {
   TId3v1Tag Id3v1Tag;
   bool Processed = false;
   QString Error;
+  // The file's dates, when the load asked for them with the read.
+  bool TimesTaken = false;
+  qint64 Created = 0;
+  qint64 Written = 0;
 };
 
 // As many threads as the machine has cores, at most 8: more rarely helps a

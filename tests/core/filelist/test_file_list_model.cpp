@@ -1,12 +1,14 @@
 // The file list's model without a window: loading a folder tree, work modes,
 // stopping, sorting, filtering, the choice of rows, counts and summaries.
 
+#include "core/export/export_window_model.h"
 #include "tests/common/filelist_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +239,68 @@ TEST(FileListLoad, SpecialFilesAndLinkLoopsFinish)
     EXPECT_EQ(files, 2) << names.join(u',').toStdString();
     EXPECT_FALSE(names.contains("x.mp3"));
   }
+}
+
+// The load leaves a file's dates to be asked when they are first wanted; what
+// the list shows, sorts and exports is still the file's own dates.
+TEST(FileListLoad, DatesAreTheFilesOwnWhenShownSortedAndAfterASave)
+{
+  TTempDir dir;
+  const auto setModified = [&](const QString& Name, qint64 Seconds) {
+    const struct timespec times[2] = {{Seconds, 0}, {Seconds, 250000000}};
+    return utimensat(AT_FDCWD, QFile::encodeName(dir.File(Name)).constData(), times, 0) == 0;
+  };
+  // Names in the opposite order of their dates.
+  const struct {
+    const char* Name;
+    qint64 Seconds;
+  } files[] = {{"a.mp3", 1300000000}, {"b.mp3", 1200000000}, {"c.mp3", 1100000000}};
+  for (const auto& f : files) {
+    MakeFile(dir.File(f.Name), "Artist=A");
+    ASSERT_TRUE(setModified(f.Name, f.Seconds));
+  }
+  const auto modifiedText = [](const TFileListNode* Row) {
+    return FileListColumnText(Row->Data, flcDateModified, TFileListTextOptions{});
+  };
+
+  TTestModel t;
+  t.Model.SetCurrentFolder(dir.Path());
+  ASSERT_EQ(t.TopNames(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+  for (const auto& f : files) {
+    const TFileListNode* row = t.Find(f.Name);
+    EXPECT_EQ(row->Data.FileLastWriteTime(), f.Seconds * 1000 + 250) << f.Name;
+    EXPECT_EQ(modifiedText(row), FileListDateTimeStr(f.Seconds * 1000 + 250)) << f.Name;
+  }
+  t.Model.SetSortColumn(flcDateModified, false);
+  EXPECT_EQ(t.ShownNames(), (QStringList{"c.mp3", "b.mp3", "a.mp3"}));
+  t.Model.MySelectAll();
+  const std::vector<TExportRow> exported = CollectExportRows(t.Model);
+  ASSERT_EQ(exported.size(), 3u);
+  EXPECT_EQ(exported[0].FileLastWriteTime, 1100000000250);
+
+  // A list already sorted by a date takes the dates with the reads, on one
+  // thread as on several, and sorts by them.
+  for (int threads : {1, 0}) {
+    TTestModel s;
+    s.Model.LoadThreads = threads;
+    s.Model.SetSortColumn(flcDateModified, true);
+    s.Model.SetCurrentFolder(dir.Path());
+    EXPECT_EQ(s.ShownNames(), (QStringList{"a.mp3", "b.mp3", "c.mp3"})) << threads;
+    for (const auto& c : s.Model.Root()->Children)
+      EXPECT_FALSE(c->Data.FileTimesPending()) << threads;
+  }
+
+  // After a save the row shows the date the file has now.
+  TFileListNode* a = t.Find("a.mp3");
+  ASSERT_TRUE(setModified("a.mp3", 1400000000));
+  t.Model.UpdateNodeDataAfterSavingTag(a->Data.FileTagData, a, nullptr);
+  EXPECT_EQ(modifiedText(a), FileListDateTimeStr(1400000000250));
+  // In ASCII-only mode the row is read back from the file, its date too.
+  t.Model.Tagging.Options.AlwaysSaveUnicodeToID3 = false;
+  t.Model.Tagging.Options.AlwaysSaveASCIIToID3 = true;
+  ASSERT_TRUE(setModified("a.mp3", 1500000000));
+  t.Model.UpdateNodeDataAfterSavingTag(a->Data.FileTagData, a, nullptr);
+  EXPECT_EQ(modifiedText(a), FileListDateTimeStr(1500000000250));
 }
 
 TEST(FileListLoad, SecondLoadIsRefusedWhileOneRuns)
