@@ -67,8 +67,6 @@ QString TFileTagData::*FieldOfShort(QChar C)
 
 bool IsShortCode(QChar C) { return C == u'd' || C == u'0' || FieldOfShort(C) != nullptr; }
 
-bool IsSeparator(QChar C) { return C == u'\\' || C == u'/'; }
-
 } // namespace
 
 QString UnderscoresToSpaces(const QString& Text)

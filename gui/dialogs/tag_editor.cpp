@@ -68,17 +68,6 @@ QString SaveFileName(QWidget* Parent, const QString& Title, const QString& Filte
 // "Caption (ext)|*.ext" of the designed filters as Qt writes them.
 QString QtFilter(const QString& Caption, const QString& Pattern) { return Caption + QStringLiteral(" (") + Pattern + u')'; }
 
-bool IsEditKind(TEditorControlKind Kind)
-{
-  return Kind == TEditorControlKind::Edit || Kind == TEditorControlKind::ButtonedEdit;
-}
-
-bool IsComboKind(TEditorControlKind Kind)
-{
-  return Kind == TEditorControlKind::Combo || Kind == TEditorControlKind::SortedCombo ||
-         Kind == TEditorControlKind::DropDownList;
-}
-
 } // namespace
 
 TFormTagEditor::TFormTagEditor(const TTagEditorEnvironment& Environment, QWidget* Parent)

@@ -26,8 +26,9 @@ TEST(TagEditorFields, TheTableCoversEveryTextFieldOfTheRecordOnce)
   for (const TEditorField& f : TagEditorFields()) {
     EXPECT_TRUE(tags.insert(f.Tag).second) << f.Tag;
     EXPECT_EQ(f.Tag / 100 - 1, f.Page) << f.Tag;
-    if (f.Member)
+    if (f.Member) {
       EXPECT_TRUE(members.insert(&(d.*f.Member)).second) << f.Tag;
+    }
     sortFields += f.SortMember ? 1 : 0;
   }
   // Every text field of the record has a control (the record's own list).
@@ -83,8 +84,9 @@ TEST(TagEditorFields, RatingAndMediaKindLists)
   const std::pair<int, int> kinds[] = {{0, 0}, {1, 1}, {2, 2}, {5, 3}, {6, 4}, {9, 5}, {10, 6}, {11, 7}, {14, 8}, {3, 9}, {99, 9}};
   for (auto [kind, index] : kinds) {
     EXPECT_EQ(VideoKindToIndex(kind), index) << kind;
-    if (index < 9)
+    if (index < 9) {
       EXPECT_EQ(IndexToVideoKind(index), kind);
+    }
   }
   EXPECT_EQ(IndexToVideoKind(9), std::nullopt);
   EXPECT_EQ(IndexToVideoKind(-1), std::nullopt);

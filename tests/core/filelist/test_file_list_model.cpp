@@ -175,8 +175,9 @@ TEST(FileListLoad, StopLeavesOnlyReadRows)
   EXPECT_EQ(t.Reads, 2);
   EXPECT_EQ(t.Model.NodeCount(), 2 + (t.Find("Sub") ? 1 : 0));
   for (TFileListNode* n = t.Model.FirstNode(); n; n = t.Model.NextNode(n))
-    if (n->IsFile())
+    if (n->IsFile()) {
       EXPECT_TRUE(n->Data.TagProcessed);
+    }
   EXPECT_EQ(t.Model.TotalFilesCount(), 2);
 
   // Stop during the scan: no file is opened after the stop.

@@ -32,8 +32,9 @@ TEST(CddbDiscId, WorkedExamples)
 // The disc id of the same track layout as libdiscid computes it.
 TEST(CddbDiscId, AgreesWithLibdiscid)
 {
-  if (!HavePythonModule(QStringLiteral("libdiscid")))
+  if (!HavePythonModule(QStringLiteral("libdiscid"))) {
     LYTEST_MISSING("python3-libdiscid missing");
+  }
   const QList<QList<int>> layouts = {
       {60, 90, 120}, {1}, {300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300},
       {1799, 1, 1200, 45, 0, 999}, {2400}, {187, 203, 241, 199, 176, 224, 265, 192, 210, 233, 185, 301, 178}};
@@ -103,8 +104,9 @@ TEST(CddbReplies, QueryReplies)
     EXPECT_EQ(r.Kind, c.Kind);
     EXPECT_EQ(r.Items, c.Items);
     EXPECT_EQ(r.ReadAtOnce, c.ReadAtOnce);
-    if (c.Kind == TCddbQueryResult::ServerMessage)
+    if (c.Kind == TCddbQueryResult::ServerMessage) {
       EXPECT_EQ(r.Message, TrimLow(c.Reply)); // shown as the server sent it
+    }
   }
 }
 

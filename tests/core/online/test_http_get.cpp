@@ -100,8 +100,9 @@ TEST(HttpGet, RepliesOfALoopbackServer)
     EXPECT_EQ(r.Reply.HttpStatus, c.Status);
     ASSERT_FALSE(r.Status.isEmpty());
     EXPECT_EQ(r.Status.last(), c.LastStatus);
-    if (!c.Data.isEmpty())
+    if (!c.Data.isEmpty()) {
       EXPECT_EQ(r.Progress.last(), QLatin1String(c.Path) == QLatin1String("/nolength") ? 0 : 100);
+    }
   }
   // The redirect to a file was never followed: only http(s) requests came.
   for (const QString& t : server.Targets())
@@ -289,8 +290,9 @@ TEST(HttpGetThread, ShutdownStopsEveryLiveRequest)
   EXPECT_TRUE(StopAllHttpRequests(8000));
   EXPECT_LT(timer.elapsed(), 8000);
   for (const auto& t : threads)
-    if (t)
+    if (t) {
       EXPECT_TRUE(t->isFinished());
+    }
   ASSERT_TRUE(WaitUntil([&] { return LiveHttpRequestCount() == 0; }));
   WaitUntil([&] { return std::none_of(threads.begin(), threads.end(), [](const auto& t) { return !t.isNull(); }); });
 }

@@ -77,8 +77,9 @@ TEST(OAuth, PublishedExample)
 
 TEST(OAuth, SignedDiscogsRequestsVerifyWithOAuthlib)
 {
-  if (!HavePythonModule(QStringLiteral("oauthlib")))
+  if (!HavePythonModule(QStringLiteral("oauthlib"))) {
     LYTEST_MISSING("python3-oauthlib missing");
+  }
   const TDiscogsService service = TestService(QStringLiteral("https://api.discogs.example"));
   const TOAuthToken token(QStringLiteral("AccessTok"), QStringLiteral("Access/Secret+"));
   struct TCase {

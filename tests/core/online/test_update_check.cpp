@@ -79,8 +79,9 @@ TEST(UpdateCheck, AgainstALoopbackServer)
     EXPECT_FALSE(checker.Running());
     EXPECT_EQ(reply->Answered, c.Answered);
     EXPECT_EQ(reply->NewerFound, c.Newer);
-    if (c.Newer)
+    if (c.Newer) {
       EXPECT_EQ(reply->Address, QStringLiteral("http://127.0.0.1/get"));
+    }
   }
 }
 

@@ -21,8 +21,9 @@ TEST(WebSearchUrls, EncodingAndTrackType)
 
 TEST(WebSearchUrls, DiscogsSearchesVerifyWithOAuthlib)
 {
-  if (!HavePythonModule(QStringLiteral("oauthlib")))
+  if (!HavePythonModule(QStringLiteral("oauthlib"))) {
     LYTEST_MISSING("python3-oauthlib missing");
+  }
   TDiscogsService service;
   service.ApiBase = QStringLiteral("https://api.discogs.example");
   service.ConsumerKey = QStringLiteral("ck");
@@ -47,8 +48,9 @@ TEST(WebSearchUrls, DiscogsSearchesVerifyWithOAuthlib)
     for (const auto& v : c.Sent)
       EXPECT_EQ(query.queryItemValue(v.first, QUrl::FullyDecoded), v.second) << v.first.toStdString();
     for (const char* absent : {"artist", "release_title", "year", "q"})
-      if (std::none_of(c.Sent.begin(), c.Sent.end(), [&](const auto& v) { return v.first == QLatin1String(absent); }))
+      if (std::none_of(c.Sent.begin(), c.Sent.end(), [&](const auto& v) { return v.first == QLatin1String(absent); })) {
         EXPECT_FALSE(query.hasQueryItem(QLatin1String(absent))) << absent;
+      }
     const TRunResult r = RunPython(
         QStringLiteral("import sys\n"
                        "from urllib.parse import urlsplit, parse_qsl\n"

@@ -254,8 +254,9 @@ TEST(MaskLanguage, PreviewLineAndTable)
   // No file code begins another one.
   for (const TMaskVariable& a : MaskVariables())
     for (const TMaskVariable& b : MaskVariables())
-      if (&a != &b && a.F == TMaskUse::Yes && b.F == TMaskUse::Yes)
+      if (&a != &b && a.F == TMaskUse::Yes && b.F == TMaskUse::Yes) {
         EXPECT_FALSE(QByteArray(b.Code).startsWith(a.Code)) << a.Code << " " << b.Code;
+      }
 }
 
 TEST(MaskLanguage, SavedMasksKeepOneOfEachNewestFirst)

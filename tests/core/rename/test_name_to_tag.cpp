@@ -150,8 +150,9 @@ TEST(NameToTag, WritesRealFilesThroughTheList)
   EXPECT_EQ(RunProgram("flac", {"-t", "-s", flac}).ExitCode, 0);
   // The rows show what was written.
   for (TFileListNode* n = model.GetFirstSelected(); n; n = model.GetNextSelected(n))
-    if (n->Data.FullFileName == mp3)
+    if (n->Data.FullFileName == mp3) {
       EXPECT_EQ(n->Data.FileTagData.Artist, "Some Band");
+    }
 
   // The case choice covers the whole record.
   o.Mask = "%6 %1";

@@ -175,16 +175,17 @@ TEST_P(MainFormSettings, EveryValueOfTheTableRoundTrips)
     }
     const TSettingRef a = d.Field(saved);
     const TSettingRef b = d.Field(loaded);
-    if (auto* x = std::get_if<bool*>(&a))
+    if (auto* x = std::get_if<bool*>(&a)) {
       EXPECT_EQ(**x, *std::get<bool*>(b));
-    else if (auto* x = std::get_if<int*>(&a))
+    } else if (auto* x = std::get_if<int*>(&a)) {
       EXPECT_EQ(**x, *std::get<int*>(b));
-    else if (auto* x = std::get_if<double*>(&a))
+    } else if (auto* x = std::get_if<double*>(&a)) {
       EXPECT_EQ(**x, *std::get<double*>(b));
-    else if (auto* x = std::get_if<QString*>(&a))
+    } else if (auto* x = std::get_if<QString*>(&a)) {
       EXPECT_EQ(**x, *std::get<QString*>(b));
-    else if (auto* x = std::get_if<QStringList*>(&a))
+    } else if (auto* x = std::get_if<QStringList*>(&a)) {
       EXPECT_EQ(**x, *std::get<QStringList*>(b));
+    }
   }
   EXPECT_EQ(FStore->ReadInteger("Config", "ViewMode", 0), saved.ViewMode);
   EXPECT_EQ(FStore->ReadString("Config", "CurrentFolder", QString()), saved.CurrentFolder);

@@ -163,8 +163,9 @@ TEST(AdvancedOptionsTree, EveryNodeEditsItsOneSetting)
       ASSERT_GE(n.Parent, 0);
       EXPECT_NE(nodes[size_t(n.Parent)].Choice, nullptr);
     }
-    if (n.Parent >= 0)
+    if (n.Parent >= 0) {
       EXPECT_LT(n.Parent, &n - nodes.data()) << "parents come first";
+    }
   }
   EXPECT_EQ(seen.size(), NodeSettings().size());
   EXPECT_EQ(nodes.back().Kind, TAdvNodeKind::Plain);
@@ -193,10 +194,12 @@ TEST(AdvancedOptionsTree, TickingACheckNodeChangesOnlyItsValue)
     // Everything else read back as it was.
     TMainFormOptions& oo = o;
     for (const TAdvancedNode& n : nodes) {
-      if (n.Flag)
+      if (n.Flag) {
         EXPECT_EQ(*n.Flag(changed), *n.Flag(oo)) << n.Name;
-      if (n.Choice)
+      }
+      if (n.Choice) {
         EXPECT_EQ(*n.Choice(changed), *n.Choice(oo)) << n.Name;
+      }
     }
   }
 }
@@ -240,8 +243,9 @@ TEST(AdvancedOptionsTree, RadioGroupsMapValuesAndFallBackForUnknownOnes)
     if (nodes[i].Kind == TAdvNodeKind::Radio && ticks[i])
       ++perGroup[nodes[i].Parent];
   for (size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i].Choice)
+    if (nodes[i].Choice) {
       EXPECT_EQ(perGroup[int(i)], 1) << nodes[i].Name;
+    }
   EXPECT_TRUE(ticks[size_t(AdvancedNodeIndex(nodes, "FCapFirstLetterNode"))]);
   // A case radio ticked while "Case:" is off still stores its index.
   std::vector<bool> t2 = ticks;

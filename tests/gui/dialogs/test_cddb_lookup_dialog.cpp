@@ -68,8 +68,9 @@ struct TLookupFixture {
 
 TEST(CddbLookupWindow, FindChooseAndWriteAnAlbum)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   // Protocol level 5 (the default): the server answers in Latin-1.
   QJsonObject read = Route(QStringLiteral("cmd=cddb+read+misc+02000003"), 200, ReadReply);
   read[QStringLiteral("encoding")] = QStringLiteral("latin-1");
@@ -127,8 +128,9 @@ TEST(CddbLookupWindow, FindChooseAndWriteAnAlbum)
 
 TEST(CddbLookupWindow, TitlesThatDoNotFitTheFilesAreNotWritten)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   TFakeServer server({Route(QStringLiteral("cmd=cddb+query+"), 200, QStringLiteral("200 misc 02000003 The Band / Live")),
                       Route(QStringLiteral("cmd=cddb+read+"), 200,
                             QStringLiteral("210 x\r\nDTITLE=A / B\r\nTTITLE0=1\r\nTTITLE1=2\r\nTTITLE2=3\r\nTTITLE3=4\r\n."))});
@@ -152,8 +154,9 @@ TEST(CddbLookupWindow, ServerMessagesAndClosingDuringARequest)
   TFakeServer server({Route(QStringLiteral("proto=6"), 200, QStringLiteral("202 No match for disc ID 02000003.")), slow});
   ASSERT_TRUE(server.Ok());
   TLookupFixture f;
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   f.Options.ActivFreedbServer = server.HostPort();
   {
     SCOPED_TRACE("no match: the server's own words");
@@ -192,8 +195,9 @@ TEST(CddbLookupWindow, ServerMessagesAndClosingDuringARequest)
 
 TEST(CddbLookupWindow, DroppedCoverGoesIntoTagsAndFolderThenTheRenameActionRuns)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   TFakeServer server({Route(QStringLiteral("cmd=cddb+query+"), 200, QStringLiteral("200 misc 02000003 The Band / Live")),
                       Route(QStringLiteral("cmd=cddb+read+"), 200,
                             QStringLiteral("210 x\r\nDTITLE=AC/DC / Live: 1992\r\nDYEAR=1992\r\nTTITLE0=1\r\n"

@@ -85,8 +85,9 @@ TEST(HelpCommands, MenuAndAddressesOfThisBuild)
   EXPECT_FALSE(f.Help->actHelp_ChekUpdate->isVisible());
   EXPECT_FALSE(f.Help->actHelp_VisitSite->isVisible());
   for (QAction* a : help->actions())
-    if (a->objectName() == QStringLiteral("actHelp_RSS"))
+    if (a->objectName() == QStringLiteral("actHelp_RSS")) {
       EXPECT_FALSE(a->isVisible());
+    }
   f.Main->Options.NeedToAutoCheckForUpdate = true;
   f.Help->AutoCheckForUpdateWhenDue();
   f.Help->CheckForProgramUpdate(true);

@@ -334,8 +334,9 @@ TEST(MainRoad, MenusToolbarsAndIconsOfTheWindow)
   ASSERT_TRUE(form->ToolbarMain);
   EXPECT_TRUE(form->ToolbarMain->isVisible());
   for (QAction* a : form->ToolbarMain->actions())
-    if (!a->isSeparator())
+    if (!a->isSeparator()) {
       EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
   QStringList toolbars;
   for (QAction* a : form->tbxSubmenuToolbars->actions())
     toolbars << a->text();

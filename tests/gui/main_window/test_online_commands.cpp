@@ -115,8 +115,9 @@ QMenu* RightClick(TMusicFilesList* List, TFileListNode* Row)
 
 TEST(OnlineCommands, FolderCommandsTakeTheFolderFilesAndCoverSearchAndHelpWork)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   App();
   TFakeServer server({Route("cmd=cddb+query+", 200, "200 misc 02000002 The Band / Live at Home"),
                       Route("cmd=cddb+read+", 200,
@@ -225,8 +226,9 @@ TEST(OnlineCommands, FolderCommandsTakeTheFolderFilesAndCoverSearchAndHelpWork)
 
 TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   App();
   TFakeServer server({Route("SearchIndex=Music", 403,
                             "<?xml version=\"1.0\"?><ItemSearchErrorResponse><Error><Code>InvalidClientTokenId</Code>"
@@ -281,8 +283,9 @@ TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
 
 TEST(OnlineCommands, WebAlbumCommandOpensTheImportWindowWithTheFilesTerms)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   App();
   TPrivateSettings settings;
   TOptionsGuard options;
@@ -315,8 +318,9 @@ TEST(OnlineCommands, WebAlbumCommandOpensTheImportWindowWithTheFilesTerms)
 
 TEST(OnlineCommands, FreedbCommandGivesItsHintAndStartsTheQuery)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   App();
   TFakeServer server({Route("cmd=cddb+query+", 200, "202 No match for disc ID 02000002.")});
   ASSERT_TRUE(server.Ok());

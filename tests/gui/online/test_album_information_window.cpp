@@ -83,8 +83,9 @@ TAlbumData Album(const QStringList& Titles)
 
 TEST(AlbumInformationWindow, AmazonCompilationSplitsTitleAndArtist)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   TAlbumFixture f;
   auto* w = new TFormWebAlbumInformation(nullptr, f.Env(),
                                          Album({"Song A - Artist C", "Song B", "Song C - Artist D"}),
@@ -117,8 +118,9 @@ TEST(AlbumInformationWindow, AmazonCompilationSplitsTitleAndArtist)
 
 TEST(AlbumInformationWindow, HostileAlbumNamesStayInsideTheFolder)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   TAlbumFixture f;
   ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("CoverArtMask"), QStringLiteral("%1 - %2"));
   ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("TextFileMask"), QStringLiteral("%2"));
@@ -145,8 +147,9 @@ TEST(AlbumInformationWindow, HostileAlbumNamesStayInsideTheFolder)
   // Nothing named after the album appeared beside the folder (other programs
   // may use the same temporary folder, so only our names are looked for).
   for (const QString& name : QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-    if (!parentBefore.contains(name))
+    if (!parentBefore.contains(name)) {
       EXPECT_FALSE(name.contains(QStringLiteral("1992")) || name.contains(QStringLiteral("Live"))) << name.toStdString();
+    }
   const QStringList jpg = QDir(f.Dir.Path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
   const QStringList txt = QDir(f.Dir.Path()).entryList({QStringLiteral("*.txt")}, QDir::Files);
   ASSERT_EQ(jpg.size(), 1);
@@ -161,8 +164,9 @@ TEST(AlbumInformationWindow, HostileAlbumNamesStayInsideTheFolder)
 
 TEST(AlbumInformationWindow, RemoveFileAndAWriteWithNoTickedRow)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   TAlbumFixture f;
   const QByteArray before = ReadFileBytes(f.Dir.File("1.mp3"));
   TFormWebAlbumInformation* w =
@@ -242,10 +246,12 @@ QStringList ColumnTexts(QTreeWidget* T, int Column)
 
 TEST(AlbumInformationWindow, DraggedRowsChangeThePairingThatIsWritten)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
-  if (!HavePythonModule(QStringLiteral("mutagen")))
+  }
+  if (!HavePythonModule(QStringLiteral("mutagen"))) {
     LYTEST_MISSING("python3-mutagen missing");
+  }
   TAlbumFixture f;
   QMap<QString, QByteArray> audio;
   for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
@@ -308,8 +314,9 @@ TEST(AlbumInformationWindow, DraggedRowsChangeThePairingThatIsWritten)
 
 TEST(AlbumInformationWindow, PlayHelpCoverSearchLinksAndColours)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   // A cover that is no picture.
   TFakeServer server({Route("/cover.jpg", 200, "not a picture")});
   ASSERT_TRUE(server.Ok());

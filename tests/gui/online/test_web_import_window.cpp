@@ -149,10 +149,12 @@ QJsonArray DiscogsRoutes(const QByteArray& Png)
 
 TEST(WebImportWindow, DiscogsSearchPagesLoadAlbumAndWrite)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
-  if (!HavePythonModule(QStringLiteral("mutagen")))
+  }
+  if (!HavePythonModule(QStringLiteral("mutagen"))) {
     LYTEST_MISSING("python3-mutagen missing");
+  }
   const QByteArray png = CoverPng();
   TFakeServer server(DiscogsRoutes(png));
   ASSERT_TRUE(server.Ok());
@@ -225,14 +227,16 @@ TEST(WebImportWindow, DiscogsSearchPagesLoadAlbumAndWrite)
             QByteArray("A fine record.\r\nRecorded at home \xc3\xa9t\xc3\xa9.\r\n"));
   // Every request after the identity check was signed with the stored token.
   for (const QString& t : server.Targets())
-    if (t.startsWith(QStringLiteral("/database")) || t.startsWith(QStringLiteral("/releases")))
+    if (t.startsWith(QStringLiteral("/database")) || t.startsWith(QStringLiteral("/releases"))) {
       EXPECT_TRUE(t.contains(QStringLiteral("oauth_token=stored-token"))) << t.toStdString();
+    }
 }
 
 TEST(WebImportWindow, UnreadableRepliesWriteNothing)
 {
-  if (SilentMp3().isEmpty())
+  if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   TFakeServer server({Identity(), Route("/database/search", 200, SearchPage(1, QStringLiteral(
       R"({"title": "Zed - Other", "uri": "/release/5", "resource_url": "{BASE}/releases/5"})"))),
                       Route("/releases/5", 200, "<html>Service &amp; friends are down</html>"),

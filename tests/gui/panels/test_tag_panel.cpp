@@ -304,8 +304,9 @@ TEST_F(ProcessAllFiles, NoWithDontShowAgainRefusesAndSilencesTheQuestion)
 TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   f.Add("a.mp3", Tag("first artist", "song a", "album a", "1"));
   f.Add("b.mp3", Tag("second artist", "song b", "album b", "2"));
   f.Add("c.mp3", Tag("third artist", "song c", "album c", "3"));
@@ -346,8 +347,9 @@ TEST(BatchLoops, SaveWritesTickedArtistInUpperCaseIntoEverySelectedFileOnly)
 TEST(BatchLoops, GrowingSaveKeepsTheAudioAndSyncsTheFolderOnce)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
     f.Add(name, Tag("artist", "song", "album", "1"));
   f.Load();
@@ -376,8 +378,9 @@ TEST(BatchLoops, GrowingSaveKeepsTheAudioAndSyncsTheFolderOnce)
 TEST(BatchLoops, SaveKeepsThePictureOfEachFile)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   const QByteArray jpeg = SmallJpeg();
   f.Add("p.mp3", Tag("a", "t", "al"), {}, &jpeg);
   f.Load();
@@ -399,8 +402,9 @@ TEST(BatchLoops, FolderRowsAloneWriteNothingAndLeaveTheBarAtZero)
   if (!App())
     GTEST_SKIP() << "no widget application";
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   f.Add("sub/x.mp3", Tag("a", "t", "al"));
   f.Load(true);
   TFileListNode* folder = f.Row("sub");
@@ -431,8 +435,9 @@ TEST(BatchLoops, FolderRowsAloneWriteNothingAndLeaveTheBarAtZero)
 TEST(BatchLoops, RemoveLeavesNoId3v2AndTheRowShowsTheId3v1Tag)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   f.Model.Tagging.Options.DeleteID3v1WhenDeletingID3v2 = false;
   f.Add("both.mp3", Tag("v2 artist", "v2 title", "v2 album", "5"), Id3v1Block("v1 title", "v1 artist", "v1 album", 9));
   f.Add("kept.mp3", Tag("kept artist", "kept", "kept"));
@@ -508,8 +513,9 @@ TEST(PasteTag, TheRecordKeepsChosenFieldsAndTheTargetsStreamProperties)
 TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   const QByteArray jpeg = SmallJpeg();
   TFileTagData withPicture = Tag("pic artist", "pic title", "pic album", "2");
   withPicture.Comment = QStringLiteral("pic comment");
@@ -575,8 +581,9 @@ TEST(PasteTag, PastingIntoRealFilesCarriesThePictureOrRemovesIt)
 TEST(PasteTag, IntoAFileOfAnotherFormatTheRowKeepsItsOwnStreamProperties)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   const QByteArray jpeg = SmallJpeg();
   f.Add("src.mp3", Tag("mp3 artist", "mp3 title", "mp3 album", "3"), {}, &jpeg);
   ASSERT_EQ(RunProgram("sox", {"-n", "-r", "48000", "-c", "1", f.Dir.File("dst.flac"), "trim", "0", "0.3"}).ExitCode, 0);
@@ -611,8 +618,9 @@ print(f['ARTIST'][0], f['ALBUM'][0], len(f.pictures), f.info.sample_rate, sep='|
 TEST(PasteTag, NothingToPasteWithoutATagOrOnAFolderRow)
 {
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
   f.Add("sub/t.mp3", Tag("a", "t", "al"));
   f.Load(true);
@@ -669,8 +677,9 @@ TEST(TagPanelRoad, OpenAFolderSelectTwoRowsTickAlbumTypeAndSave)
     GTEST_SKIP() << "no widget application";
   TPrivateSettings settings;
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   f.Add("01 first.mp3", Tag("Artist One", "First", "Old Album", "1"));
   f.Add("02 second.mp3", Tag("Artist Two", "Second", "Old Album", "2"));
   f.Add("03 third.mp3", Tag("Artist Three", "Third", "Old Album", "3"));
@@ -747,8 +756,9 @@ TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
   TPrivateSettings settings;
   SetProgramKeyring(nullptr); // never the user's keyring
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   f.Add("a.mp3", Tag("Artist A", "Song A", "Old Album", "1"));
   f.Add("b.mp3", Tag("Artist B", "Song B", "Old Album", "2"));
   f.Add("c.mp3", Tag("Artist C", "Song C", "Old Album", "3"));
@@ -809,8 +819,9 @@ TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCop
   if (!App())
     GTEST_SKIP() << "no widget application";
   TMp3Folder f;
-  if (!f.Ready())
+  if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
+  }
   WriteFileBytes(f.Dir.File("bare.mp3"), SilentMp3());
   f.Add("sub/tagged.mp3", Tag("Sub Artist", "Sub Title", "Sub Album"));
 

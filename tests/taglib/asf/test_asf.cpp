@@ -1096,8 +1096,9 @@ TEST_F(AsfTest, InconsistentHeaderIsNeverWritten)
     TRecordingReporter reporter;
     TFileTagData d;
     EXPECT_EQ(ReadFileTagData(d, path), c.readable);
-    if (c.readable)
+    if (c.readable) {
       EXPECT_EQ(d.Title, QStringLiteral("Tone Title"));
+    }
     d.Title = QStringLiteral("must not land");
     EXPECT_FALSE(WriteFileTagData(d, path));
     EXPECT_FALSE(DeleteFileTags(path));

@@ -260,8 +260,9 @@ TEST_F(FlacFiles, PaddingAndInPlaceRules)
     const TFlacParts p = Parts(path);
     EXPECT_EQ(Types(p).count(1), 1);
     EXPECT_EQ(p.Blocks.last().Type, 1); // the one padding block is last
-    if (c.finalPadding >= 0)
+    if (c.finalPadding >= 0) {
       EXPECT_EQ(p.Blocks.last().Data.size(), c.finalPadding);
+    }
     EXPECT_EQ(MutagenValue(MutagenTags(path), "title"), c.title);
   }
 }
@@ -329,8 +330,9 @@ TEST_F(FlacFiles, DamagedFilesGiveAnErrorAndStayUntouched)
     EXPECT_FALSE(WriteFileTagData(d, path, nullptr));
     ASSERT_EQ(Reporter->Messages.size(), 1);
     EXPECT_TRUE(Reporter->Messages[0].startsWith(QStringLiteral("Error while working with music file:\r\n")));
-    if (c.readable)
+    if (c.readable) {
       EXPECT_TRUE(Reporter->Messages[0].contains(QStringLiteral("Failed to write file"))) << Reporter->Messages[0].toStdString();
+    }
     EXPECT_FALSE(DeleteFileTags(path));
     EXPECT_EQ(ReadFileBytes(path), c.bytes);
   }
@@ -415,8 +417,9 @@ for p in mutagen.flac.FLAC(sys.argv[1]).pictures:
   const TFlacParts p = Parts(fresh);
   ASSERT_EQ(Types(p).count(6), 1);
   for (const TBlock& b : p.Blocks)
-    if (b.Type == 6)
+    if (b.Type == 6) {
       EXPECT_EQ(FlacPictureType(b.Data), 4);
+    }
   // An empty stream on a file without a front cover removes nothing.
   ASSERT_TRUE(WriteFileTagData(d, fresh, &empty));
   EXPECT_EQ(Types(Parts(fresh)).count(6), 1);

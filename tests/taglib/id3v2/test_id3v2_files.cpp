@@ -41,8 +41,9 @@ const QByteArray& ToneMp3()
 
 #define REQUIRE_TOOLS()                                                                            \
   do {                                                                                             \
-    if (ToneMp3().isEmpty())                                                                       \
-      LYTEST_MISSING("sox and lame are needed to make the MP3 fixture");                           \
+    if (ToneMp3().isEmpty()) {                                                                              \
+      LYTEST_MISSING("sox and lame are needed to make the MP3 fixture");                                    \
+    }                                                                                                       \
   } while (0)
 
 qint64 TagRegion(const QByteArray& File)

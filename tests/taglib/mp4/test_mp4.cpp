@@ -289,8 +289,11 @@ bool HaveTools()
 }
 
 #define REQUIRE_TOOLS()                                                                                       \
-  if (!HaveTools())                                                                                           \
-  LYTEST_MISSING("ffmpeg, AtomicParsley or python3-mutagen missing")
+  do {                                                                                                        \
+    if (!HaveTools()) {                                                                                       \
+      LYTEST_MISSING("ffmpeg, AtomicParsley or python3-mutagen missing");                                     \
+    }                                                                                                         \
+  } while (0)
 
 QJsonObject FfprobeStream(const QString& Path)
 {

@@ -162,8 +162,9 @@ protected:
   }
   void SetUp() override
   {
-    if (!Ready)
+    if (!Ready) {
       LYTEST_MISSING("lame, twolame or ffmpeg missing");
+    }
   }
   static QString Lame(const QString& Name, QStringList Args)
   {

@@ -98,8 +98,9 @@ void ExpectValidOgg(const QString& Path)
   // Sequence numbers of each stream run without a gap.
   QHash<quint32, quint32> next;
   for (const TPage& p : Pages(ReadFileBytes(Path))) {
-    if (next.contains(p.Serial) && !(p.Flags & 2))
+    if (next.contains(p.Serial) && !(p.Flags & 2)) {
       EXPECT_EQ(p.Sequence, next[p.Serial]) << "page at " << p.Offset;
+    }
     next[p.Serial] = p.Sequence + 1;
   }
 }
@@ -511,9 +512,10 @@ TEST_F(OggFiles, HeaderPageShorterThanItsLacingIsNotWritten)
       ASSERT_EQ(Reporter->Messages.size(), 2);
       // Opus has no header packet behind the comment, so there the comment
       // still reads and only the page check stands between it and the damage.
-      if (std::string(fixture) == "a.opus")
+      if (std::string(fixture) == "a.opus") {
         for (const QString& m : Reporter->Messages)
           EXPECT_TRUE(m.contains(QStringLiteral("Failed to write file"))) << m.toStdString();
+      }
     }
   }
 }

@@ -66,8 +66,9 @@ const QByteArray& ToneAiff()
 
 #define REQUIRE_TOOLS()                                                                                     \
   do {                                                                                                      \
-    if (ToneAiff().isEmpty() || !HaveProgram("ffprobe"))                                                    \
-      LYTEST_MISSING("sox and ffprobe are needed for the AIFF fixtures");                                  \
+    if (ToneAiff().isEmpty() || !HaveProgram("ffprobe")) {                                                  \
+      LYTEST_MISSING("sox and ffprobe are needed for the AIFF fixtures");                                   \
+    }                                                                                                       \
   } while (0)
 
 QJsonObject MutagenTags(const QString& File)

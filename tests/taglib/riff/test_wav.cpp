@@ -52,16 +52,6 @@ QByteArray AppendChunk(QByteArray F, const QByteArray& ChunkBytes)
   return F;
 }
 
-QByteArray RemoveChunks(QByteArray F, const QByteArray& Id)
-{
-  const auto chunks = Chunks(F);
-  for (auto it = chunks.rbegin(); it != chunks.rend(); ++it)
-    if (it->Id == Id)
-      F.remove(it->Offset, 8 + it->Data.size() + (it->Data.size() & 1));
-  F.replace(4, 4, Le32Bytes(quint32(F.size() - 8)));
-  return F;
-}
-
 QByteArray InfoItem(const QByteArray& Id, const QByteArray& Text)
 {
   return Chunk(Id, Text + '\0');
@@ -98,8 +88,9 @@ const QByteArray& ToneWav()
 
 #define REQUIRE_TOOLS()                                                                                     \
   do {                                                                                                      \
-    if (ToneWav().isEmpty() || !HaveProgram("ffmpeg") || !HaveProgram("ffprobe"))                           \
-      LYTEST_MISSING("sox, ffmpeg and ffprobe are needed for the WAV fixtures");                          \
+    if (ToneWav().isEmpty() || !HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) {                         \
+      LYTEST_MISSING("sox, ffmpeg and ffprobe are needed for the WAV fixtures");                            \
+    }                                                                                                       \
   } while (0)
 
 // The ID3 frames mutagen finds in a WAV file: frame key -> text (pictures: byte count).
