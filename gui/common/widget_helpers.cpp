@@ -1,6 +1,7 @@
 #include "gui/common/widget_helpers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -15,4 +16,15 @@ void ColorAndDisableControl(QWidget* Control, bool Enabled)
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     p.setColor(group, QPalette::Base, c);
   Control->setPalette(p);
+}
+
+void StyleAsLink(QLabel* Label)
+{
+  Label->setCursor(Qt::PointingHandCursor);
+  QFont f = Label->font();
+  f.setUnderline(true);
+  Label->setFont(f);
+  QPalette p = Label->palette();
+  p.setColor(QPalette::WindowText, Qt::blue);
+  Label->setPalette(p);
 }

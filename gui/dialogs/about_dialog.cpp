@@ -1,6 +1,7 @@
 #include "gui/dialogs/about_dialog.h"
 
 #include "core/util/file_utils.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
 #include "gui/app/language.h"
 
@@ -28,13 +29,7 @@ QLabel* MakeLabel(QWidget* Parent, const QString& Text, int Left, int Top)
 
 void MakeLink(QLabel* Label)
 {
-  Label->setCursor(Qt::PointingHandCursor);
-  QFont f = Label->font();
-  f.setUnderline(true);
-  Label->setFont(f);
-  QPalette p = Label->palette();
-  p.setColor(QPalette::WindowText, Qt::blue);
-  Label->setPalette(p);
+  StyleAsLink(Label);
   Label->adjustSize();
 }
 

@@ -11,6 +11,7 @@
 #include "core/settings/settings_store.h"
 #include "core/util/file_utils.h"
 #include "gui/common/message_box.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/dialogs/message_with_checkbox.h"
 
 #include <QAction>
@@ -45,16 +46,10 @@ const QString Section = QStringLiteral("FormWebAlbumInformation");
 constexpr int RowRole = Qt::UserRole + 1;
 constexpr int HelpContext = 1090;
 
-// A label that reads and acts like a web link: blue, underlined, hand cursor.
+// A label that reads and acts like a web link; Filter takes its clicks.
 void MakeLink(QLabel* Label, QObject* Filter)
 {
-  Label->setCursor(Qt::PointingHandCursor);
-  QFont f = Label->font();
-  f.setUnderline(true);
-  Label->setFont(f);
-  QPalette p = Label->palette();
-  p.setColor(QPalette::WindowText, Qt::blue);
-  Label->setPalette(p);
+  StyleAsLink(Label);
   Label->installEventFilter(Filter);
 }
 
