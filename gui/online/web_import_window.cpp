@@ -841,20 +841,26 @@ void TFormWebImport::act_LoadTracksForCurrentExecute()
   if (row < 0 || row >= AlbumsList.size() || AlbumsList[row].Loaded() || FTrackTypeFlag == FDiscogsFlag ||
       !ButtonSearch->isEnabled())
     return;
+  LoadTracksAndWait(row);
+}
+
+bool TFormWebImport::LoadTracksAndWait(int Row)
+{
   SetHourglass(true);
   StatusText->setText(tr("Searching..."));
   SetBusy(true);
   FStopPressedFlag = false;
   FThreadWorkingFlag = true;
-  if (!LoadAlbumTracks(row))
+  if (!LoadAlbumTracks(Row))
     FThreadWorkingFlag = false;
   if (!WaitForReply())
-    return;
+    return false;
   SetHourglass(false);
   SetBusy(false);
   ButtonLoadAllAlbumsTracks->setEnabled(!AlbumsList.isEmpty());
   ButtonLoadNextResultsPage->setEnabled(FDiscogsFlag && FCurrentPage < FTotalPages);
   UpdateActions();
+  return true;
 }
 
 void TFormWebImport::ButtonLoadAllAlbumsTracksClick()
@@ -913,22 +919,8 @@ void TFormWebImport::act_LoadAlbumExecute()
   const int row = FocusedAlbumRow();
   if (row < 0 || row >= AlbumsList.size() || !ButtonSearch->isEnabled())
     return;
-  if (!AlbumsList[row].Loaded() && (FTrackTypeFlag || FDiscogsFlag)) {
-    SetHourglass(true);
-    StatusText->setText(tr("Searching..."));
-    SetBusy(true);
-    FStopPressedFlag = false;
-    FThreadWorkingFlag = true;
-    if (!LoadAlbumTracks(row))
-      FThreadWorkingFlag = false;
-    if (!WaitForReply())
-      return;
-    SetHourglass(false);
-    SetBusy(false);
-    ButtonLoadAllAlbumsTracks->setEnabled(!AlbumsList.isEmpty());
-    ButtonLoadNextResultsPage->setEnabled(FDiscogsFlag && FCurrentPage < FTotalPages);
-    UpdateActions();
-  }
+  if (!AlbumsList[row].Loaded() && (FTrackTypeFlag || FDiscogsFlag) && !LoadTracksAndWait(row))
+    return;
   if (row >= AlbumsList.size() || !AlbumsList[row].Loaded() || AlbumsList[row].TracksTitles->isEmpty()) {
     if (!FStopPressedFlag)
       ErrorBox(tr("The track list of this album could not be loaded."));

@@ -95,6 +95,9 @@ private:
   void DiscogsTracksLoaded(const TMyStrClass& Reply);
   void TracksLoaded(const TMyStrClass& Reply, bool Discogs);
   bool LoadAlbumTracks(int Row);
+  // Loads the track list of the album in Row and waits for it with the
+  // window busy; false when the window is closing meanwhile.
+  bool LoadTracksAndWait(int Row);
   bool SignInToDiscogs();
   void FillAlbumsTree();
   void RefreshAlbumRow(int Row);
