@@ -4,6 +4,7 @@
 // settings store, real MP3 files and mutagen's view of them.
 
 #include "tests/common/test_app.h"
+#include "core/filelist/file_list_model.h"
 #include "core/settings/settings_store.h"
 #include "tests/common/test_util.h"
 #include "taglib/music_file.h"
@@ -51,6 +52,18 @@ inline const QByteArray& SilentMp3()
     return ReadFileBytes(mp3);
   });
   return bytes;
+}
+
+// Three silent MP3s, 1.mp3 to 3.mp3, in Folder, listed in Model and all
+// selected: where a user stands before looking an album up.
+inline void ListThreeSelectedMp3s(TMusicFilesModel& Model, const QString& Folder)
+{
+  Model.ProcessEvents = nullptr;
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
+    WriteFileBytes(Folder + u'/' + QString::fromLatin1(name), SilentMp3());
+  Model.SetWorkMode(pwmALL);
+  Model.SetCurrentFolder(Folder);
+  Model.MySelectAll();
 }
 
 // The MPEG frames of an MP3 file: the bytes between its ID3v2 tag and its

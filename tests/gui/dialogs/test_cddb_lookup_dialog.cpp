@@ -49,12 +49,7 @@ struct TLookupFixture {
   TLookupFixture()
   {
     App();
-    Model.ProcessEvents = nullptr;
-    for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
-      WriteFileBytes(Dir.File(QString::fromLatin1(name)), SilentMp3());
-    Model.SetWorkMode(pwmALL);
-    Model.SetCurrentFolder(Dir.Path());
-    Model.MySelectAll();
+    ListThreeSelectedMp3s(Model, Dir.Path());
     Options.Email1 = QStringLiteral("me");
     Options.Email2 = QStringLiteral("lyrano.example");
   }

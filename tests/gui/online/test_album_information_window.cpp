@@ -46,12 +46,7 @@ struct TAlbumFixture {
   TAlbumFixture()
   {
     App();
-    Model.ProcessEvents = nullptr;
-    for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
-      WriteFileBytes(Dir.File(QString::fromLatin1(name)), SilentMp3());
-    Model.SetWorkMode(pwmALL);
-    Model.SetCurrentFolder(Dir.Path());
-    Model.MySelectAll();
+    ListThreeSelectedMp3s(Model, Dir.Path());
   }
   TOnlineWindowEnv Env()
   {

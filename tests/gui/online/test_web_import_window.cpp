@@ -64,16 +64,20 @@ print(json.dumps(out))
   return QJsonDocument::fromJson(r.Out).object();
 }
 
+// Collects the texts the window shows as errors.
+void CollectErrors(TFormWebImport& W, QStringList& Errors)
+{
+  W.ShowText = [&Errors](const QString& Text, bool Error) {
+    if (Error)
+      Errors << Text;
+  };
+}
+
 struct TImportFixture {
   TImportFixture()
   {
     App();
-    Model.ProcessEvents = nullptr;
-    for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
-      WriteFileBytes(Dir.File(QString::fromLatin1(name)), SilentMp3());
-    Model.SetWorkMode(pwmALL);
-    Model.SetCurrentFolder(Dir.Path());
-    Model.MySelectAll();
+    ListThreeSelectedMp3s(Model, Dir.Path());
     // A token stored by an earlier sign-in.
     Options.DiscogsOauthToken = QStringLiteral("stored-token");
     Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
@@ -248,10 +252,7 @@ TEST(WebImportWindow, UnreadableRepliesWriteNothing)
     SCOPED_TRACE("a track list that is no JSON: an error, no album window");
     TFormWebImport w(nullptr, f.Env(server));
     QStringList errors;
-    w.ShowText = [&](const QString& Text, bool Error) {
-      if (Error)
-        errors << Text;
-    };
+    CollectErrors(w, errors);
     w.show();
     w.SourceButtons[6]->click();
     ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled(); }));
@@ -269,10 +270,7 @@ TEST(WebImportWindow, UnreadableRepliesWriteNothing)
     ASSERT_TRUE(bad.Ok());
     TFormWebImport w(nullptr, f.Env(bad));
     QStringList errors;
-    w.ShowText = [&](const QString& Text, bool Error) {
-      if (Error)
-        errors << Text;
-    };
+    CollectErrors(w, errors);
     w.show();
     w.SourceButtons[6]->click();
     ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled(); }));
@@ -413,10 +411,7 @@ TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
     env.Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
     TFormWebImport w(nullptr, env);
     QStringList errors;
-    w.ShowText = [&](const QString& Text, bool Error) {
-      if (Error)
-        errors << Text;
-    };
+    CollectErrors(w, errors);
     w.show();
     w.SourceButtons[1]->click();
     ASSERT_TRUE(WaitUntil([&] { return !errors.isEmpty(); }, 10000));
@@ -432,10 +427,7 @@ TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
     env.Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
     TFormWebImport w(nullptr, env);
     QStringList errors;
-    w.ShowText = [&](const QString& Text, bool Error) {
-      if (Error)
-        errors << Text;
-    };
+    CollectErrors(w, errors);
     w.show();
     w.SourceButtons[2]->click();
     ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled(); }));
