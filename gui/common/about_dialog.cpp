@@ -1,4 +1,4 @@
-#include "gui/dialogs/about_dialog.h"
+#include "gui/common/about_dialog.h"
 
 #include "core/util/file_utils.h"
 #include "gui/common/widget_helpers.h"

@@ -1,8 +1,8 @@
 #include "gui/common/batch_ui.h"
 
 #include "gui/common/message_box.h"
-#include "gui/dialogs/message_with_checkbox.h"
-#include "gui/dialogs/paste_tag_dialog.h"
+#include "gui/common/message_with_checkbox.h"
+#include "gui/common/paste_tag_dialog.h"
 
 #include <QApplication>
 #include <QProgressBar>

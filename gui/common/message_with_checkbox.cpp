@@ -1,4 +1,4 @@
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 
 #include "core/util/file_utils.h"
 #include "gui/common/window_placement.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/paste_tag_dialog.h"
+#include "gui/common/paste_tag_dialog.h"
 
 #include "core/util/file_utils.h"
 #include "gui/common/window_placement.h"

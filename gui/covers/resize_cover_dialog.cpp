@@ -6,7 +6,7 @@
 #include "core/util/main_helpers.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_placement.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/genres_editor.h"
+#include "gui/editor/genres_editor.h"
 
 #include "core/settings/settings_store.h"
 #include "taglib/id3v1/id3v1_tag.h"

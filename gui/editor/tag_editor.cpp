@@ -1,4 +1,4 @@
-#include "gui/dialogs/tag_editor.h"
+#include "gui/editor/tag_editor.h"
 
 #include "core/batch/batch_runner.h"
 #include "core/covers/cover_files.h"
@@ -11,7 +11,7 @@
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/widgets/check_group_box.h"
 #include "taglib/picture/cover_art.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/export_import_dialog.h"
+#include "gui/export/export_import_dialog.h"
 
 #include "core/export/export_file.h"
 #include "core/export/sheet_import.h"

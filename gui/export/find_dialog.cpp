@@ -1,4 +1,4 @@
-#include "gui/dialogs/find_dialog.h"
+#include "gui/export/find_dialog.h"
 
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/file_list_columns_dialog.h"
+#include "gui/filelist/file_list_columns_dialog.h"
 
 #include "core/filelist/columns.h"
 #include "gui/filelist/file_list_columns_box.h"

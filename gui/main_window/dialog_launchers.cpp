@@ -1,7 +1,7 @@
 #include "gui/main_window/dialog_launchers.h"
 
 #include "gui/common/message_box.h"
-#include "gui/dialogs/tag_editor.h"
+#include "gui/editor/tag_editor.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "gui/common/message_box.h"
 #include "gui/common/window_placement.h"
-#include "gui/dialogs/export_import_dialog.h"
-#include "gui/dialogs/find_dialog.h"
+#include "gui/export/export_import_dialog.h"
+#include "gui/export/find_dialog.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QAction>

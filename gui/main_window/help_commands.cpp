@@ -3,7 +3,7 @@
 #include "core/online/service_addresses.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
-#include "gui/dialogs/about_dialog.h"
+#include "gui/common/about_dialog.h"
 #include "gui/main_window/main_window.h"
 
 #include <QAction>

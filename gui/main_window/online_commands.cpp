@@ -1,8 +1,8 @@
 #include "gui/main_window/online_commands.h"
 
 #include "gui/common/message_box.h"
-#include "gui/dialogs/cddb_lookup_dialog.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/online/cddb_lookup_dialog.h"
+#include "gui/common/message_with_checkbox.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/cover_commands.h"
 #include "gui/main_window/list_popup_menus.h"

@@ -3,7 +3,7 @@
 #include "core/settings/secret_store.h"
 #include "core/settings/settings_store.h"
 #include "core/util/file_utils.h"
-#include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/options/program_options_dialog.h"
 #include "gui/main_window/dialog_launchers.h"
 #include "gui/main_window/main_window.h"
 

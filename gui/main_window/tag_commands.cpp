@@ -4,7 +4,7 @@
 #include "gui/panels/multi_file_tag_panel.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/common/message_box.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 
 #include <QAction>
 #include <QWidget>

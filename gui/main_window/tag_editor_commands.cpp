@@ -1,6 +1,6 @@
 #include "gui/main_window/tag_editor_commands.h"
 
-#include "gui/dialogs/tag_editor.h"
+#include "gui/editor/tag_editor.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/cover_commands.h"
 #include "gui/main_window/dialog_launchers.h"

@@ -3,9 +3,9 @@
 #include "core/settings/main_options.h"
 #include "core/settings/settings_store.h"
 #include "core/util/message_kinds.h"
-#include "gui/dialogs/copy_field_dialog.h"
-#include "gui/dialogs/genres_editor.h"
-#include "gui/dialogs/id3_sync_wizard.h"
+#include "gui/tools/copy_field_dialog.h"
+#include "gui/editor/genres_editor.h"
+#include "gui/tools/id3_sync_wizard.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QAction>

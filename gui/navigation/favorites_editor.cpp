@@ -1,4 +1,4 @@
-#include "gui/dialogs/favorites_editor.h"
+#include "gui/navigation/favorites_editor.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "gui/widgets/address_bar.h"
 #include "gui/widgets/folder_tree.h"
-#include "gui/dialogs/favorites_editor.h"
+#include "gui/navigation/favorites_editor.h"
 #include "core/util/main_helpers.h"
 #include "gui/navigation/folder_menus.h"
 #include "core/navigation/folder_rules.h"

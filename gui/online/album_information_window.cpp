@@ -12,7 +12,7 @@
 #include "core/util/file_utils.h"
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/cddb_lookup_dialog.h"
+#include "gui/online/cddb_lookup_dialog.h"
 #include "gui/common/request_view.h"
 
 

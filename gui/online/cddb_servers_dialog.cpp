@@ -1,4 +1,4 @@
-#include "gui/dialogs/cddb_servers_dialog.h"
+#include "gui/online/cddb_servers_dialog.h"
 #include "gui/common/request_view.h"
 
 #include "core/online/cddb_client.h"

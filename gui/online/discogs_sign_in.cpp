@@ -1,4 +1,4 @@
-#include "gui/dialogs/discogs_sign_in.h"
+#include "gui/online/discogs_sign_in.h"
 
 #include "core/online/http_get.h"
 #include "core/online/service_addresses.h"

@@ -8,8 +8,8 @@
 #include "core/settings/settings_store.h"
 #include "core/util/file_utils.h"
 #include "gui/common/message_box.h"
-#include "gui/dialogs/discogs_sign_in.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/online/discogs_sign_in.h"
+#include "gui/common/message_with_checkbox.h"
 #include "gui/online/album_information_window.h"
 
 #include <QAction>

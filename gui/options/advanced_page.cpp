@@ -1,7 +1,7 @@
 // The Advanced page: the tree of further options (check boxes, and radio
 // groups of which exactly one is ticked) and the user's own Amazon keys.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

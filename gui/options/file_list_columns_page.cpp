@@ -1,7 +1,7 @@
 // The File List Columns page: a tick per column of the file list from the
 // second column on; ticked columns show after OK.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 #include "gui/filelist/file_list_columns_box.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The File List page: selection after a folder opens, the list's colours and
 // view options.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 #include "gui/widgets/color_picker.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The General page: system options, the capitalize characters, the interface
 // font and the start folder.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 #include "gui/widgets/font_combo.h"
 
 #include <QCheckBox>

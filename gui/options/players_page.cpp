@@ -1,7 +1,7 @@
 // The Players page: the music player and the second player's program. Any
 // program file may be chosen; the players running now are offered too.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 #include "platform/running_players.h"
 
 #include <QComboBox>

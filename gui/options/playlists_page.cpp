@@ -1,7 +1,7 @@
 // The Playlists page: the default playlist, EXTINF lines, and the names and
 // folder of the quick-saved playlists.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/options/program_options_dialog.h"
 
 #include "core/filelist/columns.h"
 #include "core/settings/settings_store.h"

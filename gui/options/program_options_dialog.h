@@ -3,7 +3,7 @@
 // option fields; OK takes the copy over and stores it, Cancel drops it.
 
 #include "core/settings/main_options.h"
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 
 #include <QDialog>
 

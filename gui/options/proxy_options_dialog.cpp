@@ -1,4 +1,4 @@
-#include "gui/dialogs/options/proxy_options_dialog.h"
+#include "gui/options/proxy_options_dialog.h"
 
 #include "core/settings/program_options.h"
 

@@ -1,7 +1,7 @@
 // The File Rename Strings page: the word replacements and the words whose case
 // is always kept.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

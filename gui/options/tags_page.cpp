@@ -1,7 +1,7 @@
 // The Tags page: album-artist rules, padding, ID3v2 text encoding and cover
 // art resizing.
 
-#include "gui/dialogs/options/options_page.h"
+#include "gui/options/options_page.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -2,9 +2,9 @@
 // names, the proxy server, and import details.
 
 #include "gui/common/message_box.h"
-#include "gui/dialogs/cddb_servers_dialog.h"
-#include "gui/dialogs/options/options_page.h"
-#include "gui/dialogs/options/proxy_options_dialog.h"
+#include "gui/online/cddb_servers_dialog.h"
+#include "gui/options/options_page.h"
+#include "gui/options/proxy_options_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

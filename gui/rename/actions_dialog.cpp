@@ -1,4 +1,4 @@
-#include "gui/dialogs/actions_dialog.h"
+#include "gui/rename/actions_dialog.h"
 
 #include "core/rename/rename_actions.h"
 #include "gui/common/message_box.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/edit_file_name_dialog.h"
+#include "gui/rename/edit_file_name_dialog.h"
 
 #include "core/rename/edit_file_name.h"
 #include "gui/common/message_box.h"

@@ -1,9 +1,9 @@
-#include "gui/dialogs/file_name_to_tag_preview.h"
+#include "gui/rename/file_name_to_tag_preview.h"
 
 #include "core/rename/name_to_tag.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/window_placement.h"
-#include "gui/dialogs/mask_editor.h"
+#include "gui/rename/mask_editor.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/rename_commands.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/mask_editor.h"
+#include "gui/rename/mask_editor.h"
 
 #include "core/rename/mask_language.h"
 #include "core/settings/settings_store.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/rename_folder_dialog.h"
+#include "gui/rename/rename_folder_dialog.h"
 
 #include "core/rename/folder_renamer.h"
 #include "core/settings/settings_store.h"
@@ -6,7 +6,7 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/rename_commands.h"
-#include "gui/dialogs/mask_editor.h"
+#include "gui/rename/mask_editor.h"
 #include "gui/widgets/check_group_box.h"
 
 #include <QCheckBox>

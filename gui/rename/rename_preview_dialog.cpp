@@ -1,8 +1,8 @@
-#include "gui/dialogs/rename_preview_dialog.h"
+#include "gui/rename/rename_preview_dialog.h"
 
 #include "core/rename/rename_preview.h"
 #include "core/settings/settings_store.h"
-#include "gui/dialogs/mask_editor.h"
+#include "gui/rename/mask_editor.h"
 #include "gui/common/window_placement.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/copy_field_dialog.h"
+#include "gui/tools/copy_field_dialog.h"
 
 #include "core/tools/copy_fields.h"
 #include "gui/common/message_box.h"

@@ -1,4 +1,4 @@
-#include "gui/dialogs/id3_sync_wizard.h"
+#include "gui/tools/id3_sync_wizard.h"
 
 #include "core/settings/settings_store.h"
 

@@ -3,7 +3,7 @@
 // on, and the caller's "show this message" option stays as it was.
 
 #include "core/batch/batch_runner.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 #include "tests/common/filelist_fixtures.h"
 
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 
 #include "core/batch/batch_runner.h"
 #include "gui/common/tag_error_box.h"
-#include "gui/dialogs/about_dialog.h"
-#include "gui/dialogs/message_with_checkbox.h"
-#include "gui/dialogs/paste_tag_dialog.h"
+#include "gui/common/about_dialog.h"
+#include "gui/common/message_with_checkbox.h"
+#include "gui/common/paste_tag_dialog.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -14,7 +14,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_editor_commands.h"
 #include "gui/panels/multi_file_tag_panel.h"
-#include "gui/dialogs/tag_editor.h"
+#include "gui/editor/tag_editor.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/dialog_launchers.h"
 #include "gui/widgets/check_group_box.h"

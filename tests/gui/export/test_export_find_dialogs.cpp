@@ -6,8 +6,8 @@
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/export/text_export.h"
-#include "gui/dialogs/export_import_dialog.h"
-#include "gui/dialogs/find_dialog.h"
+#include "gui/export/export_import_dialog.h"
+#include "gui/export/find_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "taglib/music_file.h"
 

@@ -4,8 +4,8 @@
 #include "tests/common/filelist_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
-#include "gui/dialogs/export_import_dialog.h"
-#include "gui/dialogs/find_dialog.h"
+#include "gui/export/export_import_dialog.h"
+#include "gui/export/find_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/export_commands.h"
 

@@ -9,7 +9,7 @@
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
 #include "gui/common/tag_error_box.h"
-#include "gui/dialogs/file_list_columns_dialog.h"
+#include "gui/filelist/file_list_columns_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_commands.h"

@@ -8,7 +8,7 @@
 #include "core/filelist/columns.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
-#include "gui/dialogs/options/program_options_dialog.h"
+#include "gui/options/program_options_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/options_commands.h"

@@ -15,7 +15,7 @@
 #include "tests/common/test_util.h"
 #include "gui/widgets/address_bar.h"
 #include "gui/widgets/folder_tree.h"
-#include "gui/dialogs/favorites_editor.h"
+#include "gui/navigation/favorites_editor.h"
 #include "tests/common/filelist_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "core/online/http_get.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
-#include "gui/dialogs/message_with_checkbox.h"
+#include "gui/common/message_with_checkbox.h"
 #include "gui/online/album_information_window.h"
 
 #include <QCheckBox>

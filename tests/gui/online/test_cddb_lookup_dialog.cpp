@@ -7,7 +7,7 @@
 
 #include "core/filelist/file_list_model.h"
 #include "core/online/http_get.h"
-#include "gui/dialogs/cddb_lookup_dialog.h"
+#include "gui/online/cddb_lookup_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "tests/core/online/online_test_util.h"
 
 #include "core/online/http_get.h"
-#include "gui/dialogs/discogs_sign_in.h"
+#include "gui/online/discogs_sign_in.h"
 
 #include <QInputDialog>
 #include <QLabel>
