@@ -28,7 +28,7 @@ bool ToolMissing(const char* Tool)
 TEST(DesktopEntry, TheEntryTheLauncherNamesIsValidAndInstalledWithItsIcon)
 {
   if (ToolMissing("desktop-file-validate") || ToolMissing("cmake"))
-    GTEST_SKIP() << "desktop-file-validate or cmake missing";
+    LYTEST_MISSING("desktop-file-validate or cmake missing");
   const QString source = QStringLiteral(LYRANO_SOURCE_DIR "/resources/lyrano.desktop");
   const TRunResult valid = RunProgram(QStringLiteral("desktop-file-validate"), {source});
   EXPECT_EQ(valid.ExitCode, 0) << valid.Out.constData() << valid.Err.constData();

@@ -186,9 +186,7 @@ protected:
   {
     lytest::App();
     if (!lytest::HaveProgram(QStringLiteral("dbus-daemon"))) {
-      if (qEnvironmentVariable("CI") == QLatin1String("true"))
-        FAIL() << "dbus-daemon is missing";
-      GTEST_SKIP() << "dbus-daemon is missing";
+      LYTEST_MISSING("dbus-daemon is missing");
     }
     Daemon = std::make_unique<QProcess>();
     Daemon->start(QStringLiteral("dbus-daemon"),

@@ -65,12 +65,9 @@ m.save()
 
 TEST(UntouchedFields, SavingTheAlbumKeepsLyricsBytesAndPictureEntries)
 {
-  const bool ci = qEnvironmentVariable("CI") == u"true";
   for (const char* tool : {"sox", "flac", "oggenc", "opusenc", "speexenc"})
     if (!HaveProgram(QString::fromLatin1(tool))) {
-      if (ci)
-        FAIL() << tool << " missing";
-      GTEST_SKIP() << tool << " missing";
+      LYTEST_MISSING(tool << " missing");
     }
   TTempDir dir;
   TOptionsGuard options;

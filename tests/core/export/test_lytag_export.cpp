@@ -17,9 +17,7 @@ TEST(LytagExport, WritesEachFormatFromRealFiles)
   const QString wav = dir.File("tone, \"one\".wav");
   if (RunProgram("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "0.2", "sine", "440"}).ExitCode !=
       0) {
-    if (qEnvironmentVariable("CI") == u"true")
-      FAIL() << "sox is needed to make the fixture";
-    GTEST_SKIP() << "sox is needed to make the fixture";
+    LYTEST_MISSING("sox is needed to make the fixture");
   }
   const TRunResult w = RunLytag({"write", wav, "Artist=Café, \"Ünï\" <&>", "Title=Line\r\nbreak"});
   ASSERT_EQ(w.ExitCode, 0) << w.Err.toStdString();

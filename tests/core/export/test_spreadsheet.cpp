@@ -54,7 +54,7 @@ bool NeedPython(const char* Module)
 TEST(Spreadsheet, XlsxExportReadBackByOpenpyxlAndByOurReader)
 {
   if (!NeedPython("openpyxl"))
-    GTEST_SKIP() << "python3-openpyxl is needed";
+    LYTEST_MISSING("python3-openpyxl is needed");
   TTempDir dir;
   std::vector<TExportRow> rows = HostileRows();
   rows[1].FileTagData.Lyrics = QString(40000, u'ж'); // longer than a cell holds
@@ -109,7 +109,7 @@ TEST(Spreadsheet, XlsxExportReadBackByOpenpyxlAndByOurReader)
 TEST(Spreadsheet, WorkbooksMadeByOthersAreRead)
 {
   if (!NeedPython("openpyxl") || !NeedPython("xlwt"))
-    GTEST_SKIP() << "python3-openpyxl and python3-xlwt are needed";
+    LYTEST_MISSING("python3-openpyxl and python3-xlwt are needed");
   TTempDir dir;
   const TRunResult r = RunPython(R"(
 import sys, openpyxl, xlwt
@@ -290,15 +290,13 @@ TEST(SheetImport, RowsIntoRecordsAndPathLookUp)
 TEST(SheetImport, IntoRealFilesCheckedByMutagen)
 {
   if (!NeedPython("mutagen") || !NeedPython("openpyxl"))
-    GTEST_SKIP() << "python3-mutagen and python3-openpyxl are needed";
+    LYTEST_MISSING("python3-mutagen and python3-openpyxl are needed");
   TTempDir dir;
   QDir().mkpath(dir.File("music"));
   const QString a = dir.File("music/a.flac"), b = dir.File("music/b.flac");
   for (const QString& f : {a, b})
     if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", f, "synth", "0.2", "sine", "440"}).ExitCode != 0) {
-      if (qEnvironmentVariable("CI") == u"true")
-        FAIL() << "sox is needed";
-      GTEST_SKIP() << "sox is needed";
+      LYTEST_MISSING("sox is needed");
     }
   WriteFileBytes(dir.File("music/notes.txt"), "x");
   const QByteArray audioBefore = ReadFileBytes(a).right(4000);
@@ -387,7 +385,7 @@ print(json.dumps([{k: v for k, v in FLAC(p).tags.items()} for p in sys.argv[1:]]
 TEST(Spreadsheet, XlsExportReadBackByXlrdAndFreexl)
 {
   if (!NeedPython("xlrd"))
-    GTEST_SKIP() << "python3-xlrd is needed";
+    LYTEST_MISSING("python3-xlrd is needed");
   TTempDir dir;
   std::vector<TExportRow> rows = HostileRows();
   rows[1].FileTagData.Lyrics = QString(20000, u'ж'); // spans several CONTINUE records

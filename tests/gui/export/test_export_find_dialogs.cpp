@@ -371,9 +371,7 @@ TEST(ExportWindow, XlsxExportAndImportBackByClicks)
   const QString a = dir.File("a.flac");
   if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", a, "synth", "0.2", "sine", "440"}).ExitCode != 0 ||
       RunPython("import openpyxl").ExitCode != 0) {
-    if (qEnvironmentVariable("CI") == u"true")
-      FAIL() << "sox and python3-openpyxl are needed";
-    GTEST_SKIP() << "sox and python3-openpyxl are needed";
+    LYTEST_MISSING("sox and python3-openpyxl are needed");
   }
   TMusicFilesList list;
   list.Model()->ProcessEvents = nullptr;

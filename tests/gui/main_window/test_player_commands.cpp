@@ -94,7 +94,7 @@ TEST(PlayerCommands, QuickSaveFromTheMainWindowStaysInTheFolder)
   TTempDir dir;
   TRecordingReporter reporter;
   if (SilentMp3().isEmpty())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   const QString music = dir.File("music");
   QDir().mkpath(music);
   for (const char* name : {"a.mp3", "b.mp3"}) {

@@ -183,9 +183,7 @@ TEST(ToolCommands, TrackNumberToolsOnMp3FlacAndM4a)
   TPrivateSettings settings;
   TToolFolder f;
   if (!f.Ready) {
-    if (qEnvironmentVariable("CI") == QLatin1String("true"))
-      FAIL() << "sox, lame, flac or ffmpeg missing";
-    GTEST_SKIP() << "sox, lame, flac or ffmpeg missing";
+    LYTEST_MISSING("sox, lame, flac or ffmpeg missing");
   }
   f.Tag(f.Mp3, Record("Ar", "One", "Al", "7"));
   f.Tag(f.Flac, Record("Ar", "Two", "Al", "07"));
@@ -273,7 +271,7 @@ TEST(ToolCommands, TextToolsSwapsTrimsAndTheCopyDialog)
   TPrivateSettings settings;
   TToolFolder f;
   if (!f.Ready)
-    GTEST_SKIP() << "sox, lame, flac or ffmpeg missing";
+    LYTEST_MISSING("sox, lame, flac or ffmpeg missing");
   TFileTagData a = Record("The Foxes", "Song A", "Album A", "1");
   a.Comment = QStringLiteral("first\r\nsecond");
   f.Tag(f.Mp3, a);
@@ -376,7 +374,7 @@ TEST(ToolCommands, Id3SynchronisationBothWays)
   TPrivateSettings settings;
   TToolFolder f;
   if (!f.Ready)
-    GTEST_SKIP() << "sox, lame, flac or ffmpeg missing";
+    LYTEST_MISSING("sox, lame, flac or ffmpeg missing");
   // only ID3v1; only ID3v2 (track 300); both.
   const QString v1only = f.Dir.File("v1.mp3"), v2only = f.Dir.File("v2.mp3"), both = f.Dir.File("both.mp3");
   WriteFileBytes(v1only, SilentMp3() + Id3v1Block("V1 Title", "V1 Artist", "V1 Album", 7));

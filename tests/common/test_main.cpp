@@ -1,0 +1,38 @@
+// The start of every test program: before any test runs, the program gets a
+// home of its own. HOME and the XDG folders point into a private folder that
+// goes with the program, and Qt's standard paths are in test mode, so no test
+// reads or writes the user's settings, data, cache or trash, whatever the
+// environment the program was started from.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/lyrano-test-home-XXXXXX"));
+  if (!home.isValid()) {
+    std::fprintf(stderr, "no private home folder for the tests\n");
+    return 1;
+  }
+  const auto point = [&home](const char* Variable, const char* Folder) {
+    const QString path = home.filePath(QString::fromLatin1(Folder));
+    QDir().mkpath(path);
+    qputenv(Variable, QFile::encodeName(path));
+  };
+  point("HOME", "home");
+  point("XDG_CONFIG_HOME", "home/.config");
+  point("XDG_DATA_HOME", "home/.local/share");
+  point("XDG_CACHE_HOME", "home/.cache");
+  point("XDG_STATE_HOME", "home/.local/state");
+  QStandardPaths::setTestModeEnabled(true);
+
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
