@@ -1,7 +1,10 @@
 #include "gui/editor/genres_editor.h"
 
 #include "core/settings/settings_store.h"
+#include "gui/common/window_placement.h"
 #include "taglib/id3v1/id3v1_tag.h"
+
+#include <climits>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -110,22 +113,50 @@ TFormGenresEditor::TFormGenresEditor(QWidget* Owner, QStringList* StdGenresList,
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(489, 592);
+  setSizeGripEnabled(true);
+  // Without a stored place the window opens centred on its owner; a stored
+  // one is fitted into the work area of the main window's screen (a monitor
+  // that is gone, a smaller desktop).
   const int left = ProgramSettings.ReadInteger(Section, QStringLiteral("Left"), INT_MIN);
   if (left != INT_MIN) {
     const int top = ProgramSettings.ReadInteger(Section, QStringLiteral("Top"), 0);
     const int w = ProgramSettings.ReadInteger(Section, QStringLiteral("Width"), 489);
     const int h = ProgramSettings.ReadInteger(Section, QStringLiteral("Heigth"), 592);
-    setGeometry(left, top, qMax(w, 489), qMax(h, 592));
+    const QWidget* main = ApplicationMainForm() ? ApplicationMainForm() : Owner;
+    FFormRect = FitRectToWorkArea(QRect(left, top, qMax(w, 489), qMax(h, 592)), main);
+    setGeometry(FFormRect);
   }
 }
 
 TFormGenresEditor::~TFormGenresEditor()
 {
-  const QRect r = geometry();
+  if (!FFormRect.isValid())
+    return;
+  const QRect r = FFormRect;
   ProgramSettings.WriteInteger(Section, QStringLiteral("Left"), r.left());
   ProgramSettings.WriteInteger(Section, QStringLiteral("Top"), r.top());
   ProgramSettings.WriteInteger(Section, QStringLiteral("Width"), r.width());
   ProgramSettings.WriteInteger(Section, QStringLiteral("Heigth"), r.height());
+}
+
+void TFormGenresEditor::moveEvent(QMoveEvent* Event)
+{
+  QDialog::moveEvent(Event);
+  if (isVisible())
+    FFormRect = geometry();
+}
+
+void TFormGenresEditor::resizeEvent(QResizeEvent* Event)
+{
+  QDialog::resizeEvent(Event);
+  if (isVisible())
+    FFormRect = geometry();
+}
+
+void TFormGenresEditor::hideEvent(QHideEvent* Event)
+{
+  FFormRect = geometry(); // where it was when it closed
+  QDialog::hideEvent(Event);
 }
 
 bool TFormGenresEditor::ShowEnterWindow(const QString& ACaption, const QString& AText, const QString& ALabelCaption,

@@ -4,6 +4,7 @@
 // editor, the number tools and the online sign-in use.
 
 #include <QDialog>
+#include <QRect>
 #include <QStringList>
 
 class QCheckBox;
@@ -50,7 +51,15 @@ public:
   void ButtonDeleteClick();
   void ButtonOkClick();
 
+protected:
+  void moveEvent(QMoveEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
 private:
+  // The window's last known bounds, stored when it goes; empty while it has
+  // none (never shown and nothing stored).
+  QRect FFormRect;
   QStringList* FStd;
   QStringList* FAdditional;
   QComboBox* FGenreCombo;
