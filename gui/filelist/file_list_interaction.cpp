@@ -251,9 +251,13 @@ void TMusicFilesList::FocusedRowChanged(const QModelIndex& New, const QModelInde
 bool TMusicFilesList::FNewText(TFileListNode* Node, int Column, const QString& NewText)
 {
   QString error;
+  const bool folder = Node && !Node->IsFile();
+  const QString oldPath = Node ? Node->Data.FullFileName : QString();
   const bool ok = ::FNewText(*FModel, Node, Column, NewText, &error);
   if (!ok && !error.isEmpty())
     OrvlMessageDlg(error, mtError, mbOK);
+  if (ok && folder)
+    emit FolderRenamed(oldPath, Node->Data.FullFileName);
   return ok;
 }
 
@@ -284,6 +288,12 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
     DeleteSelectedFiles(Event->modifiers() & Qt::ShiftModifier);
     return;
   }
+  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && state() != EditingState) {
+    emit FilesListKeyDown(Event->key(), Event->modifiers());
+    Event->accept();
+    return;
+  }
+  emit FilesListKeyDown(Event->key(), Event->modifiers());
   QTreeView::keyPressEvent(Event);
 }
 

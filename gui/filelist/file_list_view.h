@@ -129,6 +129,11 @@ public:
 
 signals:
   void HeaderMoreClick();
+  // A key on the list that its own handling (Alt+Up, Alt+Down, Delete) did
+  // not take; the main window opens the tag editor on Enter.
+  void FilesListKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+  // A folder row was renamed in place: its old and new full path.
+  void FolderRenamed(const QString& OldPath, const QString& NewPath);
   // The main window reloads its folder cover (a drop may have brought one).
   void NeedToReloadFolderCoverArt();
 

@@ -6,6 +6,11 @@
 #include <QAction>
 #include <QMenu>
 
+QMenu* FilePopupMenu(TFormMain* Window)
+{
+  return Window->findChild<QMenu*>(QStringLiteral("FileMenu"));
+}
+
 QMenu* FolderPopupMenu(TFormMain* Window)
 {
   const QString name = QStringLiteral("FolderPopupMenu");
@@ -20,14 +25,29 @@ QMenu* FolderPopupMenu(TFormMain* Window)
   if (!list)
     return menu;
   list->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(list, &QWidget::customContextMenuRequested, menu, [list, menu](const QPoint& Pos) {
+  QObject::connect(list, &QWidget::customContextMenuRequested, menu, [Window, list, menu](const QPoint& Pos) {
     const QModelIndex index = list->indexAt(Pos);
     const TFileListNode* n = list->Model()->NodeOf(index);
-    if (!n || n->IsFile())
+    if (!n)
       return;
-    // The commands work on the focused folder row: the one clicked.
+    // The commands work on the focused row: the one clicked.
     list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    menu->popup(list->viewport()->mapToGlobal(Pos));
+    const QPoint at = list->viewport()->mapToGlobal(Pos);
+    if (!n->IsFile()) {
+      menu->popup(at);
+      return;
+    }
+    // A file row's menu is the File menu, without "Close".
+    QMenu* file = FilePopupMenu(Window);
+    if (!file)
+      return;
+    QAction* close = Window->findChild<QAction*>(QStringLiteral("actFile_Close"));
+    if (close) {
+      close->setVisible(false);
+      QObject::connect(
+          file, &QMenu::aboutToHide, close, [close] { close->setVisible(true); }, Qt::SingleShotConnection);
+    }
+    file->popup(at);
   });
   return menu;
 }

@@ -20,7 +20,7 @@
 #include "gui/widgets/folder_tree.h"
 #include "gui/common/theme_icons.h"
 #include "gui/common/about_dialog.h"
-#include "gui/filelist/file_list_columns_dialog.h"
+#include "gui/options/program_options_dialog.h"
 #include "gui/main_window/view_commands.h"
 #include "gui/panels/multi_file_tag_panel.h"
 #include "core/util/main_helpers.h"
@@ -123,12 +123,15 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   CreatePlayerCommands();
   CreateToolCommands();
   new TFileCommands(this, MusicFilesList, ProgressBar); // copy, move, delete, properties, MP4 extensions
-  auto* options = new TOptionsCommands(this); // "Program Options"
+  auto* options = new TOptionsCommands(this); // "Options"
   // The folder panel may show any picture once folder.jpg is missing.
   connect(options, &TOptionsCommands::FolderCoverArtOptionChanged, this, [this] { ReLoadFolderCoverArt(); });
   new TExportCommands(this, MusicFilesList); // Find, Export/Import
   new TOnlineCommands(this); // the CDDB and web album lookups
   FHelpCommands = new THelpCommands(this);  // the Help menu comes last
+  HelpMenu = FHelpCommands->Menu;
+  actHelp_About = FHelpCommands->actHelp_About;
+  actHelp_About->setStatusTip(actHelp_About->text());
   CreateCoverCommands();
   CreateMainAndHelpToolbars();
   AssignCommandIcons();
@@ -246,6 +249,10 @@ void TFormMain::CreateControls()
   connect(MusicFilesList->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TFormMain::UpdateStatusBarTotals);
   connect(MusicFilesList->Model(), &TMusicFilesModel::FolderLoaded, this, &TFormMain::UpdateStatusBarTotals);
   connect(MusicFilesList, &TMusicFilesList::HeaderMoreClick, this, &TFormMain::FileListHeaderMoreClick);
+  // A folder renamed in place (F2) keeps its place in the history and the
+  // favourites, as one renamed through "Edit File/Folder Name".
+  connect(MusicFilesList, &TMusicFilesList::FolderRenamed, this,
+          &TFormMain::FUpdateHistoryAndFavoritesAfterFolderRename);
 
   // The folder panel; its tree and the address box come with the navigation.
   DockablePanelFolders = new QDockWidget(tr("Folders"), this);
@@ -315,6 +322,7 @@ void TFormMain::CreateControls()
 void TFormMain::CreateMenus()
 {
   QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
   file->addActions({FTagCommands->actFile_CopyTag, FTagCommands->actFile_PasteTag,
                     FTagCommands->actFile_PasteTagToSelected});
   FRenameCommands->AddMenus(menuBar(), file); // "Rename Folder", "Rename Actions"
@@ -335,13 +343,7 @@ void TFormMain::CreateMenus()
   tbxSubmenuSecondSort = view->addMenu(tr("Second Sort Column"));
   view->addSeparator();
   LanguageMenuItem = view->addMenu(tr("Language"));
-
-  HelpMenu = menuBar()->addMenu(tr("&Help"));
-  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  actHelp_About = HelpMenu->addAction(tr("About..."));
-  actHelp_About->setObjectName(QStringLiteral("actHelp_About"));
-  actHelp_About->setStatusTip(tr("About..."));
-  connect(actHelp_About, &QAction::triggered, this, &TFormMain::actHelp_AboutExecute);
+  // The Help menu is the help commands' own, made last (THelpCommands).
 }
 
 void TFormMain::CreateMainAndHelpToolbars()
@@ -412,14 +414,14 @@ void TFormMain::AssignCommandIcons()
 
 void TFormMain::actHelp_AboutExecute()
 {
-  TFormAbout about(this, actHelp_About->text());
-  about.exec();
+  actHelp_About->trigger();
 }
 
 void TFormMain::FileListHeaderMoreClick()
 {
-  TFormFileListColumns dialog(MusicFilesList, this);
-  dialog.exec();
+  // The columns are one page of the options.
+  if (auto* options = findChild<TOptionsCommands*>())
+    options->ShowProgramOptions(TFormProgramOptions::FileListColumns);
 }
 
 void TFormMain::SpinEditEnterKeyPress(QWidget* Sender, int Key)

@@ -17,8 +17,10 @@
 TOptionsCommands::TOptionsCommands(TFormMain* Window) : QObject(Window), FWindow(Window)
 {
   setObjectName(QStringLiteral("OptionsCommands"));
-  actOptions_ProgramOptions = new QAction(tr("Program Options"), Window);
+  actOptions_ProgramOptions = new QAction(tr("Options"), Window);
   actOptions_ProgramOptions->setObjectName(QStringLiteral("actOptions_ProgramOptions"));
+  actOptions_ProgramOptions->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+  Window->addAction(actOptions_ProgramOptions);
   connect(actOptions_ProgramOptions, &QAction::triggered, this, [this] { ShowProgramOptions(0); });
   QMenu* menu = Window->findChild<QMenu*>(QStringLiteral("tbxSubmenuTools"));
   if (!menu)

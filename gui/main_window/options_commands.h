@@ -1,5 +1,5 @@
 #pragma once
-// The "Program Options" command: it opens the options dialog on the page a
+// The "Options" command: it opens the options dialog on the page a
 // caller asks for and, after OK, puts the changed options into the window.
 
 #include <QObject>

@@ -7,6 +7,7 @@
 #include "core/settings/main_options.h"
 #include "gui/common/message_box.h"
 #include "gui/filelist/file_list_view.h"
+#include "gui/options/program_options_dialog.h"
 #include "platform/mpris_player.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
   actPlayList_SaveAllToPlaylist = make(QStringLiteral("actPlayList_SaveAllToPlaylist"), tr("Save All Files to Playlist"));
   actPlayList_QuickSaveAll = make(QStringLiteral("actPlayList_QuickSaveAll"), tr("Quick Save Playlist (All Files)"),
                                   Qt::CTRL | Qt::ALT | Qt::Key_Q);
+  actPlayList_PlaylistConfig = make(QStringLiteral("actPlayList_PlaylistConfig"), tr("Playlist Configuration"));
   actFile_PlayFile = make(QStringLiteral("actFile_PlayFile"), tr("Play File"), Qt::CTRL | Qt::Key_P);
   actFile_PlaySelectedFiles =
       make(QStringLiteral("actFile_PlaySelectedFiles"), tr("Play Selected Files"), Qt::CTRL | Qt::Key_S);
@@ -91,6 +93,7 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
   connect(actPlayList_QuickSaveSelected, &QAction::triggered, this,
           &TPlayerCommands::actPlayList_QuickSaveSelectedExecute);
   connect(actPlayList_QuickSaveAll, &QAction::triggered, this, &TPlayerCommands::actPlayList_QuickSaveAllExecute);
+  connect(actPlayList_PlaylistConfig, &QAction::triggered, this, &TPlayerCommands::actPlayList_PlaylistConfigExecute);
   connect(actFile_PlayFile, &QAction::triggered, this, &TPlayerCommands::actFile_PlayFileExecute);
   connect(actFile_PlaySelectedFiles, &QAction::triggered, this, &TPlayerCommands::actFile_PlaySelectedFilesExecute);
   connect(actFolderPopUp_PlayInFolder, &QAction::triggered, this, &TPlayerCommands::actFolderPopUp_PlayInFolderExecute);
@@ -125,6 +128,8 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
   PlaylistMenu->addActions({actPlayList_SaveSelectedToPlaylist, actPlayList_QuickSaveSelected});
   PlaylistMenu->addSeparator();
   PlaylistMenu->addActions({actPlayList_SaveAllToPlaylist, actPlayList_QuickSaveAll});
+  PlaylistMenu->addSeparator();
+  PlaylistMenu->addAction(actPlayList_PlaylistConfig);
   PlaylistMenu->addSeparator();
   PlaylistMenu->addActions({actFile_PlayFile, actFile_PlaySelectedFiles, actFolderPopUp_PlayInFolder});
 
@@ -253,6 +258,7 @@ void TPlayerCommands::QuickSavePlaylist(bool OnlySelected)
   o.Mask = OnlySelected ? FOptions->qSaveSelected : FOptions->qSaveAll;
   if (o.Mask.trimmed().isEmpty()) {
     OrvlMessageDlg(askName, mtInformation, mbOK);
+    OpenOptionsPage(TFormProgramOptions::Playlists);
     return;
   }
   o.Folder = FOptions->QSavePlaylistFolder;
@@ -265,17 +271,20 @@ void TPlayerCommands::QuickSavePlaylist(bool OnlySelected)
   const std::optional<TQuickSavePath> p = QuickSavePlaylistPath(o, PlaylistNameValues(FirstRow(OnlySelected)));
   if (!p) {
     OrvlMessageDlg(askName, mtInformation, mbOK);
+    OpenOptionsPage(TFormProgramOptions::Playlists);
     return;
   }
   const QString folder = QFileInfo(p->Path).absolutePath();
   if (!QDir().mkpath(folder)) {
-    if (p->OwnFolder && !QFileInfo(p->Folder).isDir())
+    if (p->OwnFolder && !QFileInfo(p->Folder).isDir()) {
       OrvlMessageDlg(tr("Folder: %1\r\ndoes not exists, please enter correct playlists folder or clear it to save "
                         "playlist into files folder.")
                          .arg(p->Folder),
                      mtInformation, mbOK);
-    else
+      OpenOptionsPage(TFormProgramOptions::Playlists);
+    } else {
       OrvlMessageDlg(tr("Cannot create folder: ") + folder, mtError, mbOK);
+    }
     return;
   }
   if (QFileInfo::exists(p->Path) &&
@@ -301,7 +310,14 @@ void TPlayerCommands::StartMusicPlayer(const QString& Path)
 {
   const QString player = FOptions->Mp3Player.trimmed();
   if (player.isEmpty()) {
-    OpenUrl(QUrl::fromLocalFile(Path));
+    if (OpenUrl(QUrl::fromLocalFile(Path)))
+      return;
+    // The desktop has no program for it: say so rather than nothing.
+    OrvlMessageDlg(tr("No program is set up to play \"%1\". Please select music player in \"program options\" "
+                      "setup.")
+                       .arg(QDir::toNativeSeparators(Path)),
+                   mtError, mbOK);
+    OpenOptionsPage(TFormProgramOptions::Players);
     return;
   }
   if (QFileInfo(player).isFile()) {
@@ -312,6 +328,18 @@ void TPlayerCommands::StartMusicPlayer(const QString& Path)
                     "player field to use the default player.")
                      .arg(FOptions->Mp3Player),
                  mtError, mbOK);
+  OpenOptionsPage(TFormProgramOptions::Players);
+}
+
+void TPlayerCommands::OpenOptionsPage(int Page)
+{
+  if (ShowOptionsPage)
+    ShowOptionsPage(Page);
+}
+
+void TPlayerCommands::actPlayList_PlaylistConfigExecute()
+{
+  OpenOptionsPage(TFormProgramOptions::Playlists);
 }
 
 void TPlayerCommands::actFile_PlayFileExecute()
@@ -363,11 +391,13 @@ void TPlayerCommands::actWinamp_RunExecute()
     return;
   }
   OrvlMessageDlg(tr("Winamp file not found. Please use setup in \"Program options\"."), mtError, mbOK);
+  OpenOptionsPage(TFormProgramOptions::Players);
 }
 
 // ---- the main window's side ----
 
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/options_commands.h"
 
 #include <QMenuBar>
 
@@ -384,6 +414,17 @@ void TFormMain::CreatePlayerCommands()
     const QString s = ::GetNewFilenameForNode(Row->Data, N, Options.EXTINFMask, o);
     return s == RenameFailureText() ? QString() : s;
   };
+  // The options are made later; the page opens through them when asked.
+  FPlayerCommands->ShowOptionsPage = [this](int Page) {
+    if (auto* options = findChild<TOptionsCommands*>())
+      options->ShowProgramOptions(Page);
+  };
+  // The play commands are file commands too: the File menu is the file
+  // rows' pop-up menu.
+  if (QMenu* file = findChild<QMenu*>(QStringLiteral("FileMenu"))) {
+    file->insertActions(actFile_Close, {FPlayerCommands->actFile_PlayFile, FPlayerCommands->actFile_PlaySelectedFiles});
+    file->insertSeparator(actFile_Close);
+  }
   menuBar()->addMenu(FPlayerCommands->PlaylistMenu);
   menuBar()->addMenu(FPlayerCommands->PlayerMenu);
 }

@@ -44,6 +44,9 @@ public:
   // The file dialog of the two saves: the chosen name (empty when cancelled);
   // Utf8 enters as the proposed encoding and leaves as the chosen filter's.
   std::function<QString(const QString& Caption, const QString& Proposed, bool& Utf8)> AskSaveFileName;
+  // Opens the options on a page (TFormProgramOptions::TPage): where the user
+  // sets up what a command missed. Unset, nothing opens.
+  std::function<void(int Page)> ShowOptionsPage;
 
   TPlayerControl* Player() const { return FPlayer.get(); }
 
@@ -53,6 +56,7 @@ public:
   QAction* actPlayList_QuickSaveSelected;
   QAction* actPlayList_SaveAllToPlaylist;
   QAction* actPlayList_QuickSaveAll;
+  QAction* actPlayList_PlaylistConfig;
   QAction* actFile_PlayFile;
   QAction* actFile_PlaySelectedFiles;
   QAction* actFolderPopUp_PlayInFolder;
@@ -73,6 +77,7 @@ public:
   void actPlayList_SaveAllToPlaylistExecute() { SaveToPlaylist(false); }
   void actPlayList_QuickSaveSelectedExecute() { QuickSavePlaylist(true); }
   void actPlayList_QuickSaveAllExecute() { QuickSavePlaylist(false); }
+  void actPlayList_PlaylistConfigExecute();
   void QuickSavePlaylist(bool OnlySelected);
   void actFile_PlayFileExecute();
   void actFile_PlaySelectedFilesExecute();
@@ -88,6 +93,7 @@ private:
   void SaveToPlaylist(bool OnlySelected);
   void StartMusicPlayer(const QString& Path);
   void Report(TPlayerResult Result);
+  void OpenOptionsPage(int Page);
   QStringList SelectedFiles() const;
   const TFileListNode* FirstRow(bool OnlySelected) const;
   TPlaylistOptions PlaylistOptions() const;

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -73,9 +74,14 @@ TMainRenameCommands::TMainRenameCommands(TFormMain* Window)
       ComboBoxRenameFileNameMaskChange();
       ComboBoxFileToTagFileNameMaskChange();
     });
+  // Rename Folder and Edit File/Folder Name follow the focused row too.
+  if (QItemSelectionModel* selection = FMain->MusicFilesList->selectionModel())
+    connect(selection, &QItemSelectionModel::currentChanged, this, &TMainRenameCommands::UpdateActions);
+  connect(model, &QAbstractItemModel::modelReset, this, &TMainRenameCommands::UpdateActions);
 
   actFile_RenameFolder = new QAction(tr("Rename Folder"), Window);
   actFile_RenameFolder->setObjectName(QStringLiteral("actFile_RenameFolder"));
+  actFile_RenameFolder->setShortcut(QKeySequence(Qt::Key_F7));
   connect(actFile_RenameFolder, &QAction::triggered, this, &TMainRenameCommands::actFile_RenameFolderExecute);
   actFile_EditFileName = new QAction(tr("Edit File/Folder Name"), Window);
   actFile_EditFileName->setObjectName(QStringLiteral("actFile_EditFileName"));
@@ -135,7 +141,18 @@ TFileNameFormatterOptions TMainRenameCommands::FormatterOptions(int CaseIndex, b
 
 void TMainRenameCommands::UpdateActions()
 {
-  const bool any = FMain->MusicFilesList->SelectedFilesCount() > 0;
+  TMusicFilesList* list = FMain->MusicFilesList;
+  const bool any = list->SelectedFilesCount() > 0;
+  const bool focused = list->FocusedNode() != nullptr;
+  actFile_EditFileName->setEnabled(focused);
+  actFile_RenameFolder->setEnabled(focused || list->Model()->HaveFoldersInFilesList() || any);
+  // The rename actions themselves (after "Manage Actions..." and the
+  // separator) work on the selected files.
+  for (QWidget* w : {static_cast<QWidget*>(ToolbarActions), static_cast<QWidget*>(TBSubmenuItem1)}) {
+    const QList<QAction*> items = w->actions();
+    for (qsizetype i = 2; i < items.size(); ++i)
+      items[i]->setEnabled(any);
+  }
   FRenamePanel->actMainFunctions_Rename->setEnabled(any);
   FRenamePanel->actMainFunctions_RenamePreview->setEnabled(any);
   FFileToTagPanel->actMainFunctions_FileToTagPreview->setEnabled(any);
@@ -325,6 +342,7 @@ void TMainRenameCommands::UpdateActionsToolbar()
     }
   }
   ToolbarActions->setUpdatesEnabled(true);
+  UpdateActions();
 }
 
 void TMainRenameCommands::RunAction(int AActionIndex)

@@ -46,6 +46,11 @@ TTagEditorCommands::TTagEditorCommands(TFormMain* Main) : QObject(Main), FMain(M
     if (node && node->IsFile())
       actFile_EditFileTagExecute();
   });
+  // Enter on a file row edits its tag.
+  connect(list, &TMusicFilesList::FilesListKeyDown, this, [this, list](int Key, Qt::KeyboardModifiers) {
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && list->FocusedItemIsFile())
+      actFile_EditFileTagExecute();
+  });
   connect(list->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TTagEditorCommands::UpdateActions);
   connect(list->Model(), &TMusicFilesModel::FolderLoaded, this, &TTagEditorCommands::UpdateActions);
   if (list->selectionModel())

@@ -57,7 +57,7 @@ TToolCommands::TToolCommands(QWidget* Window, TMusicFilesList* List, TBatchFrame
   actTools_RemoveSpaces = make("actTools_RemoveSpaces", tr("Remove Trailing Spaces from All Tag Fields"));
   actTools_RemoveAllSpaces =
       make("actTools_RemoveAllSpaces", tr("Remove Leading and Trailing Spaces from All Tag Fields"));
-  actTools_Mp3TagsSynch = make("actTools_Mp3TagsSynch", tr("Mp3 Tag's Synchronization Wizard"));
+  actTools_Mp3TagsSynch = make("actTools_Mp3TagsSynch", tr("Mp3 Tag's Synchronization Wizard"), Qt::Key_F11);
   actOptions_GenreListEditor = make("actOptions_GenreListEditor", tr("Genre List Editor"));
 
   const auto track = [this](QAction* A, TTrackFormat F) {

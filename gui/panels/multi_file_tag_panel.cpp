@@ -57,6 +57,10 @@ TMultiFileTagPanel::TMultiFileTagPanel(QWidget* Parent) : QWidget(Parent)
   actMainFunctions_RemoveTags->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
   actMainFunctions_CopyFromFocused = new QAction(tr("Copy from Focused File"), this);
   actMainFunctions_EditAllTags = new QAction(tr("Edit All Supported Tag Fields"), this);
+  actMainFunctions_SaveTags->setObjectName(QStringLiteral("actMainFunctions_SaveTags"));
+  actMainFunctions_RemoveTags->setObjectName(QStringLiteral("actMainFunctions_RemoveTags"));
+  actMainFunctions_CopyFromFocused->setObjectName(QStringLiteral("actMainFunctions_CopyFromFocused"));
+  actMainFunctions_EditAllTags->setObjectName(QStringLiteral("actMainFunctions_EditAllFields"));
   auto* buttons = new QVBoxLayout;
   for (QAction* a : {actMainFunctions_SaveTags, actMainFunctions_RemoveTags, actMainFunctions_CopyFromFocused,
                      actMainFunctions_EditAllTags}) {

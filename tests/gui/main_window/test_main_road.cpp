@@ -1,7 +1,7 @@
 // The main road as a new user walks it, with the default settings: rows chosen
 // by mouse clicks (Shift, Ctrl) and keys on the list itself, a ticked field
 // typed and saved; a folder typed into the address box; more columns through
-// "More..."; a folder of damaged files; the menus and toolbars with their
+// "More..." (the options' columns page); a folder of damaged files; the menus and toolbars with their
 // icons; the hints of the status bar.
 
 #include "tests/common/tag_panel_fixtures.h"
@@ -9,7 +9,8 @@
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
 #include "gui/common/tag_error_box.h"
-#include "gui/filelist/file_list_columns_dialog.h"
+#include "gui/filelist/file_list_columns_box.h"
+#include "gui/options/program_options_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_commands.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -41,13 +43,10 @@ using namespace lytest::tagpanel;
 
 namespace {
 
+// A missing tool fails the test in CI (LYTEST_MISSING at the caller).
 bool ToolsReady()
 {
-  if (!SilentMp3().isEmpty())
-    return true;
-  if (qEnvironmentVariable("CI") == u"true")
-    ADD_FAILURE() << "sox or lame missing";
-  return false;
+  return !SilentMp3().isEmpty();
 }
 
 void AddMp3(const TTempDir& Dir, const QString& Name, const QString& Album)
@@ -166,7 +165,7 @@ TEST(MainRoad, ClicksChooseRowsAndSaveWritesOnlyThemWithTheDefaultSettings)
   if (!App())
     GTEST_SKIP() << "no widget application";
   if (!ToolsReady())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   SelectRowsTypeAlbumAndSave(false);
 }
 
@@ -175,7 +174,7 @@ TEST(MainRoad, ClicksChooseRowsAndSaveWritesOnlyThemWithFullRowSelection)
   if (!App())
     GTEST_SKIP() << "no widget application";
   if (!ToolsReady())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   SelectRowsTypeAlbumAndSave(true);
 }
 
@@ -207,7 +206,7 @@ TEST(MainRoad, AFolderTypedIntoTheAddressBoxOpensOnEnter)
   form.reset();
 }
 
-TEST(MainRoad, MoreInTheColumnMenuShowsEveryColumnAndTheChoiceIsStored)
+TEST(MainRoad, MoreInTheColumnMenuOpensTheColumnsPageAndTheChoiceIsStored)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
@@ -231,23 +230,27 @@ TEST(MainRoad, MoreInTheColumnMenuShowsEveryColumnAndTheChoiceIsStored)
       if (a->text() == u"More...")
         more = a;
     ASSERT_TRUE(more);
-    int seen = 0;
+    int seen = 0, page = -1;
     QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<TFormFileListColumns*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<TFormProgramOptions*>(QApplication::activeModalWidget());
       ASSERT_TRUE(dialog);
-      seen = dialog->ListColumns->count();
-      for (int i = 0; i < dialog->ListColumns->count(); ++i) {
-        QListWidgetItem* item = dialog->ListColumns->item(i);
+      page = dialog->PageControlOptions->currentIndex();
+      auto* columns = dialog->findChild<TFileListColumnsBox*>(QStringLiteral("ListFileListColumns"));
+      ASSERT_TRUE(columns);
+      seen = columns->count();
+      for (int i = 0; i < columns->count(); ++i) {
+        QListWidgetItem* item = columns->item(i);
         if (item->text() == u"Tag Version" || item->text() == u"Bit Depth") {
           // As the user ticks it: the item current, the space bar.
-          dialog->ListColumns->setCurrentItem(item);
-          QTest::keyClick(dialog->ListColumns, Qt::Key_Space);
+          columns->setCurrentItem(item);
+          QTest::keyClick(columns, Qt::Key_Space);
         }
       }
-      QTest::keyClick(dialog, Qt::Key_Return); // OK is the default button
+      dialog->ButtonOk->click();
     });
     more->trigger();
-    EXPECT_EQ(seen, FileListColumnCount);
+    EXPECT_EQ(page, int(TFormProgramOptions::FileListColumns));
+    EXPECT_EQ(seen, FileListColumnCount - 1); // every column but the file name
     EXPECT_FALSE(header->isSectionHidden(tagVersion));
     EXPECT_FALSE(header->isSectionHidden(bitDepth));
     EXPECT_GT(header->sectionSize(bitDepth), 0);
@@ -274,7 +277,7 @@ TEST(MainRoad, DamagedFilesLoadWithoutABoxEachAndOneSummaryNamesThem)
   if (!App())
     GTEST_SKIP() << "no widget application";
   if (!ToolsReady())
-    GTEST_SKIP() << "sox or lame missing";
+    LYTEST_MISSING("sox or lame missing");
   TPrivateSettings settings;
   TTempDir dir;
   TOptionsGuard options;

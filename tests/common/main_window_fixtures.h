@@ -1,0 +1,198 @@
+#pragma once
+// The started main window as a user meets it: made by the start-up sequence
+// with the default settings on a folder of ours, its menus walked and clicked
+// by their captions, its keys pressed on the focused control, and every modal
+// window that comes up noted (class, modality, options page, text) and closed.
+
+#include "tests/common/tag_panel_fixtures.h"
+
+#include "core/settings/secret_store.h"
+#include "gui/app/startup.h"
+#include "gui/filelist/file_list_view.h"
+#include "gui/main_window/main_window.h"
+#include "gui/options/program_options_dialog.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lytest::mainwindow {
+
+using lytest::App;
+
+// A caption as it reads, without its mnemonic marks.
+inline QString Plain(QString Text)
+{
+  Text.remove(QLatin1Char('&'));
+  return Text;
+}
+
+// The main window started on Folder, active, the file list focused.
+inline std::unique_ptr<TFormMain> StartMainWindow(const QString& Folder)
+{
+  SetProgramKeyring(nullptr); // never the user's keyring
+  std::unique_ptr<TFormMain> form = RunStartupSequence({Folder});
+  QApplication::setActiveWindow(form.get());
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->MusicFilesList->setFocus();
+  return form;
+}
+
+// The top-level menu of the menu bar with that caption (marks ignored).
+inline QMenu* TopMenu(TFormMain& Form, const QString& Caption)
+{
+  for (QAction* a : Form.menuBar()->actions())
+    if (a->menu() && Plain(a->text()) == Caption)
+      return a->menu();
+  return nullptr;
+}
+
+// The item of Menu, or of one of its submenus, that runs Action; the path of
+// submenus to it in Path.
+inline bool MenuHolds(QMenu* Menu, const QAction* Action, QList<QMenu*>* Path = nullptr)
+{
+  for (QAction* a : Menu->actions()) {
+    if (a == Action) {
+      if (Path)
+        Path->prepend(Menu);
+      return true;
+    }
+    if (a->menu() && MenuHolds(a->menu(), Action, Path)) {
+      if (Path)
+        Path->prepend(Menu);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The window's one action of that object name; nullptr when there is none
+// or more than one.
+inline QAction* ActionNamed(TFormMain& Form, const QString& Name)
+{
+  const QList<QAction*> found = Form.findChildren<QAction*>(Name);
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+// Clicks the menu item that runs Action in the top-level menu Caption, as a
+// user does: the menu opens, each submenu on the way opens, the item is
+// clicked. A modal window it opens must be answered by a TWindowWatcher.
+inline bool ClickMenuItem(TFormMain& Form, const QString& Caption, QAction* Action)
+{
+  QMenu* top = TopMenu(Form, Caption);
+  QList<QMenu*> path;
+  if (!top || !Action || !MenuHolds(top, Action, &path)) {
+    ADD_FAILURE() << "no menu item " << Caption.toStdString();
+    return false;
+  }
+  top->popup(Form.mapToGlobal(QPoint(10, 10)));
+  if (!QTest::qWaitFor([top] { return top->isVisible(); })) {
+    ADD_FAILURE() << "the menu " << Caption.toStdString() << " did not open";
+    return false;
+  }
+  for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+    QMenu* sub = path[i + 1];
+    path[i]->setActiveAction(sub->menuAction());
+    sub->popup(path[i]->mapToGlobal(path[i]->actionGeometry(sub->menuAction()).topRight()));
+    if (!QTest::qWaitFor([sub] { return sub->isVisible(); }))
+      return false;
+  }
+  QMenu* last = path.back();
+  if (!Action->isEnabled() || !Action->isVisible()) {
+    ADD_FAILURE() << Action->objectName().toStdString() << " is not usable";
+    top->hide();
+    return false;
+  }
+  QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier, last->actionGeometry(Action).center());
+  for (QMenu* m : path)
+    m->hide();
+  return true;
+}
+
+// Presses a key on the focused control of the window (the file list unless
+// something else took the focus).
+inline void PressKey(TFormMain& Form, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+  QApplication::setActiveWindow(&Form);
+  QWidget* target = QApplication::focusWidget();
+  if (!target || target->window() != &Form)
+    target = Form.MusicFilesList;
+  QTest::keyClick(target, Qt::Key(Key), Modifiers);
+}
+
+// What the watcher saw of one modal window.
+struct TSeenWindow {
+  QString Class;             // the window's class name
+  Qt::WindowModality Modality = Qt::NonModal;
+  int OptionsPage = -1;      // the options dialog's page when it showed
+  QString Text;              // a message box's text
+};
+
+// Notes every modal window that comes up and closes it: a message box with
+// its default (or escape) button, a dialog with Cancel (reject). Before it
+// closes a window, Inspect (when set) may look at it.
+class TWindowWatcher {
+public:
+  std::function<void(QWidget*)> Inspect;
+  std::vector<TSeenWindow> Seen;
+
+  TWindowWatcher()
+  {
+    FTimer.setInterval(20);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || w == FLast)
+        return;
+      FLast = w;
+      QObject::connect(w, &QObject::destroyed, &FTimer, [this] { FLast = nullptr; });
+      TSeenWindow s;
+      s.Class = QString::fromLatin1(w->metaObject()->className());
+      s.Modality = w->windowModality();
+      if (auto* options = qobject_cast<TFormProgramOptions*>(w))
+        s.OptionsPage = options->PageControlOptions->currentIndex();
+      if (auto* box = qobject_cast<QMessageBox*>(w))
+        s.Text = box->text();
+      Seen.push_back(s);
+      if (Inspect)
+        Inspect(w);
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        if (QAbstractButton* b = box->escapeButton())
+          b->click();
+        else if (QAbstractButton* d = box->defaultButton())
+          d->click();
+        else
+          box->done(0);
+      } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->reject();
+      } else {
+        w->close();
+      }
+    });
+    FTimer.start();
+  }
+  // The classes seen, in order.
+  QStringList Classes() const
+  {
+    QStringList r;
+    for (const TSeenWindow& s : Seen)
+      r << s.Class;
+    return r;
+  }
+
+private:
+  QTimer FTimer;
+  QWidget* FLast = nullptr;
+};
+
+} // namespace lytest::mainwindow
