@@ -91,14 +91,27 @@ inline QAction* ActionNamed(TFormMain& Form, const QString& Name)
 inline bool ClickMenuItem(TFormMain& Form, const QString& Caption, QAction* Action)
 {
   QMenu* top = TopMenu(Form, Caption);
-  QList<QMenu*> path;
-  if (!top || !Action || !MenuHolds(top, Action, &path)) {
-    ADD_FAILURE() << "no menu item " << Caption.toStdString();
+  if (!top || !Action) {
+    ADD_FAILURE() << "no menu " << Caption.toStdString();
     return false;
   }
   top->popup(Form.mapToGlobal(QPoint(10, 10)));
   if (!QTest::qWaitFor([top] { return top->isVisible(); })) {
     ADD_FAILURE() << "the menu " << Caption.toStdString() << " did not open";
+    return false;
+  }
+  QList<QMenu*> path;
+  if (!MenuHolds(top, Action, &path)) {
+    // Some submenus are filled as they open (History, Favorites).
+    for (QAction* a : top->actions())
+      if (QMenu* sub = a->menu()) {
+        sub->popup(top->mapToGlobal(top->actionGeometry(a).topRight()));
+        sub->hide();
+      }
+  }
+  if (path.isEmpty() && !MenuHolds(top, Action, &path)) {
+    ADD_FAILURE() << "no menu item " << Action->objectName().toStdString() << " in " << Caption.toStdString();
+    top->hide();
     return false;
   }
   for (qsizetype i = 0; i + 1 < path.size(); ++i) {

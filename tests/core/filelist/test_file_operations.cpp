@@ -9,6 +9,7 @@
 #include "tests/common/filelist_fixtures.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -168,6 +169,10 @@ TEST(FileOperations, DeleteToTrashOrForGood)
   QDir(dataHome).removeRecursively();
   const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+  // Qt's test paths would put the trash into the program's private home
+  // instead; this trash is as private.
+  const bool testMode = QStandardPaths::isTestModeEnabled();
+  QStandardPaths::setTestModeEnabled(false);
   TTempDir dir;
   MakeFile(dir.File("trash me.mp3"), "t");
   MakeFile(dir.File("Folder/x.mp3"), "x");
@@ -181,6 +186,7 @@ TEST(FileOperations, DeleteToTrashOrForGood)
   EXPECT_EQ(r.Gone, (QStringList{dir.File("Folder"), dir.File("missing.mp3")}));
   EXPECT_TRUE(r.Failed.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(dir.File("keep.mp3")));
+  QStandardPaths::setTestModeEnabled(testMode);
   qputenv("XDG_DATA_HOME", oldHome);
 }
 

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -316,12 +317,20 @@ struct TTrashHome {
                      .filePath(QStringLiteral("test-trash-gui-") +
                                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   QByteArray Old = qgetenv("XDG_DATA_HOME");
+  // Qt's test paths would put the trash into the program's private home
+  // instead; this trash is as private.
+  bool OldTestMode = QStandardPaths::isTestModeEnabled();
   TTrashHome()
   {
     QDir(Path).removeRecursively();
     qputenv("XDG_DATA_HOME", QFile::encodeName(Path));
+    QStandardPaths::setTestModeEnabled(false);
   }
-  ~TTrashHome() { qputenv("XDG_DATA_HOME", Old); }
+  ~TTrashHome()
+  {
+    QStandardPaths::setTestModeEnabled(OldTestMode);
+    qputenv("XDG_DATA_HOME", Old);
+  }
 };
 
 TEST(FileListDelete, DeleteGoesToTheTrashShiftDeleteAsksFirst)

@@ -361,6 +361,8 @@ TEST(MainWindowCommands, EveryWindowOpensThroughItsCommandModallyAndOnItsPage)
 
   // The lookup itself would go to the network.
   form->Options.Email1.clear();
+  // One favourite, so that the favourites can be edited.
+  form->FFavoritesList << music.Path();
   const QString editor = QStringLiteral("TFormTagEditor"), opts = QStringLiteral("TFormProgramOptions"),
                 box = QStringLiteral("QMessageBox");
   const TOpening openings[] = {
@@ -386,6 +388,7 @@ TEST(MainWindowCommands, EveryWindowOpensThroughItsCommandModallyAndOnItsPage)
        {QStringLiteral("TFormResizeCoverArt")}, {}},
       {"Manage Actions...", 0, {}, "Rename Actions", "actActions_ManageActions", {QStringLiteral("TFormActions")}, {}},
       {"About...", 0, {}, "Help", "actHelp_About", {QStringLiteral("TFormAbout")}, {}},
+      {"Favorites: Edit...", 0, {}, "View", "actEditFavorites", {QStringLiteral("TFormFavoritesEditor")}, {}},
       {"Playlist Configuration", 0, {}, "Playlist", "actPlayList_PlaylistConfig", {opts}, {5}},
       // Without an e-mail address (erased below) the lookup asks for it on the Web Import page.
       {"Load Album Titles from Freedb", Qt::Key_F9, {}, nullptr, nullptr, {box, opts}, {4}},

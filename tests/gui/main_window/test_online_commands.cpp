@@ -153,7 +153,7 @@ TEST(OnlineCommands, FolderCommandsTakeTheFolderFilesAndCoverSearchAndHelpWork)
   menu->close();
   EXPECT_EQ(list->FocusedNode(), a);
   EXPECT_EQ(list->SelectedFilesCount(), 3);
-  // A right click on a file row offers no folder menu.
+  // A right click on a file row offers no folder menu: the File menu.
   list->expandAll();
   for (TFileListNode* n = list->Model()->FirstNode(); n; n = list->Model()->NextNode(n))
     if (n->IsFile()) {
@@ -162,6 +162,10 @@ TEST(OnlineCommands, FolderCommandsTakeTheFolderFilesAndCoverSearchAndHelpWork)
       EXPECT_EQ(none, nullptr);
       if (none)
         none->close();
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_TRUE(popup);
+      EXPECT_EQ(popup->objectName(), QStringLiteral("FileMenu"));
+      popup->close();
       break;
     }
   list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(a), QItemSelectionModel::NoUpdate);
