@@ -9,11 +9,13 @@
 
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/player_commands.h"
+#include "gui/main_window/rename_commands.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include <map>
 #include <set>
@@ -224,6 +226,15 @@ void LetTheWindowCatchUp(TFormMain& Form)
 
 void CheckStates(TFormMain& Form, int Situation, const char* Name)
 {
+  // The rename actions themselves, after "Manage Actions..." and the
+  // separator, in the menu and on their toolbar: usable with chosen files.
+  TMainRenameCommands* rename = Form.RenameCommands();
+  for (QWidget* w : {static_cast<QWidget*>(rename->TBSubmenuItem1), static_cast<QWidget*>(rename->ToolbarActions)}) {
+    const QList<QAction*> items = w->actions();
+    EXPECT_EQ(items.size(), 3) << w->objectName().toStdString();
+    if (items.size() == 3)
+      EXPECT_EQ(items[2]->isEnabled(), Situation != 0) << "the rename action with " << Name;
+  }
   for (const TCommand& c : Commands) {
     QAction* a = ActionNamed(Form, QString::fromLatin1(c.Action));
     if (!a)
@@ -247,6 +258,13 @@ TEST(MainWindowMenus, EveryCommandInItsMenuWithItsKeyAndItsEnabledState)
   TTempDir empty, music;
   MakeMusic(music);
   std::unique_ptr<TFormMain> form = StartMainWindow(empty.Path());
+  // One stored rename action.
+  TLYAction tidy;
+  tidy.FActionName = QStringLiteral("Tidy");
+  tidy.FFileNameMaskBool = true;
+  tidy.FFileNameMask = QStringLiteral("%2");
+  form->RenameCommands()->LYActionsList.List = {tidy};
+  form->RenameCommands()->UpdateActionsToolbar();
 
   // One menu of a name, each with its own Alt letter.
   std::set<QString> titles;
