@@ -126,7 +126,7 @@ int main(int argc, char** argv)
   const QString song = temp.filePath(QStringLiteral("song.wav"));
   if (!bench::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", song, "synth", "180", "sine", "440"}))
     return 1;
-  const int songs = std::max(1, count / 30);
+  const int songs = std::max(3, count / 10);
   const QStringList tails = bench::CopySamples({song}, temp.filePath(QStringLiteral("t")), songs);
   const QStringList whole = bench::CopySamples({song}, temp.filePath(QStringLiteral("r")), songs);
   std::printf("%d WAV files of %lld MB\n", songs, (long long)(QFileInfo(song).size() >> 20));
