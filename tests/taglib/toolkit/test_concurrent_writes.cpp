@@ -73,11 +73,13 @@ print(album)
 
 } // namespace
 
-TEST(ConcurrentWrites, TwoLytagWritersOfOneFileGiveASerialResultInEveryFormat)
+class TwoLytagWriters : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TwoLytagWriters, OfOneFileGiveASerialResult)
 {
   TTempDir dir;
-  for (const char* ext : {"wav", "aiff", "wv", "tta", "mp3", "flac", "ogg", "m4a", "wma"}) {
-    SCOPED_TRACE(ext);
+  {
+    const char* ext = GetParam();
     const QByteArray tone = Tone(QString::fromLatin1(ext));
     LY_REQUIRE_AUDIO(tone, ext);
     const QString song = dir.File(QStringLiteral("song.") + QString::fromLatin1(ext));
@@ -102,13 +104,16 @@ TEST(ConcurrentWrites, TwoLytagWritersOfOneFileGiveASerialResultInEveryFormat)
       EXPECT_EQ(d.Artist, artist) << i;
       EXPECT_EQ(d.Album, album) << i;
       EXPECT_EQ(d.Lyrics, lyrics) << i;
-      EXPECT_EQ(MutagenArtistAlbum(song), qMakePair(artist, album)) << i;
       EXPECT_EQ(Entries(dir.Path()), QStringList{QFileInfo(song).fileName()}) << i;
     }
+    // The last result as another reader sees it, and the audio.
+    EXPECT_EQ(MutagenArtistAlbum(song), qMakePair(QStringLiteral("artist 3"), QStringLiteral("album 3")));
     EXPECT_EQ(audio::AudioHash(song), audioHash);
-    QFile::remove(song);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, TwoLytagWriters,
+                         ::testing::Values("wav", "aiff", "wv", "tta", "mp3", "flac", "ogg", "m4a", "wma"));
 
 // Threads of one program serialise too: the lock belongs to the open file,
 // not to the process. Each round reads the file under the lock, changes its

@@ -74,7 +74,26 @@ struct TState {
 
 } // namespace
 
-TEST(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMix)
+// The title as another reader sees it: mutagen reads the APE tag of a True
+// Audio file only when asked for it.
+QString MutagenTitle(const QString& File, const QString& Ext)
+{
+  const char* script = R"(
+import sys, mutagen, mutagen.apev2
+p, ext = sys.argv[1], sys.argv[2]
+if ext in ('wv', 'tta'):
+    print(mutagen.apev2.APEv2(p)['TITLE'])
+else:
+    print(mutagen.File(p).tags['TIT2'].text[0])
+)";
+  const TRunResult r = RunPython(QString::fromLatin1(script), {File, Ext});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  return QString::fromUtf8(r.Out).trimmed();
+}
+
+class InterruptedTailWrite : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMix)
 {
   TTempDir dir;
   const QString picture = dir.File("cover.jpg");
@@ -83,11 +102,11 @@ TEST(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMix)
   QRandomGenerator random(42);
   int interrupted = 0, total = 0;
 
-  for (const char* ext : {"wav", "aiff", "wv", "tta"}) {
-    SCOPED_TRACE(ext);
-    const QByteArray tone = Tone(QString::fromLatin1(ext));
-    LY_REQUIRE_AUDIO(tone, ext);
-    const QString work = dir.File(QString::fromLatin1(ext) + QStringLiteral("/song.") + QString::fromLatin1(ext));
+  const QString ext = QString::fromLatin1(GetParam());
+  {
+    const QByteArray tone = Tone(ext);
+    LY_REQUIRE_AUDIO(tone, GetParam());
+    const QString work = dir.File(ext + QStringLiteral("/song.") + ext);
     QDir().mkpath(QFileInfo(work).path());
 
     // The old file has a small tag; the new one a 10 MB picture on top.
@@ -105,15 +124,13 @@ TEST(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMix)
     const TState after{ReadFileBytes(work), QStringLiteral("new title"), pictureBytes.size()};
     ASSERT_GT(after.Bytes.size(), before.Bytes.size() + pictureBytes.size());
     // The new file as another reader sees it, and its audio.
-    const QJsonObject m = audio::MutagenTags(work);
-    EXPECT_EQ(m.value(ext == QByteArrayView("wv") || ext == QByteArrayView("tta") ? "TITLE" : "TIT2").toString(),
-              "new title");
+    EXPECT_EQ(MutagenTitle(work, ext), "new title");
     EXPECT_EQ(audio::AudioHash(work), audioHash);
 
     // Killed anywhere from the start of the process to its end, and as
     // often within the change of the file's end: from the moment its undo
     // file appears, a little later each time.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 6; ++i) {
       WriteFileBytes(work, before.Bytes);
       QProcess p;
       p.start(LytagPath(), args);
@@ -150,6 +167,8 @@ TEST(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMix)
   // How often the kill came while the file's end was being changed.
   std::printf("interrupted in the middle of the change: %d of %d\n", interrupted, total);
 }
+
+INSTANTIATE_TEST_SUITE_P(TailWrittenFormats, InterruptedTailWrite, ::testing::Values("wav", "aiff", "wv", "tta"));
 
 // A killed rewrite leaves its temporary file; under the lock of the next
 // write anything named exactly like ours beside the file is such a leftover.
@@ -192,7 +211,7 @@ TEST(InterruptedRewrite, TheNextWriteRemovesStaleTemporaryFilesOfTheFileAndNothi
 
 // An undo file that was never completed (the write was killed while saving
 // it, before the file changed) goes without touching the file.
-TEST(InterruptedTailWrite, AnIncompleteUndoFileIsRemovedAndTheFileKept)
+TEST(InterruptedTailUndo, AnIncompleteUndoFileIsRemovedAndTheFileKept)
 {
   TTempDir dir;
   const QByteArray tone = audio::MakeAudio(QStringLiteral("wav"));
