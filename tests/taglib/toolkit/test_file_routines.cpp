@@ -435,3 +435,30 @@ TEST(SafeRewrite, AnotherUsersFileInOurFolderIsRefusedLikeTheWriteInPlace)
   }
   EXPECT_EQ(messages.value(0), messages.value(1));
 }
+
+// Where the system lets us (here as root), a rewrite keeps the owner and the
+// group of the file it replaces.
+TEST(SafeRewrite, ARewriteKeepsTheOwnerAndGroupItMayKeep)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give the file another owner";
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  WriteFileBytes(song, tone);
+  ASSERT_EQ(::chown(QFile::encodeName(song).constData(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(song).constData(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &before), 0);
+  TFileTagData d;
+  d.Comment = QString(40000, u'c'); // past any padding: a rewrite
+  const TTagResult r = ::WriteFileTagData(d, song, nullptr, TWriteTagsOptions());
+  ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_gid, 65534u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
