@@ -6,7 +6,9 @@
 //     rewritten through its temporary copy (copy, fsync, atomic rename);
 //     once file by file (each rename's folder synced at once) and once, on an
 //     equal second set, inside a folder-sync batch as the program's batch
-//     commands run. Formats whose tag sits at the end grow in place.
+//     commands run. Formats whose tag sits at the end grow in place;
+//   - WAV files of song size whose tag at the end grows: the tail writer
+//     (undo file, then in place) against a rewrite of the whole file.
 // The files are COUNT copies (300 unless told) of each of a short MP3, FLAC,
 // Ogg Vorbis, MP4 (AAC) and WavPack tone made by Debian's encoders; the
 // folder is on the file system of the temporary folder (TMPDIR), and the
@@ -114,5 +116,30 @@ int main(int argc, char** argv)
   const auto grow = [&](TFileTagData& D, int) { D.Comment = longText; };
   Bench("writes that grow, file by file", files, grow, false);
   Bench("the same writes in a folder-sync batch", twins, grow, true);
+
+  // The end of a file that grows: WAV files of a three-minute song (about
+  // 30 MB) whose tag chunk grows by the comment. The tail writer saves the
+  // old end beside the file first (an undo file, synced) and changes the
+  // file in place; the other way to survive a crash would rewrite the whole
+  // file through a temporary copy. The second pass moves the same bytes
+  // that way.
+  const QString song = temp.filePath(QStringLiteral("song.wav"));
+  if (!bench::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", song, "synth", "180", "sine", "440"}))
+    return 1;
+  const int songs = std::max(3, count / 10);
+  const QStringList tails = bench::CopySamples({song}, temp.filePath(QStringLiteral("t")), songs);
+  const QStringList whole = bench::CopySamples({song}, temp.filePath(QStringLiteral("r")), songs);
+  std::printf("%d WAV files of %lld MB\n", songs, (long long)(QFileInfo(song).size() >> 20));
+  Bench("WAV tag grows at the end: tail writer with its undo file", tails, grow, false);
+  const QByteArray chunk = QByteArray("id3 ") + QByteArray(4, '\0') + QByteArray(longText.size() * 2, 'x');
+  const bench::TPass rewrite = bench::Measure(int(whole.size()), [&] {
+    for (const QString& f : whole) {
+      RewriteFileViaTemp(f, [&](QFile& In, QFile& Out) {
+        CopyRangeOrThrow(In, 0, In.size(), Out);
+        WriteOrThrow(Out, chunk);
+      });
+    }
+  });
+  bench::Print("the same growth as a rewrite of the whole file", rewrite);
   return 0;
 }

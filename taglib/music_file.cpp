@@ -1,5 +1,7 @@
 #include "taglib/music_file.h"
 
+#include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/text.h"
@@ -38,6 +40,10 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   CoverStream.clear();
   ClearFileTagData(Data);
   const TGroup group = GroupOf(FileName, Options);
+  // A write of ours killed while it changed the file's end left the old end
+  // beside the file: the lock puts it back before anything is read.
+  if (group != TGroup::None && HasInterruptedTailWrite(FileName))
+    TTagFileLock recover(FileName);
   const bool mpegOrApe = group == TGroup::Mpeg || group == TGroup::Ape;
   // MPEG and APE-tagged files are read through one open file: the tag, the
   // stream properties and the ID3v1 tag share its head and tail blocks. A
@@ -84,6 +90,9 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
   return Guarded([&] {
     if (group == TGroup::None)
       return false;
+    // The adapter's read of the file and its write are one step for every
+    // other writer of ours.
+    const TTagFileLock lock(FileName);
     const bool result = AdaptersOf(group).Write(Data, FileName, CoverStream, Options);
     switch (group) {
     case TGroup::Mpeg:
@@ -108,6 +117,7 @@ TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Opti
   return Guarded([&] {
     if (group == TGroup::None)
       return false;
+    const TTagFileLock lock(FileName);
     if (group != TGroup::Mpeg)
       return AdaptersOf(group).Delete(FileName, Options);
     // Whether or not there was a tag to remove, the file is now untagged.

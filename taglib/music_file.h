@@ -26,6 +26,9 @@ struct TTagResult {
 // cleared with TagExist true, as such files never have one to show.
 TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
                            const TWriteTagsOptions& Options, TId3v1Tag* Id3v1 = nullptr);
+// Writes and deletes hold the file's lock (TTagFileLock) for their whole
+// length; a caller whose write rests on an earlier read of its own takes the
+// lock itself before that read.
 // Writes Data into the file (TagVersion is set to what was written).
 // CoverStream is the picture to embed, or nullptr to leave the file's
 // pictures alone.

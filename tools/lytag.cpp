@@ -18,6 +18,7 @@
 #include "core/util/file_utils.h"
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/music_file.h"
+#include "taglib/toolkit/file_lock.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -151,6 +152,9 @@ int Write(const QString& file, const QStringList& assignments, const TTagging& t
     Fail(QStringLiteral("unsupported file type: %1").arg(file));
     return 1;
   }
+  // The fields not given keep what the file holds now: no other writer of
+  // ours may change it between this read and the write.
+  const TTagFileLock lock(file);
   TFileTagData data;
   QByteArray cover;
   const TTagResult read = tagging.Read(data, file, &cover);

@@ -3,6 +3,7 @@
 #include "platform/file_holders.h"
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -166,6 +167,9 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
       [&] {
         if (!refused.isEmpty())
           return TTagResult{false, refused};
+        // The tag and the ID3v1 tag that follows it are written under one
+        // lock: no other writer of ours comes in between.
+        const TTagFileLock lock(FileName);
         TTagResult result = WriteFileTagData(Data, FileName, CoverStream, o);
         if (!result.Message.isEmpty() || (group != TGroup::Mpeg && group != TGroup::Ape))
           return result;

@@ -938,8 +938,7 @@ bool TASFFile::SaveToFile(const QString& FileName, const TWriteTagsOptions& Opti
     if (!f.seek(0))
       throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
     WriteOrThrow(f, header);
-    if (!f.flush() || ::fsync(f.handle()) != 0)
-      throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
+    FlushToDisk(f);
     f.close();
   } else {
     RewriteFileViaTemp(FileName, [&](QFile& Original, QFile& Output) {

@@ -257,8 +257,7 @@ bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
     if (!file.seek(start))
       throw ETagError(FailedToWriteFileText(name, file.errorString()));
     WriteOrThrow(file, metadata);
-    if (!file.flush())
-      throw ETagError(FailedToWriteFileText(name, file.errorString()));
+    FlushToDisk(file);
     file.close();
     return true;
   }

@@ -1141,8 +1141,7 @@ bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
     if (stream.size() != oldEnd || !file.seek(0))
       throw ETagError(FailedToWriteFileText(FFileName));
     WriteOrThrow(file, stream);
-    if (!file.flush())
-      throw ETagError(FailedToWriteFileText(FFileName, file.errorString()));
+    FlushToDisk(file);
     return true;
   }
 

@@ -284,9 +284,7 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace, TReadFile* 
         throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
       WriteOrThrow(f, R.New.mid(common));
     }
-    if (!f.flush())
-      throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
-    ::fsync(f.handle());
+    FlushToDisk(f);
     f.close();
     return;
   }

@@ -1,9 +1,11 @@
 #include "taglib/toolkit/file_io.h"
 
+#include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -108,6 +111,7 @@ QString FailedToWriteFileText(const QString& FileName, const QString& Reason)
 }
 
 static void SyncFolder(const QByteArray& Folder);
+static void SyncFolderUncounted(const QByteArray& Folder);
 
 static void ThrowWriteError(const QFile& File, const QString& Reason)
 {
@@ -157,6 +161,263 @@ int GrowAllocated(int Fd, qint64 OldSize, qint64 NewSize)
 
 } // namespace
 
+namespace {
+
+// The file a name leads to, symbolic links resolved; the absolute name when
+// it leads nowhere.
+QString ResolvedName(const QString& FileName)
+{
+  const QByteArray given = Native(FileName);
+  struct stat st {};
+  if (!given.isEmpty() && ::lstat(given.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(given.constData(), nullptr)) {
+      QString name = QFile::decodeName(resolved);
+      ::free(resolved);
+      return name;
+    }
+  }
+  return QFileInfo(FileName).absoluteFilePath();
+}
+
+constexpr char kUndoMagic[] = "LyranoTailUndo1\n"; // 16 bytes, the zero not written
+constexpr qsizetype kUndoMagicSize = 16;
+constexpr qsizetype kUndoDigestSize = 20;
+
+void AppendU64(QByteArray& Out, quint64 Value)
+{
+  for (int i = 7; i >= 0; --i)
+    Out.append(char((Value >> (8 * i)) & 0xFF));
+}
+
+quint64 U64At(const QByteArray& In, qsizetype At)
+{
+  quint64 v = 0;
+  for (int i = 0; i < 8; ++i)
+    v = (v << 8) | quint8(In[At + i]);
+  return v;
+}
+
+bool PreadAll(int Fd, QByteArray& Out, qint64 Offset, qint64 Count)
+{
+  Out.resize(Count);
+  qint64 done = 0;
+  while (done < Count) {
+    const ssize_t n = ::pread(Fd, Out.data() + done, size_t(Count - done), off_t(Offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+struct TUndoRecord {
+  qint64 Offset = 0;
+  QByteArray Bytes;
+};
+
+struct TUndo {
+  quint64 Device = 0;
+  quint64 Inode = 0;
+  qint64 OldSize = 0;
+  std::vector<TUndoRecord> Records;
+};
+
+QByteArray UndoBytes(const TUndo& U)
+{
+  QByteArray out(kUndoMagic, kUndoMagicSize);
+  AppendU64(out, U.Device);
+  AppendU64(out, U.Inode);
+  AppendU64(out, quint64(U.OldSize));
+  AppendU64(out, quint64(U.Records.size()));
+  for (const TUndoRecord& r : U.Records) {
+    AppendU64(out, quint64(r.Offset));
+    AppendU64(out, quint64(r.Bytes.size()));
+    out += r.Bytes;
+  }
+  out += QCryptographicHash::hash(out, QCryptographicHash::Sha1);
+  return out;
+}
+
+// False for anything that is not a complete undo file of ours.
+bool ParseUndo(const QByteArray& In, TUndo& U)
+{
+  if (In.size() < kUndoMagicSize + 32 + kUndoDigestSize || !In.startsWith(QByteArrayView(kUndoMagic, kUndoMagicSize)))
+    return false;
+  const qsizetype body = In.size() - kUndoDigestSize;
+  if (QCryptographicHash::hash(QByteArrayView(In).first(body), QCryptographicHash::Sha1) != In.mid(body))
+    return false;
+  qsizetype at = kUndoMagicSize;
+  U.Device = U64At(In, at);
+  U.Inode = U64At(In, at + 8);
+  U.OldSize = qint64(U64At(In, at + 16));
+  const quint64 count = U64At(In, at + 24);
+  at += 32;
+  if (U.OldSize < 0)
+    return false;
+  for (quint64 i = 0; i < count; ++i) {
+    if (body - at < 16)
+      return false;
+    const quint64 offset = U64At(In, at), length = U64At(In, at + 8);
+    at += 16;
+    if (length > quint64(body - at) || offset > quint64(U.OldSize) || length > quint64(U.OldSize) - offset)
+      return false;
+    U.Records.push_back({qint64(offset), In.mid(at, qsizetype(length))});
+    at += qsizetype(length);
+  }
+  return at == body;
+}
+
+QByteArray UndoPath(const QString& Target)
+{
+  const QFileInfo info(Target);
+  return Native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lyrano-undo"));
+}
+
+QByteArray FolderOf(const QString& Target) { return Native(QFileInfo(Target).absolutePath()); }
+
+bool FdatasyncRetry(int Fd)
+{
+  while (::fdatasync(Fd) != 0) {
+    if (errno != EINTR)
+      return false;
+  }
+  return true;
+}
+
+// Writes the undo file of a tail change and makes it durable. Returns its
+// name, or an empty one when the folder cannot take it (then the change goes
+// on unguarded, as it would on a medium without room for names). Throws when
+// it fails for a reason that would stop the change too (a full disk).
+QByteArray WriteUndoFile(const QFile& File, const QString& Target, const TUndo& U)
+{
+  const QByteArray path = UndoPath(Target);
+  const QByteArray bytes = UndoBytes(U);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      const int err = errno;
+      if (err == EEXIST && attempt == 0) {
+        // One left by a killed write that no lock has cleared yet.
+        if (RecoverInterruptedTailWrite(Target))
+          continue;
+      }
+      if (err == EACCES || err == EPERM || err == EROFS)
+        return QByteArray();
+      ThrowWriteError(File, SystemErrorText(err));
+    }
+    const bool ok = PwriteAll(fd, bytes, 0) && FdatasyncRetry(fd);
+    const int err = ok ? 0 : (errno ? errno : ENOSPC);
+    ::close(fd);
+    if (!ok) {
+      ::unlink(path.constData());
+      ThrowWriteError(File, SystemErrorText(err));
+    }
+    // Its name must survive a power cut before the file changes.
+    SyncFolderUncounted(FolderOf(Target));
+    return path;
+  }
+  ThrowWriteError(File, SystemErrorText(EEXIST));
+  return QByteArray();
+}
+
+void RemoveUndoFile(const QByteArray& Path, const QString& Target)
+{
+  ::unlink(Path.constData());
+  // Else a power cut could bring it back and undo a change reported done.
+  const QByteArray folder = FolderOf(Target);
+  if (!TFolderSyncBatch::Defer(folder))
+    SyncFolderUncounted(folder);
+}
+
+} // namespace
+
+QString TailUndoFileName(const QString& FileName) { return QFile::decodeName(UndoPath(ResolvedName(FileName))); }
+
+bool HasInterruptedTailWrite(const QString& FileName)
+{
+  // One look beside the name as given (every read asks): the undo file of a
+  // file reached through a link is found by the next write.
+  struct stat st {};
+  return ::lstat(UndoPath(FileName).constData(), &st) == 0;
+}
+
+bool RecoverInterruptedTailWrite(const QString& FileName)
+{
+  const QString target = ResolvedName(FileName);
+  const QByteArray path = UndoPath(target);
+  const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (jfd < 0)
+    return errno == ENOENT;
+  struct stat jst {};
+  QByteArray bytes;
+  const bool read = ::fstat(jfd, &jst) == 0 && S_ISREG(jst.st_mode) && PreadAll(jfd, bytes, 0, qint64(jst.st_size));
+  ::close(jfd);
+  if (!read)
+    return false;
+  TUndo undo;
+  if (!ParseUndo(bytes, undo)) {
+    // Never completed, so the file was never touched.
+    ::unlink(path.constData());
+    return true;
+  }
+  const int fd = ::open(Native(target).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return errno == ENOENT ? (::unlink(path.constData()), true) : false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_dev) != undo.Device ||
+      quint64(st.st_ino) != undo.Inode) {
+    // The name leads to another file now; this one's undo has nothing to do.
+    ::close(fd);
+    ::unlink(path.constData());
+    return true;
+  }
+  bool ok = true;
+  for (const TUndoRecord& r : undo.Records)
+    ok = ok && PwriteAll(fd, r.Bytes, r.Offset);
+  ok = ok && ::ftruncate(fd, off_t(undo.OldSize)) == 0 && FdatasyncRetry(fd);
+  ::close(fd);
+  if (!ok)
+    return false;
+  RemoveUndoFile(path, target);
+  return true;
+}
+
+void RemoveStaleTemporaryFiles(const QString& FileName)
+{
+  const QString target = ResolvedName(FileName);
+  const QFileInfo info(target);
+  const QByteArray prefix = Native(QStringLiteral(".") + info.fileName() + QStringLiteral(".lyrano-"));
+  const QByteArray folder = Native(info.absolutePath());
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir)
+    return;
+  const int dirFd = ::dirfd(dir);
+  while (const struct dirent* e = ::readdir(dir)) {
+    const QByteArrayView name(e->d_name);
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+      continue;
+    const QByteArrayView suffix = name.sliced(prefix.size());
+    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }))
+      continue;
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+void FlushToDisk(QFile& File)
+{
+  if (!File.flush())
+    ThrowWriteError(File, File.errorString());
+  if (File.handle() < 0 || !FdatasyncRetry(File.handle()))
+    ThrowWriteError(File, SystemErrorText(File.handle() < 0 ? EBADF : errno));
+}
+
 void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches)
 {
   if (!File.flush())
@@ -173,25 +434,58 @@ void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::
     if (p.Offset < 0 || p.Offset + p.Bytes.size() > Offset)
       ThrowWriteError(File, QString());
 
-  if (newSize > oldSize) {
-    const int error = GrowAllocated(fd, oldSize, newSize);
-    if (error != 0)
-      ThrowWriteError(File, SystemErrorText(error));
+  // What the change overwrites, saved and on disk before the first byte of
+  // the file changes.
+  TUndo undo;
+  undo.Device = quint64(st.st_dev);
+  undo.Inode = quint64(st.st_ino);
+  undo.OldSize = oldSize;
+  {
+    TUndoRecord tail;
+    tail.Offset = Offset;
+    if (!PreadAll(fd, tail.Bytes, Offset, oldSize - Offset))
+      ThrowWriteError(File, SystemErrorText(errno ? errno : EIO));
+    undo.Records.push_back(std::move(tail));
   }
-  // The space is there: from here on only bytes that exist are overwritten.
-  if (!PwriteAll(fd, Tail, Offset))
-    ThrowWriteError(File, SystemErrorText(errno));
-  for (const TTailPatch& p : Patches)
-    if (!PwriteAll(fd, p.Bytes, p.Offset))
-      ThrowWriteError(File, SystemErrorText(errno));
-  if (::fsync(fd) != 0)
-    ThrowWriteError(File, SystemErrorText(errno));
-  // Only with the new tail on disk may the file get shorter; what is cut is
-  // no more than the old tail was longer.
-  if (newSize < oldSize) {
-    if (::ftruncate(fd, off_t(newSize)) != 0 || ::fsync(fd) != 0)
-      ThrowWriteError(File, SystemErrorText(errno));
+  for (const TTailPatch& p : Patches) {
+    TUndoRecord r;
+    r.Offset = p.Offset;
+    if (!PreadAll(fd, r.Bytes, p.Offset, p.Bytes.size()))
+      ThrowWriteError(File, SystemErrorText(errno ? errno : EIO));
+    undo.Records.push_back(std::move(r));
   }
+  const QString target = ResolvedName(File.fileName());
+  const QByteArray undoPath = WriteUndoFile(File, target, undo);
+
+  try {
+    if (newSize > oldSize) {
+      const int error = GrowAllocated(fd, oldSize, newSize);
+      if (error != 0)
+        ThrowWriteError(File, SystemErrorText(error));
+    }
+    // The space is there: from here on only bytes that exist are overwritten.
+    if (!PwriteAll(fd, Tail, Offset))
+      ThrowWriteError(File, SystemErrorText(errno));
+    for (const TTailPatch& p : Patches)
+      if (!PwriteAll(fd, p.Bytes, p.Offset))
+        ThrowWriteError(File, SystemErrorText(errno));
+    if (!FdatasyncRetry(fd))
+      ThrowWriteError(File, SystemErrorText(errno));
+    // Only with the new tail on disk may the file get shorter; what is cut is
+    // no more than the old tail was longer.
+    if (newSize < oldSize) {
+      if (::ftruncate(fd, off_t(newSize)) != 0 || !FdatasyncRetry(fd))
+        ThrowWriteError(File, SystemErrorText(errno));
+    }
+  } catch (...) {
+    // Put the old end back at once; should even that fail, the undo file
+    // stays for the next lock of the file.
+    if (!undoPath.isEmpty())
+      RecoverInterruptedTailWrite(target);
+    throw;
+  }
+  if (!undoPath.isEmpty())
+    RemoveUndoFile(undoPath, target);
   // QFile's own idea of the position and size is stale now.
   File.seek(0);
 }
@@ -350,6 +644,15 @@ void RewriteFileViaTemp(const QString& FileName,
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   }
 
+  // The file is replaced only by someone who may change it in place: a
+  // folder we may write does not make another user's file ours.
+  {
+    const int probe = ::open(Native(target).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (probe < 0)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    ::close(probe);
+  }
+
   const QFileInfo targetInfo(target);
   QByteArray templ = Native(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
                             QStringLiteral(".lyrano-XXXXXX"));
@@ -363,7 +666,7 @@ void RewriteFileViaTemp(const QString& FileName,
     // Same permissions and, where we may, the same owner as the original.
     if (::fchmod(fd, st.st_mode & 07777) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && st.st_uid == ::geteuid())
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
       (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     if (!output.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
       throw ETagError(FailedToWriteFileText(FileName, output.errorString()));
@@ -373,11 +676,6 @@ void RewriteFileViaTemp(const QString& FileName,
     if (::fsync(fd) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     output.close();
-    if (::close(fd) != 0) {
-      const int err = errno;
-      ::unlink(templ.constData());
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
-    }
   } catch (...) {
     output.close();
     ::close(fd);
@@ -386,12 +684,23 @@ void RewriteFileViaTemp(const QString& FileName,
   }
   original.close();
 
+  // A writer waiting for the lock of the old file must find the new one
+  // locked when it looks at the name again.
+  const int movedLock = PrepareTagFileLockMove(st.st_dev, st.st_ino, fd);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    CancelTagFileLockMove(movedLock);
+    ::unlink(templ.constData());
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
+  }
   if (::rename(templ.constData(), Native(target).constData()) != 0) {
     const int err = errno;
+    CancelTagFileLockMove(movedLock);
     ::unlink(templ.constData());
     throw ETagError(QStringLiteral("Failed to rename file: %1\r\nto: %2\r\nError: %3")
                         .arg(tempName, target, SystemErrorText(err)));
   }
+  CommitTagFileLockMove(st.st_dev, st.st_ino, movedLock);
   // Make the rename itself durable, now or at the end of the batch.
   const QByteArray folder = Native(targetInfo.absolutePath());
   if (!TFolderSyncBatch::Defer(folder))
@@ -404,6 +713,15 @@ thread_local TFolderSyncBatch* gFolderSyncBatch = nullptr;
 thread_local quint64 gFolderSyncCount = 0;
 
 } // namespace
+
+static void SyncFolderUncounted(const QByteArray& Folder)
+{
+  const int dirFd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
 
 static void SyncFolder(const QByteArray& Folder)
 {

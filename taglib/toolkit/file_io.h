@@ -86,6 +86,29 @@ struct TTailPatch {
   QByteArray Bytes;
 };
 void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches = {});
+// Before the first byte changes, ReplaceTail saves what it will overwrite
+// (the old tail, the old bytes under the patches and the old size) in an undo
+// file beside the file, ".NAME.lyrano-undo", and syncs it; the undo file goes
+// once the change is on disk. A write killed in between leaves it behind, and
+// the next lock of the file (every write and delete, and a read that finds
+// one) puts the old end back, so the file always holds the old tags or the
+// new ones. In a folder we may not write, the change goes on without it.
+QString TailUndoFileName(const QString& FileName);
+bool HasInterruptedTailWrite(const QString& FileName);
+// Puts back what an interrupted ReplaceTail of FileName changed, from its
+// undo file, and removes that. False when there is an undo file that cannot
+// be applied now (the file cannot be written); an undo file that does not
+// belong to the file any more, or that was never completed (the file was not
+// touched then), is removed.
+bool RecoverInterruptedTailWrite(const QString& FileName);
+// Removes what an interrupted rewrite of FileName left beside it: regular
+// files named exactly ".NAME.lyrano-XXXXXX" (six letters or digits). Only
+// under the file's lock, where no rewrite of ours can be running.
+void RemoveStaleTemporaryFiles(const QString& FileName);
+
+// Writes what QFile still buffers and makes the file's data durable
+// (fdatasync); throws ETagError "Failed to write file: ..." when it cannot.
+void FlushToDisk(QFile& File);
 
 // Write helpers for format writers: they throw ETagError("Failed to write
 // file: <name>...") on a short write instead of returning a count.

@@ -1,6 +1,7 @@
 // File routines: the safe rewrite, moves that never replace, and the
 // extension dispatch.
 
+#include "tests/common/audio_fixtures.h"
 #include "tests/common/file_size_limit.h"
 #include "tests/common/test_util.h"
 #include "taglib/music_file.h"
@@ -376,4 +377,88 @@ TEST(Lytag, CommandsAndErrors)
 
   r = RunLytag({});
   EXPECT_EQ(r.ExitCode, 2);
+}
+
+// A folder we may write does not make another user's file ours: a write that
+// would rewrite the file through a temporary one is refused as the write in
+// place is, and the file, its owner and the folder stay as they were. Root
+// may write anywhere, so the writes run as an ordinary user.
+TEST(SafeRewrite, AnotherUsersFileInOurFolderIsRefusedLikeTheWriteInPlace)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can make a file that belongs to another user";
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  TTempDir dir;
+  const uid_t nobody = 65534;
+  const QString folder = dir.File("theirs");
+  QDir().mkpath(folder);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.Path()).constData(), 0755), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
+  const QString song = folder + QStringLiteral("/song.mp3");
+  WriteFileBytes(song, tone);
+  {
+    // A tag with room to spare, so that a short title fits in place.
+    TFileTagData d;
+    d.Title = QStringLiteral("root's title");
+    ASSERT_TRUE(WriteFileTagData(d, song));
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(song).constData(), 0644), 0);
+  const QByteArray before = ReadFileBytes(song);
+
+  struct Case {
+    const char* what;
+    QString title, comment;
+  } cases[] = {
+      {"fits in place", QStringLiteral("x"), QString()},
+      {"grows: rewrite", QStringLiteral("x"), QString(40000, u'c')},
+  };
+  QStringList messages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileTagData d;
+    d.Title = c.title;
+    d.Comment = c.comment;
+    ASSERT_EQ(::seteuid(nobody), 0);
+    const TTagResult r = ::WriteFileTagData(d, song, nullptr, TWriteTagsOptions());
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Message.contains(QStringLiteral("Permission denied"))) << r.Message.toStdString();
+    messages << r.Message;
+    EXPECT_EQ(ReadFileBytes(song), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(Entries(folder), QStringList{"song.mp3"});
+  }
+  EXPECT_EQ(messages.value(0), messages.value(1));
+}
+
+// Where the system lets us (here as root), a rewrite keeps the owner and the
+// group of the file it replaces.
+TEST(SafeRewrite, ARewriteKeepsTheOwnerAndGroupItMayKeep)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give the file another owner";
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  WriteFileBytes(song, tone);
+  ASSERT_EQ(::chown(QFile::encodeName(song).constData(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(song).constData(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &before), 0);
+  TFileTagData d;
+  d.Comment = QString(40000, u'c'); // past any padding: a rewrite
+  const TTagResult r = ::WriteFileTagData(d, song, nullptr, TWriteTagsOptions());
+  ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_gid, 65534u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
