@@ -1,6 +1,7 @@
 #include "gui/editor/genres_editor.h"
 
 #include "core/settings/settings_store.h"
+#include "gui/widgets/size_grip.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
 #include <QComboBox>
@@ -37,6 +38,7 @@ TFormGenresEditor::TFormGenresEditor(QWidget* Owner, QStringList* StdGenresList,
   setObjectName(QStringLiteral("FormGenresEditor"));
   setWindowTitle(tr("Genre List Editor"));
   setMinimumSize(489, 592);
+  new TSizeGripThemed(this);
 
   auto* layout = new QVBoxLayout(this);
   auto* std = new QGroupBox(tr("Standard genres:"), this);

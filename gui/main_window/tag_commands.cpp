@@ -25,6 +25,9 @@ TMainTagCommands::TMainTagCommands(QWidget* Window, TMusicFilesList* List, TFile
   actFile_PasteTag->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
   actFile_PasteTagToSelected = new QAction(tr("Paste Tag to All Selected Files"), Window);
   actFile_PasteTagToSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V));
+  actFile_CopyTag->setObjectName(QStringLiteral("actFile_CopyTag"));
+  actFile_PasteTag->setObjectName(QStringLiteral("actFile_PasteTag"));
+  actFile_PasteTagToSelected->setObjectName(QStringLiteral("actFile_PasteTagToSelected"));
   for (QAction* a : {actFile_CopyTag, actFile_PasteTag, actFile_PasteTagToSelected})
     Window->addAction(a);
 
