@@ -371,6 +371,7 @@ void TFormMain::CreateMainAndHelpToolbars()
   // instead of sitting behind the row's overflow button.
   if (QToolBar* address = FNavigator->ToolbarAddress) {
     for (QToolBar* bar : {ToolbarHelp, FViewCommands->ToolbarMode,
+                          FPlayerCommands ? FPlayerCommands->ToolbarWinamp : nullptr,
                           FRenameCommands ? FRenameCommands->ToolbarActions : nullptr})
       if (bar)
         insertToolBar(address, bar);
@@ -384,6 +385,8 @@ void TFormMain::CreateMainAndHelpToolbars()
                                     ToolbarHelp->toggleViewAction(), FViewCommands->ToolbarMode->toggleViewAction(),
                                     FNavigator->ToolbarAddress->toggleViewAction(),
                                     FViewCommands->ToolbarFilters->toggleViewAction()});
+    if (FPlayerCommands && FPlayerCommands->ToolbarWinamp)
+      tbxSubmenuToolbars->addAction(FPlayerCommands->ToolbarWinamp->toggleViewAction());
     if (FRenameCommands && FRenameCommands->ToolbarActions)
       tbxSubmenuToolbars->addAction(FRenameCommands->ToolbarActions->toggleViewAction());
     tbxSubmenuToolbars->addActions({DockablePanelFolderCover->toggleViewAction(),
