@@ -87,9 +87,16 @@ TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(442, 395);
+  // White on a light desktop, dark on a dark one: the box takes the colours
+  // of the desktop's text fields, with text that reads on them.
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
+  const QColor background = pal.color(QPalette::Active, QPalette::Base);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    pal.setColor(group, QPalette::Window, pal.color(group, QPalette::Base));
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    pal.setColor(group, QPalette::WindowText, pal.color(group, QPalette::Text));
+  MakeTextReadableOn(pal, background);
   setPalette(pal);
 
   Image = new QLabel(this);
@@ -151,7 +158,63 @@ TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
 void TFormAbout::showEvent(QShowEvent* Event)
 {
   FormShow();
+  FitContents();
+  KeepCenteredFormOnDesktop(this);
   QDialog::showEvent(Event);
+}
+
+void TFormAbout::FitContents()
+{
+  // The places are those of the box at its usual font; a larger font or a
+  // longer translation pushes the lines down, the buttons right and the box
+  // wider and taller, so that nothing is cut off or covered.
+  const struct {
+    QLabel* Label;
+    int Top;
+  } rows[] = {{LabelTR, 112},       {LabelVersion, 128}, {LabelCopyright, 144}, {LabelLanguage, 192},
+              {LabelTranslatedBy, 208}, {LabelDownload, 240}, {LabelUrl, 256},   {LabelContact, 272},
+              {LabelContactMail, 288},  {LabelWarning, 320}};
+  int push = 0;
+  int previousBottom = Image->geometry().bottom();
+  for (const auto& row : rows) {
+    row.Label->adjustSize();
+    const int top = std::max(row.Top + push, previousBottom + 1);
+    push = top - row.Top;
+    row.Label->move(row.Label->x(), top);
+    previousBottom = row.Label->geometry().bottom();
+  }
+  LabelTranslatedMail->adjustSize();
+  LabelTranslatedMail->move(LabelTranslatedBy->geometry().right() + 1 + 8, LabelTranslatedBy->y());
+
+  // The buttons stand right of the lines beside them.
+  int besideButtons = 0;
+  for (QLabel* l : {LabelTR, LabelVersion, LabelCopyright})
+    besideButtons = std::max(besideButtons, l->geometry().right() + 1);
+  const int buttonsLeft = std::max(320, besideButtons + 8);
+  int buttonWidth = 113;
+  for (QPushButton* b : {ButtonOk, ButtonAcknowlegements})
+    buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+  const int okHeight = std::max(25, ButtonOk->sizeHint().height());
+  const int ackHeight = std::max(25, ButtonAcknowlegements->sizeHint().height());
+  ButtonOk->setGeometry(buttonsLeft, 112, buttonWidth, okHeight);
+  ButtonAcknowlegements->setGeometry(buttonsLeft, std::max(144, 112 + okHeight + 7), buttonWidth, ackHeight);
+
+  int width = std::max(442, buttonsLeft + buttonWidth + 9);
+  int height = 395;
+  for (QWidget* w : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (w == Image)
+      continue;
+    width = std::max(width, w->geometry().right() + 1 + 8);
+    height = std::max(height, w->geometry().bottom() + 1 + 8);
+  }
+  height = std::max(height, ButtonAcknowlegements->geometry().bottom() + 1 + 8);
+  setFixedSize(width, height);
+  Image->setGeometry(0, 0, width, 89);
+  Panel->setGeometry(8, 95, buttonsLeft - 8 - 7, height - 95 - 3);
+  LabelAcknowlegements->adjustSize();
+  MemoAcknowlegements->setGeometry(16, 40, Panel->width() - 16, Panel->height() - 48);
+  LabelAcknowlegements->move(
+      MemoAcknowlegements->x() + (MemoAcknowlegements->width() - LabelAcknowlegements->width()) / 2, 16);
 }
 
 void TFormAbout::FormShow()

@@ -53,6 +53,7 @@ protected:
 
 private:
   void FormShow();
+  void FitContents();
   QString FAboutActionCaption;
   QString FAcknowlegementsCaption;
 };

@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 void ColorAndDisableControl(QWidget* Control, bool Enabled)
 {
   if (!Control)
@@ -25,6 +28,47 @@ void StyleAsLink(QLabel* Label)
   f.setUnderline(true);
   Label->setFont(f);
   QPalette p = Label->palette();
-  p.setColor(QPalette::WindowText, Qt::blue);
+  p.setColor(QPalette::WindowText, LinkColorOn(Label->palette().color(Label->backgroundRole())));
   Label->setPalette(p);
+}
+
+namespace {
+
+double Luminance(const QColor& C)
+{
+  const auto channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+  const QColor c = C.toRgb();
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& A, const QColor& B)
+{
+  const double a = Luminance(A), b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor ReadableTextColor(const QColor& Background, const QColor& Preferred, double MinRatio)
+{
+  if (ContrastRatio(Background, Preferred) >= MinRatio)
+    return Preferred;
+  const QColor black(Qt::black), white(Qt::white);
+  return ContrastRatio(Background, black) >= ContrastRatio(Background, white) ? black : white;
+}
+
+QColor LinkColorOn(const QColor& Background)
+{
+  const QColor blue(Qt::blue);
+  if (ContrastRatio(Background, blue) >= 4.5)
+    return blue;
+  const QColor light(120, 170, 255);
+  return ContrastRatio(Background, light) >= 4.5 ? light : ReadableTextColor(Background, light);
+}
+
+void MakeTextReadableOn(QPalette& Palette, const QColor& Background)
+{
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      Palette.setColor(group, role, ReadableTextColor(Background, Palette.color(group, role)));
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Small helpers shared by the windows.
 
+#include <QColor>
+
 class QLabel;
+class QPalette;
 class QWidget;
 
 // Enables or disables an input control and gives it the window colour when
@@ -10,3 +13,15 @@ void ColorAndDisableControl(QWidget* Control, bool Enabled);
 
 // Makes a label read like a web link: blue, underlined, hand cursor.
 void StyleAsLink(QLabel* Label);
+
+// The contrast of two colours as a ratio from 1 (equal) to 21 (black on
+// white), by their relative luminance.
+double ContrastRatio(const QColor& A, const QColor& B);
+// Preferred when it reads well enough on Background (MinRatio), else black
+// or white, whichever stands out more. A row colour chosen for a light
+// desktop stays readable on a dark one.
+QColor ReadableTextColor(const QColor& Background, const QColor& Preferred, double MinRatio = 4.5);
+// The link blue, or a light blue where the background is dark.
+QColor LinkColorOn(const QColor& Background);
+// Text, window text and button text of Palette made readable on Background.
+void MakeTextReadableOn(QPalette& Palette, const QColor& Background);

@@ -43,7 +43,7 @@ TCoverDropTarget::~TCoverDropTarget() { DeleteCreatedFile(); }
 int TCoverDropTarget::GetDropEffect(Qt::KeyboardModifiers Keys) const
 {
   const QString ext = ExtensionOf(FCoverFileName);
-  if (ext.isEmpty() || !FAllowFilesExtensionsString.contains(ext + u'.'))
+  if (ext.isEmpty() || !FAllowFilesExtensionsString.contains(ext + u'.') || !FContentAccepted)
     return cdeNone;
   if (!FFileCreatedFlag && FFolderCoverArtFlag && (Keys & Qt::ShiftModifier))
     return cdeMove;
@@ -84,18 +84,23 @@ void TCoverDropTarget::ReadDroppedFileName(const QMimeData* Data)
 {
   FCoverFileName.clear();
   FFileCreatedFlag = false;
+  FContentAccepted = false;
   if (!Data)
     return;
   // A file from the file manager: only the first one, and only a local file
-  // (nothing is fetched from the network on a drop).
+  // whose bytes are a picture of an accepted kind, whatever its name says.
   if (Data->hasUrls()) {
     const QList<QUrl> urls = Data->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile()) {
       const QString file = urls.first().toLocalFile();
-      if (QFileInfo(file).isFile())
+      if (QFileInfo(file).isFile()) {
         FCoverFileName = file;
+        FContentAccepted = IsAcceptedPicture(ReadPictureHead(file));
+      }
+      return;
     }
-    return;
+    // A browser sends the picture's address along with its bytes; the bytes
+    // are taken (nothing is fetched from the network on a drop).
   }
   // Picture bytes from a browser or mail program.
   for (const QString& format : Data->formats()) {
@@ -114,15 +119,29 @@ void TCoverDropTarget::ReadDroppedFileName(const QMimeData* Data)
   }
 }
 
+bool TCoverDropTarget::IsAcceptedPicture(const QByteArray& Head) const
+{
+  if (DetectCoverImageType(Head) == citUnknown)
+    return false;
+  const QString ext = CoverFileExtension(Head);
+  return !ext.isEmpty() && FAllowFilesExtensionsString.contains(ext + u'.');
+}
+
+QByteArray TCoverDropTarget::ReadPictureHead(const QString& FileName)
+{
+  QFile f(FileName);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray();
+  return f.read(64);
+}
+
 bool TCoverDropTarget::SaveDraggedContents(const QByteArray& Bytes)
 {
   // The name and its extension come from what the bytes are, never from the
   // source: a claimed picture that is none is refused.
-  if (DetectCoverImageType(Bytes) == citUnknown || DecodeCoverPicture(Bytes).isNull())
+  if (!IsAcceptedPicture(Bytes) || DecodeCoverPicture(Bytes).isNull())
     return false;
   const QString ext = CoverFileExtension(Bytes);
-  if (!FAllowFilesExtensionsString.contains(ext + u'.'))
-    return false;
   const QString temp = GetTempFolder();
   if (temp.isEmpty())
     return false;
@@ -138,6 +157,7 @@ bool TCoverDropTarget::SaveDraggedContents(const QByteArray& Bytes)
   }
   FCoverFileName = name;
   FFileCreatedFlag = true;
+  FContentAccepted = true;
   return true;
 }
 

@@ -2,7 +2,7 @@
 // Pictures dropped onto a cover panel: a picture file from the file manager,
 // or picture bytes dragged from a browser (saved first into the program's
 // private temporary folder under a name of its own). The target checks the
-// extension, tells the copy or move effect, and on the drop hands the
+// extension and that the bytes are a picture of an accepted kind, tells the copy or move effect, and on the drop hands the
 // picture's file name and the effect to the panel's callback; a temporary
 // file is deleted after the drop or when the drag leaves.
 
@@ -44,9 +44,14 @@ private:
   void ReadDroppedFileName(const QMimeData* Data);
   bool SaveDraggedContents(const QByteArray& Bytes);
   void DeleteCreatedFile();
+  // The bytes (or the first bytes of a file) are a picture of a kind this
+  // target takes.
+  bool IsAcceptedPicture(const QByteArray& Head) const;
+  static QByteArray ReadPictureHead(const QString& FileName);
 
   QString FCoverFileName;
   bool FFileCreatedFlag = false;
+  bool FContentAccepted = false;
   TOnCoverDropEvent FOnCoverDropEvent;
   bool FFolderCoverArtFlag;
   QString FAllowFilesExtensionsString;

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings_store.h"
 #include "gui/common/window_placement.h"
+#include "gui/widgets/size_grip.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
 #include <climits>
@@ -40,6 +41,7 @@ TFormGenresEditor::TFormGenresEditor(QWidget* Owner, QStringList* StdGenresList,
   setObjectName(QStringLiteral("FormGenresEditor"));
   setWindowTitle(tr("Genre List Editor"));
   setMinimumSize(489, 592);
+  new TSizeGripThemed(this);
 
   auto* layout = new QVBoxLayout(this);
   auto* std = new QGroupBox(tr("Standard genres:"), this);
@@ -113,7 +115,6 @@ TFormGenresEditor::TFormGenresEditor(QWidget* Owner, QStringList* StdGenresList,
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(489, 592);
-  setSizeGripEnabled(true);
   // Without a stored place the window opens centred on its owner; a stored
   // one is fitted into the work area of the main window's screen (a monitor
   // that is gone, a smaller desktop).

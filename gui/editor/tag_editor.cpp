@@ -8,6 +8,8 @@
 #include "core/settings/settings_store.h"
 #include "core/util/file_utils.h"
 #include "core/util/main_helpers.h"
+#include "gui/widgets/size_grip.h"
+#include "gui/covers/cover_drop_target.h"
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
@@ -75,7 +77,7 @@ TFormTagEditor::TFormTagEditor(const TTagEditorEnvironment& Environment, QWidget
 {
   setObjectName(QStringLiteral("FormTagEditor"));
   setWindowTitle(tr("Tag Editor"));
-  setSizeGripEnabled(true);
+  new TSizeGripThemed(this);
   AskOpenFileName = [this](const QString& T, const QString& F, const QString& D) { return OpenFileName(this, T, F, D); };
   AskSaveFileName = [this](const QString& T, const QString& F, const QString& D, const QString& N) {
     return SaveFileName(this, T, F, D, N);
@@ -259,8 +261,10 @@ void TFormTagEditor::CreateControls()
 
   GroupBoxCoverArt = new TOrvlCheckGroupBox(tr("Cover Art"), pages[0]);
   GroupBoxCoverArt->setObjectName(QStringLiteral("GroupBoxCoverArt"));
-  GroupBoxCoverArt->setAcceptDrops(true);
-  GroupBoxCoverArt->installEventFilter(this);
+  // Pictures from the file manager or a browser, checked by the program's
+  // one drop target.
+  new TCoverDropTarget(
+      GroupBoxCoverArt, [this](const QString& FileName, int) { LoadCoverArtFromFile(FileName); }, false);
   auto* cover = new QGridLayout(GroupBoxCoverArt);
   ImageCoverArt = new QLabel(GroupBoxCoverArt);
   ImageCoverArt->setObjectName(QStringLiteral("ImageCoverArt"));
@@ -1005,36 +1009,6 @@ void TFormTagEditor::done(int Result)
 
 bool TFormTagEditor::eventFilter(QObject* Watched, QEvent* Event)
 {
-  if (Watched == GroupBoxCoverArt) {
-    if (Event->type() == QEvent::DragEnter) {
-      auto* e = static_cast<QDragEnterEvent*>(Event);
-      const QMimeData* m = e->mimeData();
-      bool ok = m->hasImage();
-      if (m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile()) {
-        const QString suffix = QFileInfo(m->urls().first().toLocalFile()).suffix().toLower();
-        ok = QStringList{"jpg", "jpeg", "png", "bmp", "gif"}.contains(suffix);
-      }
-      if (ok)
-        e->acceptProposedAction();
-      return true;
-    }
-    if (Event->type() == QEvent::Drop) {
-      auto* e = static_cast<QDropEvent*>(Event);
-      const QMimeData* m = e->mimeData();
-      if (m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile()) {
-        LoadCoverArtFromFile(m->urls().first().toLocalFile());
-      } else if (m->hasImage()) {
-        // Image data without a file becomes a PNG picture.
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        qvariant_cast<QImage>(m->imageData()).save(&buffer, "PNG");
-        LoadCoverArtFromBytes(bytes);
-      }
-      e->acceptProposedAction();
-      return true;
-    }
-  }
   if ((Watched == ButtonSaveAndNext || Watched == ButtonSaveAndPrev) && Event->type() == QEvent::Enter &&
       Opt().SaveFocusedFieldForSaveNext) {
     QWidget* focus = QApplication::focusWidget();

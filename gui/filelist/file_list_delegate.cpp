@@ -2,6 +2,7 @@
 
 #include "core/filelist/file_list_paint.h"
 #include "gui/common/theme_icons.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QApplication>
@@ -20,6 +21,19 @@ QColor SortColumnShade(const QColor& Base)
   const int step = 8 * 255 / 240;
   l = l < 128 ? std::min(255, l + step) : std::max(0, l - step);
   return QColor::fromHsl(h, s, l);
+}
+
+// Text between Text and Background, still readable as secondary text.
+QColor DimmedTextColor(const QColor& Background, const QColor& Text)
+{
+  for (double share = 0.45; share > 0.0; share -= 0.05) {
+    const QColor c = QColor::fromRgbF(Text.redF() + (Background.redF() - Text.redF()) * share,
+                                      Text.greenF() + (Background.greenF() - Text.greenF()) * share,
+                                      Text.blueF() + (Background.blueF() - Text.blueF()) * share);
+    if (ContrastRatio(Background, c) >= 3.0)
+      return c;
+  }
+  return Text;
 }
 
 QRect Centred(const QRect& Cell, QSize Size)
@@ -129,19 +143,29 @@ void TFileListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
     if (background.canConvert<QColor>())
       fill = background.value<QColor>();
   }
+  QColor background = o.palette.color(QPalette::Base);
   if (!selected) {
-    if (fill)
-      Painter->fillRect(o.rect, *fill);
-    else if (Index.column() == m->SortColumn() && !m->RandomSortOrder())
+    if (fill) {
+      background = *fill;
+      Painter->fillRect(o.rect, background);
+    } else if (Index.column() == m->SortColumn() && !m->RandomSortOrder()) {
       // The sort column is shaded: the base colour 8 of 240 steps of
       // lightness darker, or lighter on a dark base.
-      Painter->fillRect(o.rect, SortColumnShade(o.palette.color(QPalette::Base)));
+      background = SortColumnShade(background);
+      Painter->fillRect(o.rect, background);
+    }
   }
+  // The row colours are the user's and were chosen for some desktop; the
+  // text takes a colour that reads on them under any palette.
+  QColor text = ReadableTextColor(background, o.palette.color(QPalette::Text));
   if (node && !node->IsFile() && Index.column() != flcFileName) {
     o.font.setBold(true);
     const QColor grey = o.palette.color(QPalette::Disabled, QPalette::WindowText);
-    o.palette.setColor(QPalette::Text, grey);
-    o.palette.setColor(QPalette::WindowText, grey);
+    text = ContrastRatio(background, grey) >= 3.0 ? grey : DimmedTextColor(background, text);
+  }
+  if (!selected) {
+    o.palette.setColor(QPalette::Text, text);
+    o.palette.setColor(QPalette::WindowText, text);
   }
   QStyledItemDelegate::paint(Painter, o, Index);
   if (FList->ShowLines()) {

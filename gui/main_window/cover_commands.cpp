@@ -326,7 +326,7 @@ void TCoverCommands::WebSearchForCoverArt(const QString& Artist, const QString& 
         ACoverSearchMessage, FMain->windowTitle(),
         tr("This will open your Internet browser with cover art search results. Search for correct cover and drag "
            "and drop it into program window.\r\n\r\nNote that direct drag and drop from browser to Lyrano may not "
-           "work, you can drop your cover art to Windows Desktop and then drop created file to Lyrano."),
+           "work, you can drop your cover art to the desktop or a folder and then drop created file to Lyrano."),
         tr("Don't show this message again"), 0, mbOK);
   const QString address = BuildCoverSearchUrl(FMain->Options.CoverSearchUrl, Artist, Album, Year, Title);
   const QUrl url(address, QUrl::StrictMode);

@@ -1,4 +1,5 @@
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/toolbar_customizer.h"
 
 #include "core/covers/cover_resize.h"
 #include "core/rename/mask_language.h"
@@ -161,7 +162,8 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   ApplyOptions();
   PlaceWindow();
 
-  // Toolbar and panel layout.
+  // The user's buttons and keys, then the toolbar and panel layout.
+  ApplyToolbarCustomization(this, ProgramSettings);
   QByteArray state;
   if (env.Portable) {
     TOrvMemIniFile ini(GetIni2FileName());
@@ -366,6 +368,17 @@ void TFormMain::CreateMainAndHelpToolbars()
   ToolbarHelp->setObjectName(QStringLiteral("ToolbarHelp"));
   ToolbarHelp->addAction(actHelp_About);
   addToolBar(Qt::TopToolBarArea, ToolbarHelp);
+  // The command bars share the first row; the address and the filter get a
+  // row of their own, so that both are usable at the window's first size
+  // instead of sitting behind the row's overflow button.
+  if (QToolBar* address = FNavigator->ToolbarAddress) {
+    for (QToolBar* bar : {ToolbarHelp, FViewCommands->ToolbarMode,
+                          FPlayerCommands ? FPlayerCommands->ToolbarWinamp : nullptr,
+                          FRenameCommands ? FRenameCommands->ToolbarActions : nullptr})
+      if (bar)
+        insertToolBar(address, bar);
+    insertToolBarBreak(address);
+  }
 
   // View > Toolbars: every toolbar and panel of the window, shown or hidden.
   if (tbxSubmenuToolbars) {
@@ -374,6 +387,8 @@ void TFormMain::CreateMainAndHelpToolbars()
                                     ToolbarHelp->toggleViewAction(), FViewCommands->ToolbarMode->toggleViewAction(),
                                     FNavigator->ToolbarAddress->toggleViewAction(),
                                     FViewCommands->ToolbarFilters->toggleViewAction()});
+    if (FPlayerCommands && FPlayerCommands->ToolbarWinamp)
+      tbxSubmenuToolbars->addAction(FPlayerCommands->ToolbarWinamp->toggleViewAction());
     if (FRenameCommands && FRenameCommands->ToolbarActions)
       tbxSubmenuToolbars->addAction(FRenameCommands->ToolbarActions->toggleViewAction());
     tbxSubmenuToolbars->addActions({DockablePanelFolderCover->toggleViewAction(),

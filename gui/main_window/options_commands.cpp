@@ -6,6 +6,7 @@
 #include "gui/options/program_options_dialog.h"
 #include "gui/main_window/dialog_launchers.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/toolbar_customizer.h"
 
 #include "taglib/id3v1/id3v1_tag.h"
 
@@ -27,6 +28,14 @@ TOptionsCommands::TOptionsCommands(TFormMain* Window) : QObject(Window), FWindow
     menu = Window->menuBar()->addMenu(tr("&Options"));
   menu->addSeparator();
   menu->addAction(actOptions_ProgramOptions);
+  actOptions_CustomizeToolbars = new QAction(tr("Customize Toolbars and Shortcuts"), Window);
+  actOptions_CustomizeToolbars->setObjectName(QStringLiteral("actOptions_CustomizeToolbars"));
+  connect(actOptions_CustomizeToolbars, &QAction::triggered, this, [this] {
+    RunPlainDialog([this]() -> std::unique_ptr<QDialog> {
+      return std::make_unique<TFormCustomizeToolbars>(FWindow, ProgramSettings);
+    });
+  });
+  menu->addAction(actOptions_CustomizeToolbars);
 }
 
 bool TOptionsCommands::ShowProgramOptions(int StartPage)

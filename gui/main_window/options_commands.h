@@ -15,6 +15,7 @@ public:
   bool ShowProgramOptions(int StartPage = 0);
 
   QAction* actOptions_ProgramOptions = nullptr;
+  QAction* actOptions_CustomizeToolbars = nullptr;
 
 signals:
   // After OK, once the window has taken the new options.

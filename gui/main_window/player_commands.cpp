@@ -6,6 +6,7 @@
 #include "core/filelist/file_list_model.h"
 #include "core/settings/main_options.h"
 #include "gui/common/message_box.h"
+#include "gui/common/theme_icons.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/options/program_options_dialog.h"
 #include "platform/mpris_player.h"
@@ -15,9 +16,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <QWidget>
 
@@ -142,6 +145,25 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
   PlayerMenu->addActions({actWinamp_PlaySelection, actWinamp_AddSelection, actWinamp_ClearPlaylist});
   PlayerMenu->addSeparator();
   PlayerMenu->addActions({actWinamp_Run, actWinamp_Close});
+  // The player's own toolbar: its transport buttons and the selection.
+  if (auto* main = qobject_cast<QMainWindow*>(Window)) {
+    ToolbarWinamp = new QToolBar(tr("Player Control"), main);
+    ToolbarWinamp->setObjectName(QStringLiteral("ToolbarWinamp"));
+    const std::pair<QAction*, const char*> buttons[] = {{actWinamp_Prev, "media-skip-backward"},
+                                                        {actWinamp_Play, "media-playback-start"},
+                                                        {actWinamp_Pause, "media-playback-pause"},
+                                                        {actWinamp_Stop, "media-playback-stop"},
+                                                        {actWinamp_Next, "media-skip-forward"}};
+    for (const auto& [action, icon] : buttons) {
+      if (action->icon().isNull())
+        action->setIcon(ThemeIcon(icon));
+      ToolbarWinamp->addAction(action);
+    }
+    ToolbarWinamp->addSeparator();
+    ToolbarWinamp->addActions({actWinamp_PlaySelection, actWinamp_AddSelection});
+    main->addToolBar(Qt::TopToolBarArea, ToolbarWinamp);
+    ToolbarWinamp->hide(); // shown when the user asks; the stored layout decides afterwards
+  }
   connect(PlaylistMenu, &QMenu::aboutToShow, this, &TPlayerCommands::UpdateActions);
   connect(PlayerMenu, &QMenu::aboutToShow, this, &TPlayerCommands::UpdateActions);
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class QToolBar;
+
 class QAction;
 class QMenu;
 class QUrl;
@@ -52,6 +54,9 @@ public:
 
   QMenu* PlaylistMenu;
   QMenu* PlayerMenu;
+  // The player's buttons as a toolbar of the main window (hidden until the
+  // user shows it); nullptr when the window is no main window.
+  QToolBar* ToolbarWinamp = nullptr;
   QAction* actPlayList_SaveSelectedToPlaylist;
   QAction* actPlayList_QuickSaveSelected;
   QAction* actPlayList_SaveAllToPlaylist;

@@ -2,6 +2,7 @@
 
 #include "core/rename/name_to_tag.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/theme_icons.h"
 #include "gui/common/message_box.h"
 #include "gui/rename/actions_dialog.h"
 #include "gui/rename/edit_file_name_dialog.h"
@@ -329,6 +330,11 @@ void TMainRenameCommands::UpdateActionsToolbar()
       delete items[i];
     }
   }
+  // Every action shows the rename picture beside its name.
+  QIcon picture;
+  for (const char* name : {"edit-rename", "document-edit", "document-edit-symbolic", "accessories-text-editor"})
+    if (picture.isNull())
+      picture = ThemeIcon(name);
   for (int i = 0; i < LYActionsList.List.size(); ++i) {
     const QString caption = LYActionsList.List[i].FActionName;
     for (QWidget* w : {static_cast<QWidget*>(ToolbarActions), static_cast<QWidget*>(TBSubmenuItem1)}) {
@@ -337,6 +343,8 @@ void TMainRenameCommands::UpdateActionsToolbar()
                                             : QStringLiteral("RenameSubmenuAction%1"))
                            .arg(i));
       a->setData(i);
+      a->setIcon(picture);
+      a->setIconVisibleInMenu(true);
       connect(a, &QAction::triggered, this, [this, i] { RunAction(i); });
       w->addAction(a);
     }

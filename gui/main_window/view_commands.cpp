@@ -171,6 +171,7 @@ TViewCommands::TViewCommands(QMainWindow* Window, TMusicFilesList* List, QWidget
   EditFilter->setObjectName(QStringLiteral("EditFilter"));
   EditFilter->setClearButtonEnabled(true);
   EditFilter->setMaximumWidth(220);
+  EditFilter->setMinimumWidth(140); // room for a word or two even in a crowded row
   EditFilter->installEventFilter(new TFilterKeyFilter(this));
   ToolbarFilters->addWidget(new QLabel(tr("Filter by") + QLatin1Char(' '), ToolbarFilters));
   ToolbarFilters->addWidget(ComboBoxFilterBy);

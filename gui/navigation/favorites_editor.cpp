@@ -1,5 +1,7 @@
 #include "gui/navigation/favorites_editor.h"
 
+#include "gui/widgets/size_grip.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -10,7 +12,7 @@ TFormFavoritesEditor::TFormFavoritesEditor(const QStringList& Favorites, QWidget
 {
   setObjectName(QStringLiteral("FormFavoritesEditor"));
   setWindowTitle(tr("Favorites Editor"));
-  setSizeGripEnabled(true);
+  new TSizeGripThemed(this);
   resize(474, 298);
 
   auto* group = new QGroupBox(tr("Favorites:"), this);

@@ -152,6 +152,9 @@ TFolderNavigator::TFolderNavigator(QMainWindow* Window, QDockWidget* FoldersPane
   ToolbarAddress->addAction(actFolder_Up);
   ExplorerComboBox = new TAddressComboBox(ToolbarAddress);
   ExplorerComboBox->setObjectName(QStringLiteral("ExplorerComboBox"));
+  // It shares its row with the filter: it asks for a moderate width and
+  // takes whatever the row has left.
+  ExplorerComboBox->setMinimumContentsLength(20);
   ToolbarAddress->addWidget(ExplorerComboBox);
   FWindow->addToolBar(Qt::TopToolBarArea, ToolbarAddress);
   connect(ExplorerComboBox, &TAddressComboBox::PathEntered, this, &TFolderNavigator::AddressEntered);

@@ -1,4 +1,6 @@
 #include "gui/online/album_information_window.h"
+#include "gui/covers/cover_drop_target.h"
+#include "gui/widgets/row_color_delegate.h"
 #include "gui/common/request_view.h"
 
 #include "core/covers/cover_files.h"
@@ -68,7 +70,10 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   help->setShortcut(QKeySequence(Qt::Key_F1));
   addAction(help);
   connect(help, &QAction::triggered, this, [] { ShowHelpTopic(HelpContext); });
-  setAcceptDrops(true);
+  // A picture dropped anywhere on the window (the track list keeps its own
+  // drags): from the file manager, or a browser's address with its bytes.
+  new TCoverDropTarget(
+      this, [this](const QString& FileName, int) { CoverFileDropped(FileName); }, false);
 
   TreeTracksList = new QTreeWidget(this);
   TreeTracksList->setObjectName(QStringLiteral("TreeTracksList"));
@@ -77,6 +82,10 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   TreeTracksList->setRootIsDecorated(false);
   TreeTracksList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TreeTracksList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The file list's grid lines; its colours (set per row) with text that
+  // reads on them.
+  TreeTracksList->setItemDelegate(new TRowColorDelegate(
+      TreeTracksList, {}, [this] { return FEnv.Options && FEnv.Options->ShowLines; }));
 
   ButtonSelectAll = new QPushButton(tr("Select All"), this);
   ButtonSelectNone = new QPushButton(tr("Select None"), this);
@@ -679,19 +688,6 @@ void TFormWebAlbumInformation::CoverFileDropped(const QString& FileName)
   FImageStream = f.read(64 * 1024 * 1024);
   if (!ShowPicture())
     FImageStream.clear();
-}
-
-void TFormWebAlbumInformation::dragEnterEvent(QDragEnterEvent* Event)
-{
-  if (Event->mimeData()->hasUrls())
-    Event->acceptProposedAction();
-}
-
-void TFormWebAlbumInformation::dropEvent(QDropEvent* Event)
-{
-  const QList<QUrl> urls = Event->mimeData()->urls();
-  if (!urls.isEmpty() && urls.first().isLocalFile())
-    CoverFileDropped(urls.first().toLocalFile());
 }
 
 // ---- the write ----

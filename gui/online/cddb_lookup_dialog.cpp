@@ -1,4 +1,5 @@
 #include "gui/online/cddb_lookup_dialog.h"
+#include "gui/covers/cover_drop_target.h"
 #include "gui/common/request_view.h"
 
 
@@ -138,7 +139,10 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   auto* middle = new QHBoxLayout;
   middle->addLayout(fields, 1);
   middle->addLayout(cover);
-  setAcceptDrops(true);
+  // A picture dropped anywhere on the window: from the file manager, or a
+  // browser's address with its bytes.
+  new TCoverDropTarget(
+      this, [this](const QString& FileName, int) { CoverFileDropped(FileName); }, false);
 
   ButtonWriteTags = new QPushButton(tr(" &Write Tags"), this);
   ButtonGetTitles = new QPushButton(tr("&Get Titles"), this);
@@ -479,19 +483,6 @@ void TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
       tr("Picture: %1 x %2, %3").arg(image.width()).arg(image.height()).arg(FormatByteSize(FImageStream.size())));
   CheckBoxSaveCoverArt->setEnabled(true);
   CheckBoxSaveCoverToFile->setEnabled(true);
-}
-
-void TFormFreedbGetAlbum::dragEnterEvent(QDragEnterEvent* Event)
-{
-  if (Event->mimeData()->hasUrls())
-    Event->acceptProposedAction();
-}
-
-void TFormFreedbGetAlbum::dropEvent(QDropEvent* Event)
-{
-  const QList<QUrl> urls = Event->mimeData()->urls();
-  if (!urls.isEmpty() && urls.first().isLocalFile())
-    CoverFileDropped(urls.first().toLocalFile());
 }
 
 void TFormFreedbGetAlbum::LoadSettings()

@@ -83,8 +83,6 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
-  void dragEnterEvent(QDragEnterEvent* Event) override;
-  void dropEvent(QDropEvent* Event) override;
 
 private:
   QList<TFileListNode*> SelectedFiles() const;

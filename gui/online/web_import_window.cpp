@@ -1,4 +1,5 @@
 #include "gui/online/web_import_window.h"
+#include "gui/widgets/row_color_delegate.h"
 #include "gui/common/request_view.h"
 
 #include "core/filelist/file_list_model.h"
@@ -24,6 +25,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -129,7 +132,15 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   TreeAlbums->setColumnWidth(9, 30);
   TreeAlbums->setRootIsDecorated(true);
   TreeAlbums->setUniformRowHeights(true);
-  TreeAlbums->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // The pop-up menu only where its command applies (an album row of a
+  // tracktype or Discogs result); the right button first focuses the row.
+  TreeAlbums->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The file list's colours and grid lines; the text reads on them.
+  TreeAlbums->setItemDelegate(new TRowColorDelegate(
+      TreeAlbums, {}, [this] { return FEnv.Options && FEnv.Options->ShowLines; }));
+  // Links: the hand cursor over a link's text, a click there opens it.
+  TreeAlbums->setMouseTracking(true);
+  TreeAlbums->viewport()->installEventFilter(this);
 
   LabelHint = new QLabel(tr("Hint: Select album from list and press \"Load Album!\" button."), this);
   LabelHint->hide();
@@ -173,15 +184,21 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   connect(ButtonLoadSelectedAlbumTracks, &QPushButton::clicked, this,
           &TFormWebImport::act_LoadTracksForCurrentExecute);
   connect(ButtonCancel, &QPushButton::clicked, this, &TFormWebImport::reject);
-  connect(TreeAlbums, &QTreeWidget::itemClicked, this, &TFormWebImport::TreeItemClicked);
   connect(TreeAlbums, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
     if (Item && !Item->parent() && ButtonLoadAlbum->isEnabled())
       act_LoadAlbumExecute();
   });
   connect(TreeAlbums, &QTreeWidget::currentItemChanged, this, &TFormWebImport::UpdateActions);
-  auto* loadTracks = new QAction(tr("Load tracks info for album"), TreeAlbums);
+  PopupMenuAlbums = new QMenu(TreeAlbums);
+  PopupMenuAlbums->setObjectName(QStringLiteral("PopupMenuAlbums"));
+  auto* loadTracks = PopupMenuAlbums->addAction(tr("Load tracks info for album"));
   connect(loadTracks, &QAction::triggered, this, &TFormWebImport::act_LoadTracksForCurrentExecute);
-  TreeAlbums->addAction(loadTracks);
+  connect(TreeAlbums, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    if (QTreeWidgetItem* item = TreeAlbums->itemAt(At))
+      TreeAlbums->setCurrentItem(item);
+    if (PopupOffered())
+      PopupMenuAlbums->popup(TreeAlbums->viewport()->mapToGlobal(At));
+  });
 
   LoadSettings();
   RestoreWindowPlacement(this, Section);
@@ -283,6 +300,27 @@ void TFormWebImport::ShowColumnsForSource(TWebSource S)
 
 bool TFormWebImport::eventFilter(QObject* Watched, QEvent* Event)
 {
+  if (Watched == TreeAlbums->viewport()) {
+    switch (Event->type()) {
+    case QEvent::MouseMove: {
+      const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+      if (LinkRowAt(at) >= 0)
+        TreeAlbums->viewport()->setCursor(Qt::PointingHandCursor);
+      else
+        TreeAlbums->viewport()->unsetCursor();
+      break;
+    }
+    case QEvent::Leave: TreeAlbums->viewport()->unsetCursor(); break;
+    case QEvent::MouseButtonRelease: {
+      const int row = LinkRowAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+      if (row >= 0)
+        FEnv.OpenWebAddress(AlbumsList[row].AlbumURL);
+      break;
+    }
+    default: break;
+    }
+    return QDialog::eventFilter(Watched, Event);
+  }
   if (Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -730,23 +768,54 @@ void TFormWebImport::RefreshAlbumRow(int Row)
       child->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
       child->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (FEnv.Options && FEnv.Options->UseColors)
+  }
+  // The file list's colours: a loaded album in the folder colour, every
+  // other row (counted among its siblings) in the file colour.
+  if (FEnv.Options && FEnv.Options->UseColors) {
+    for (int c = 0; c < WebImportColumnCount; ++c)
+      item->setBackground(c, a.Loaded()  ? QBrush(BgrColor(FEnv.Options->FolderColor))
+                             : Row % 2 == 0 ? QBrush(BgrColor(FEnv.Options->FileColor))
+                                            : QBrush());
+    for (int t = 0; t < item->childCount(); ++t)
       for (int c = 0; c < WebImportColumnCount; ++c)
-        item->setBackground(c, QBrush(BgrColor(FEnv.Options->FolderColor)));
+        item->child(t)->setBackground(c, t % 2 == 0 ? QBrush(BgrColor(FEnv.Options->FileColor)) : QBrush());
   }
 }
 
-void TFormWebImport::TreeItemClicked(QTreeWidgetItem* Item, int Column)
+QString TFormWebImport::LinkText(int Row, int Column) const
 {
-  if (!Item || Item->parent())
-    return;
-  const int row = Item->data(0, AlbumRole).toInt();
-  if (row < 0 || row >= AlbumsList.size())
-    return;
+  if (Row < 0 || Row >= AlbumsList.size())
+    return QString();
   const TWebSource source = Source();
-  if ((Column == 6 && source == TWebSource::Discogs) ||
-      (Column == 10 && source == TWebSource::Amazon && !AlbumsList[row].BuyAlbumText.isEmpty()))
-    FEnv.OpenWebAddress(AlbumsList[row].AlbumURL);
+  if (Column == 6 && source == TWebSource::Discogs)
+    return AlbumColumnText(AlbumsList[Row], source, 6);
+  if (Column == 10 && source == TWebSource::Amazon)
+    return AlbumsList[Row].BuyAlbumText;
+  return QString();
+}
+
+int TFormWebImport::LinkRowAt(const QPoint& At) const
+{
+  const QModelIndex index = TreeAlbums->indexAt(At);
+  if (!index.isValid() || index.parent().isValid())
+    return -1;
+  const QTreeWidgetItem* item = TreeAlbums->topLevelItem(index.row());
+  const int row = item ? item->data(0, AlbumRole).toInt() : -1;
+  const QString text = LinkText(row, index.column());
+  if (text.isEmpty())
+    return -1;
+  // Only the link's own text, centred in its cell, is the link.
+  const QRect cell = TreeAlbums->visualRect(index);
+  const int width = QFontMetrics(item->font(index.column())).horizontalAdvance(text);
+  const int margin = std::max(0, (cell.width() - width) / 2);
+  return At.x() >= cell.left() + margin && At.x() < cell.right() + 1 - margin ? row : -1;
+}
+
+bool TFormWebImport::PopupOffered() const
+{
+  const QTreeWidgetItem* item = TreeAlbums->currentItem();
+  const TWebSource source = Source();
+  return item && !item->parent() && (source == TWebSource::TrackType || source == TWebSource::Discogs);
 }
 
 int TFormWebImport::FocusedAlbumRow() const
@@ -766,8 +835,8 @@ void TFormWebImport::UpdateActions()
   ButtonLoadAlbum->setEnabled(row >= 0 && row < AlbumsList.size() && idle);
   ButtonLoadSelectedAlbumTracks->setEnabled(row >= 0 && row < AlbumsList.size() && idle &&
                                             Source() != TWebSource::Amazon && !AlbumsList[row].Loaded());
-  if (!TreeAlbums->actions().isEmpty())
-    TreeAlbums->actions().first()->setEnabled(ButtonLoadSelectedAlbumTracks->isEnabled());
+  if (!PopupMenuAlbums->actions().isEmpty())
+    PopupMenuAlbums->actions().first()->setEnabled(ButtonLoadSelectedAlbumTracks->isEnabled());
 }
 
 // ---- track lists ----

@@ -22,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QEventLoop;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -53,6 +54,7 @@ public:
   QLabel* StatusText;
   QProgressBar* ProgressBar;
   QTreeWidget* TreeAlbums;
+  QMenu* PopupMenuAlbums; // the tree's pop-up menu
 
   QList<TAlbumData> AlbumsList;
   TAlbumData AlbumData; // the album handed to the album information window
@@ -110,7 +112,11 @@ private:
   void BeginClosing();
   int FocusedAlbumRow() const;
   void UpdateActions();
-  void TreeItemClicked(QTreeWidgetItem* Item, int Column);
+  // The text of a link cell of album row Row (empty: no link there), and
+  // the album row whose link text lies under a point of the tree (-1).
+  QString LinkText(int Row, int Column) const;
+  int LinkRowAt(const QPoint& At) const;
+  bool PopupOffered() const;
   void LoadSettings();
   void SaveSettings();
 

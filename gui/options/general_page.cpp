@@ -120,7 +120,10 @@ public:
     o.AutoCheckForUpdates = CheckBoxAutoCheckFroUpdates->isChecked();
     o.AutoCheckForUpdatesBetas = CheckBoxAutoCheckForBetas->isChecked();
     o.WriteOptions.CapitalizeConfiguration = EditCapitalizeOptions->text();
-    o.CurrentApplicationFontName = FontComboInterfaceFont->SelectedFontName();
+    // A stored font no longer installed shows no choice; it is kept until the
+    // user chooses another.
+    if (!FontComboInterfaceFont->SelectedFontName().isEmpty())
+      o.CurrentApplicationFontName = FontComboInterfaceFont->SelectedFontName();
     o.OverrideOSFontSize = CheckBoxOverrideOSFontSize->isChecked();
     o.UseSpecificStartFolder = RadioButtonSpecificFolder->isChecked();
     o.SpecificStartFolder = ButtonedEditSpecificFolder->text();

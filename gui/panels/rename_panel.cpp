@@ -82,7 +82,7 @@ TRenamePanel::TRenamePanel(QWidget* Parent) : QWidget(Parent)
   help->addWidget(new QLabel(tr("%t - Play time\n%b - BPM\n%# - Disc #\n%aa - Album Artist\n%co - Conductor"), this),
                   1, 2);
   help->addWidget(new QLabel(tr("Also you may use any text. Example: %1 - %3 (%2 ). If file does \nnot contain tag it "
-                                "can't be renamed. To create folder structure \nuse '\\'. Example: %1\\%2."),
+                                "can't be renamed. To create folder structure \nuse '/' or '\\'. Example: %1/%2."),
                              this),
                   2, 0, 1, 3);
   grid->addLayout(help, 0, 3, 4, 1);

@@ -3,7 +3,9 @@
 #include "core/rename/name_to_tag.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/window_placement.h"
+#include "gui/common/message_box.h"
 #include "gui/rename/mask_editor.h"
+#include "gui/widgets/row_color_delegate.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/rename_commands.h"
@@ -13,9 +15,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -50,10 +54,37 @@ TFormFileNameToTagTest::TFormFileNameToTagTest(TFormMain* Main, QWidget* Parent)
   TreePreview = new QTreeWidget(this);
   TreePreview->setObjectName(QStringLiteral("TreePreview"));
   TreePreview->setRootIsDecorated(false);
-  QStringList headers{FileListColumnCaption(0)};
-  for (const TPreviewColumn& c : Columns)
-    headers << FileListColumnCaption(c.ListColumn);
-  TreePreview->setHeaderLabels(headers);
+  TreePreview->setUniformRowHeights(true);
+  TreePreview->setSortingEnabled(false);
+  TreePreview->setAllColumnsShowFocus(true);
+  TreePreview->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The file list's header: its columns with their captions, order and widths.
+  const TMusicFilesList* list = FMain->MusicFilesList;
+  const QHeaderView* listHeader = list->header();
+  const int columns = list->model()->columnCount();
+  QStringList captions;
+  for (int c = 0; c < columns; ++c)
+    captions << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  TreePreview->setHeaderLabels(captions);
+  for (int c = 0; c < columns; ++c) {
+    const int width = listHeader->sectionSize(c);
+    TreePreview->setColumnWidth(c, width > 0 ? width : listHeader->defaultSectionSize());
+  }
+  for (int visual = 0; visual < columns; ++visual) {
+    const int logical = listHeader->logicalIndex(visual);
+    if (logical >= 0)
+      TreePreview->header()->moveSection(TreePreview->header()->visualIndex(logical), visual);
+  }
+  TreePreview->header()->setSectionsClickable(false);
+  // Even rows in the file list's file colour, and its grid lines.
+  TreePreview->setItemDelegate(new TRowColorDelegate(
+      TreePreview,
+      [list](const QModelIndex& Index) -> std::optional<QColor> {
+        if (list->Colors().UseColors && Index.row() % 2 == 0)
+          return list->Colors().FileColor;
+        return std::nullopt;
+      },
+      [list] { return list->ShowLines(); }));
   ComboBoxNameMask = new QComboBox(this);
   ComboBoxNameMask->setEditable(true);
   ComboBoxNameMask->setInsertPolicy(QComboBox::NoInsert);
@@ -64,8 +95,13 @@ TFormFileNameToTagTest::TFormFileNameToTagTest(TFormMain* Main, QWidget* Parent)
   EditResultPreview->setFocusPolicy(Qt::NoFocus);
   ButtonWriteTags = new QPushButton(tr(" &Write Tags"), this);
   ButtonWriteTags->setDefault(true);
+  ButtonWriteTags->setFocus();
   ButtonCancel = new QPushButton(tr("&Cancel"), this);
   ButtonCancel->setAutoDefault(false);
+  ButtonHelp = new QPushButton(tr("&Help"), this);
+  ButtonHelp->setAutoDefault(false);
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(TreePreview, 0, 0, 1, 3);
@@ -78,7 +114,11 @@ TFormFileNameToTagTest::TFormFileNameToTagTest(TFormMain* Main, QWidget* Parent)
   buttons->addStretch();
   buttons->addWidget(ButtonWriteTags);
   buttons->addWidget(ButtonCancel);
+  buttons->addWidget(ButtonHelp);
   grid->addLayout(buttons, 3, 0, 1, 3);
+  grid->addWidget(StatusBar, 4, 0, 1, 3);
+  grid->setContentsMargins(grid->contentsMargins().left(), grid->contentsMargins().top(),
+                           grid->contentsMargins().right(), 0);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(1, 1);
 
@@ -135,6 +175,7 @@ TFormFileNameToTagTest::TFormFileNameToTagTest(TFormMain* Main, QWidget* Parent)
     accept();
   });
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(1030); });
   ComboBoxNameMaskChange();
 }
 
@@ -164,9 +205,9 @@ void TFormFileNameToTagTest::resizeEvent(QResizeEvent* Event)
 
 int TFormFileNameToTagTest::ColumnOfCode(const QString& Code) const
 {
-  for (int i = 0; i < int(std::size(Columns)); ++i)
-    if (Code == QLatin1StringView(Columns[i].Code))
-      return i + 1;
+  for (const TPreviewColumn& c : Columns)
+    if (Code == QLatin1StringView(c.Code))
+      return c.ListColumn;
   return -1;
 }
 
@@ -176,8 +217,12 @@ void TFormFileNameToTagTest::ComboBoxNameMaskChange()
   EditResultPreview->setText(
       FileToTagPreviewLine(mask, FMain->MusicFilesList->Model()->GetExtensionFromFirstSelectedFile()));
   TreePreview->setUpdatesEnabled(false);
-  for (int i = 0; i < int(std::size(Columns)); ++i)
-    TreePreview->setColumnHidden(i + 1, !mask.contains(QLatin1StringView(Columns[i].Code)));
+  // Only the columns of the fields the mask names show, beside the name.
+  for (int c = 1; c < TreePreview->columnCount(); ++c)
+    TreePreview->setColumnHidden(c, true);
+  for (const TPreviewColumn& c : Columns)
+    if (mask.contains(QLatin1StringView(c.Code)))
+      TreePreview->setColumnHidden(c.ListColumn, false);
   TNameToTagOptions options;
   options.Mask = mask;
   options.ReplaceUnderscores = FMain->CheckBoxReplaceUnderscores->isChecked();
@@ -189,8 +234,8 @@ void TFormFileNameToTagTest::ComboBoxNameMaskChange()
     // The parsed values alone: an empty record takes them and the case choice.
     const std::optional<TFileTagData> parsed = NameToTagRecord(data, options);
     QTreeWidgetItem* item = TreePreview->topLevelItem(row);
-    for (int i = 0; i < int(std::size(Columns)); ++i)
-      item->setText(i + 1, parsed ? (*parsed).*(Columns[i].Member) : QString());
+    for (const TPreviewColumn& c : Columns)
+      item->setText(c.ListColumn, parsed ? (*parsed).*(c.Member) : QString());
   }
   TreePreview->setUpdatesEnabled(true);
 }

@@ -9,6 +9,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QTreeWidget;
 class TFormMain;
 
@@ -24,9 +25,12 @@ public:
   QPushButton* ButtonMaskEditor;
   QPushButton* ButtonWriteTags;
   QPushButton* ButtonCancel;
+  QPushButton* ButtonHelp;
+  QStatusBar* StatusBar;
 
   void ComboBoxNameMaskChange();
-  // The tree column that shows a field code's value, or -1.
+  // The tree column that shows a field code's value, or -1: the tree's
+  // columns are those of the file list.
   int ColumnOfCode(const QString& Code) const;
 
 protected:

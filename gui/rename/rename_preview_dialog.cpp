@@ -2,7 +2,9 @@
 
 #include "core/rename/rename_preview.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
 #include "gui/rename/mask_editor.h"
+#include "gui/rename/rename_test_tree.h"
 #include "gui/common/window_placement.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 const QString Config = QStringLiteral("Config");
@@ -27,11 +28,8 @@ TFormRenameTest::TFormRenameTest(TFormMain* Main, QWidget* Parent) : QDialog(Par
   setObjectName(QStringLiteral("FormRenameTest"));
   setWindowTitle(tr("Rename Files Preview"));
   setMinimumSize(481, 420);
-  RenameTestTree = new QTreeWidget(this);
+  RenameTestTree = new TOrvlRenameTestTree(this);
   RenameTestTree->setObjectName(QStringLiteral("RenameTestTree"));
-  RenameTestTree->setRootIsDecorated(false);
-  RenameTestTree->setHeaderLabels({tr("Before rename"), tr("After rename")});
-  RenameTestTree->setUniformRowHeights(true);
   EditFileNameMask = new QComboBox(this);
   EditFileNameMask->setEditable(true);
   EditFileNameMask->setInsertPolicy(QComboBox::NoInsert);
@@ -41,8 +39,11 @@ TFormRenameTest::TFormRenameTest(TFormMain* Main, QWidget* Parent) : QDialog(Par
   EditMaskResultPreview->setReadOnly(true);
   ButtonRename = new QPushButton(tr("&Rename"), this);
   ButtonRename->setDefault(true);
+  ButtonRename->setFocus(); // the first key the user presses is for the rename
   ButtonCancel = new QPushButton(tr("&Cancel"), this);
   ButtonCancel->setAutoDefault(false);
+  ButtonHelp = new QPushButton(tr("&Help"), this);
+  ButtonHelp->setAutoDefault(false);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(RenameTestTree, 0, 0, 1, 3);
@@ -55,6 +56,7 @@ TFormRenameTest::TFormRenameTest(TFormMain* Main, QWidget* Parent) : QDialog(Par
   buttons->addStretch();
   buttons->addWidget(ButtonRename);
   buttons->addWidget(ButtonCancel);
+  buttons->addWidget(ButtonHelp);
   grid->addLayout(buttons, 3, 0, 1, 3);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(1, 1);
@@ -82,8 +84,14 @@ TFormRenameTest::TFormRenameTest(TFormMain* Main, QWidget* Parent) : QDialog(Par
   setGeometry(FFormRect);
   if (s.ReadInteger(Config, QStringLiteral("FormRenameTestState"), 0) == 1)
     setWindowState(windowState() | Qt::WindowMaximized);
-  RenameTestTree->setColumnWidth(0, s.ReadInteger(Config, QStringLiteral("FormRenameTestTreeColumn1Width"), 200));
-  RenameTestTree->setColumnWidth(1, s.ReadInteger(Config, QStringLiteral("FormRenameTestTreeColumn2Width"), 200));
+  // The file list's grid lines and colours: marked rows in its error colour,
+  // stripes in its file colour.
+  const TMusicFilesList* list = FMain->MusicFilesList;
+  RenameTestTree->SetOptions(tr("Before rename"), tr("After rename"), RenameFailureText(),
+                             s.ReadInteger(Config, QStringLiteral("FormRenameTestTreeColumn1Width"), 200),
+                             s.ReadInteger(Config, QStringLiteral("FormRenameTestTreeColumn2Width"), 200),
+                             list->ShowLines(), list->Colors().UseColors, list->Colors().ErrorColor,
+                             list->Colors().FileColor);
 
   QComboBox* tab = FMain->ComboBoxRenameFileNameMask;
   for (int i = 0; i < tab->count(); ++i)
@@ -106,14 +114,15 @@ TFormRenameTest::TFormRenameTest(TFormMain* Main, QWidget* Parent) : QDialog(Par
     CopyBack(false);
     reject();
   });
+  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(1010); });
   EditFileNameMaskChange();
 }
 
 TFormRenameTest::~TFormRenameTest()
 {
   TOrvOtionsRW& s = ProgramSettings;
-  s.WriteInteger(Config, QStringLiteral("FormRenameTestTreeColumn1Width"), RenameTestTree->columnWidth(0));
-  s.WriteInteger(Config, QStringLiteral("FormRenameTestTreeColumn2Width"), RenameTestTree->columnWidth(1));
+  s.WriteInteger(Config, QStringLiteral("FormRenameTestTreeColumn1Width"), RenameTestTree->Col1Width());
+  s.WriteInteger(Config, QStringLiteral("FormRenameTestTreeColumn2Width"), RenameTestTree->Col2Width());
   s.WriteInteger(Config, QStringLiteral("FormRenameTestLeft"), FFormRect.left());
   s.WriteInteger(Config, QStringLiteral("FormRenameTestTop"), FFormRect.top());
   s.WriteInteger(Config, QStringLiteral("FormRenameTestWidth"), FFormRect.width());
@@ -149,23 +158,14 @@ void TFormRenameTest::FillRenamePreview()
 {
   FMain->MainFormBusyYes();
   RenameTestTree->setUpdatesEnabled(false);
-  RenameTestTree->clear();
+  RenameTestTree->Clear();
   const QList<TRenamePreviewRow> rows =
       ::FillRenamePreview(*FMain->MusicFilesList->Model(), EditFileNameMask->currentText(),
                           FMain->RenameCommands()->FormatterOptions(),
                           FMain->Options.DontRenameFileIfFileWithThisNameExists);
-  QList<QTreeWidgetItem*> items;
-  items.reserve(rows.size());
-  for (const TRenamePreviewRow& r : rows) {
-    auto* item = new QTreeWidgetItem({r.Before, r.After});
-    if (r.Duplicate)
-      for (int c = 0; c < 2; ++c) {
-        item->setForeground(c, QColor(Qt::red));
-        item->setData(c, Qt::UserRole, true);
-      }
-    items << item;
-  }
-  RenameTestTree->addTopLevelItems(items);
+  for (const TRenamePreviewRow& r : rows)
+    RenameTestTree->AddItem(r.Before, r.After);
+  RenameTestTree->ColorDoublicates();
   RenameTestTree->setUpdatesEnabled(true);
   FMain->MainFormBusyNo();
 }

@@ -10,7 +10,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class TOrvlRenameTestTree;
 class TFormMain;
 
 class TFormRenameTest : public QDialog {
@@ -19,12 +19,13 @@ public:
   TFormRenameTest(TFormMain* Main, QWidget* Parent);
   ~TFormRenameTest() override; // stores placement and column widths
 
-  QTreeWidget* RenameTestTree;
+  TOrvlRenameTestTree* RenameTestTree;
   QComboBox* EditFileNameMask;
   QLineEdit* EditMaskResultPreview;
   QPushButton* ButtonMaskEditor;
   QPushButton* ButtonRename;
   QPushButton* ButtonCancel;
+  QPushButton* ButtonHelp;
 
   void EditFileNameMaskChange();
 

@@ -15,7 +15,8 @@ TOrvlCheckGroupBox::TOrvlCheckGroupBox(QWidget* Parent) : TOrvlCheckGroupBox(QSt
 TOrvlCheckGroupBox::TOrvlCheckGroupBox(const QString& Caption, QWidget* Parent) : QGroupBox(Parent)
 {
   FCheckBox = new QCheckBox(this);
-  FCheckBox->setFocusPolicy(Qt::NoFocus);
+  // The switch is reached by Tab like the buttons it enables.
+  FCheckBox->setFocusPolicy(Qt::StrongFocus);
   connect(FCheckBox, &QCheckBox::toggled, this, [this] { CheckBoxClick(); });
   SetCaption(Caption);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// A box of the installed font families (no substitutes), each shown by name.
+// A box of the installed scalable font families for Latin text, one entry per
+// family (the foundry that Qt adds to names found more than once is left
+// out), sorted without regard to case, each name drawn in its own face.
 
 #include <QComboBox>
 
@@ -7,7 +9,18 @@ class TOrvlFontCombo : public QComboBox {
   Q_OBJECT
 public:
   explicit TOrvlFontCombo(QWidget* Parent = nullptr);
-  QString SelectedFontName() const { return currentText(); }
-  // Selects the family; a name not installed is added so it is kept as it is.
+  // The chosen family; empty when none is chosen.
+  QString SelectedFontName() const;
+  // Chooses the family of that name (case ignored); a name not listed
+  // chooses nothing.
   void SetSelectedFontName(const QString& Name);
+  bool ShowPreview() const { return FPreview; }
+  void SetShowPreview(bool Value);
+
+  // A family name without the foundry Qt puts in brackets after it.
+  static QString FamilyWithoutFoundry(const QString& Family);
+
+private:
+  void FillList();
+  bool FPreview = true;
 };

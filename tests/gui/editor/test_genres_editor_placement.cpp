@@ -32,7 +32,7 @@ TEST(GenresEditorWindow, AStoredPlaceOffTheScreenIsFittedIntoTheWorkArea)
   watcher.Inspect = [&](QWidget* W) {
     if (auto* editor = qobject_cast<TFormGenresEditor*>(W)) {
       shown = editor->geometry();
-      grip = editor->isSizeGripEnabled();
+      grip = editor->findChild<QSizeGrip*>() != nullptr;
     }
   };
   ASSERT_TRUE(ClickMenuItem(*form, QStringLiteral("Tools"), ActionNamed(*form, QStringLiteral("actOptions_GenreListEditor"))));

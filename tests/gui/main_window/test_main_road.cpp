@@ -343,7 +343,8 @@ TEST(MainRoad, MenusToolbarsAndIconsOfTheWindow)
   QStringList toolbars;
   for (QAction* a : form->tbxSubmenuToolbars->actions())
     toolbars << a->text();
-  EXPECT_EQ(toolbars, QStringList({"Main Toolbar", "Tools", "Help", "Mode", "Address", "Filters", "Rename Actions",
+  EXPECT_EQ(toolbars, QStringList({"Main Toolbar", "Tools", "Help", "Mode", "Address", "Filters", "Player Control",
+                                   "Rename Actions",
                                    "Folder Cover Art", "File Cover Art"}));
   // A toolbar hidden from the submenu comes back from it.
   QAction* help = form->tbxSubmenuToolbars->actions().at(2);

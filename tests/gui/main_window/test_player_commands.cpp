@@ -21,6 +21,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTest>
+#include <QToolButton>
+#include <QToolBar>
 #include <QUrl>
 
 using namespace lytest;
@@ -248,6 +251,25 @@ TEST_F(TPlayerWindow, SaveThroughTheFileDialogTakesTheChosenEncoding)
   Commands->AskSaveFileName = [](const QString&, const QString&, bool&) { return QString(); };
   Commands->actPlayList_SaveAllToPlaylist->trigger();
   EXPECT_EQ(QDir(Dir.Path()).entryList({"*.m3u*"}, QDir::Files), QStringList{"mine.m3u.m3u8"});
+}
+
+TEST_F(TPlayerWindow, ThePlayersToolbarSendsItsButtons)
+{
+  QToolBar* bar = Commands->ToolbarWinamp;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->windowTitle(), "Player Control");
+  EXPECT_FALSE(bar->isVisible()); // until the user shows it
+  bar->toggleViewAction()->trigger();
+  EXPECT_TRUE(bar->isVisible());
+  Player->Running = true;
+  Commands->UpdateActions();
+  for (QAction* a : {Commands->actWinamp_Play, Commands->actWinamp_Next}) {
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull());
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  EXPECT_EQ(Player->Calls, (QStringList{QString::number(WINAMP_BUTTON2), QString::number(WINAMP_BUTTON5)}));
 }
 
 TEST_F(TPlayerWindow, PlayerCommandsFollowThePlayer)

@@ -4,6 +4,7 @@
 // with no ticked row.
 
 #include "tests/common/modal_answerer.h"
+#include "tests/common/screen_colours.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
@@ -399,6 +400,21 @@ TEST(AlbumInformationWindow, PlayHelpCoverSearchLinksAndColours)
   EXPECT_EQ(t->topLevelItem(2)->background(0).color(), file);
   EXPECT_EQ(t->topLevelItem(3)->background(0).color(), error); // "File not found!"
   EXPECT_EQ(t->topLevelItem(3)->background(1).style(), Qt::NoBrush);
+  // As painted, with the file list's grid lines: the colours under readable
+  // text, a line under each cell.
+  f.Options.ShowLines = true;
+  t->selectionModel()->clear();
+  LeaveHover(t->viewport());
+  {
+    const QImage shot = t->viewport()->grab().toImage();
+    const QRect cell = t->visualRect(t->model()->index(0, 1));
+    const TInk ink = InkIn(shot, cell.adjusted(1, 1, -2, -2));
+    EXPECT_EQ(ink.Background.rgb(), file.rgb());
+    EXPECT_GE(ink.Contrast, 4.5);
+    EXPECT_EQ(InkIn(shot, t->visualRect(t->model()->index(3, 0)).adjusted(1, 1, -2, -2)).Background.rgb(), error.rgb());
+    EXPECT_EQ(shot.pixelColor(cell.center().x(), cell.bottom()).rgb(), t->palette().color(QPalette::Mid).rgb());
+  }
+  f.Options.ShowLines = false;
 
   // Play: only a row with a file; the desktop's program without a player, the
   // player with the path as one argument, a missing player reported.

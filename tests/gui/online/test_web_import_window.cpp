@@ -20,6 +20,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -185,6 +188,13 @@ TEST(WebImportWindow, DiscogsSearchPagesLoadAlbumAndWrite)
   EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->text(3), QStringLiteral("Lab A, Lab B"));
 
   ClickRow(w.TreeAlbums, 0);
+  {
+    // The pop-up menu of a Discogs album row offers loading its tracks.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, w.TreeAlbums->visualItemRect(w.TreeAlbums->topLevelItem(0)).center());
+    QApplication::sendEvent(w.TreeAlbums->viewport(), &menu);
+    EXPECT_TRUE(w.PopupMenuAlbums->isVisible());
+    w.PopupMenuAlbums->close();
+  }
   w.ButtonLoadAlbum->click(); // waits for the track list, then opens the album
   ASSERT_NE(w.AlbumWindow(), nullptr);
   EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->childCount(), 3); // the heading is no track
@@ -401,6 +411,28 @@ TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
     const QRect buy = w.TreeAlbums->visualRect(w.TreeAlbums->model()->index(0, 10));
     QTest::mouseClick(w.TreeAlbums->viewport(), Qt::LeftButton, {}, buy.center());
     EXPECT_EQ(f.Opened, QStringList{QStringLiteral("https://www.amazon.example/dp/1")});
+    // Only the link's text is the link: the hand over it, nothing beside it.
+    QWidget* viewport = w.TreeAlbums->viewport();
+    w.TreeAlbums->setColumnWidth(10, 400);
+    w.TreeAlbums->scrollTo(w.TreeAlbums->model()->index(0, 10));
+    QApplication::processEvents();
+    const QRect wide = w.TreeAlbums->visualRect(w.TreeAlbums->model()->index(0, 10));
+    const auto moveTo = [viewport](const QPoint& At) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(At), QPointF(viewport->mapToGlobal(At)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+    };
+    moveTo(wide.center());
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    const QPoint beside(wide.left() + 3, wide.center().y());
+    moveTo(beside);
+    EXPECT_NE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(f.Opened.size(), 1);
+    // An Amazon result has no command for the pop-up menu: none is offered.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, w.TreeAlbums->visualItemRect(album).center());
+    QApplication::sendEvent(viewport, &menu);
+    EXPECT_FALSE(w.PopupMenuAlbums->isVisible());
   }
   {
     SCOPED_TRACE("throttled twice: one retry after a second, then the service's words");

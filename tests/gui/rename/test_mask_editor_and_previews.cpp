@@ -3,15 +3,18 @@
 // rename preview window (duplicates marked) and the file-name-to-tag preview
 // (what it shows is what the write puts into real files).
 
+#include "tests/common/screen_colours.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/rename/mask_language.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/common/message_box.h"
 #include "gui/rename/edit_file_name_dialog.h"
 #include "gui/rename/file_name_to_tag_preview.h"
 #include "gui/rename/mask_editor.h"
 #include "gui/rename/rename_preview_dialog.h"
+#include "gui/rename/rename_test_tree.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/panels/file_name_to_tag_panel.h"
@@ -20,6 +23,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -178,6 +183,7 @@ TEST(RenamePreviewWindow, ShowsNewNamesMarksDuplicatesAndRenamesFromTheWindow)
   ASSERT_TRUE(panel);
   panel->ComboBoxRenameFileNameMask->setEditText("%1");
   TWhenShown<TFormRenameTest> act([](TFormRenameTest* W) {
+    EXPECT_EQ(W->focusWidget(), W->ButtonRename);
     W->EditFileNameMask->setEditText("%2");
     ASSERT_EQ(W->RenameTestTree->topLevelItemCount(), 3);
     QStringList rows;
@@ -239,6 +245,159 @@ TEST(FileNameToTagPreviewWindow, ShowsWhatTheWriteThenPutsIntoTheFiles)
   EXPECT_EQ(QStringList({m["TRCK"].toString(), m["TPE1"].toString(), m["TIT2"].toString()}),
             shown.mid(0, 3));
   EXPECT_EQ(panel->ComboBoxFileToTagFileNameMask->currentText(), "%6 %1 - %2 (%9)");
+  form.reset();
+}
+
+namespace {
+
+// The background of each of a preview's cells, by row, as grabbed.
+QList<QStringList> CellBackgrounds(QTreeView* Tree, int Columns)
+{
+  Tree->selectionModel()->clear(); // the colours of rows that are not chosen
+  LeaveHover(Tree->viewport());
+  const QImage shot = Tree->viewport()->grab().toImage();
+  QList<QStringList> rows;
+  for (int r = 0; r < Tree->model()->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < Columns; ++c) {
+      const QRect cell = Tree->visualRect(Tree->model()->index(r, c));
+      const TInk ink = InkIn(shot, cell.adjusted(1, 1, -2, -2));
+      cells << ink.Background.name();
+      EXPECT_GE(ink.Contrast, 4.5) << "row " << r << " column " << c;
+    }
+    rows << cells;
+  }
+  return rows;
+}
+
+} // namespace
+
+TEST(RenamePreviewWindow, DuplicateAndFailedRowsInTheErrorColourOtherEvenRowsStriped)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  WriteMp3(dir.File("a.mp3"), "A", "Same");
+  WriteMp3(dir.File("b.mp3"), "B", "SAME");
+  WriteFileBytes(dir.File("c.mp3"), SilentMp3()); // no tag: no new name
+  WriteMp3(dir.File("d.mp3"), "D", "Other");
+  TDarkPalette dark; // the row colours must stay readable on a dark desktop
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  form->MusicFilesList->setFocus();
+  form->MusicFilesList->selectAll();
+  auto* panel = form->findChild<TRenamePanel*>();
+  ASSERT_TRUE(panel);
+  panel->ComboBoxRenameFileNameMask->setEditText("%2");
+  const TFileListColors colours = form->MusicFilesList->Colors();
+  const QString error = colours.ErrorColor.name(), file = colours.FileColor.name();
+  const QString base = QApplication::palette().color(QPalette::Base).name();
+
+  const auto open = [&](const std::function<void(TFormRenameTest*)>& Check) {
+    TWhenShown<TFormRenameTest> act([&](TFormRenameTest* W) {
+      Check(W);
+      W->ButtonCancel->click();
+    });
+    panel->ButtonRenameFilesPreview->click();
+    EXPECT_TRUE(act.Seen);
+  };
+  open([&](TFormRenameTest* W) {
+    TOrvlRenameTestTree* tree = W->RenameTestTree;
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    EXPECT_EQ(tree->topLevelItem(2)->text(1), RenameFailureText());
+    EXPECT_EQ(tree->ColorDoublicates(), 1);
+    EXPECT_FALSE(tree->GridLines());
+    EXPECT_EQ(CellBackgrounds(tree, 2), (QList<QStringList>{{file, error}, // duplicate, even row
+                                                            {base, error}, // duplicate, odd row
+                                                            {error, error}, // no new name
+                                                            {base, base}}));
+    // Help opens the window's help topic.
+    QList<int> topics;
+    SetTaskDialogHelpHandler([&](int Topic) { topics << Topic; });
+    W->ButtonHelp->click();
+    SetTaskDialogHelpHandler({});
+    EXPECT_EQ(topics, QList<int>{1010});
+  });
+
+  // Colours off, grid lines on in the file list: the preview follows.
+  TFileListColors off = colours;
+  off.UseColors = false;
+  form->MusicFilesList->SetColors(off);
+  form->MusicFilesList->SetShowLines(true);
+  open([&](TFormRenameTest* W) {
+    TOrvlRenameTestTree* tree = W->RenameTestTree;
+    EXPECT_TRUE(tree->GridLines());
+    EXPECT_FALSE(tree->ShowLines());
+    EXPECT_EQ(CellBackgrounds(tree, 2), QList<QStringList>(4, QStringList{base, base}));
+    const QImage shot = tree->viewport()->grab().toImage();
+    const QRect cell = tree->visualRect(tree->model()->index(1, 0));
+    EXPECT_EQ(shot.pixelColor(cell.center().x(), cell.bottom()).rgb(), tree->palette().color(QPalette::Mid).rgb());
+  });
+  form.reset();
+}
+
+TEST(FileNameToTagPreviewWindow, TheFileListsHeaderStripesStatusBarAndHelp)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  WriteMp3(dir.File("Band - One.mp3"), "Old", "Old");
+  WriteMp3(dir.File("Band - Two.mp3"), "Old", "Old");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  // The user made the Title column wider and put it first after the name.
+  list->header()->resizeSection(3, 173);
+  list->header()->moveSection(list->header()->visualIndex(3), 1);
+  list->setFocus();
+  list->selectAll();
+  auto* panel = form->findChild<TFileNameToTagPanel*>();
+  ASSERT_TRUE(panel);
+  const QString file = list->Colors().FileColor.name();
+  const QString base = QApplication::palette().color(QPalette::Base).name();
+  TWhenShown<TFormFileNameToTagTest> act([&](TFormFileNameToTagTest* W) {
+    W->ComboBoxNameMask->setEditText("%1 - %2");
+    QTreeWidget* t = W->TreePreview;
+    ASSERT_EQ(t->topLevelItemCount(), 2);
+    const int title = W->ColumnOfCode("%2"), artist = W->ColumnOfCode("%1");
+    EXPECT_EQ(title, 3);
+    EXPECT_EQ(t->headerItem()->text(title), list->model()->headerData(title, Qt::Horizontal).toString());
+    EXPECT_EQ(t->columnWidth(title), 173);
+    EXPECT_EQ(t->header()->visualIndex(title), 1);
+    EXPECT_EQ(t->topLevelItem(1)->text(title), "Two");
+    EXPECT_EQ(t->topLevelItem(1)->text(artist), "Band");
+    EXPECT_TRUE(t->isColumnHidden(W->ColumnOfCode("%3")));
+    EXPECT_TRUE(W->StatusBar->isVisible());
+    t->selectionModel()->clear();
+    LeaveHover(t->viewport());
+    const QImage shot = t->viewport()->grab().toImage();
+    const auto background = [&](int Row) {
+      return InkIn(shot, t->visualRect(t->model()->index(Row, title)).adjusted(1, 1, -2, -2)).Background.name();
+    };
+    EXPECT_EQ(QStringList({background(0), background(1)}), QStringList({file, base}));
+    QList<int> topics;
+    SetTaskDialogHelpHandler([&](int Topic) { topics << Topic; });
+    W->ButtonHelp->click();
+    SetTaskDialogHelpHandler({});
+    EXPECT_EQ(topics, QList<int>{1030});
+    W->ButtonCancel->click();
+  });
+  panel->ButtonFileToTagPreview->click();
+  EXPECT_TRUE(act.Seen);
   form.reset();
 }
 

@@ -120,6 +120,11 @@ TEST(RenameActions, TheToolbarRunsTheExampleActionOnFilesAndFolders)
   commands->ToolbarActions->show();
   QToolButton* button = qobject_cast<QToolButton*>(commands->ToolbarActions->widgetForAction(example));
   ASSERT_TRUE(button);
+  // Picture and name side by side, on the toolbar and in the submenu.
+  EXPECT_FALSE(example->icon().isNull());
+  EXPECT_FALSE(form->findChild<QAction*>("RenameSubmenuAction0")->icon().isNull());
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_FALSE(button->icon().isNull());
   TMessageCatcher messages;
   button->click();
   EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('\n').toStdString();
