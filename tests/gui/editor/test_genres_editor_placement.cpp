@@ -7,6 +7,7 @@
 #include "gui/editor/genres_editor.h"
 
 #include <QScreen>
+#include <QSizeGrip>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
