@@ -1,5 +1,11 @@
 #include "taglib/format_registry.h"
 
+#include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/read_file.h"
+
+#include <algorithm>
+#include <initializer_list>
+
 
 QString MpegExtensions(const TWriteTagsOptions& Options)
 {
@@ -86,4 +92,127 @@ TAdapters AdaptersOf(TGroup group)
   case TGroup::None: break;
   }
   return {nullptr, nullptr, nullptr};
+}
+
+namespace {
+
+bool IsMpegFrameHeader(const QByteArray& B)
+{
+  if (B.size() < 4)
+    return false;
+  const quint8 b1 = quint8(B[1]), b2 = quint8(B[2]);
+  return quint8(B[0]) == 0xFF && (b1 & 0xE0) == 0xE0 && ((b1 >> 3) & 3) != 1 && ((b1 >> 1) & 3) != 0 &&
+         (b2 >> 4) != 15 && ((b2 >> 2) & 3) != 3;
+}
+
+const QByteArray kAsfHeaderGuid("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
+
+} // namespace
+
+TContentKind SniffContentKind(TReadFile& File)
+{
+  // Behind the ID3v2 tags that may stand in front of several formats.
+  qint64 pos = 0;
+  for (int i = 0; i < 16; ++i) {
+    const qint64 end = LeadingId3v2TagEnd(File.Read(pos, 10));
+    if (end == 0)
+      break;
+    pos += end;
+  }
+  const QByteArray b = File.Read(pos, 64);
+  if (b.startsWith("fLaC"))
+    return TContentKind::Flac;
+  if (b.startsWith("OggS")) {
+    if (b.contains("\x01vorbis"))
+      return TContentKind::OggVorbis;
+    if (b.contains("OpusHead"))
+      return TContentKind::OggOpus;
+    if (b.contains("Speex   "))
+      return TContentKind::OggSpeex;
+    return TContentKind::OggOther;
+  }
+  if (b.startsWith("RIFF") && b.mid(8, 4) == "WAVE")
+    return TContentKind::Wav;
+  if (b.startsWith("FORM") && (b.mid(8, 4) == "AIFF" || b.mid(8, 4) == "AIFC"))
+    return TContentKind::Aiff;
+  if (b.startsWith("DSD "))
+    return TContentKind::Dsf;
+  if (b.mid(4, 4) == "ftyp")
+    return TContentKind::Mp4;
+  if (b.startsWith(kAsfHeaderGuid))
+    return TContentKind::Asf;
+  if (b.startsWith("MAC "))
+    return TContentKind::Monkey;
+  if (b.startsWith("wvpk"))
+    return TContentKind::WavPack;
+  if (b.startsWith("TTA1"))
+    return TContentKind::Tta;
+  if (b.startsWith("MP+") || b.startsWith("MPCK"))
+    return TContentKind::Musepack;
+  if (b.startsWith("OFR "))
+    return TContentKind::OptimFrog;
+  if (IsMpegFrameHeader(b))
+    return TContentKind::Mpeg;
+  return TContentKind::Unknown;
+}
+
+QString ContentKindName(TContentKind Kind)
+{
+  switch (Kind) {
+  case TContentKind::Unknown: break;
+  case TContentKind::Mpeg: return QStringLiteral("MPEG audio");
+  case TContentKind::Flac: return QStringLiteral("FLAC");
+  case TContentKind::OggVorbis: return QStringLiteral("Ogg Vorbis");
+  case TContentKind::OggOpus: return QStringLiteral("Opus");
+  case TContentKind::OggSpeex: return QStringLiteral("Speex");
+  case TContentKind::OggOther: return QStringLiteral("Ogg");
+  case TContentKind::Wav: return QStringLiteral("WAV");
+  case TContentKind::Aiff: return QStringLiteral("AIFF");
+  case TContentKind::Dsf: return QStringLiteral("DSF");
+  case TContentKind::Mp4: return QStringLiteral("MP4");
+  case TContentKind::Asf: return QStringLiteral("ASF (WMA)");
+  case TContentKind::Monkey: return QStringLiteral("Monkey's Audio");
+  case TContentKind::WavPack: return QStringLiteral("WavPack");
+  case TContentKind::Tta: return QStringLiteral("True Audio");
+  case TContentKind::Musepack: return QStringLiteral("Musepack");
+  case TContentKind::OptimFrog: return QStringLiteral("OptimFROG");
+  }
+  return QString();
+}
+
+bool ContentKindFits(TContentKind Kind, const QString& FileName, const TWriteTagsOptions& Options)
+{
+  if (Kind == TContentKind::Unknown)
+    return true;
+  const auto oneOf = [Kind](std::initializer_list<TContentKind> Kinds) {
+    return std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end();
+  };
+  const auto ext = [&](const char* List) { return FileExtensionInList(FileName, QString::fromLatin1(List)); };
+  using K = TContentKind;
+  switch (GroupOf(FileName, Options)) {
+  case TGroup::None: return true;
+  case TGroup::Mpeg: return Kind == K::Mpeg;
+  case TGroup::Asf: return Kind == K::Asf;
+  case TGroup::Flac: return Kind == K::Flac;
+  case TGroup::Ogg: return oneOf({K::OggVorbis, K::OggOther});
+  case TGroup::Opus: return oneOf({K::OggOpus, K::OggOther});
+  case TGroup::Speex: return oneOf({K::OggSpeex, K::OggOther});
+  case TGroup::Mp4: return Kind == K::Mp4;
+  case TGroup::Wav: return Kind == K::Wav;
+  case TGroup::Aiff: return Kind == K::Aiff;
+  case TGroup::Dsf: return Kind == K::Dsf;
+  case TGroup::Ape:
+    if (ext(".APE"))
+      return Kind == K::Monkey;
+    if (ext(".WV"))
+      return Kind == K::WavPack;
+    if (ext(".TTA"))
+      return Kind == K::Tta;
+    if (ext(".OFR.OFS"))
+      return Kind == K::OptimFrog;
+    // ".MPC", ".MP+": the oldest Musepack streams have no mark of their
+    // own, and their first bytes may look like an MPEG frame header.
+    return oneOf({K::Musepack, K::Mpeg});
+  }
+  return true;
 }

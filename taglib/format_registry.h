@@ -82,3 +82,17 @@ struct TAdapters {
 
 // The adapters of a group; all nullptr for TGroup::None.
 TAdapters AdaptersOf(TGroup group);
+
+// What the first bytes of a file (behind any leading ID3v2 tags) say it
+// holds. Unknown where they name no format (MPEG audio is known by the header
+// of its first frame, so an MPEG file with junk in front is Unknown too).
+enum class TContentKind {
+  Unknown, Mpeg, Flac, OggVorbis, OggOpus, OggSpeex, OggOther, Wav, Aiff, Dsf, Mp4, Asf,
+  Monkey, WavPack, Tta, Musepack, OptimFrog
+};
+TContentKind SniffContentKind(TReadFile& File);
+QString ContentKindName(TContentKind Kind);
+// False when the content is known and is not what the file's extension
+// names: a writer for that extension would put its tag into a file of
+// another kind (or fail without saying why).
+bool ContentKindFits(TContentKind Kind, const QString& FileName, const TWriteTagsOptions& Options);

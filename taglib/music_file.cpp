@@ -6,6 +6,10 @@
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/text.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 // Runs fn; a failure of any kind becomes the returned message.
@@ -24,6 +28,30 @@ template <typename Fn> TTagResult Guarded(Fn fn)
   if (!r.Message.isEmpty())
     r.Ok = false;
   return r;
+}
+
+// The operations work on regular files only. stat() opens nothing, so a
+// FIFO named like a music file cannot hold them up.
+void RequireRegularFile(const QString& FileName)
+{
+  struct stat st {};
+  if (::stat(QFile::encodeName(FileName).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, NotARegularFileText()));
+}
+
+// A write or delete changes a file only while it still holds what its name
+// says: a file replaced by one of another kind since it was read would get a
+// tag of the wrong kind, or be refused without a reason.
+void RequireContentOfItsKind(const QString& FileName, const TWriteTagsOptions& Options)
+{
+  TReadFile file;
+  if (!file.Open(FileName))
+    return; // the writer words that failure itself
+  const TContentKind kind = SniffContentKind(file);
+  if (!ContentKindFits(kind, FileName, Options))
+    throw ETagError(QStringLiteral("Failed to write file: %1\r\nThe file now holds %2 data, which its name does not "
+                                   "say; it may have been replaced since it was read. It was left unchanged.")
+                        .arg(FileName, ContentKindName(kind)));
 }
 
 } // namespace
@@ -54,6 +82,7 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   TTagResult result = Guarded([&] {
     if (group == TGroup::None)
       return false;
+    RequireRegularFile(FileName);
     if (!shared)
       return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
     bool ok = false;
@@ -93,6 +122,8 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
     // The adapter's read of the file and its write are one step for every
     // other writer of ours.
     const TTagFileLock lock(FileName);
+    RequireRegularFile(FileName);
+    RequireContentOfItsKind(FileName, Options);
     const bool result = AdaptersOf(group).Write(Data, FileName, CoverStream, Options);
     switch (group) {
     case TGroup::Mpeg:
@@ -118,6 +149,8 @@ TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Opti
     if (group == TGroup::None)
       return false;
     const TTagFileLock lock(FileName);
+    RequireRegularFile(FileName);
+    RequireContentOfItsKind(FileName, Options);
     if (group != TGroup::Mpeg)
       return AdaptersOf(group).Delete(FileName, Options);
     // Whether or not there was a tag to remove, the file is now untagged.

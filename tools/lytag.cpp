@@ -27,11 +27,73 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
 
 namespace {
+
+// File names as the system gives them. A name that is not valid in the
+// system's file-name encoding has no text form that leads back to it, so it
+// is reached through a link of our own, in a private folder, that names it
+// by its bytes; messages still show the name as given.
+class TFileNames {
+public:
+  QString Take(const char* Raw)
+  {
+    const QByteArray raw(Raw);
+    const QString text = QFile::decodeName(raw);
+    if (QFile::encodeName(text) == raw)
+      return text;
+    if (!FLinks) {
+      FLinks = std::make_unique<QTemporaryDir>();
+      if (!FLinks->isValid())
+        return text;
+    }
+    QByteArray target = raw;
+    if (!target.startsWith('/')) {
+      char* cwd = ::getcwd(nullptr, 0);
+      if (!cwd)
+        return text;
+      target = QByteArray(cwd) + '/' + raw;
+      ::free(cwd);
+    }
+    // The link keeps the extension, which picks the format.
+    const QString name = QFileInfo(text).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString link =
+        FLinks->filePath(QString::number(++FCount) + (dot > 0 ? name.mid(dot) : QString()));
+    if (::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
+      return text;
+    FShown.insert(link, text);
+    return link;
+  }
+  // The name as the user gave it.
+  QString Shown(const QString& Name) const { return FShown.value(Name, Name); }
+  // A message with every link named as the file the user gave.
+  QString Unlinked(QString Text) const
+  {
+    for (auto it = FShown.cbegin(); it != FShown.cend(); ++it)
+      Text.replace(it.key(), it.value());
+    return Text;
+  }
+
+private:
+  std::unique_ptr<QTemporaryDir> FLinks;
+  QHash<QString, QString> FShown;
+  int FCount = 0;
+};
+
+TFileNames& FileNames()
+{
+  static TFileNames names;
+  return names;
+}
 
 QJsonObject TagToJson(const TFileTagData& d)
 {
@@ -78,7 +140,7 @@ void PrintLine(const QJsonObject& o)
 
 void Fail(const QString& text)
 {
-  std::fputs(text.toLocal8Bit().constData(), stderr);
+  std::fputs(FileNames().Unlinked(text).toLocal8Bit().constData(), stderr);
   std::fputc('\n', stderr);
 }
 
@@ -130,12 +192,12 @@ int Dump(const QStringList& files, const TTagging& tagging)
   int rc = 0;
   for (const QString& file : files) {
     TFileTagData data;
-    QJsonObject line{{QStringLiteral("path"), file}};
+    QJsonObject line{{QStringLiteral("path"), FileNames().Shown(file)}};
     const bool known = FileExtensionInList(file, SupportedExtensions(tagging.Options));
     const TTagResult read = tagging.Read(data, file);
     if (!known || !read.Message.isEmpty()) {
       line[QStringLiteral("ok")] = false;
-      line[QStringLiteral("error")] = known ? read.Message : QStringLiteral("unsupported file type");
+      line[QStringLiteral("error")] = known ? FileNames().Unlinked(read.Message) : QStringLiteral("unsupported file type");
       rc = 1;
     } else {
       line[QStringLiteral("ok")] = true;
@@ -343,7 +405,18 @@ int Usage()
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  // The system's bytes, not the application's text: see TFileNames.
+  QStringList args;
+  for (int i = 1; i < argc; ++i)
+    args << QFile::decodeName(argv[i]);
+  const auto files = [&](int From, int To) {
+    for (int i = From; i <= To && i < argc; ++i)
+      args[i - 1] = FileNames().Take(argv[i]);
+  };
+  if (!args.isEmpty() && (args[0] == u"dump" || args[0] == u"delete"))
+    files(2, argc - 1);
+  else if (!args.isEmpty() && args[0] == u"write")
+    files(2, 2);
   if (args.isEmpty())
     return Usage();
   // The program's default options; failures are printed, never asked about.

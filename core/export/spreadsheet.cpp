@@ -27,6 +27,31 @@ QString Tr(const char* Text) { return QCoreApplication::translate("TFormExportIm
 // Excel keeps at most this many characters in a cell.
 constexpr qsizetype MaxCellChars = 32767;
 
+// A cell text the workbook's XML can carry: U+FFFE, U+FFFF and halves of
+// surrogate pairs are dropped, as the XML export drops them (a workbook
+// holding them cannot be opened). Control characters stay: the library
+// writes them in the "_xHHHH_" form spreadsheets read back.
+QString SheetCellText(const QString& Text)
+{
+  const QString cut = Text.left(MaxCellChars);
+  QString out;
+  out.reserve(cut.size());
+  for (qsizetype i = 0; i < cut.size(); ++i) {
+    const char16_t c = cut[i].unicode();
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 < cut.size() && QChar::isLowSurrogate(cut[i + 1].unicode())) {
+        out += cut[i];
+        out += cut[++i];
+      }
+      continue;
+    }
+    if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+      continue;
+    out += cut[i];
+  }
+  return out;
+}
+
 } // namespace
 
 // ---- XLSX export ----
@@ -73,10 +98,11 @@ std::optional<QByteArray> BuildXlsxExport(const std::vector<TExportRow>& Rows, T
 
     const auto put = [&](lxw_row_t Row, lxw_col_t Column, const QString& Text, lxw_format* Format) {
       lxw_error e;
-      if (Text.isEmpty())
+      const QString text = SheetCellText(Text);
+      if (text.isEmpty())
         e = Format ? worksheet_write_blank(sheet, Row, Column, Format) : LXW_NO_ERROR;
       else
-        e = worksheet_write_string(sheet, Row, Column, Text.left(MaxCellChars).toUtf8().constData(), Format);
+        e = worksheet_write_string(sheet, Row, Column, text.toUtf8().constData(), Format);
       if (e != LXW_NO_ERROR)
         throw std::runtime_error(lxw_strerror(e));
     };

@@ -294,11 +294,16 @@ bool TOrvMemIniFile::Save(QString* Error)
     target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
   }
   QSaveFile f(target);
+  const bool fresh = !QFileInfo::exists(target);
   const QByteArray bytes = ToBytes();
   // Unbuffered: a short write (disk full, size limit) must show here; a
   // buffered flush inside commit() can lose it and rename a cut file over
   // the old one.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit()) {
+  // A new file is the user's alone (it may hold enciphered secrets); an
+  // existing one keeps the mode it has.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      (fresh && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) || f.write(bytes) != bytes.size() ||
+      !f.commit()) {
     if (Error)
       *Error = FailedToWriteFileText(FFileName, f.errorString());
     f.cancelWriting();

@@ -125,7 +125,9 @@ const std::vector<TSettingDescriptor> Table = {
     {C, "DontChangeFileTime", F(WriteOptions.DontChangeFileTime)},
     {C, "DeleteID3v1WhenDeletingID3v2", F(WriteOptions.DeleteID3v1WhenDeletingID3v2)},
     {C, "AutoUpdateID3v1TagButNotComment", F(WriteOptions.AutoUpdateID3v1TagButNotComment)},
-    {C, "MaxPaddingSize", F(WriteOptions.MaxPaddingSize), sfClamp, 0, 1024 * 1024},
+    // A damaged value must not turn into 0, which would make every save
+    // rewrite the whole file.
+    {C, "MaxPaddingSize", F(WriteOptions.MaxPaddingSize), sfOutOfRangeIsDefault, 0, 1024 * 1024},
     {C, "OwervriteFileWithBigPadding", F(WriteOptions.OwervriteFileWithBigPadding)},
     {C, "MapLabelFrameToLABEL", F(WriteOptions.MapLabelFrameToLABEL)},
     {C, "MapAlbumArtistFrameTo1", F(WriteOptions.MapAlbumArtistFrameTo1)},
@@ -262,6 +264,8 @@ void ReadOne(TOrvOtionsRW& Store, const TSettingDescriptor& Desc, TMainFormOptio
       v = d;
     if ((f & sfClamp) && v != SettingAbsent)
       v = std::clamp(v, Desc.Min, Desc.Max);
+    if ((f & sfOutOfRangeIsDefault) && (v < Desc.Min || v > Desc.Max))
+      v = d;
     **i = v;
   } else if (auto* r = std::get_if<double*>(&target)) {
     **r = Store.ReadDouble(sec, name, *std::get<double*>(fallback));

@@ -218,6 +218,7 @@ enum TSettingFlag : unsigned {
   sfEmptyIsDefault = 1u << 11,    // strings: empty after trimming reads as the default
   sfDropBlankEntries = 1u << 12,  // lists: entries blank after trimming are dropped
   sfHistory = 1u << 13,           // lists: at most MaxHistoryEntries
+  sfOutOfRangeIsDefault = 1u << 14, // integers: a stored value outside [Min, Max] reads as the default
 };
 
 using TSettingRef = std::variant<bool*, int*, double*, QString*, QStringList*>;

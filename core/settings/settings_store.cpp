@@ -9,8 +9,16 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -228,8 +236,60 @@ QSettings& TOrvOtionsRW::Registry()
                                             QString::fromLatin1(SettingsApplication));
     // Only the user's own settings, as the registry's current-user branch.
     FRegistry->setFallbacksEnabled(false);
+    FNativeFilePrepared = false;
+    const QString file = FRegistry->fileName();
+    if (FRegistry->status() != QSettings::NoError && !FReadProblemTaken && FReadProblem.isEmpty())
+      FReadProblem = QCoreApplication::translate("Settings", "The settings file \"%1\" could not be read completely "
+                                                             "(%2). Settings that could not be read have their "
+                                                             "default values.")
+                         .arg(file, FRegistry->status() == QSettings::AccessError
+                                        ? QCoreApplication::translate("Settings", "access denied")
+                                        : QCoreApplication::translate("Settings", "its content is damaged"));
+    // A file left readable by others by an older version is closed now.
+    const QByteArray native = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+      ::chmod(native.constData(), st.st_mode & 0700);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    if (::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+      ::chmod(folder.constData(), st.st_mode & 0700);
   }
   return *FRegistry;
+}
+
+QString TOrvOtionsRW::TakeReadProblem()
+{
+  if (FUseRegistry)
+    Registry();
+  FReadProblemTaken = true;
+  return std::exchange(FReadProblem, QString());
+}
+
+void TOrvOtionsRW::PrepareNativeFile()
+{
+  if (FNativeFilePrepared)
+    return;
+  FNativeFilePrepared = true;
+  const QString file = Registry().fileName();
+  // Every folder that has to be made is the user's alone (the standard
+  // configuration folder included, as the base-directory rules ask).
+  const QString folder = QFileInfo(file).absolutePath();
+  QStringList missing;
+  for (QString f = folder; !f.isEmpty() && !QFileInfo::exists(f); f = QFileInfo(f).path()) {
+    missing.prepend(f);
+    if (f == QFileInfo(f).path())
+      break;
+  }
+  for (const QString& f : missing)
+    if (::mkdir(QFile::encodeName(f).constData(), 0700) != 0 && errno != EEXIST)
+      return; // the write that follows fails and says so
+  // An empty file of our mode: the store keeps the mode of the file it
+  // replaces when it writes.
+  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0)
+    ::close(fd);
 }
 
 QString TOrvOtionsRW::IniFileName() const { return FIniFileName.isEmpty() ? GetIniFileName() : FIniFileName; }
@@ -281,6 +341,9 @@ void TOrvOtionsRW::Close()
   FUseRegistry = true;
   FRegistry.reset();  // writes pending native changes
   FRegistryWritable.reset();
+  // The next opening reads the file afresh and may report it again.
+  FReadProblem.clear();
+  FReadProblemTaken = false;
 }
 
 void TOrvOtionsRW::SetIniWriteErrorHandler(std::function<void(const QString&)> Handler)
@@ -378,6 +441,7 @@ bool TOrvOtionsRW::ReadMultiString(const QString& Key, const QString& ValueName,
 
 bool TOrvOtionsRW::NativeWrite(const QString& Key, const QString& ValueName, const QVariant& Value)
 {
+  PrepareNativeFile();
   QSettings& s = Registry();
   s.setValue(WriteAddress(s, Key, ValueName), Value);
   return s.status() == QSettings::NoError && RegistryWritable();
@@ -459,6 +523,7 @@ bool TOrvOtionsRW::DeleteKey(const QString& Key)
   QString group;
   if (!ResolveGroup(s, Key, group))
     return false;
+  PrepareNativeFile();
   s.remove(group);
   return s.status() == QSettings::NoError && RegistryWritable();
 }

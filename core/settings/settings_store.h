@@ -96,6 +96,11 @@ public:
   // ends; the store is then on the native back end again.
   void Close();
 
+  // The reason the native store's file could not be read when it was
+  // opened (its name included), once per opening; empty when it was read or
+  // absent. The values that could not be read then read as their defaults.
+  QString TakeReadProblem();
+
   // Receives the message when the ini file cannot be written at a switch back
   // or at the end (the settings of that run are then lost). The application
   // installs one that shows it; by default it goes to the warning log.
@@ -106,9 +111,15 @@ private:
   bool RegistryWritable();
   bool NativeWrite(const QString& Key, const QString& ValueName, const QVariant& Value);
   void FlushIni();
+  // The native store's file and folder are the user's alone: the file may hold
+  // enciphered secrets. Made so before the first write creates them.
+  void PrepareNativeFile();
 
   std::unique_ptr<QSettings> FRegistry;
   std::optional<bool> FRegistryWritable;
+  bool FNativeFilePrepared = false;
+  QString FReadProblem;
+  bool FReadProblemTaken = false;
   bool FUseRegistry = true;
   std::unique_ptr<TOrvMemIniFile> FIniFile;
   QString FIniFileName;

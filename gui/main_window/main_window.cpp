@@ -150,6 +150,11 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   Options.WriteOptions = TWriteTagsOptions(); // the rating texts stay as they are
   const TMainFormSettingsEnv env = MainSettingsEnv();
   LoadMainFormOptions(ProgramSettings, Options, env);
+  // A settings file that could not be read is said once, with its name: the
+  // values that could not be read have their defaults.
+  if (!env.Portable)
+    if (const QString problem = ProgramSettings.TakeReadProblem(); !problem.isEmpty())
+      OrvlMessageDlg(problem, mtWarning, mbOK);
   // "Open in Lyrano" in the file manager follows the option; the portable
   // edition leaves the user's folders alone.
   if (!env.Portable)

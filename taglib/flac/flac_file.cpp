@@ -70,6 +70,7 @@ void TFlacFile::Clear()
   FChanelMode.clear();
   FDuration = FBitrate = FSamplerate = FBitDepth = 0;
   FChainIsComplete = false;
+  FExtraCommentsDamaged = false;
   FBlocksList.clear();
   FTagFieldsList.Clear();
 }
@@ -147,12 +148,31 @@ bool TFlacFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
   }
   FFlacMetadataOffsetEnd = pos;
 
-  for (const TFlackMetadataBlock& b : FBlocksList)
-    if (b.BlockType() == FlacBlockVorbisComment) {
-      qsizetype pos = 0;
+  // A file should hold one comment block; where a writer added a second one,
+  // its entries join those of the first (the first block's vendor stays), so
+  // what is shown is what a save writes back, in one block.
+  bool firstComments = true;
+  for (const TFlackMetadataBlock& b : FBlocksList) {
+    if (b.BlockType() != FlacBlockVorbisComment)
+      continue;
+    qsizetype pos = 0;
+    if (firstComments) {
       ParseVorbisCommentBody(b.Data(), pos, FVendor, FTagFieldsList);
-      break;
+      firstComments = false;
+      continue;
     }
+    QByteArray vendor;
+    TOGGTagFieldObjects more;
+    try {
+      ParseVorbisCommentBody(b.Data(), pos, vendor, more);
+    } catch (const ETagError&) {
+      // Its entries cannot be carried over, and a save must not drop them.
+      FExtraCommentsDamaged = true;
+      continue;
+    }
+    for (const TOGGTagField& f : more.Items())
+      FTagFieldsList.Add() = f;
+  }
 
   bool result = false;
   for (const TFlackMetadataBlock& b : FBlocksList)
@@ -205,6 +225,10 @@ QByteArray TFlacFile::SaveToStream(const TWriteTagsOptions& Options)
   if (FVendor.isEmpty())
     FVendor = QByteArrayLiteral("Lyrano");
   FBlocksList[commentIndex].SetData(FlacBlockVorbisComment, BuildVorbisCommentBody(FVendor, FTagFieldsList));
+  // The entries of any further comment block were taken in at loading.
+  for (qsizetype i = FBlocksList.size() - 1; i > commentIndex; --i)
+    if (FBlocksList[i].BlockType() == FlacBlockVorbisComment)
+      FBlocksList.removeAt(i);
 
   const qint64 old = FFlacMetadataOffsetEnd - FFlacMetadataOffsetStart;
   const qint64 current = CurrentMetadataSize();
@@ -237,6 +261,9 @@ bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
   // into metadata or drop blocks.
   if (!FChainIsComplete)
     throw ETagError(FailedToWriteFileText(FFileName, LocalMessage("The FLAC metadata blocks are damaged.")));
+  if (FExtraCommentsDamaged)
+    throw ETagError(FailedToWriteFileText(
+        FFileName, LocalMessage("The file holds a second Vorbis comment block, and that block is damaged.")));
 
   const QByteArray metadata = SaveToStream(Options);
   const qint64 old = FFlacMetadataOffsetEnd - FFlacMetadataOffsetStart;

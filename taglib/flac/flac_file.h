@@ -116,6 +116,7 @@ private:
   qint32 FBitDepth = 0;
   qsizetype FNoCoverFrontButOtherCoverFrameNr = -1;
   bool FChainIsComplete = false;
+  bool FExtraCommentsDamaged = false; // a further comment block that cannot be read
   QList<TFlackMetadataBlock> FBlocksList;
   TOGGTagFieldObjects FTagFieldsList;
 

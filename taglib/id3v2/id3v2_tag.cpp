@@ -658,7 +658,10 @@ void TID3v2Tag::LinkToFile(TReadFile& File)
       const uchar* n = reinterpret_cast<const uchar*>(next.constData());
       if (next.size() < 10 || !next.startsWith("ID3") || n[3] < 2 || n[3] > 4 || ((n[6] | n[7] | n[8] | n[9]) & 0x80))
         break;
-      const qint64 tagEnd = end + 10 + Syncsafe32(n + 6) + (n[3] == 4 && (n[5] & 0x10) ? 10 : 0);
+      qint64 tagEnd = end + 10 + Syncsafe32(n + 6);
+      // A footer counts only where it is really there, as for the first tag.
+      if (n[3] == 4 && (n[5] & 0x10) && tagEnd + 10 <= fileSize && File.Read(tagEnd, 3) == "3DI")
+        tagEnd += 10;
       if (tagEnd > fileSize)
         break;
       end = tagEnd;

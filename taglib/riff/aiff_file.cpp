@@ -92,6 +92,8 @@ bool TAiffFile::LoadFromFile(const QString& AFileName)
 
   bool commRead = false;
   for (const TIffChunk& c : layout.Chunks) {
+    if (c.Outside)
+      continue; // not part of the file's sound or tags
     const qint64 avail = c.AvailableSize(layout.FileSize);
     if (c.Id == "COMM") {
       if (avail < 18)

@@ -52,14 +52,26 @@ bool ReadLayout(TFile& File, bool BigEndian, const QByteArray& Magic, const std:
     return false;
 
   const qint64 fileSize = Layout.FileSize;
+  TByteReader sizeField(head.mid(4, 4));
+  const qint64 declaredEnd = 8 + qint64(BigEndian ? sizeField.U32be() : sizeField.U32le());
+  const QByteArray audioId = Magic == "RIFF" ? QByteArrayLiteral("data") : QByteArrayLiteral("SSND");
+  bool audioSeen = false, padCounted = false;
   qint64 pos = 12;
   while (pos + 8 <= fileSize) {
+    // The declared end is taken only where it falls on a chunk boundary
+    // behind the audio (some writers leave the last pad byte out of the
+    // count); any other disagreement is the size field's fault, and the
+    // chunks are followed to the end of the file as before.
+    if (Layout.ContainerEnd < 0 && audioSeen && declaredEnd < fileSize &&
+        (pos == declaredEnd || (padCounted && pos == declaredEnd + 1)))
+      Layout.ContainerEnd = pos;
     TByteReader h(ReadAt(File, pos, 8), pos);
     if (h.Size() < 8)
       break;
     TIffChunk c;
     c.Id = h.Bytes(4);
     c.Start = pos;
+    c.Outside = Layout.ContainerEnd >= 0;
     c.Size = BigEndian ? h.U32be() : h.U32le();
     if (c.Id == "LIST" && c.Size >= 4 && c.DataStart() + 4 <= fileSize)
       c.ListType = ReadAt(File, c.DataStart(), 4);
@@ -85,6 +97,8 @@ bool ReadLayout(TFile& File, bool BigEndian, const QByteArray& Magic, const std:
       }
     }
     Layout.Chunks.push_back(c);
+    audioSeen = audioSeen || (!c.Outside && c.Id == audioId);
+    padCounted = (c.Size & 1) && !c.PadMissing;
     pos = c.End;
   }
   Layout.TrailingBytes = fileSize - pos;
@@ -115,17 +129,25 @@ bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpda
   if (Layout.TrailingBytes != 0)
     throw ETagError(Update.BadStructureText(nullptr));
 
+  // The chunks behind the container's declared end stay behind it, as they are.
+  const qint64 insideEnd = Layout.InsideEnd();
+  const auto inside = [](const TIffChunk& c) { return !c.Outside; };
+
   qint64 audioEnd = 0;
   for (const TIffChunk& c : Layout.Chunks)
-    if (c.Id == Update.AudioId)
+    if (inside(c) && c.Id == Update.AudioId)
       audioEnd = std::max(audioEnd, c.End);
 
   // Tag chunks in front of the audio become JUNK in place; the first tag chunk
   // behind it marks where the rebuilt tail starts.
   std::vector<qint64> junk;
-  qint64 tailStart = Layout.FileSize;
+  qint64 tailStart = insideEnd;
   bool replacing = false;
+  const TIffChunk* lastInside = nullptr;
   for (const TIffChunk& c : Layout.Chunks) {
+    if (!inside(c))
+      continue;
+    lastInside = &c;
     if (!Update.IsTagChunk(c))
       continue;
     if (c.Start < audioEnd)
@@ -141,13 +163,13 @@ bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpda
     // Everything from tailStart on lies behind the last audio chunk; the
     // chunks that are not ours are small and move down in front of the new tag.
     for (const TIffChunk& c : Layout.Chunks) {
-      if (c.Start < tailStart || Update.IsTagChunk(c))
+      if (!inside(c) || c.Start < tailStart || Update.IsTagChunk(c))
         continue;
       tail += ReadExactly(File, c.Start, c.End - c.Start);
       if (c.PadMissing)
         tail += '\0';
     }
-  } else if (!Layout.Chunks.empty() && Layout.Chunks.back().PadMissing && !Update.NewChunks.empty()) {
+  } else if (lastInside && lastInside->PadMissing && !Update.NewChunks.empty()) {
     tail += '\0'; // the pad byte of the last chunk, so the new chunk starts where readers look
   }
   for (const auto& [id, data] : Update.NewChunks) {
@@ -156,6 +178,14 @@ bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpda
     tail += data;
     if (data.size() & 1)
       tail += '\0';
+  }
+  const qint64 containerSize = tailStart + tail.size();
+  const qint64 outsideSize = Layout.FileSize - insideEnd;
+  if (outsideSize > 0) {
+    if (replacing || !Update.NewChunks.empty())
+      tail += ReadExactly(File, insideEnd, outsideSize);
+    else
+      tailStart = Layout.FileSize; // only names change: the end stays as it is
   }
 
   if (junk.empty() && !replacing && Update.NewChunks.empty())
@@ -170,7 +200,7 @@ bool UpdateIffTagChunks(QFile& File, const TIffLayout& Layout, const TIffTagUpda
   std::vector<TTailPatch> patches;
   for (qint64 at : junk)
     patches.push_back({at, QByteArrayLiteral("JUNK")});
-  patches.push_back({4, IffU32Bytes(quint32(newSize - 8), Update.BigEndian)});
+  patches.push_back({4, IffU32Bytes(quint32(containerSize - 8), Update.BigEndian)});
   ReplaceTail(File, tailStart, tail, patches);
   return true;
 }

@@ -7,6 +7,10 @@
 // audio chunk that is not one of our tag chunks is kept, and the new tag
 // chunks follow it. A file whose chunks do not fit its length is refused
 // before anything is written.
+//
+// Whole chunks behind the end the container's own size declares (after the
+// audio) are no part of it: readers pass over them, and a write keeps them,
+// unchanged, behind the container it rebuilds.
 
 #include <QByteArray>
 #include <QFile>
@@ -27,6 +31,7 @@ struct TIffChunk {
   QByteArray ListType;    // the first four data bytes of a "LIST" chunk
   bool PadMissing = false; // odd size, and the writer left out the pad byte
   bool Truncated = false;  // the data runs past the end of the file
+  bool Outside = false;    // behind the container's declared end
   qint64 DataStart() const { return Start + 8; }
   qint64 DataEnd() const { return Start + 8 + Size; }
   // Data bytes really present in the file.
@@ -38,13 +43,20 @@ struct TIffLayout {
   qint64 FileSize = 0;
   std::vector<TIffChunk> Chunks;
   qint64 TrailingBytes = 0; // bytes after the last chunk, too few for a header
+  // Where the container ends by its size field, when that is a chunk boundary
+  // behind the audio and before the end of the file; -1: the container runs
+  // to the end of the file (also when its size field says otherwise).
+  qint64 ContainerEnd = -1;
+  qint64 InsideEnd() const { return ContainerEnd >= 0 ? ContainerEnd : FileSize; }
   // The chunks describe the whole file exactly.
   bool IsSound() const { return TrailingBytes == 0 && (Chunks.empty() || !Chunks.back().Truncated); }
 };
 
 // Reads the 12-byte header (Magic, size, form type) and walks the chunk
 // headers from offset 12. False when the file does not begin with Magic and
-// one of FormTypes. A chunk that runs past the end ends the walk.
+// one of FormTypes. A chunk that runs past the end ends the walk. The audio
+// chunk that must lie inside a container whose declared end is honoured is
+// "data" for "RIFF" and "SSND" for "FORM".
 bool ReadIffLayout(QFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,
                    TIffLayout& Layout);
 bool ReadIffLayout(TReadFile& File, bool BigEndian, const QByteArray& Magic, const std::vector<QByteArray>& FormTypes,

@@ -122,6 +122,8 @@ bool TWavFile::LoadFromFile(const QString& AFileName)
   bool fmtRead = false;
   qint64 audioSize = 0;
   for (const TIffChunk& c : layout.Chunks) {
+    if (c.Outside)
+      continue; // not part of the file's sound or tags
     const qint64 avail = c.AvailableSize(fileSize);
     if (c.Id == "fmt ") {
       // The 14 bytes up to the block alignment make a format; bits per
@@ -184,7 +186,7 @@ bool TWavFile::SaveToFile(const TWriteTagsOptions& Options)
   const int mode = Options.AfterSavingWav;
   bool infoExists = false;
   for (const TIffChunk& c : layout.Chunks)
-    infoExists = infoExists || IsInfoList(c);
+    infoExists = infoExists || (!c.Outside && IsInfoList(c));
   // 0 always writes the list, 1 only updates one the file has, 2 removes it,
   // anything else leaves it alone.
   const bool handleInfo = mode == 0 || mode == 2 || (mode == 1 && infoExists);

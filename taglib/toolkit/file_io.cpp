@@ -614,61 +614,85 @@ void RewriteFileViaTemp(const QString& FileName,
   struct stat lst {};
   if (given.isEmpty() || ::lstat(given.constData(), &lst) != 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(given.isEmpty() ? ENOENT : errno)));
-  QString target;
+  // The target is kept as the system's bytes: a link may lead to a name that
+  // no text form gives back exactly.
+  QByteArray nativeTarget;
   if (S_ISLNK(lst.st_mode)) {
     char* resolved = ::realpath(given.constData(), nullptr);
     if (!resolved)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    target = QFile::decodeName(resolved);
+    nativeTarget = resolved;
     ::free(resolved);
   } else {
-    target = QFileInfo(FileName).absoluteFilePath();
+    nativeTarget = Native(QFileInfo(FileName).absoluteFilePath());
   }
+  const QString target = QFile::decodeName(nativeTarget);
 
   // The file the writer read is the original while the name still leads to
   // it (same device and inode); otherwise the name is opened afresh.
   TSharedFile original;
-  original.setFileName(target);
   struct stat st {};
   struct stat named {};
   const bool reuse = Opened && Opened->IsOpen() && ::fstat(Opened->Handle(), &st) == 0 &&
-                     ::stat(Native(target).constData(), &named) == 0 && st.st_dev == named.st_dev &&
+                     ::stat(nativeTarget.constData(), &named) == 0 && st.st_dev == named.st_dev &&
                      st.st_ino == named.st_ino;
+  int ownFd = -1;
   if (reuse) {
     if (!original.OpenShared(Opened->Handle(), target, QIODevice::ReadOnly))
       throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
   } else {
-    if (!original.open(QIODevice::ReadOnly))
-      throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
-    if (::fstat(original.handle(), &st) != 0)
+    ownFd = ::open(nativeTarget.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (ownFd < 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    if (!original.OpenShared(ownFd, target, QIODevice::ReadOnly)) {
+      ::close(ownFd);
+      throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+    }
+    if (::fstat(ownFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const int err = errno;
+      original.close();
+      ::close(ownFd);
+      throw ETagError(FailedToWriteFileText(FileName, st.st_mode ? NotARegularFileText() : SystemErrorText(err)));
+    }
+    ::fcntl(ownFd, F_SETFL, ::fcntl(ownFd, F_GETFL) & ~O_NONBLOCK);
   }
+  // The descriptor opened here goes when the rewrite ends, however it ends.
+  struct TCloser {
+    int& Fd;
+    ~TCloser()
+    {
+      if (Fd >= 0)
+        ::close(Fd);
+    }
+  } closeOwn{ownFd};
 
   // The file is replaced only by someone who may change it in place: a
   // folder we may write does not make another user's file ours.
   {
-    const int probe = ::open(Native(target).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int probe = ::open(nativeTarget.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (probe < 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     ::close(probe);
   }
 
-  const QFileInfo targetInfo(target);
-  QByteArray templ = Native(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                            QStringLiteral(".lyrano-XXXXXX"));
+  const qsizetype slash = nativeTarget.lastIndexOf('/');
+  const QByteArray folderNative = nativeTarget.left(std::max<qsizetype>(slash, 1));
+  QByteArray templ = folderNative + "/." + nativeTarget.mid(slash + 1) + ".lyrano-XXXXXX";
   const int fd = ::mkstemp(templ.data());
   if (fd < 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   const QString tempName = QFile::decodeName(templ);
 
-  QFile output;
+  // Named for the user's file: a failure on the temporary file (a full disk)
+  // says which file could not be written.
+  TSharedFile output;
   try {
     // Same permissions and, where we may, the same owner as the original.
     if (::fchmod(fd, st.st_mode & 07777) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     if (::fchown(fd, st.st_uid, st.st_gid) != 0)
       (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-    if (!output.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+    if (!output.OpenShared(fd, FileName, QIODevice::ReadWrite))
       throw ETagError(FailedToWriteFileText(FileName, output.errorString()));
     Produce(original, output);
     if (!output.flush())
@@ -693,7 +717,7 @@ void RewriteFileViaTemp(const QString& FileName,
     ::unlink(templ.constData());
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
   }
-  if (::rename(templ.constData(), Native(target).constData()) != 0) {
+  if (::rename(templ.constData(), nativeTarget.constData()) != 0) {
     const int err = errno;
     CancelTagFileLockMove(movedLock);
     ::unlink(templ.constData());
@@ -702,9 +726,8 @@ void RewriteFileViaTemp(const QString& FileName,
   }
   CommitTagFileLockMove(st.st_dev, st.st_ino, movedLock);
   // Make the rename itself durable, now or at the end of the batch.
-  const QByteArray folder = Native(targetInfo.absolutePath());
-  if (!TFolderSyncBatch::Defer(folder))
-    SyncFolder(folder);
+  if (!TFolderSyncBatch::Defer(folderNative))
+    SyncFolder(folderNative);
 }
 
 namespace {

@@ -41,18 +41,23 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags)
   FFileName = FileName;
   FWritable = Flags == O_RDWR;
   const QByteArray native = QFile::encodeName(FileName);
-  FFd = ::open(native.constData(), Flags | O_CLOEXEC);
+  // Without blocking: a FIFO (or a device) named like a music file would
+  // otherwise hold the open until some writer comes along.
+  FFd = ::open(native.constData(), Flags | O_CLOEXEC | O_NONBLOCK);
   if (FFd < 0) {
     FError = SystemErrorText(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    FError = SystemErrorText(S_ISDIR(st.st_mode) ? EISDIR : errno);
+  if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    FError = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : st.st_mode ? NotARegularFileText() : SystemErrorText(err);
     ::close(FFd);
     FFd = -1;
     return false;
   }
+  // Regular files never block; later reads need no special handling.
+  ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
   FSize = qint64(st.st_size);
   return true;
 }

@@ -25,6 +25,8 @@ private:
 
 // The system's text for an errno value.
 QString SystemErrorText(int ErrorCode);
+// Why a FIFO, a device or a socket named like a music file is not opened.
+QString NotARegularFileText();
 
 // "Error while working with music file: ..." around a format adapter's failure.
 QString MusicFileErrorText(const QString& Message, const QString& FileName);

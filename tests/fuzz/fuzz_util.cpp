@@ -34,6 +34,17 @@ quint64 Le64(const QByteArray& B, qint64 At) { return qFromLittleEndian<quint64>
 quint32 Be32(const QByteArray& B, qint64 At) { return qFromBigEndian<quint32>(B.constData() + At); }
 quint64 Be64(const QByteArray& B, qint64 At) { return qFromBigEndian<quint64>(B.constData() + At); }
 
+// The 10 bytes of a 2.4 footer behind the tag that starts at Pos with Size
+// bytes of frames: only where the flag announces one and it is really there
+// ("3DI"); a flag without a footer leaves the bytes behind the tag to what
+// follows it.
+qint64 FooterBytes(const QByteArray& B, qint64 Pos, qint64 Size)
+{
+  const auto* h = reinterpret_cast<const uchar*>(B.constData() + Pos);
+  const qint64 end = Pos + 10 + Size;
+  return h[3] == 4 && (h[5] & 0x10) && end + 10 <= B.size() && B.mid(end, 3) == "3DI" ? 10 : 0;
+}
+
 // Where the run of ID3v2 tags at the start ends.
 qint64 LeadingTagsEnd(const QByteArray& B)
 {
@@ -43,7 +54,7 @@ qint64 LeadingTagsEnd(const QByteArray& B)
     if (h[3] < 2 || h[3] > 4 || ((h[6] | h[7] | h[8] | h[9]) & 0x80))
       break;
     const qint64 size = (qint64(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
-    const qint64 end = pos + 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    const qint64 end = pos + 10 + size + FooterBytes(B, pos, size);
     if (end > B.size())
       break;
     pos = end;
@@ -307,7 +318,8 @@ qint64 FirstId3v2TagEnd(const QByteArray& Bytes)
   if (all == 0)
     return 0;
   const auto* h = reinterpret_cast<const uchar*>(Bytes.constData());
-  return 10 + ((qint64(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9]) + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+  const qint64 size = (qint64(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
+  return 10 + size + FooterBytes(Bytes, 0, size);
 }
 
 qint64 Id3v2TagsEnd(const QByteArray& Bytes) { return LeadingTagsEnd(Bytes); }

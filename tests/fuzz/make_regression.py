@@ -44,6 +44,12 @@ save('mp3_id3v23_zlib_frames.mp3',
      tag23(frame23(b'TIT2', struct.pack('>I', len(title)) + zlib.compress(title), 0x80) +
            frame23(b'TPE1', struct.pack('>I', len(title)) + b'\x07' + zlib.compress(title), 0xA0), 8) + mpeg)
 
+# 7. An ID3v2.4 header that announces a footer the file does not have: the
+#    ten bytes behind the tag are audio, not a footer.
+frames24 = b'TIT2' + syncsafe(6) + b'\0\0' + b'\3Title'
+save('mp3_id3v24_footer_flag_without_footer.mp3',
+     b'ID3\x04\x00\x10' + syncsafe(len(frames24)) + frames24 + mpeg)
+
 wav = os.path.join(tmp, 'tone.wav')
 run('sox', '-n', '-r', '8000', '-c', '1', '-b', '16', wav, 'synth', '0.05', 'sine', '440')
 

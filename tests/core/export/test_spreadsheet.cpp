@@ -106,6 +106,44 @@ TEST(Spreadsheet, XlsxExportReadBackByOpenpyxlAndByOurReader)
   EXPECT_EQ(table->Cell(2, 60), "5000000000");
 }
 
+TEST(Spreadsheet, XlsxExportDropsWhatXmlCannotCarry)
+{
+  if (!NeedPython("openpyxl"))
+    GTEST_SKIP() << "python3-openpyxl is needed";
+  TTempDir dir;
+  std::vector<TExportRow> rows = HostileRows();
+  const struct {
+    QString Stored;
+    QString Exported;
+  } cases[] = {
+      {QString::fromUtf16(u"a\uFFFEb\uFFFFc"), "abc"},
+      {QStringLiteral("half ") + QChar(0xD800) + QStringLiteral(" pair") + QChar(0xDC00), "half  pair"},
+      {QString::fromUtf16(u"\uFFFE\uFFFF"), QString()}, // nothing left: no cell
+      {QString::fromUtf16(u"whole \U0001F3B5 pair"), QString::fromUtf16(u"whole \U0001F3B5 pair")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Exported.toStdString());
+    rows[0].FileTagData.Title = c.Stored;
+    const std::optional<QByteArray> bytes = BuildXlsxExport(rows);
+    ASSERT_TRUE(bytes);
+    const QString path = dir.File("forbidden.xlsx");
+    ASSERT_TRUE(SaveExportFile(path, *bytes));
+    const TRunResult r = RunPython(QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([ws.cell(1, 3).value, ws.cell(2, 3).value]))
+)"),
+                                   {path});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+    const QJsonArray cells = QJsonDocument::fromJson(r.Out).array();
+    EXPECT_EQ(cells[0].toString(), "Title");
+    if (c.Exported.isEmpty())
+      EXPECT_TRUE(cells[1].isNull());
+    else
+      EXPECT_EQ(cells[1].toString(), c.Exported);
+  }
+}
+
 TEST(Spreadsheet, WorkbooksMadeByOthersAreRead)
 {
   if (!NeedPython("openpyxl") || !NeedPython("xlwt"))

@@ -290,6 +290,23 @@ TEST_P(MainFormSettings, StoredValuesAreClampedAndFixedUp)
   EXPECT_EQ(o.AdditionalGenresList, (QStringList{"Chiptune", "Vaporwave"}));
 }
 
+TEST_P(MainFormSettings, ADamagedPaddingLimitReadsAsTheDefault)
+{
+  // 0 would make every save rewrite the whole music file.
+  const struct {
+    const char* Stored;
+    int Read;
+  } cases[] = {{"-5", 300}, {"2000000", 300}, {"not a number", 300}, {"0", 0}, {"64", 64}, {"1048576", 1048576}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    FStore->WriteString("Config", "MaxPaddingSize", c.Stored);
+    Reopen();
+    TMainFormOptions o;
+    LoadMainFormOptions(*FStore, o, Env());
+    EXPECT_EQ(o.WriteOptions.MaxPaddingSize, c.Read);
+  }
+}
+
 TEST_P(MainFormSettings, TheCodePageOfTagTextsIsTakenFromTheStoreWhenKnown)
 {
   const struct {

@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -295,7 +297,67 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, SettingsStore, ::testing::Values(TBackEnd::Na
 
 // ---- the native store ----------------------------------------------------------------
 
+TEST_P(SettingsStore, TheFileAndTheFoldersMadeForItAreTheUsersAlone)
+{
+  // The store may hold enciphered secrets whose key anyone on the machine can
+  // find, so nobody else may read it.
+  auto s = Open();
+  ASSERT_TRUE(s->WriteString("Config", "Name", "value"));
+  s.reset();
+  const QString file = GetParam() == TBackEnd::Native ? NativeFile() : FIni;
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (GetParam() == TBackEnd::Native) {
+    for (const char* folder : {"native", "native/Orvalin"}) {
+      ASSERT_EQ(::stat(QFile::encodeName(FDir.File(folder)).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+  }
+  // Written again, it keeps its mode.
+  s = Open();
+  ASSERT_TRUE(s->WriteString("Config", "Name", "other"));
+  s.reset();
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 using NativeStore = SettingsStore;
+
+TEST_F(NativeStore, AFileLeftOpenToOthersIsClosedWhenTheStoreOpens)
+{
+  QDir().mkpath(FDir.File("native/Orvalin"));
+  WriteFileBytes(NativeFile(), "[Config]\nName=kept\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(NativeFile()).constData(), 0644), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(FDir.File("native/Orvalin")).constData(), 0755), 0);
+  TOrvOtionsRW s;
+  EXPECT_EQ(s.ReadString("Config", "Name", QString()), "kept");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(NativeFile()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat(QFile::encodeName(FDir.File("native/Orvalin")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(NativeStore, AFileThatCannotBeReadIsReportedOnceWithItsName)
+{
+  // A fresh place: the store's cache of this process has not seen it.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.File("damaged"));
+  const QString file = FDir.File("damaged/Orvalin/Lyrano3.7.conf");
+  QDir().mkpath(FDir.File("damaged/Orvalin"));
+  WriteFileBytes(file, "[Config\nMaxPaddingSize=5\n");
+  TOrvOtionsRW s;
+  s.ReadInteger("Config", "MaxPaddingSize", 300); // what could be read is used
+  const QString problem = s.TakeReadProblem();
+  EXPECT_TRUE(problem.contains(file)) << problem.toStdString();
+  EXPECT_TRUE(s.TakeReadProblem().isEmpty()); // once
+
+  // A file that reads well has nothing to report.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.File("fine"));
+  TOrvOtionsRW good;
+  good.WriteInteger("Config", "X", 1);
+  EXPECT_TRUE(good.TakeReadProblem().isEmpty());
+}
 
 TEST_F(NativeStore, SectionsWithBackslashesAreNestedGroupsAndDeletedWhole)
 {

@@ -2,6 +2,7 @@
 // location, shows its main window with its caption, and stores its settings
 // when it goes; the window helpers; an exception in an event handler is shown.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/test_app.h"
 #include "tests/common/test_util.h"
 
@@ -15,6 +16,7 @@
 #include "gui/widgets/check_group_box.h"
 #include "platform/file_manager_integration.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace lytest;
 
@@ -106,6 +109,40 @@ TEST_F(Startup, ShowsTheMainWindowAndStoresItsSettingsAtTheEnd)
   EXPECT_TRUE(again->RadioGroupRenameFilesCase->Checked());
   EXPECT_EQ(again->RadioGroupRenameFilesCase->ItemIndex(), 3);
   EXPECT_EQ(again->ComboBoxRenameFileNameMask->currentText(), "%2 - %1");
+}
+
+TEST_F(Startup, AnUnreadableSettingsFileIsReportedOnceWithItsNameAndTheStoreIsTheUsersAlone)
+{
+  ASSERT_TRUE(QDir().mkpath(FDir.File("native/Orvalin")));
+  WriteFileBytes(NativeFile(), "[Config\nMaxPaddingSize=-5\n");
+  QStringList shown;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    shown << box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  {
+    std::unique_ptr<TFormMain> form = RunStartupSequence({FDir.Path()});
+    ASSERT_TRUE(form);
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown[0].contains(NativeFile())) << shown[0].toStdString();
+    EXPECT_EQ(form->Options.WriteOptions.MaxPaddingSize, 300);
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] { closed = form->close(); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed);
+  }
+  ProgramSettings.Close();
+  EXPECT_EQ(shown.size(), 1);
+  // What the program stored is readable by the user only.
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(NativeFile()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  ASSERT_EQ(::stat(QFile::encodeName(FDir.File("native/Orvalin")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
 TEST_F(Startup, StatusBarPanelsAndFieldColouring)

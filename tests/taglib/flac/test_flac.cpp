@@ -346,6 +346,60 @@ TEST_F(FlacFiles, DamagedFilesGiveAnErrorAndStayUntouched)
   EXPECT_TRUE(Reporter->Messages.isEmpty());
 }
 
+TEST_F(FlacFiles, ASecondCommentBlockJoinsTheFirstAndIsNeverWritten)
+{
+  const QList<TBlock> blocks = {{4, CommentBlock("first", {"TITLE=t", "ARTIST=a"})},
+                                {1, QByteArray(300, '\0')},
+                                {4, CommentBlock("second", {"ALBUM=b", "MYFIELD=keep"})}};
+  const struct {
+    const char* Name;
+    QString Title;
+    bool Delete;
+  } cases[] = {
+      {"in place", QStringLiteral("new"), false},
+      {"rewrite", QString(5000, u'x'), false},
+      {"delete", QString(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = Make(QStringLiteral("two.flac"), blocks);
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, path, nullptr, true)) << LastTagErrorMessage().toStdString();
+    EXPECT_EQ(d.Title, QStringLiteral("t"));
+    EXPECT_EQ(d.Album, QStringLiteral("b")); // what the file shows is what a save keeps
+    if (c.Delete) {
+      ASSERT_TRUE(DeleteFileTags(path)) << LastTagErrorMessage().toStdString();
+    } else {
+      d.Title = c.Title;
+      ASSERT_TRUE(WriteFileTagData(d, path, nullptr)) << LastTagErrorMessage().toStdString();
+    }
+    ExpectAudioIntact(path);
+    EXPECT_EQ(Types(Parts(path)).count(4), 1);
+    // mutagen refuses a file with two comment blocks; it reads this one.
+    const QJsonObject t = MutagenTags(path);
+    EXPECT_EQ(MutagenValue(t, "title"), c.Title);
+    EXPECT_EQ(MutagenValue(t, "album"), c.Delete ? QString() : QStringLiteral("b"));
+    EXPECT_EQ(MutagenValue(t, "myfield"), c.Delete ? QString() : QStringLiteral("keep"));
+    EXPECT_EQ(MutagenValue(t, "artist"), c.Delete ? QString() : QStringLiteral("a"));
+  }
+
+  // A second block that cannot be read: its entries cannot be carried over,
+  // so nothing is written; the file still reads from the first block.
+  const QString damaged = Make(QStringLiteral("damaged.flac"),
+                               {{4, CommentBlock("first", {"TITLE=t"})},
+                                {4, CommentBlock("second", {"ALBUM=b"}).left(20)}});
+  const QByteArray before = ReadFileBytes(damaged);
+  TFileTagData d;
+  ASSERT_TRUE(ReadFileTagData(d, damaged, nullptr, true)) << LastTagErrorMessage().toStdString();
+  EXPECT_EQ(d.Title, QStringLiteral("t"));
+  d.Title = QStringLiteral("never");
+  EXPECT_FALSE(WriteFileTagData(d, damaged, nullptr));
+  EXPECT_TRUE(LastTagErrorMessage().contains(QStringLiteral("second Vorbis comment block")))
+      << LastTagErrorMessage().toStdString();
+  EXPECT_FALSE(DeleteFileTags(damaged));
+  EXPECT_EQ(ReadFileBytes(damaged), before);
+}
+
 TEST_F(FlacFiles, DeleteRemovesCommentsAndPicturesButKeepsTheVendor)
 {
   const QByteArray jpeg = MakeImage(8, 8, "JPG");

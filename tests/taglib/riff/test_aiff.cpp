@@ -322,3 +322,54 @@ TEST_F(AiffFiles, ZeroRateAndFramesGiveZeroProperties)
     EXPECT_EQ(d.FileProperties.Channels, "stereo");
   }
 }
+
+TEST_F(AiffFiles, ChunksBehindTheDeclaredFormEndStayOutsideIt)
+{
+  REQUIRE_TOOLS();
+  const QByteArray tone = ToneAiff();
+  ASSERT_TRUE(FormSizeMatches(tone));
+  // A common chunk of another stream, and a tag no reader of the form sees.
+  QByteArray strangeComm = QByteArray::fromHex("0006") + Be32Bytes(5) + QByteArray::fromHex("0008") +
+                           QByteArray::fromHex("400BFA00000000000000");
+  QByteArray hiddenTag = QByteArray("ID3\x03\0\0\0\0\0\x0F", 10) + "TIT2" + Be32Bytes(5) + QByteArray(2, '\0') +
+                         QByteArray("\0Hid", 4) + QByteArray(1, '\0');
+  const struct {
+    const char* Name;
+    QByteArray Outside;
+  } cases[] = {
+      {"COMM", Chunk("COMM", strangeComm)},
+      {"ID3 and COMM", Chunk("ID3 ", hiddenTag) + Chunk("COMM", strangeComm)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray original = tone + c.Outside;
+    const QString file = Put(original, "trail.aiff");
+    const QByteArray audioBefore = RunProgram("ffmpeg", {"-v", "error", "-i", file, "-f", "md5", "-"}).Out;
+    ASSERT_FALSE(audioBefore.isEmpty());
+
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, file)) << Errors().toStdString();
+    EXPECT_EQ(d.FileProperties.Samplerate, 22050); // the form's own common chunk
+    EXPECT_EQ(d.FileProperties.Channels, "mono");
+    EXPECT_TRUE(d.Title.isEmpty());
+
+    for (const char* title : {"Inside", "Inside, and now a good deal longer than before"}) {
+      d.Title = title;
+      ASSERT_TRUE(WriteFileTagData(d, file)) << Errors().toStdString();
+      const QByteArray after = ReadFileBytes(file);
+      const qint64 formEnd = after.size() - c.Outside.size();
+      EXPECT_TRUE(after.endsWith(c.Outside));
+      EXPECT_EQ(Be32(after, 4), quint32(formEnd - 8));
+      EXPECT_EQ(Ids(after.left(formEnd)), Ids(tone) + "|ID3 ");
+      EXPECT_EQ(ChunkData(after.left(formEnd), "SSND"), ChunkData(tone, "SSND"));
+      EXPECT_EQ(RunProgram("ffmpeg", {"-v", "error", "-i", file, "-f", "md5", "-"}).Out, audioBefore);
+      EXPECT_EQ(MutagenTags(file)["TIT2"].toString(), title);
+      TFileTagData back;
+      ASSERT_TRUE(ReadFileTagData(back, file)) << Errors().toStdString();
+      EXPECT_EQ(back.Title, title);
+      EXPECT_EQ(back.FileProperties.Samplerate, 22050);
+    }
+    ASSERT_TRUE(DeleteFileTags(file)) << Errors().toStdString();
+    EXPECT_EQ(ReadFileBytes(file), original);
+  }
+}

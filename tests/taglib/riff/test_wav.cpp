@@ -602,3 +602,54 @@ TEST_F(WavFiles, TheFourGigabyteLimitIsCheckedBeforeWriting)
   EXPECT_EQ(f.size(), head.size() + dataSize);
   EXPECT_EQ(f.read(head.size()), head);
 }
+
+TEST_F(WavFiles, ChunksBehindTheDeclaredRiffEndStayOutsideIt)
+{
+  REQUIRE_TOOLS();
+  const QByteArray tone = ToneWav();
+  ASSERT_TRUE(RiffSizeMatches(tone));
+  // A format of another stream, and tags no reader of the RIFF form sees.
+  const QByteArray strangeFmt = QByteArray::fromHex("0100060040bf0000007e050000001000");
+  const QByteArray hiddenTag = QByteArray("ID3\x03\0\0\0\0\0\x0F", 10) + "TIT2" + QByteArray("\0\0\0\x05\0\0", 6) +
+                               QByteArray("\0Hid\0", 5);
+  const struct {
+    const char* Name;
+    QByteArray Outside;
+  } cases[] = {
+      {"fmt", Chunk("fmt ", strangeFmt)},
+      {"id3, INFO and fmt", Chunk("id3 ", hiddenTag) + InfoList(InfoItem("INAM", "Hidden")) + Chunk("fmt ", strangeFmt)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray original = tone + c.Outside;
+    const QString file = Put(original, "trail.wav");
+    const QByteArray audioBefore = RunProgram("ffmpeg", {"-v", "error", "-i", file, "-f", "md5", "-"}).Out;
+    ASSERT_FALSE(audioBefore.isEmpty());
+
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, file)) << Errors().toStdString();
+    EXPECT_EQ(d.FileProperties.Samplerate, 22050);
+    EXPECT_EQ(d.FileProperties.Channels, "mono");
+    EXPECT_TRUE(d.Title.isEmpty());
+    EXPECT_TRUE(d.FileProperties.TagVersion.isEmpty());
+
+    for (const char* title : {"Inside", "Inside, and now a good deal longer than before"}) {
+      d.Title = title;
+      ASSERT_TRUE(WriteFileTagData(d, file)) << Errors().toStdString();
+      const QByteArray after = ReadFileBytes(file);
+      const qint64 riffEnd = after.size() - c.Outside.size();
+      EXPECT_TRUE(after.endsWith(c.Outside));
+      EXPECT_EQ(Le32(after, 4), quint32(riffEnd - 8));
+      EXPECT_EQ(Ids(after.left(riffEnd)), Ids(tone) + "|id3 |LIST");
+      EXPECT_EQ(ChunkData(after.left(riffEnd), "data"), ChunkData(tone, "data"));
+      EXPECT_EQ(RunProgram("ffmpeg", {"-v", "error", "-i", file, "-f", "md5", "-"}).Out, audioBefore);
+      EXPECT_EQ(MutagenTags(file)["TIT2"].toString(), title);
+      TFileTagData back;
+      ASSERT_TRUE(ReadFileTagData(back, file)) << Errors().toStdString();
+      EXPECT_EQ(back.Title, title);
+      EXPECT_EQ(back.FileProperties.Samplerate, 22050);
+    }
+    ASSERT_TRUE(DeleteFileTags(file)) << Errors().toStdString();
+    EXPECT_EQ(ReadFileBytes(file), original);
+  }
+}

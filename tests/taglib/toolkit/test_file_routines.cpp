@@ -184,13 +184,28 @@ TEST(SafeRewrite, DiskFullNamesTheFile)
 {
   TTempDir dir;
   const QString song = dir.File("song.mp3");
-  WriteFileBytes(song, Pattern(20000));
-  TFileSizeLimit limit(4096);
-  try {
-    RewriteFileViaTemp(song, ProduceReversed);
-    FAIL() << "the write should not succeed";
-  } catch (const ETagError& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Failed to write file: "))) << e.Message().toStdString();
+  const QByteArray original = Pattern(20000);
+  WriteFileBytes(song, original);
+  // The temporary file fills up in a write of our own and in a copy from the
+  // original; either way the message names the user's file, not a blank.
+  const struct {
+    const char* Name;
+    std::function<void(QFile&, QFile&)> Produce;
+  } cases[] = {
+      {"write", ProduceReversed},
+      {"copy", [](QFile& In, QFile& Out) { CopyRangeOrThrow(In, 0, In.size(), Out); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFileSizeLimit limit(4096);
+    try {
+      RewriteFileViaTemp(song, c.Produce);
+      ADD_FAILURE() << "the write should not succeed";
+    } catch (const ETagError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Failed to write file: ") + song + QStringLiteral("\r\n")))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(song), original);
   }
 }
 
