@@ -291,16 +291,22 @@ TEST(EditFileNameDialog, F6RenamesRowByRowAndGoesOnAfterAFailure)
     if (!dialog || handled)
       return false;
     handled = true;
-    titles << dialog->windowTitle();
-    EXPECT_EQ(dialog->LabelExt2->text(), ".mp3");
-    for (const TStep& step : steps) {
-      if (!dialog->isVisible())
-        break;
-      shown << dialog->EditCurrentName->text();
-      dialog->EditNewName->selectAll();
-      QTest::keyClicks(dialog->EditNewName, QString::fromUtf8(step.Typed));
-      QTest::mouseClick(step.Next ? dialog->ButtonEditAndNext : dialog->ButtonEditAndPrev, Qt::LeftButton);
-    }
+    // From a timer of its own, so that the messages the clicks bring up are
+    // answered too.
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      titles << dialog->windowTitle();
+      EXPECT_EQ(dialog->LabelExt2->text(), ".mp3");
+      for (const TStep& step : steps) {
+        if (!dialog->isVisible())
+          break;
+        shown << dialog->EditCurrentName->text();
+        dialog->EditNewName->selectAll();
+        QTest::keyClicks(dialog->EditNewName, QString::fromUtf8(step.Typed));
+        QTest::mouseClick(step.Next ? dialog->ButtonEditAndNext : dialog->ButtonEditAndPrev, Qt::LeftButton);
+      }
+      if (dialog->isVisible())
+        dialog->reject();
+    });
     return true;
   });
   QTest::keyClick(list, Qt::Key_F6);

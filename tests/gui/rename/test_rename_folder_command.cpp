@@ -135,13 +135,16 @@ TEST(RenameFolderCommand, TreeAndFlatListsWithSeparatorsInTags)
       auto* dialog = qobject_cast<TFormRenameFolder*>(W);
       if (dialog && !shown) { // once: a message inside lets the dialog come up again
         shown = true;
-        QLineEdit* edit = dialog->ComboBoxFileNameMask->lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromUtf8(c.Mask));
-        QTest::mouseClick(dialog->ButtonRename, Qt::LeftButton);
-        // A refusal leaves the dialog open: close it once its message is read.
-        if (dialog->isVisible())
-          QTimer::singleShot(200, dialog, &QDialog::reject);
+        // From a timer of its own, so that the messages the click brings up
+        // are answered too.
+        QTimer::singleShot(0, dialog, [dialog, mask = QString::fromUtf8(c.Mask)] {
+          QLineEdit* edit = dialog->ComboBoxFileNameMask->lineEdit();
+          edit->selectAll();
+          QTest::keyClicks(edit, mask);
+          QTest::mouseClick(dialog->ButtonRename, Qt::LeftButton);
+          if (dialog->isVisible())
+            dialog->reject();
+        });
         return true;
       }
       if (auto* box = qobject_cast<QMessageBox*>(W)) {
