@@ -4,14 +4,16 @@
 //   lytag write FILE Name=Value... set fields and write (Cover=PATH, Cover=)
 //   lytag delete FILE              remove the file's tags
 //   lytag bench DIR                read every supported file under DIR
-//   lytag rename MASK FILE...      the new path the mask gives each file (nothing is renamed)
-//   lytag name-to-tag MASK FILE... the fields the mask cuts from each name (nothing is written)
+//   lytag rename [-n] MASK FILE...      renames each file by the mask; one JSON line per file
+//   lytag name-to-tag [-n] MASK FILE... writes the fields the mask cuts from each name; one JSON line per file
+//                                  -n, --dry-run: only show what would be done
 //   lytag export csv|tsv|html|xml OUT FILE...
 //                                  the tag list of the files exported with
 //                                  every export-data item, as the export window writes it
 
 #include "core/export/export_file.h"
 #include "core/export/text_export.h"
+#include "core/rename/file_renamer.h"
 #include "core/rename/mask_language.h"
 #include "core/rename/name_to_tag.h"
 #include "core/tagging/tag_operations.h"
@@ -28,12 +30,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -291,36 +295,124 @@ int Bench(const QString& dir, const TTagging& tagging)
   return 0;
 }
 
-int Rename(const QString& mask, const QStringList& files, const TTagging& tagging)
+// The options of rename and name-to-tag: -n or --dry-run before the mask;
+// "--" ends the options (for a mask that starts with "-").
+struct TActOptions {
+  bool DryRun = false;
+  QStringList Operands;
+};
+
+std::optional<TActOptions> ParseActOptions(const QStringList& args)
 {
+  TActOptions o;
+  qsizetype i = 0;
+  for (; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == u"-n" || a == u"--dry-run") {
+      o.DryRun = true;
+    } else if (a == u"--") {
+      ++i;
+      break;
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      Fail(QStringLiteral("unknown option: %1").arg(a));
+      return std::nullopt;
+    } else {
+      break;
+    }
+  }
+  o.Operands = args.mid(i);
+  if (o.Operands.size() < 2)
+    return std::nullopt;
+  return o;
+}
+
+// Reads the tags of file into a list row the way the file list does; the
+// reason when the file cannot be read.
+QString ReadRow(const QString& file, const TTagging& tagging, TTreeData& row)
+{
+  const QFileInfo info(file);
+  row.IsFile = true;
+  row.FullFileName = info.absoluteFilePath();
+  row.FileName = info.fileName();
+  if (!info.isFile())
+    return QStringLiteral("no such file");
+  if (!FileExtensionInList(file, SupportedExtensions(tagging.Options)))
+    return QStringLiteral("unsupported file type");
+  TId3v1Tag v1;
+  const TTagResult read = tagging.Read(row.FileTagData, row.FullFileName, nullptr, true, &v1);
+  if (!read.Message.isEmpty())
+    return read.Message;
+  if (HasId3v1Extension(row.FileName))
+    row.Id3v1Tag = v1;
+  return {};
+}
+
+int Rename(const TActOptions& act, const TTagging& tagging)
+{
+  const QString mask = act.Operands[0];
+  const QStringList files = act.Operands.mid(1);
+  if (TrimControl(mask).isEmpty()) {
+    Fail(QStringLiteral("empty mask"));
+    return 1;
+  }
   int rc = 0;
   int nr = 0;
   TFileNameFormatterOptions options;
   options.SelectedFilesCount = int(files.size());
   options.WriteOptions = tagging.Options;
+  TRenameUndoLog log;
+  // What a dry run has seen: the names it gave and the names it freed, so
+  // that clashes inside one run show as they would happen.
+  QSet<QString> given, freed;
+  const auto taken = [&](const QString& Path, const QString& Own) {
+    if (Path.compare(Own, Qt::CaseInsensitive) == 0)
+      return false;
+    return given.contains(Path) || (QFileInfo::exists(Path) && !freed.contains(Path));
+  };
   for (const QString& file : files) {
-    TTreeData row;
-    row.IsFile = true;
-    row.FullFileName = QFileInfo(file).absoluteFilePath();
-    row.FileName = QFileInfo(file).fileName();
+    ++nr; // a file that cannot be renamed uses its number up all the same
     QJsonObject line{{QStringLiteral("path"), file}};
-    ++nr;
-    if (!QFileInfo(file).isFile()) {
-      line[QStringLiteral("error")] = QStringLiteral("no such file");
+    const auto skip = [&](const QString& Reason) {
+      line[QStringLiteral("status")] = QStringLiteral("skipped");
+      line[QStringLiteral("reason")] = Reason;
       rc = 1;
-      PrintLine(line);
-      continue;
-    }
-    TId3v1Tag v1;
-    tagging.Read(row.FileTagData, row.FullFileName, nullptr, true, &v1);
-    if (HasId3v1Extension(row.FileName))
-      row.Id3v1Tag = v1;
-    const QString result = GetNewFilenameForNode(row, nr, mask, options);
-    if (result == RenameFailureText()) {
-      line[QStringLiteral("error")] = result;
-      rc = 1;
+    };
+    TTreeData row;
+    const QString unreadable = ReadRow(file, tagging, row);
+    const QString target = unreadable.isEmpty() ? GetNewFilenameForNode(row, nr, mask, options) : QString();
+    if (!unreadable.isEmpty()) {
+      skip(unreadable);
+    } else if (target == RenameFailureText()) {
+      skip(target);
+    } else if (target == row.FullFileName) {
+      line[QStringLiteral("new")] = target;
+      line[QStringLiteral("status")] = QStringLiteral("unchanged");
+    } else if (act.DryRun) {
+      QString free = target;
+      const QString suffix = QFileInfo(target).suffix();
+      const QString ext = suffix.isEmpty() ? QString() : u'.' + suffix;
+      for (int n = 1; taken(free, row.FullFileName); ++n)
+        free = target.left(target.size() - ext.size()) + QStringLiteral(" (%1)").arg(n) + ext;
+      given.insert(free);
+      freed.insert(row.FullFileName);
+      line[QStringLiteral("new")] = free;
+      line[QStringLiteral("status")] = QStringLiteral("preview");
     } else {
-      line[QStringLiteral("new")] = result;
+      TFileRenamer renamer;
+      QString reason;
+      renamer.ShowError = [&reason](const QString& Text) { reason = Text; };
+      QString final;
+      const TRenameStatus status = renamer.RenameOne(row.FullFileName, target, false, log, &final);
+      if (status == TRenameStatus::Renamed) {
+        line[QStringLiteral("new")] = final;
+        line[QStringLiteral("status")] = QStringLiteral("renamed");
+      } else if (status == TRenameStatus::Unchanged) {
+        line[QStringLiteral("new")] = row.FullFileName;
+        line[QStringLiteral("status")] = QStringLiteral("unchanged");
+      } else {
+        line[QStringLiteral("new")] = target;
+        skip(reason.isEmpty() ? QStringLiteral("not renamed") : reason);
+      }
     }
     PrintLine(line);
   }
@@ -373,30 +465,52 @@ int Export(const QString& format, const QString& out, const QStringList& files, 
   return rc;
 }
 
-int NameToTag(const QString& mask, const QStringList& files)
+int NameToTag(const TActOptions& act, const TTagging& tagging)
 {
+  const QString mask = act.Operands[0];
   if (mask.trimmed().isEmpty()) {
     Fail(QStringLiteral("empty mask"));
     return 1;
   }
-  for (const QString& file : files) {
-    TFileTagData parsed;
-    GetTagInfoFromFileName(parsed, QFileInfo(file).absoluteFilePath(), mask, true);
+  TNameToTagOptions options;
+  options.Mask = mask;
+  options.ReplaceUnderscores = true;
+  options.TextRules = tagging.Options;
+  int rc = 0;
+  for (const QString& file : act.Operands.mid(1)) {
     QJsonObject line{{QStringLiteral("path"), file}};
-    for (const TNameToTagField& f : NameToTagFields())
-      if (mask.contains(QLatin1String(f.Code)))
-        for (const TTagTextField& t : TagTextFields())
-          if (t.Member == f.Member)
-            line[QString::fromLatin1(t.Name)] = parsed.*f.Member;
+    TTreeData row;
+    QString reason = ReadRow(file, tagging, row);
+    std::optional<TFileTagData> record;
+    if (reason.isEmpty()) {
+      record = NameToTagRecord(row, options);
+      for (const TNameToTagField& f : NameToTagFields())
+        if (mask.contains(QLatin1String(f.Code)))
+          for (const TTagTextField& t : TagTextFields())
+            if (t.Member == f.Member)
+              line[QString::fromLatin1(t.Name)] = (*record).*f.Member;
+      if (!act.DryRun) {
+        const TTagResult written = tagging.Write(*record, row.FullFileName, nullptr);
+        if (!written)
+          reason = written.Message.isEmpty() ? QStringLiteral("write failed") : written.Message;
+      }
+    }
+    if (!reason.isEmpty()) {
+      line[QStringLiteral("status")] = QStringLiteral("skipped");
+      line[QStringLiteral("reason")] = reason;
+      rc = 1;
+    } else {
+      line[QStringLiteral("status")] = act.DryRun ? QStringLiteral("preview") : QStringLiteral("written");
+    }
     PrintLine(line);
   }
-  return 0;
+  return rc;
 }
 
 int Usage()
 {
   Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR | "
-                      "rename MASK FILE... | name-to-tag MASK FILE... | export csv|tsv|html|xml OUT FILE..."));
+                      "rename [-n|--dry-run] MASK FILE... | name-to-tag [-n|--dry-run] MASK FILE... | export csv|tsv|html|xml OUT FILE..."));
   return 2;
 }
 
@@ -430,10 +544,12 @@ int main(int argc, char** argv)
     return Delete(args[1], tagging);
   if (cmd == u"bench" && args.size() == 2)
     return Bench(args[1], tagging);
-  if (cmd == u"rename" && args.size() >= 3)
-    return Rename(args[1], args.mid(2), tagging);
-  if (cmd == u"name-to-tag" && args.size() >= 3)
-    return NameToTag(args[1], args.mid(2));
+  if (cmd == u"rename" || cmd == u"name-to-tag") {
+    const std::optional<TActOptions> act = ParseActOptions(args.mid(1));
+    if (!act)
+      return Usage();
+    return cmd == u"rename" ? Rename(*act, tagging) : NameToTag(*act, tagging);
+  }
   if (cmd == u"export" && args.size() >= 3)
     return Export(args[1], args[2], args.mid(3), tagging);
   return Usage();

@@ -17,12 +17,8 @@ QString InPlaceEditName(const TTreeData& Data, const QString& EditedText, bool H
     if (dot >= 0)
       name += Data.FileName.mid(dot);
   }
-  // A slash would make the name a path: refused, not quietly dropped.
-  if (name.contains(u'/')) {
-    if (Error)
-      *Error = CheckTypedName(name);
-    return QString();
-  }
+  // "/" and "\" go like the other characters a name cannot hold, so the
+  // name never becomes a path ("Best/Song" gives "BestSong").
   name = RemoveIllegalFileNameChars(name);
   name.remove(u'\\');
   name = name.trimmed();

@@ -7,9 +7,9 @@
 
 // The name an edit of the name cell gives: the extension put back when the
 // list hides extensions (file rows), every "\\" and the characters that file
-// names of the program may not hold removed, trimmed. Empty, with the reason
-// in Error, for a text that cannot name an entry: empty, ".", ".." or one
-// holding "/" (a name never becomes a path).
+// names of the program may not hold removed ("/" too: a name never becomes a
+// path), control characters blanked, trimmed. Empty, with the reason in
+// Error, for a text that cannot name an entry: empty, "." or "..".
 QString InPlaceEditName(const TTreeData& Data, const QString& EditedText, bool HideFilesExtension, QString* Error);
 
 // The list's new-text event: renames the file or folder of Node to the edited

@@ -73,6 +73,8 @@ bool CopyVerifyDelete(const QString& From, const QString& To, QString* Error)
   return false;
 }
 
+bool MoveFileNoReplaceUnchecked(const QString& OldPath, const QString& NewPath, QString* Error);
+
 void RemoveCreatedFolders(QStringList& Created, qsizetype From)
 {
   for (qsizetype i = Created.size() - 1; i >= From; --i)
@@ -111,6 +113,27 @@ bool MoveFileNoReplace(const QString& OldPath, const QString& NewPath, QString* 
 {
   if (OldPath == NewPath)
     return true;
+  // The system reads a path up to its first NUL: the file would land under
+  // a shorter name than the one reported.
+  if (OldPath.contains(QChar(0)) || NewPath.contains(QChar(0))) {
+    if (Error)
+      *Error = ErrnoText(EINVAL);
+    return false;
+  }
+  const bool moved = MoveFileNoReplaceUnchecked(OldPath, NewPath, Error);
+  if (moved && !Exists(NewPath)) {
+    // Success is reported only for a path that is there now.
+    if (Error)
+      *Error = ErrnoText(ENOENT);
+    return false;
+  }
+  return moved;
+}
+
+namespace {
+
+bool MoveFileNoReplaceUnchecked(const QString& OldPath, const QString& NewPath, QString* Error)
+{
   if (Exists(NewPath) && NewPath.compare(OldPath, Qt::CaseInsensitive) == 0 && SameFile(OldPath, NewPath)) {
     // A file system that ignores case: the new name is this file itself. Go
     // through a free name of our own so no other file can be replaced.
@@ -141,6 +164,8 @@ bool MoveFileNoReplace(const QString& OldPath, const QString& NewPath, QString* 
   return false;
 }
 
+} // namespace
+
 bool MakeFoldersFor(const QString& FilePath, QStringList& Created, QString* Error)
 {
   const QString folder = FolderOf(FilePath);
@@ -165,11 +190,15 @@ void TFileRenamer::ReportMoveFailure(const QString& From, const QString& To, con
 {
   if (!ShowError)
     return;
-  const QString holders = LockingApplications ? LockingApplications(From) : GetFileLockingApplications(From);
-  if (!holders.isEmpty())
-    ShowError(Tr("Cannot rename file: %1 to %2.\nFile is locked by application(s): %3").arg(From, To, holders));
-  else
-    ShowError(Tr("Cannot rename file: %1 to %2.").arg(From, To) + u'\n' + Reason);
+  QString holders = LockingApplications ? LockingApplications(From) : GetFileLockingApplications(From);
+  if (holders.isEmpty())
+    holders = Tr("unknown application");
+  // The system's reason follows on a line of its own: most failures here
+  // (a name taken meanwhile, no rights) have nothing to do with a lock.
+  QString text = Tr("Cannot rename file: %1 to %2.\nFile is locked by application(s): %3").arg(From, To, holders);
+  if (!Reason.isEmpty())
+    text += u'\n' + Reason;
+  ShowError(text);
 }
 
 TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, bool DontRenameIfExists,
@@ -208,61 +237,6 @@ TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, b
   if (FinalPath)
     *FinalPath = NewPath;
   return TRenameStatus::Renamed;
-}
-
-TRenameRunResult TFileRenamer::Run(TMusicFilesModel& Model, const QString& Mask, const TRenameRunOptions& Options)
-{
-  TRenameRunResult result;
-  std::vector<TFileListNode*> rows;
-  for (TFileListNode* n = Model.GetFirstSelected(); n; n = Model.GetNextSelected(n))
-    if (n->IsFile())
-      rows.push_back(n);
-
-  QString current = Model.CurrentFolder();
-  if (!current.endsWith(u'/'))
-    current += u'/';
-  int nr = 0;
-  for (TFileListNode* node : rows) {
-    ++nr; // a file that cannot be renamed uses its number up all the same
-    const QString newName = GetNewFilenameForNode(node->Data, nr, Mask, Options.Formatter);
-    if (Progress)
-      Progress(nr);
-    if (newName == RenameFailureText())
-      continue;
-    QString finalPath;
-    const TRenameStatus status = RenameOne(node->Data.FullFileName, newName,
-                                           Options.DontRenameFileIfFileWithThisNameExists, result.Log, &finalPath);
-    if (status == TRenameStatus::NameTaken)
-      result.Skipped.append(node);
-    if (status != TRenameStatus::Renamed)
-      continue;
-    ++result.Renamed;
-    const QString oldFolder = FolderOf(node->Data.FullFileName);
-    const QString newFolder = FolderOf(finalPath);
-    node->Data.FileName = finalPath.mid(finalPath.lastIndexOf(u'/') + 1);
-    node->Data.FullFileName = finalPath;
-    if (newFolder == oldFolder) {
-      Model.RefreshNode(node);
-      continue;
-    }
-    result.MovedToOtherFolder = true;
-    const QString folderSlash = newFolder.endsWith(u'/') ? newFolder : newFolder + u'/';
-    const bool below = folderSlash.startsWith(current);
-    node->Data.FileSubFolder = below ? folderSlash.mid(current.size()) : QString();
-    if (!(Model.SearchSubfolders() && below))
-      Model.RemoveFileRow(node);
-    else
-      Model.RefreshNode(node);
-  }
-  if (result.MovedToOtherFolder && Model.SearchSubfolders() && !Model.FlatFilesList()) {
-    // Regroups the rows under the folder rows of their new places.
-    Model.SetFlatFilesList(true);
-    Model.SetFlatFilesList(false);
-  }
-  if (Model.SortColumn() >= 0)
-    Model.SortTree();
-  Model.FillFoldersInfo();
-  return result;
 }
 
 int TFileRenamer::Undo(TRenameUndoLog& Log)

@@ -10,8 +10,6 @@ namespace {
 
 QString Tr(const char* Text) { return QCoreApplication::translate("TFormRenameFolder", Text); }
 
-bool IsSeparator(QChar C) { return C == u'\\' || C == u'/'; }
-
 const TMaskVariable* FolderCodeAt(const QString& Mask, qsizetype Pos)
 {
   for (const TMaskVariable& v : MaskVariables())
@@ -59,39 +57,45 @@ QString CaseOf(const QString& Text, int CaseIndex, const TWriteTagsOptions& Rule
 
 QString GetNewFolderNameForNode(const QString& Mask, const TTreeData& Data, const TFileNameFormatterOptions& Options)
 {
-  struct TPart {
-    QString Text;
-    bool FromValue = false;
-  };
-  QList<TPart> parts(1);
+  // One pass from left to right: a value is inserted once and never read as
+  // a code again. Values go in as they are, so their separators make folders
+  // exactly like those typed in the mask.
+  QString text;
   for (qsizetype i = 0; i < Mask.size();) {
-    if (IsSeparator(Mask[i])) {
-      parts.append(TPart());
-      ++i;
-    } else if (const TMaskVariable* v = Mask[i] == u'%' ? FolderCodeAt(Mask, i) : nullptr) {
-      parts.last().Text += EscapeMaskValue(FolderCodeValue(QLatin1StringView(v->Code), Data, Options));
-      parts.last().FromValue = true;
+    if (const TMaskVariable* v = Mask[i] == u'%' ? FolderCodeAt(Mask, i) : nullptr) {
+      text += FolderCodeValue(QLatin1StringView(v->Code), Data, Options);
       i += qsizetype(qstrlen(v->Code));
     } else {
-      parts.last().Text += Mask[i++];
+      text += Mask[i++];
     }
   }
-  QStringList names;
-  for (TPart& p : parts) {
-    QString t = CaseOf(TrimControl(ApplyReplaceStrings(p.Text, Options.WriteOptions)), Options.CaseIndex, Options.WriteOptions);
-    if (Options.ReplaceSpaces)
-      t.replace(u' ', u'_');
-    t = RemoveIllegalFileNameChars(t).replace(u'\\', u'_');
-    while (t.endsWith(u'.') && !(!p.FromValue && (t == u"." || t == u"..")))
-      t.chop(1);
-    t = TrimControl(t);
-    if (t.isEmpty())
-      continue;
-    if (p.FromValue && (t == u"." || t == u".."))
-      t = QStringLiteral("_");
-    names << CutNameToBytes(t, QString());
-  }
-  return names.join(u'/');
+  text = TrimControl(ApplyReplaceStrings(text, Options.WriteOptions));
+  text.replace(u'\\', u'/');
+  QStringList parts = text.split(u'/');
+  for (QString& p : parts)
+    p = TrimControl(RemoveIllegalFileNameChars(p));
+  // The case rules see the whole name at once (the first word of "Capitalize
+  // first word" is the first of the path).
+  text = CaseOf(parts.join(u'/'), Options.CaseIndex, Options.WriteOptions);
+  if (Options.ReplaceSpaces)
+    text.replace(u' ', u'_');
+  while (text.endsWith(u'.'))
+    text.chop(1);
+  parts = text.split(u'/');
+  for (QString& p : parts)
+    p = CutNameToBytes(TrimControl(p), QString());
+  text = parts.join(u'/');
+  return TrimControl(text).isEmpty() ? QString() : text;
+}
+
+bool FolderNameStaysBelowParent(const QString& Name)
+{
+  if (Name.isEmpty())
+    return false;
+  for (const QString& p : Name.split(u'/'))
+    if (p.isEmpty() || p == u"." || p == u"..")
+      return false;
+  return true;
 }
 
 void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder, const QString& NewFolder)
@@ -119,54 +123,78 @@ void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder
   }
 }
 
-QString TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TFileListNode* Row, const QString& Mask,
-                                         const TFileNameFormatterOptions& Options)
+QString TFolderRenamer::FolderOfRow(const TMusicFilesModel& Model, const TFileListNode* Row)
 {
+  if (Model.FlatFilesList()) {
+    QString current = Model.CurrentFolder();
+    while (current.size() > 1 && current.endsWith(u'/'))
+      current.chop(1);
+    return current;
+  }
+  return FolderOf(Row->Data.FullFileName);
+}
+
+TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TFileListNode* Row, const QString& Mask,
+                                                     const TFileNameFormatterOptions& Options)
+{
+  TFolderRenameResult result;
   if (!Row || !Row->IsFile())
-    return {};
-  const QString oldFolder = FolderOf(Row->Data.FullFileName);
+    return result;
+  const auto fail = [this](const QString& Text) {
+    if (ShowError)
+      ShowError(Text);
+  };
+  const bool topLevel = Row->Parent == Model.Root();
+  const QString oldFolder = FolderOfRow(Model, Row);
+  result.OldFolder = oldFolder;
   const QString name = GetNewFolderNameForNode(TrimControl(Mask), Row->Data, Options);
   if (name.isEmpty()) {
-    if (ShowError)
-      ShowError(Tr("Cannot rename folder: %1\nit files do not contain tag data.").arg(oldFolder));
-    return {};
+    fail(Tr("Cannot rename folder: %1\nit files do not contain tag data.").arg(oldFolder));
+    return result;
   }
-  const QString newFolder = QDir::cleanPath(FolderOf(oldFolder) + u'/' + name);
+  if (!FolderNameStaysBelowParent(name) || oldFolder == u"/") {
+    fail(Tr("Cannot rename folder: %1\nThe name \"%2\" that %3 gives has an empty, \".\" or \"..\" folder in it.")
+             .arg(oldFolder, name, Row->Data.FullFileName));
+    return result;
+  }
+  const QString parent = FolderOf(oldFolder);
+  const QString newFolder = (parent == u"/" ? parent : parent + u'/') + name;
   if (newFolder == oldFolder)
-    return {};
+    return result;
   if (newFolder.startsWith(oldFolder + u'/')) {
-    if (ShowError)
-      ShowError(Tr("Can't rename file or folder %1. Error message: %2")
-                    .arg(oldFolder, Tr("the new folder lies inside the old one")));
-    return {};
+    fail(Tr("Can't rename file or folder %1. Error message: %2")
+             .arg(oldFolder, Tr("the new folder lies inside the old one")));
+    return result;
   }
   QStringList created;
   QString failed;
   if (!MakeFoldersFor(newFolder, created, &failed)) {
-    if (ShowError)
-      ShowError(QCoreApplication::translate("TFormMain", "Cannot create folder: ") + failed);
-    return {};
+    fail(QCoreApplication::translate("TFormMain", "Cannot create folder: ") + failed);
+    return result;
   }
   QString reason;
   if (!MoveFileNoReplace(oldFolder, newFolder, &reason)) {
     for (qsizetype i = created.size() - 1; i >= 0; --i)
       QDir().rmdir(created[i]);
-    if (ShowError)
-      ShowError(Tr("Can't rename file or folder %1. Error message: %2").arg(oldFolder, reason));
-    return {};
+    fail(Tr("Can't rename file or folder %1. Error message: %2").arg(oldFolder, reason));
+    return result;
   }
+  result.NewFolder = newFolder;
   if (FolderRenamed)
     FolderRenamed(oldFolder, newFolder);
   MoveRowsAfterFolderRename(Model, oldFolder, newFolder);
-  return newFolder;
+  if (name.contains(u'/'))
+    result.Follow = topLevel ? TFolderListFollow::LoadParent : TFolderListFollow::Refresh;
+  else
+    result.Follow = topLevel ? TFolderListFollow::ListFolderRenamed : TFolderListFollow::Nothing;
+  return result;
 }
 
-int TFolderRenamer::RenameFolders(TMusicFilesModel& Model, const QList<TFileListNode*>& FileRows, const QString& Mask,
-                                  const TFileNameFormatterOptions& Options)
+QList<TFolderRenameResult> TFolderRenamer::RenameFolders(TMusicFilesModel& Model, const QList<TFileListNode*>& FileRows,
+                                                         const QString& Mask, const TFileNameFormatterOptions& Options)
 {
-  int renamed = 0;
+  QList<TFolderRenameResult> results;
   for (TFileListNode* row : FileRows)
-    if (!RenameFolderNode(Model, row, Mask, Options).isEmpty())
-      ++renamed;
-  return renamed;
+    results << RenameFolderNode(Model, row, Mask, Options);
+  return results;
 }

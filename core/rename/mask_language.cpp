@@ -263,14 +263,17 @@ QString GetNewFilenameForNode(const TTreeData& Data, int Nr, const QString& AMas
   }
   if (!anyText || parts.last().Text.isEmpty())
     return RenameFailureText();
+  // An empty value between two separators adds no level.
   parts.removeIf([](const TComponent& c) { return c.Text.isEmpty(); });
-  // A name made with tag text never means "here" or "up".
-  for (TComponent& c : parts)
-    if (c.FromValue && (c.Text == u"." || c.Text == u".."))
-      c.Text = QStringLiteral("_");
 
   const QString ext = Extension(Data.FileName);
   parts.last().Text += ext;
+  // A name made with tag text never means "here" or "up": such a file gets
+  // no new name rather than one outside its folder. (The file's own name
+  // has the extension behind it and so is never one of them.)
+  for (const TComponent& c : parts)
+    if (c.FromValue && (c.Text == u"." || c.Text == u".."))
+      return RenameFailureText();
 
   // The case rules see the whole relative path at once (the first word of
   // "Capitalize first word" is the first of the path).

@@ -9,22 +9,6 @@
 
 namespace {
 
-// The characters a copied name may carry unseen.
-QString WithoutInvisibleChars(const QString& Text)
-{
-  QString r;
-  r.reserve(Text.size());
-  for (QChar c : Text)
-    switch (c.unicode()) {
-    case 0x200B: case 0x200C: case 0x200D: case 0x200E: case 0x00AD:
-    case 0x2060: case 0x2061: case 0xFEFF: case 0x115F:
-      break;
-    default:
-      r += c;
-    }
-  return r;
-}
-
 // The multi-letter codes and the one character each stands for while a
 // mask is cut into pieces.
 struct TShortCode {
@@ -96,7 +80,7 @@ const QList<TNameToTagField>& NameToTagFields()
 bool GetTagInfoFromFileName(TFileTagData& Tag, const QString& AFileName, const QString& FileMask,
                             bool ReplaceUnderscores)
 {
-  const QString fileName = WithoutInvisibleChars(AFileName);
+  const QString fileName = RemoveInvisibleChars(AFileName);
   ClearFileTagData(Tag);
   if (TrimControl(FileMask).isEmpty())
     return false;

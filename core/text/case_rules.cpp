@@ -5,6 +5,30 @@
 
 #include <QList>
 
+namespace {
+bool IsControl(QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; }
+} // namespace
+
+QString BlankControlChars(const QString& S)
+{
+  QString r;
+  r.reserve(S.size());
+  for (qsizetype i = 0; i < S.size();) {
+    if (!IsControl(S[i])) {
+      r += S[i++];
+      continue;
+    }
+    // The control and the blanks around it become one space, so a tab
+    // between two words reads like the space it stood for.
+    while (r.endsWith(u' '))
+      r.chop(1);
+    while (i < S.size() && (IsControl(S[i]) || S[i] == u' '))
+      ++i;
+    r += u' ';
+  }
+  return r;
+}
+
 QString RemoveIllegalFileNameChars(const QString& S)
 {
   QString r;
@@ -12,7 +36,7 @@ QString RemoveIllegalFileNameChars(const QString& S)
   for (QChar c : S)
     if (!QStringView(u"*?|:/<\">").contains(c))
       r += c;
-  return r;
+  return BlankControlChars(r);
 }
 
 QString ApplyReplaceStrings(const QString& S, const TWriteTagsOptions& Options)

@@ -13,7 +13,13 @@
 enum class TReplaceFlag { ReplaceAll = 1, IgnoreCase = 2 };
 using TReplaceFlags = int; // bits of TReplaceFlag
 
+// Removes * ? | : / < " > and blanks the control characters (below U+0020
+// and U+007F) as BlankControlChars does: what is left may stand in a file
+// name. The backslash stays (the callers decide what it means).
 QString RemoveIllegalFileNameChars(const QString& S);
+// Each control character becomes a space; a run of spaces and controls that
+// holds one folds into a single space.
+QString BlankControlChars(const QString& S);
 QString ApplyReplaceStrings(const QString& S, const TWriteTagsOptions& Options);
 QString ReplaceWholeWord(const QString& S, const QString& OldPattern, const QString& NewPattern,
                          bool WholeWordOnly, TReplaceFlags Flags);

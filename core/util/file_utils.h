@@ -67,6 +67,10 @@ qint64 GetFileSizeByName(const QString& FileName);
 // Empty when no such folder can be made.
 QString GetTempFolder();
 
+// Text without the zero-width and other invisible characters U+200B, U+200C,
+// U+200D, U+200E, U+00AD, U+2060, U+2061, U+FEFF and U+115F.
+QString RemoveInvisibleChars(const QString& Text);
+
 // "<" + Text + ">", the placeholder labels of the mask previews.
 QString EncloseInAngleBrackets(const QString& Text);
 

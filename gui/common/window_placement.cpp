@@ -55,28 +55,6 @@ QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window)
   return FitRectInto(Rect, area);
 }
 
-QString RemoveInvisibleChars(const QString& Text)
-{
-  QString r;
-  r.reserve(Text.size());
-  for (QChar c : Text) {
-    switch (c.unicode()) {
-    case 0x200C:
-    case 0x200D:
-    case 0x200E:
-    case 0x00AD:
-    case 0x2060:
-    case 0xFEFF:
-    case 0x200B:
-    case 0x2061:
-    case 0x115F:
-      break;
-    default:
-      r += c;
-    }
-  }
-  return r;
-}
 
 namespace {
 

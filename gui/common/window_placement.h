@@ -23,10 +23,6 @@ QRect FitRectInto(const QRect& Rect, const QRect& Bounds);
 // whole virtual desktop.
 QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window = nullptr);
 
-// Text without the zero-width and other invisible characters U+200B, U+200C,
-// U+200D, U+200E, U+00AD, U+2060, U+2061, U+FEFF and U+115F.
-QString RemoveInvisibleChars(const QString& Text);
-
 // The height (negative: character height in pixels) and the face name of the
 // system's interface font; -12 and "Tahoma" when there is none to ask.
 int GetIconTitleFontHeight();

@@ -1,6 +1,5 @@
 #include "gui/rename/edit_file_name_dialog.h"
 
-#include "core/rename/edit_file_name.h"
 #include "gui/common/message_box.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
@@ -96,24 +95,27 @@ bool TFormEditFileName::RenameFocusedRow()
   QString typed = EditNewName->text();
   while (typed.startsWith(u' '))
     typed.remove(0, 1);
-  const QString newName = typed.trimmed() + LabelExt2->text();
-  if (newName == EditCurrentName->text() + LabelExt2->text())
+  if (typed + LabelExt2->text() == EditCurrentName->text() + LabelExt2->text())
     return true;
   const QString oldPath = FNode->Data.FullFileName;
-  QString error;
-  if (!RenameRowByHand(*FMain->MusicFilesList->Model(), FNode, newName, &error)) {
-    OrvlMessageDlg(error, mtError, mbOK);
+  // The list's own rename: it cleans the name, keeps the extension, carries
+  // a ".cdg" file along and reports its failure.
+  TMusicFilesList* list = FMain->MusicFilesList;
+  const bool hidden = FNode->IsFile() && list->Model()->TextOptions.HideFilesExtension;
+  if (!list->FNewText(FNode, 0, hidden ? typed : typed + LabelExt2->text()))
     return false;
-  }
-  if (!FNode->IsFile())
+  if (!FNode->IsFile()) {
     FMain->FUpdateHistoryAndFavoritesAfterFolderRename(oldPath, FNode->Data.FullFileName);
+    FMain->FolderTreeBrowseTo(list->CurrentFolder());
+  }
   return true;
 }
 
 void TFormEditFileName::MoveOn(bool Next)
 {
-  if (!RenameFocusedRow())
-    return;
+  // A failed rename has been reported; the dialog goes on to the next row
+  // all the same, as the button says.
+  RenameFocusedRow();
   TMusicFilesList* list = FMain->MusicFilesList;
   TMusicFilesModel* m = list->Model();
   TFileListNode* n = FNode;

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,29 +173,41 @@ bool TFormRenameFolder::RenameFolders(const QString& ARenameMask, bool ApplyToAl
   }
 
   FMain->MainFormBusyYes();
-  QString current = model->CurrentFolder();
   TFolderRenamer renamer;
   renamer.ShowError = [](const QString& Text) { OrvlMessageDlg(Text, mtError, mbOK); };
-  renamer.FolderRenamed = [this, &current](const QString& Old, const QString& New) {
+  renamer.FolderRenamed = [this](const QString& Old, const QString& New) {
     FMain->FUpdateHistoryAndFavoritesAfterFolderRename(Old, New);
-    if (current == Old)
-      current = New;
-    else if (current.startsWith(Old + u'/'))
-      current = New + current.mid(Old.size());
   };
-  const int renamed = renamer.RenameFolders(
+  const QList<TFolderRenameResult> results = renamer.RenameFolders(
       *model, rows, ARenameMask,
       FMain->RenameCommands()->FormatterOptions(RadioGroupRenameCase->Checked() ? RadioGroupRenameCase->ItemIndex() : -1,
                                     CheckBoxReplaceSpaces->isChecked()));
   FMain->MainFormBusyNo();
-  if (renamed > 0) {
-    // The rows and the folder tree are read again from the disk.
-    if (current != model->CurrentFolder())
-      list->SetCurrentFolder(current);
-    else
-      list->RefreshFilesList();
-    FMain->FolderTreeBrowseTo(current);
+  // The list follows: the renamed listed folder is listed under its new
+  // name; when it moved into a new path its old parent is listed; a moved
+  // folder below it has the list read again.
+  QString listed = model->CurrentFolder();
+  while (listed.size() > 1 && listed.endsWith(u'/'))
+    listed.chop(1);
+  QString current = listed;
+  bool refresh = false, renamedAny = false;
+  for (const TFolderRenameResult& r : results) {
+    if (!r.Renamed())
+      continue;
+    renamedAny = true;
+    switch (r.Follow) {
+    case TFolderListFollow::ListFolderRenamed: current = r.NewFolder; break;
+    case TFolderListFollow::LoadParent: current = QFileInfo(r.OldFolder).path(); break;
+    case TFolderListFollow::Refresh: refresh = true; break;
+    case TFolderListFollow::Nothing: break;
+    }
   }
+  if (current != listed)
+    list->SetCurrentFolder(current);
+  else if (refresh)
+    list->RefreshFilesList();
+  if (renamedAny)
+    FMain->FolderTreeBrowseTo(current);
   FMain->SetMainWindowCaption(current);
   return true;
 }

@@ -64,6 +64,9 @@ bool TagDeleteFile(const QString& FileName)
 bool TagMoveFile(const QString& OldName, const QString& NewName)
 {
   const QByteArray from = Native(OldName), to = Native(NewName);
+  // The system would stop reading a name at its first NUL.
+  if (from.contains('\0') || to.contains('\0'))
+    return Fail(EINVAL);
   if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
     return true;
   const int err = errno;

@@ -71,6 +71,7 @@ TEST(CoverFiles, TheNameTemplateNeverMakesAPath)
       {"%f", "a", "b", "", ""},             // many files: no folder
       {"%1", "..", "b", "/m/1.mp3", ""},     // never a parent folder
       {"%1%2", "../..", "/etc", "/m/1.mp3", "....etc"},
+      {"%1 - %2", "Tab\tArtist", "Line \r\nBreak", "/m/x/1.mp3", "Tab Artist - Line Break"}, // no controls
   };
   for (const Case& c : cases) {
     const QString r = ExpandCoverArtMask(QString::fromUtf8(c.Mask), QString::fromUtf8(c.Artist),

@@ -1,6 +1,7 @@
 // Renaming one row by hand: bad names refused, clashes refused, case-only
 // changes made, folders carry their rows along.
 
+#include "core/filelist/in_place_rename.h"
 #include "core/rename/edit_file_name.h"
 #include "tests/common/filelist_fixtures.h"
 
@@ -42,4 +43,32 @@ TEST(EditFileName, NamesChecksAndRows)
   EXPECT_EQ(track->Data.FullFileName, dir.File("Disc 1/Track.mp3"));
   EXPECT_EQ(list.Find("z.mp3")->Data.FullFileName, dir.File("CD10/z.mp3"));
   EXPECT_FALSE(RenameRowByHand(list.Model, folder, "CD10", &error));
+}
+
+TEST(EditFileName, InPlaceNamesDropWhatANameCannotHold)
+{
+  const struct {
+    const char* Edited;
+    bool HideExtension;
+    const char* Expected; // nullptr: refused
+  } cases[] = {
+      {"Best/Song", true, "BestSong.mp3"},
+      {"Best/Song.mp3", false, "BestSong.mp3"},
+      {"a\\b.mp3", false, "ab.mp3"},
+      {"Ninth\tTabbed.mp3", false, "Ninth Tabbed.mp3"},
+      {" spaced ", true, "spaced .mp3"},
+      {"..", false, nullptr},
+      {"/", false, nullptr},
+      {"  ", false, nullptr},
+  };
+  TTreeData row;
+  row.IsFile = true;
+  row.FileName = "Song.mp3";
+  row.FullFileName = "/m/Song.mp3";
+  for (const auto& c : cases) {
+    QString error;
+    const QString name = InPlaceEditName(row, QString::fromUtf8(c.Edited), c.HideExtension, &error);
+    EXPECT_EQ(name, c.Expected ? QString::fromUtf8(c.Expected) : QString()) << c.Edited;
+    EXPECT_EQ(error.isEmpty(), c.Expected != nullptr) << c.Edited;
+  }
 }

@@ -204,6 +204,22 @@ TEST(FileRenamer, MoveNeverReplacesAndCrossesFileSystemsByVerifiedCopy)
   EXPECT_EQ(ReadFileBytes(dir.File("b")), "B");
   EXPECT_EQ(ReadFileBytes(dir.File("a")), "A");
 
+  // A name with a NUL would land cut short at the NUL: refused, nothing moves.
+  error.clear();
+  EXPECT_FALSE(MoveFileNoReplace(dir.File("a"), dir.File("t") + QChar(0) + QStringLiteral(".sh"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList({"a", "b"}));
+  TRenameUndoLog log;
+  TFileRenamer renamer;
+  QStringList shown;
+  renamer.ShowError = [&](const QString& Text) { shown << Text; };
+  renamer.LockingApplications = [](const QString&) { return QString(); };
+  EXPECT_EQ(renamer.RenameOne(dir.File("a"), dir.File("t") + QChar(0), false, log), TRenameStatus::MoveFailed);
+  EXPECT_TRUE(log.IsEmpty());
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("File is locked by application(s): unknown application\n")) << shown[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(dir.File("a")), "A");
+
   struct stat shm {}, tmp {};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(dir.Path()).constData(), &tmp) != 0 ||
       shm.st_dev == tmp.st_dev)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,20 @@ TEST(FolderNameFormatter, MasksAndValues)
       {"%1 - %3", "A", "B", -1, false, false, "A - B"},
       {"%1\\%3", "A", "B", -1, false, false, "A/B"},
       {"%1/%3", " A ", " B ", -1, false, false, "A/B"},
-      {"%3", "A", "Rock\\Pop", -1, false, false, "Rock_Pop"}, // a tag never adds a level
-      {"%3", "A", "Rock/Pop", -1, false, false, "RockPop"},
+      {"%3", "A", "Rock\\Pop", -1, false, false, "Rock/Pop"}, // a tag's separators make folders
+      {"%3", "A", "Rock/Pop", -1, false, false, "Rock/Pop"},
+      {"%3", "A", " Rock \\ Pop ", -1, false, false, "Rock/Pop"},
+      {"%1 - %3", "A\tB", "C\r\nD", -1, true, false, "A_B_-_C_D"}, // controls become spaces first
       {"%3", "A", "Vol.", -1, false, false, "Vol"},
       {"%1 %2 %6", "A", "B", -1, false, false, "A %2 %6"},
       {"%#", "A", "B", -1, false, false, "01"},
       {"%#", "A", "B", -1, false, true, "1"},
-      {"%1\\%3", "..", "..", -1, false, false, ""},
-      {"%1\\x", "../..", "B", -1, false, false, "x"}, // trailing dots go
+      // Left for the renamer to refuse (see FolderNameStaysBelowParent).
+      {"%1\\%3", "..", "..", -1, false, false, "../"},
+      {"%1\\x", "../..", "B", -1, false, false, "../../x"},
       {"..\\%1", "A", "B", -1, false, false, "../A"},
+      {"%1\\%3", "", "B", -1, false, false, "/B"},
+      {"%1\\%3", "A", "..", -1, false, false, "A/"}, // trailing dots go
       {"%1 - %3", "the a", "b c", 1, true, false, "THE_A_-_B_C"},
       {"%1", "", "", -1, false, false, ""},
       {"%1 %3", "%3", "B", -1, false, false, "%3 B"},
@@ -95,7 +101,7 @@ TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents
 
   TFileListNode* a = list.Find("a.mp3");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(r.RenameFolderNode(list.Model, a, "%1 - %3", {}), root + "/Band - Live");
+  EXPECT_EQ(r.RenameFolderNode(list.Model, a, "%1 - %3", {}).NewFolder, root + "/Band - Live");
   EXPECT_EQ(a->Data.FullFileName, root + "/Band - Live/a.mp3");
   EXPECT_EQ(a->Data.FileSubFolder, "Band - Live/");
   EXPECT_NE(list.Find("Band - Live"), nullptr); // the folder row took the new name
@@ -103,13 +109,13 @@ TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents
   EXPECT_EQ(renamed, QStringList({root + "/CD1 > " + root + "/Band - Live"}));
 
   // A clash is refused and reported; nothing moves.
-  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("c.mp3"), "%1 - %3", {}), QString());
+  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("c.mp3"), "%1 - %3", {}).NewFolder, QString());
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("Can't rename file or folder " + root + "/Taken")) << errors[0].toStdString();
 
   // Into a new path below the old parent, the missing folder made.
   TFileListNode* b = list.Find("b.mp3");
-  EXPECT_EQ(r.RenameFolderNode(list.Model, b, "%1\\%3", {}), root + "/Other/Studio");
+  EXPECT_EQ(r.RenameFolderNode(list.Model, b, "%1\\%3", {}).NewFolder, root + "/Other/Studio");
   EXPECT_EQ(b->Data.FullFileName, root + "/Other/Studio/b.mp3");
   EXPECT_EQ(Tree(root), QStringList({"Band - Live", "Band - Live/a.mp3", "Band - Taken", "Other", "Other/Studio",
                                      "Other/Studio/b.mp3", "Taken", "Taken/c.mp3"}));
@@ -118,12 +124,58 @@ TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents
   MakeFile(root + "/Empty/d.mp3", "Title=x\n");
   list.Model.RefreshFilesList();
   errors.clear();
-  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("d.mp3"), "%1", {}), QString());
+  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("d.mp3"), "%1", {}).NewFolder, QString());
   EXPECT_EQ(errors, QStringList({"Cannot rename folder: " + root + "/Empty\nit files do not contain tag data."}));
   // A name equal to the old one changes nothing, silently.
   errors.clear();
-  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("c.mp3"), "Taken", {}), QString());
+  EXPECT_EQ(r.RenameFolderNode(list.Model, list.Find("c.mp3"), "Taken", {}).NewFolder, QString());
   EXPECT_TRUE(errors.isEmpty());
+}
+
+// Which folder is renamed and what the list must do afterwards, by the kind
+// of list and the kind of name.
+TEST(FolderRenamer, FlatListsRenameTheListedFolderAndTheResultSaysHowTheListFollows)
+{
+  const struct {
+    const char* What;
+    bool SubFolders;
+    bool Flat;
+    const char* Listed;   // below the temporary folder
+    const char* Mask;
+    const char* NewFolder;
+    TFolderListFollow Follow;
+  } cases[] = {
+      {"flat list", true, true, "m/Album", "%1 - %3", "m/Band - Live", TFolderListFollow::ListFolderRenamed},
+      {"flat list, new path", true, true, "m/Album", "%1\\%3", "m/Band/Live", TFolderListFollow::LoadParent},
+      {"top-level row", false, false, "m/Album/CD1", "%1 - %3", "m/Album/Band - Live",
+       TFolderListFollow::ListFolderRenamed},
+      {"top-level row, new path", false, false, "m/Album/CD1", "%1\\%3", "m/Album/Band/Live",
+       TFolderListFollow::LoadParent},
+      {"row below a folder row", true, false, "m/Album", "%1 - %3", "m/Album/Band - Live", TFolderListFollow::Nothing},
+      {"row below a folder row, new path", true, false, "m/Album", "%1\\%3", "m/Album/Band/Live",
+       TFolderListFollow::Refresh},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    MakeFile(dir.File("m/Album/CD1/a.mp3"), "Artist=Band\nAlbum=Live\n");
+    TTestModel list;
+    list.Model.SetSearchSubfolders(c.SubFolders);
+    list.Model.SetFlatFilesList(c.Flat);
+    list.Model.SetCurrentFolder(dir.File(c.Listed));
+    TFileListNode* a = list.Find("a.mp3");
+    ASSERT_NE(a, nullptr) << c.What;
+    QStringList renamed;
+    TFolderRenamer r;
+    r.ShowError = [&](const QString& Text) { ADD_FAILURE() << c.What << ": " << Text.toStdString(); };
+    r.FolderRenamed = [&](const QString& Old, const QString& New) { renamed << Old << New; };
+    const TFolderRenameResult result = r.RenameFolderNode(list.Model, a, c.Mask, {});
+    EXPECT_EQ(result.NewFolder, dir.File(c.NewFolder)) << c.What;
+    EXPECT_EQ(result.Follow, c.Follow) << c.What;
+    EXPECT_EQ(renamed, QStringList({result.OldFolder, result.NewFolder})) << c.What;
+    EXPECT_FALSE(QFileInfo::exists(result.OldFolder)) << c.What;
+    // The row carries its file's new path.
+    EXPECT_TRUE(QFileInfo::exists(a->Data.FullFileName)) << c.What << ": " << a->Data.FullFileName.toStdString();
+  }
 }
 
 } // namespace

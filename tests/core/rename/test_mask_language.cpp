@@ -149,19 +149,23 @@ TEST(MaskLanguage, HostileValuesStayInsideTheirName)
       {"AC/DC", "%1", "/music/in/ACDC.mp3"},
       {"AC\\DC", "%1", "/music/in/AC_DC.mp3"},
       {"../../x", "%1", "/music/in/....x.mp3"},
-      {"..", "%1/%2", "/music/in/_/Title.mp3"},
-      {".", "%1/%2", "/music/in/_/Title.mp3"},
-      {" .. ", "%1/%2", "/music/in/_/Title.mp3"},
+      // A folder named "." or ".." by a tag: the file gets no new name.
+      {"..", "%1/%2", nullptr},
+      {".", "%1/%2", nullptr},
+      {" .. ", "%1/%2", nullptr},
+      {"..", "%2/%1", "/music/in/Title/...mp3"}, // the file's own name is never one of them
       {"/etc", "%1/%2", "/music/in/etc/Title.mp3"},
       {"%2", "%1 - %2", "/music/in/%2 - Title.mp3"},
       {"..", "../%2", "/music/Title.mp3"},
-      {"..", "/tmp/%1/%2", "/tmp/_/Title.mp3"},
+      {"..", "/tmp/%1/%2", nullptr},
+      {"", "%1/%2", "/music/in/Title.mp3"}, // an empty value adds no level
       {"a:b*c?d|e<f>g\"h", "%1", "/music/in/abcdefgh.mp3"},
   };
   for (const auto& c : cases) {
     TTreeData d = Row();
     d.FileTagData.Artist = QString::fromUtf8(c.Artist);
-    EXPECT_EQ(Format(QString::fromUtf8(c.Mask), d), QString::fromUtf8(c.Expected)) << c.Artist << " / " << c.Mask;
+    EXPECT_EQ(Format(QString::fromUtf8(c.Mask), d), c.Expected ? QString::fromUtf8(c.Expected) : RenameFailureText())
+        << c.Artist << " / " << c.Mask;
   }
   // A file name holding a backslash cannot make a folder through "%7".
   EXPECT_EQ(Format("%7", Row("/music/in/a\\b.mp3")), "/music/in/a_b.mp3");

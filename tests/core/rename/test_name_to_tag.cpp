@@ -2,6 +2,7 @@
 // and a write on real MP3 and FLAC files read back by mutagen.
 
 #include "core/rename/name_to_tag.h"
+#include "tests/common/audio_fixtures.h"
 #include "tests/common/filelist_fixtures.h"
 #include "taglib/music_file.h"
 
@@ -164,28 +165,68 @@ TEST(NameToTag, WritesRealFilesThroughTheList)
 
 } // namespace
 
-TEST(NameToTag, LytagDrivesTheFormatterAndTheParser)
+TEST(NameToTag, LytagActsAndPreviewsWithDryRun)
 {
   TTempDir dir;
   const QString wav = dir.File("s.wav");
   const QString mp3 = dir.File("03 Some_Band - A Song.mp3");
   if (RunProgram("sox", {"-n", "-r", "44100", "-c", "1", wav, "trim", "0", "0.1"}).ExitCode != 0 ||
-      RunProgram("lame", {"--silent", "--ta", "AC/DC", "--tt", "..", wav, mp3}).ExitCode != 0) {
+      RunProgram("lame", {"--silent", "--ta", "AC/DC", "--tt", "Old", wav, mp3}).ExitCode != 0) {
     LYTEST_MISSING("sox and lame are needed");
   }
-  const TRunResult r = RunLytag({"rename", "%1\\%2", mp3, dir.File("missing.mp3")});
-  EXPECT_EQ(r.ExitCode, 1); // the missing file
-  const QList<QByteArray> lines = r.Out.trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 2);
-  const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
-  EXPECT_EQ(first["new"].toString(), dir.File("ACDC/_.mp3"));
-  EXPECT_TRUE(QFile::exists(mp3)); // nothing is renamed
-  EXPECT_TRUE(QJsonDocument::fromJson(lines[1]).object().contains("error"));
+  const QByteArray audio = audio::AudioHash(mp3);
+  if (audio.isEmpty()) {
+    LYTEST_MISSING("ffmpeg is needed");
+  }
+  const auto lines = [](const TRunResult& R) {
+    QList<QJsonObject> r;
+    for (const QByteArray& l : R.Out.trimmed().split('\n'))
+      r << QJsonDocument::fromJson(l).object();
+    return r;
+  };
 
-  const TRunResult t = RunLytag({"name-to-tag", "%6 %1 - %2", mp3});
-  EXPECT_EQ(t.ExitCode, 0);
-  const QJsonObject fields = QJsonDocument::fromJson(t.Out.trimmed()).object();
-  EXPECT_EQ(fields["TrackNr"].toString(), "03");
-  EXPECT_EQ(fields["Artist"].toString(), "Some Band");
-  EXPECT_EQ(fields["Title"].toString(), "A Song");
+  // name-to-tag: -n shows the fields and writes nothing; without it they
+  // are written, the audio untouched. A missing file is a skipped line.
+  const QString missing = dir.File("missing.mp3");
+  for (const bool dryRun : {true, false}) {
+    const TRunResult t = RunLytag(QStringList{"name-to-tag"} + (dryRun ? QStringList{"--dry-run"} : QStringList{}) +
+                                  QStringList{"%6 %1 - %2", mp3, missing});
+    EXPECT_EQ(t.ExitCode, 1) << t.Err.toStdString();
+    const QList<QJsonObject> out = lines(t);
+    ASSERT_EQ(out.size(), 2) << t.Out.toStdString();
+    EXPECT_EQ(out[0]["status"].toString(), dryRun ? "preview" : "written");
+    EXPECT_EQ(out[0]["TrackNr"].toString(), "03");
+    EXPECT_EQ(out[0]["Artist"].toString(), "Some Band");
+    EXPECT_EQ(out[0]["Title"].toString(), "A Song");
+    EXPECT_EQ(out[1]["path"].toString(), missing);
+    EXPECT_EQ(out[1]["status"].toString(), "skipped");
+    EXPECT_EQ(out[1]["reason"].toString(), "no such file");
+    const QJsonObject tags = Mutagen(mp3);
+    EXPECT_EQ(tags["title"].toString(), dryRun ? "Old" : "A Song");
+    EXPECT_EQ(tags["artist"].toString(), dryRun ? "AC/DC" : "Some Band");
+  }
+  EXPECT_EQ(audio::AudioHash(mp3), audio);
+
+  // rename: -n shows the new path and moves nothing; without it the file
+  // moves there, and a second run finds nothing to change.
+  RunLytag({"write", mp3, "Artist=AC/DC", "Title=.."});
+  const QString target = dir.File("ACDC/...mp3");
+  for (const QStringList& options : {QStringList{"-n"}, QStringList{}}) {
+    const TRunResult r = RunLytag(QStringList{"rename"} + options + QStringList{"%1\\%2", mp3, missing});
+    EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
+    const QList<QJsonObject> out = lines(r);
+    ASSERT_EQ(out.size(), 2) << r.Out.toStdString();
+    EXPECT_EQ(out[0]["new"].toString(), target);
+    EXPECT_EQ(out[0]["status"].toString(), options.isEmpty() ? "renamed" : "preview");
+    EXPECT_EQ(QFile::exists(mp3), !options.isEmpty());
+    EXPECT_EQ(out[1]["status"].toString(), "skipped");
+    EXPECT_EQ(out[1]["reason"].toString(), "no such file");
+  }
+  EXPECT_EQ(audio::AudioHash(target), audio);
+  const TRunResult again = RunLytag({"rename", "%2", target});
+  EXPECT_EQ(again.ExitCode, 0);
+  EXPECT_EQ(lines(again)[0]["status"].toString(), "unchanged");
+  // Options come before the mask; anything else is a usage error.
+  EXPECT_EQ(RunLytag({"rename", "-x", "%1", target}).ExitCode, 2);
+  EXPECT_EQ(RunLytag({"rename", "-n", "%1"}).ExitCode, 2);
 }

@@ -53,6 +53,12 @@ TEST(TextRules, Table)
       {Fn::Normalize, "", ""},
       {Fn::Illegal, "a:b?c*d|e/f<g\"h>i\\j", "abcdefghi\\j"},
       {Fn::Illegal, "", ""},
+      // Control characters become one space with the blanks around them.
+      {Fn::Illegal, "Ninth\tTabbed", "Ninth Tabbed"},
+      {Fn::Illegal, "Line \r\n  Break", "Line Break"},
+      {Fn::Illegal, QStringLiteral("t") + QChar(0) + QStringLiteral(".sh"), "t .sh"},
+      {Fn::Illegal, QStringLiteral("a\x7f\x1f") + QStringLiteral("b  c"), "a b  c"},
+      {Fn::Illegal, "\tx\n", " x "},
       {Fn::Replace, "abc", "2c", {}, {"a", "ab"}, {"1", "2"}},
       {Fn::Replace, "ABC", "2C", {}, {"a", "ab"}, {"1", "2"}},
       {Fn::Replace, "abc", "bc", {}, {"a"}, {}},

@@ -48,15 +48,6 @@ TEST(WindowPlacement, FitRectToWorkAreaUsesTheOnlyScreen)
   EXPECT_TRUE(area.contains(fitted));
 }
 
-TEST(WindowPlacement, RemoveInvisibleChars)
-{
-  const QString in = QString::fromUtf16(u"a\u200Db\u00ADc\u200Bd\u200Ce\u200Ef\u2060g\uFEFFh\u2061i\u115Fj");
-  EXPECT_EQ(RemoveInvisibleChars(in), QStringLiteral("abcdefghij"));
-  // The right-to-left mark is no invisible character of this list.
-  const QString rlm = QString::fromUtf16(u"x\u200Fy");
-  EXPECT_EQ(RemoveInvisibleChars(rlm), rlm);
-}
-
 TEST(WindowPlacement, CenteredFormPlace)
 {
   const QRect desktop(0, 0, 1920, 1080);

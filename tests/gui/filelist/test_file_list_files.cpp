@@ -262,13 +262,13 @@ TEST(FileListRename, F2RenamesFilesAndFoldersAndRefusesBadNames)
   EXPECT_TRUE(s.Row("Disc1"));
   EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(u'\n').toStdString();
 
-  // Refused: a clash, "..", a name with "/", an empty name. Nothing moves.
+  // Refused: a clash, "..", an empty name, a folder's clash. Nothing moves.
   struct TRefused {
     const char* Row;
     const char* Text;
   };
   for (const TRefused& r : {TRefused{"other.mp3", "renamed.mp3"}, TRefused{"other.mp3", ".."},
-                            TRefused{"other.mp3", "a/b.mp3"}, TRefused{"CD10", "  "}, TRefused{"CD10", "Disc1"}}) {
+                            TRefused{"CD10", "  "}, TRefused{"CD10", "Disc1"}}) {
     const qsizetype before = answers.Texts.size();
     RenameByKeys(s, QString::fromUtf8(r.Row), QString::fromUtf8(r.Text));
     QTRY_COMPARE(answers.Texts.size(), before + 1);
@@ -279,6 +279,15 @@ TEST(FileListRename, F2RenamesFilesAndFoldersAndRefusesBadNames)
   EXPECT_TRUE(QFileInfo::exists(dir.File("CD10/c.mp3")));
   EXPECT_TRUE(QFileInfo::exists(dir.File("Disc1/a.mp3")));
   EXPECT_EQ(s.Row("other.mp3")->Data.FullFileName, dir.File("other.mp3"));
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 5);
+
+  // A "/" typed into the name goes like any character a name cannot hold.
+  const qsizetype before = answers.Texts.size();
+  RenameByKeys(s, "other.mp3", "Best/Song.mp3");
+  EXPECT_EQ(answers.Texts.size(), before);
+  EXPECT_EQ(ReadFileBytes(dir.File("BestSong.mp3")), "Title=other");
+  ASSERT_TRUE(s.Row("BestSong.mp3"));
+  EXPECT_EQ(s.Row("BestSong.mp3")->Data.FullFileName, dir.File("BestSong.mp3"));
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 5);
 }
 

@@ -140,13 +140,14 @@ TEST(RenameTab, TypedMaskRenamesIntoFoldersAndUndoPutsEverythingBack)
   panel->ButtonRenameFilesRename->click();
 
   EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
-  // Tag text never climbs out of the folder nor splits a name.
-  EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"..Evil", "..Evil/_.mp3", "Band", "Band/First Song.mp3",
+  // Tag text never climbs out of the folder nor splits a name; a title ".."
+  // is only the start of the name before the extension.
+  EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"..Evil", "..Evil/...mp3", "Band", "Band/First Song.mp3",
                                               "Band/SecondSong.mp3", "untagged.mp3"}))
       << Tree(f.Dir.Path()).join(u' ').toStdString();
   EXPECT_TRUE(f.AudioIntact("Band/First Song.mp3"));
   // Sub-folders are shown by default: the rows stay, with their new names.
-  EXPECT_EQ(FileRows(list), QStringList({"..Evil/_.mp3", "Band/First Song.mp3", "Band/SecondSong.mp3",
+  EXPECT_EQ(FileRows(list), QStringList({"..Evil/...mp3", "Band/First Song.mp3", "Band/SecondSong.mp3",
                                           "untagged.mp3"}));
   ASSERT_TRUE(panel->ButtonRenameFilesUndo->isEnabled());
 
@@ -161,7 +162,7 @@ TEST(RenameTab, TypedMaskRenamesIntoFoldersAndUndoPutsEverythingBack)
   panel->RadioGroupRenameFilesCase->CheckBox()->click();
   panel->RadioGroupRenameFilesCase->Button(1)->click(); // "UPPER"
   panel->ButtonRenameFilesRename->click();
-  EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"FIRST SONG.MP3", "SECONDSONG.MP3", "_.MP3", "untagged.mp3"}));
+  EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"...MP3", "FIRST SONG.MP3", "SECONDSONG.MP3", "untagged.mp3"}));
   form.reset();
 }
 

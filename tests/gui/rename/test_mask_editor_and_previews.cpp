@@ -4,6 +4,7 @@
 // (what it shows is what the write puts into real files).
 
 #include "tests/common/screen_colours.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/rename/mask_language.h"
@@ -25,11 +26,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStatusBar>
+#include <QDir>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -401,7 +404,7 @@ TEST(FileNameToTagPreviewWindow, TheFileListsHeaderStripesStatusBarAndHelp)
   form.reset();
 }
 
-TEST(EditFileNameDialog, RenamesRowByRowAndRefusesClashesAndBadNames)
+TEST(EditFileNameDialog, F6RenamesRowByRowAndGoesOnAfterAFailure)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
@@ -415,45 +418,67 @@ TEST(EditFileNameDialog, RenamesRowByRowAndRefusesClashesAndBadNames)
   }
   WriteMp3(dir.File("a.mp3"), "A", "1");
   WriteMp3(dir.File("b.mp3"), "B", "2");
+  WriteMp3(dir.File("c.mp3"), "C", "3");
   std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
   ASSERT_TRUE(form);
+  QApplication::setActiveWindow(form.get());
   TMusicFilesList* list = form->MusicFilesList;
   TMusicFilesModel* m = list->Model();
+  list->setFocus();
   list->selectionModel()->setCurrentIndex(m->IndexOf(m->FirstNode()), QItemSelectionModel::ClearAndSelect);
-  QStringList messages;
-  QTimer answer;
-  answer.setInterval(20);
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+
+  // Each step: what the dialog shows, what is typed, the button pressed.
+  struct TStep {
+    const char* Shown;
+    const char* Typed;
+    bool Next;
+  };
+  const TStep steps[] = {
+      {"a", "c", true},           // taken: reported, and the dialog goes on
+      {"b", "  Best/Song", true}, // leading spaces and the "/" go
+      {"c", "Last", true},        // the last row: renamed, then "No more files!"
+  };
+  QStringList messages, shown, titles;
+  bool handled = false;
+  TModalAnswerer answers([&](QWidget* W) {
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
       messages << box->text();
       box->accept();
+      return true;
     }
+    auto* dialog = qobject_cast<TFormEditFileName*>(W);
+    if (!dialog || handled)
+      return false;
+    handled = true;
+    // From a timer of its own, so that the messages the clicks bring up are
+    // answered too.
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      titles << dialog->windowTitle();
+      EXPECT_EQ(dialog->LabelExt2->text(), ".mp3");
+      for (const TStep& step : steps) {
+        if (!dialog->isVisible())
+          break;
+        shown << dialog->EditCurrentName->text();
+        dialog->EditNewName->selectAll();
+        QTest::keyClicks(dialog->EditNewName, QString::fromUtf8(step.Typed));
+        QTest::mouseClick(step.Next ? dialog->ButtonEditAndNext : dialog->ButtonEditAndPrev, Qt::LeftButton);
+      }
+      if (dialog->isVisible())
+        dialog->reject();
+    });
+    return true;
   });
-  answer.start();
-
-  auto owned = std::make_unique<TFormEditFileName>(form.get(), form.get());
-  TFormEditFileName& dialog = *owned;
-  dialog.show();
-  EXPECT_EQ(dialog.EditNewName->text(), "a");
-  EXPECT_EQ(dialog.LabelExt2->text(), ".mp3");
-  EXPECT_TRUE(dialog.windowTitle().startsWith("Edit file name (full new length"));
-  dialog.EditNewName->setText("b"); // taken
-  dialog.ButtonEditAndNext->click();
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].startsWith("Can't rename file or folder")) << messages[0].toStdString();
-  EXPECT_EQ(ReadFileBytes(dir.File("b.mp3")).size(), ReadFileBytes(dir.File("a.mp3")).size());
-  dialog.EditNewName->setText("x/y");
-  dialog.ButtonOk->click();
-  EXPECT_EQ(messages.size(), 2);
-  dialog.EditNewName->setText("  First");
-  dialog.ButtonEditAndNext->click();
-  EXPECT_TRUE(QFile::exists(dir.File("First.mp3")));
-  EXPECT_EQ(dialog.EditCurrentName->text(), "b");
-  dialog.EditNewName->setText("Second");
-  dialog.ButtonEditAndNext->click(); // the last row: renamed, then "No more files!"
-  EXPECT_TRUE(QFile::exists(dir.File("Second.mp3")));
-  EXPECT_EQ(messages.last(), "No more files!");
-  answer.stop();
-  owned.reset();
+  QTest::keyClick(list, Qt::Key_F6);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(shown, QStringList({"a", "b", "c"}));
+  ASSERT_FALSE(titles.isEmpty());
+  EXPECT_TRUE(titles[0].startsWith("Edit file name (full new length")) << titles[0].toStdString();
+  ASSERT_EQ(messages.size(), 2) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(messages[0].startsWith("Can't rename file or folder " + dir.File("a.mp3"))) << messages[0].toStdString();
+  EXPECT_EQ(messages[1], "No more files!");
+  QStringList files = QDir(dir.Path()).entryList(QDir::Files);
+  files.sort();
+  EXPECT_EQ(files, QStringList({"BestSong.mp3", "Last.mp3", "a.mp3"}));
+  EXPECT_EQ(MpegAudio(ReadFileBytes(dir.File("BestSong.mp3"))), MpegAudio(SilentMp3()));
   form.reset();
 }

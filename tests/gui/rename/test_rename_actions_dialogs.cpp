@@ -226,15 +226,15 @@ TEST(RenameFolderDialog, RenamesTheFocusedFilesFolderAndKeepsItsChoices)
     TFormRenameFolder dialog(form.get(), form.get());
     dialog.show();
     EXPECT_EQ(dialog.ComboBoxFileNameMask->currentText(), "%1 - %3");
-    EXPECT_EQ(dialog.EditResultPreview->text(), "Band - RockPop");
+    EXPECT_EQ(dialog.EditResultPreview->text(), "Band - Rock/Pop"); // a tag's "/" makes a folder
     dialog.ComboBoxFileNameMask->lineEdit()->selectAll();
     TypeText(dialog.ComboBoxFileNameMask->lineEdit(), "%1\\%3");
-    EXPECT_EQ(dialog.EditResultPreview->text(), "Band/RockPop");
+    EXPECT_EQ(dialog.EditResultPreview->text(), "Band/Rock/Pop");
     dialog.ButtonRename->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(Tree(dir.File("music")), QStringList({"Band", "Band/RockPop", "Band/RockPop/a.mp3", "CD10",
-                                                  "CD10/b.mp3"}));
+  EXPECT_EQ(Tree(dir.File("music")), QStringList({"Band", "Band/Rock", "Band/Rock/Pop", "Band/Rock/Pop/a.mp3",
+                                                  "CD10", "CD10/b.mp3"}));
   EXPECT_EQ(ProgramSettings.ReadString("FormRenameFolder", "ComboBoxFileNameMask", QString()), "%1\\%3");
   form.reset();
 }
