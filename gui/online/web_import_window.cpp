@@ -1,4 +1,5 @@
 #include "gui/online/web_import_window.h"
+#include "core/util/main_helpers.h"
 #include "gui/common/request_view.h"
 
 #include "core/filelist/file_list_model.h"
@@ -311,7 +312,7 @@ void TFormWebImport::Notice(const QString& Text)
     return;
   }
   if (FEnv.Options && FEnv.Options->ShowRemoveWordsAndTryAgainMessage) {
-    ShowMessageWithCheckBox(FEnv.Options->ShowRemoveWordsAndTryAgainMessage, QStringLiteral("Lyrano 3.9.14"), Text,
+    ShowMessageWithCheckBox(FEnv.Options->ShowRemoveWordsAndTryAgainMessage, ProgramTitle(), Text,
                             tr("Don't show this message again"), 0, mbOK);
   } else {
     StatusText->setText(Text);
