@@ -4,7 +4,7 @@
     <name>FileUtils</name>
     <message>
         <source>%1 bytes</source>
-        <translation type="unfinished" />
+        <translation>%1 Bytes</translation>
     </message>
 </context>
 <context>
@@ -273,7 +273,7 @@
     <name>QObject</name>
     <message>
         <source>Tag editor for music files</source>
-        <translation type="unfinished" />
+        <translation>Tag-Editor für Musikdateien</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
@@ -288,18 +288,18 @@
     <name>QThread</name>
     <message>
         <source>Cannot resolve host, error %1</source>
-        <translation type="unfinished" />
+        <translation>Host kann nicht aufgelöst werden, Fehler %1</translation>
     </message>
     <message>
         <source>%1 bytes loaded.</source>
-        <translation type="unfinished" />
+        <translation>%1 Bytes geladen.</translation>
     </message>
 </context>
 <context>
     <name>Settings</name>
     <message>
         <source>Cannot open file "%1". %2</source>
-        <translation type="unfinished" />
+        <translation>Datei "%1" kann nicht geöffnet werden. %2</translation>
     </message>
 </context>
 <context>
@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>Amazon AWS</source>
-        <translation type="unfinished" />
+        <translation>Amazon AWS</translation>
     </message>
     <message>
         <source>Use my own Amazon AWS Keys</source>
@@ -318,15 +318,15 @@
     </message>
     <message>
         <source>Associate Tag:</source>
-        <translation type="unfinished" />
+        <translation>Associate Tag:</translation>
     </message>
     <message>
         <source>AWS Access Key Id:</source>
-        <translation type="unfinished" />
+        <translation>AWS-Zugriffsschlüssel-ID:</translation>
     </message>
     <message>
         <source>AWS Secret Access Key:</source>
-        <translation type="unfinished" />
+        <translation>Geheimer AWS-Zugriffsschlüssel:</translation>
     </message>
 </context>
 <context>
@@ -383,7 +383,7 @@
         <source>This will open your Internet browser with cover art search results. Search for correct cover and drag and drop it into program window.<byte value="xd" />
 <byte value="xd" />
 Note that direct drag and drop from browser to Lyrano may not work, you can drop your cover art to Windows Desktop and then drop created file to Lyrano.</source>
-        <translation type="unfinished" />
+        <translation>Der Webbrowser öffnet sich mit den Suchergebnissen für das Cover. Suchen Sie das richtige Cover und ziehen Sie es in das Programmfenster.</translation>
     </message>
     <message>
         <source>Don't show this message again</source>
@@ -392,12 +392,13 @@ Note that direct drag and drop from browser to Lyrano may not work, you can drop
     <message>
         <source>The cover art search address is not a web address:
 %1</source>
-        <translation type="unfinished" />
+        <translation>Die Adresse der Cover-Suche ist keine Webadresse:
+%1</translation>
     </message>
     <message>
         <source>This function will add "folder.jpg" file from music file folder into music file tag.<byte value="xd" />
 If music file tag already contain cover art, it will not be overwritten.</source>
-        <translation type="unfinished" />
+        <translation>Diese Funktion übernimmt die Datei "folder.jpg" aus dem Ordner der Musikdatei in deren Tag.</translation>
     </message>
     <message>
         <source>Overwrite existing cover art</source>
@@ -410,7 +411,7 @@ If music file tag already contain cover art, it will not be overwritten.</source
     <message>
         <source>This will extract cover art from files tag to "folder.jpg" file into music file folder.<byte value="xd" />
 If the music file folder already contain "folder.jpg", it will not be overwritten.</source>
-        <translation type="unfinished" />
+        <translation>Das Cover aus dem Tag der Dateien wird als "folder.jpg" in den Ordner der Musikdatei gespeichert.</translation>
     </message>
     <message>
         <source>Overwrite existing folder.jpg</source>
@@ -426,7 +427,7 @@ If the music file folder already contain "folder.jpg", it will not be overwritte
     </message>
     <message>
         <source>This will delete folder cover art (folder.jpg) from all selected folder and files (folders where selected files located).</source>
-        <translation type="unfinished" />
+        <translation>Das Ordner-Cover (folder.jpg) wird aus allen ausgewählten Ordnern und den Ordnern der ausgewählten Dateien gelöscht.</translation>
     </message>
     <message>
         <source>Deleted %1 "folder.jpg" files</source>
@@ -437,11 +438,11 @@ If the music file folder already contain "folder.jpg", it will not be overwritte
     <name>TDiscogsSignInUi</name>
     <message>
         <source>Discogs Autorization</source>
-        <translation type="unfinished" />
+        <translation>Anmeldung bei Discogs</translation>
     </message>
     <message>
         <source>Enter autorization code</source>
-        <translation type="unfinished" />
+        <translation>Anmeldecode eingeben</translation>
     </message>
 </context>
 <context>
@@ -513,71 +514,71 @@ If the music file folder already contain "folder.jpg", it will not be overwritte
     <name>TFileListPage</name>
     <message>
         <source>Files selection</source>
-        <translation type="unfinished" />
+        <translation>Dateiauswahl</translation>
     </message>
     <message>
         <source>Autoselect files when its folder selected</source>
-        <translation type="unfinished" />
+        <translation>Dateien auswählen, wenn ihr Ordner gewählt wird</translation>
     </message>
     <message>
         <source>Use check boxes to select files</source>
-        <translation type="unfinished" />
+        <translation>Dateien mit Kontrollkästchen auswählen</translation>
     </message>
     <message>
         <source>After open new folder</source>
-        <translation type="unfinished" />
+        <translation>Nach dem Öffnen eines Ordners</translation>
     </message>
     <message>
         <source>Autoexpand all folders (work only if "Search subfolders" enabled)</source>
-        <translation type="unfinished" />
+        <translation>Alle Ordner aufklappen (nur mit "Unterordner durchsuchen")</translation>
     </message>
     <message>
         <source>Files selection:</source>
-        <translation type="unfinished" />
+        <translation>Dateiauswahl:</translation>
     </message>
     <message>
         <source>Select files in the root folder only</source>
-        <translation type="unfinished" />
+        <translation>Nur Dateien im obersten Ordner auswählen</translation>
     </message>
     <message>
         <source>Select all files</source>
-        <translation type="unfinished" />
+        <translation>Alle Dateien auswählen</translation>
     </message>
     <message>
         <source>Select none files</source>
-        <translation type="unfinished" />
+        <translation>Keine Dateien auswählen</translation>
     </message>
     <message>
         <source>View</source>
-        <translation type="unfinished" />
+        <translation>Ansicht</translation>
     </message>
     <message>
         <source>Use colors</source>
-        <translation type="unfinished" />
+        <translation>Farben verwenden</translation>
     </message>
     <message>
         <source>File color</source>
-        <translation type="unfinished" />
+        <translation>Farbe der Dateien</translation>
     </message>
     <message>
         <source>Folder color</source>
-        <translation type="unfinished" />
+        <translation>Farbe der Ordner</translation>
     </message>
     <message>
         <source>File without tag color</source>
-        <translation type="unfinished" />
+        <translation>Farbe der Dateien ohne Tag</translation>
     </message>
     <message>
         <source>Show lines</source>
-        <translation type="unfinished" />
+        <translation>Linien anzeigen</translation>
     </message>
     <message>
         <source>Color files with low bitrate</source>
-        <translation type="unfinished" />
+        <translation>Dateien mit niedriger Bitrate färben</translation>
     </message>
     <message>
         <source>Low bitrate: </source>
-        <translation type="unfinished" />
+        <translation>Niedrige Bitrate: </translation>
     </message>
     <message>
         <source>Restore Defaults</source>
@@ -585,11 +586,11 @@ If the music file folder already contain "folder.jpg", it will not be overwritte
     </message>
     <message>
         <source>Show ID3v1 tag is not present indicator</source>
-        <translation type="unfinished" />
+        <translation>Anzeigen, wenn kein ID3v1-Tag vorhanden ist</translation>
     </message>
     <message>
         <source>Hide files extension</source>
-        <translation type="unfinished" />
+        <translation>Dateiendungen ausblenden</translation>
     </message>
 </context>
 <context>
@@ -787,7 +788,7 @@ Beispiel: %6 %1 - %2</translation>
     </message>
     <message>
         <source>Copyright © 2004-2026 %1. All rights reserved.</source>
-        <translation type="unfinished" />
+        <translation>Copyright © 2004-2026 %1. Alle Rechte vorbehalten.</translation>
     </message>
     <message>
         <source>Warning: this computer program is protected by copyright law
@@ -795,7 +796,10 @@ and international treaties. Unauthorized reproduction or
 distribution of this program, or any portion of it, may result
 in severe civil and criminal penalties, and will be prosecuted
 to the maximum extent possible under the law.</source>
-        <translation type="unfinished" />
+        <translation>Warnung: Dieses Programm ist durch Urheberrecht und internationale
+Verträge geschützt. Unerlaubte Vervielfältigung oder Verbreitung
+des Programms oder von Teilen davon kann zivil- und strafrechtlich
+verfolgt werden.</translation>
     </message>
     <message>
         <source>Acknowledgments</source>
@@ -803,11 +807,11 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Many thanks for the authors of the freeware components and code used in this program:</source>
-        <translation type="unfinished" />
+        <translation>Vielen Dank den Autoren der freien Komponenten und des Codes, die dieses Programm verwendet:</translation>
     </message>
     <message>
         <source>Album data: CDDB (gnudb.org), Amazon (www.amazon.com), Discogs (www.discogs.com), tracktype (tracktype.org).</source>
-        <translation type="unfinished" />
+        <translation>Albumdaten: CDDB (gnudb.org), Amazon (www.amazon.com), Discogs (www.discogs.com), tracktype (tracktype.org).</translation>
     </message>
     <message>
         <source>&amp;About...</source>
@@ -1099,31 +1103,31 @@ to the maximum extent possible under the law.</source>
     <name>TFormExportImport</name>
     <message>
         <source>Export/Import tags</source>
-        <translation type="unfinished" />
+        <translation>Tags exportieren/importieren</translation>
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished" />
+        <translation>Export</translation>
     </message>
     <message>
         <source>Import (From XLS/XLSX only)</source>
-        <translation type="unfinished" />
+        <translation>Import (nur aus XLS/XLSX)</translation>
     </message>
     <message>
         <source>Export file name:</source>
-        <translation type="unfinished" />
+        <translation>Exportdatei:</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished" />
+        <translation>Durchsuchen...</translation>
     </message>
     <message>
         <source>Export format:</source>
-        <translation type="unfinished" />
+        <translation>Exportformat:</translation>
     </message>
     <message>
         <source>Export data:</source>
-        <translation type="unfinished" />
+        <translation>Exportierte Daten:</translation>
     </message>
     <message>
         <source>Select All</source>
@@ -1135,23 +1139,23 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Import file name:</source>
-        <translation type="unfinished" />
+        <translation>Importdatei:</translation>
     </message>
     <message>
         <source>Import Options:</source>
-        <translation type="unfinished" />
+        <translation>Importoptionen:</translation>
     </message>
     <message>
         <source>Import tags to all files which record exists in XLS file</source>
-        <translation type="unfinished" />
+        <translation>Tags in alle Dateien importieren, die in der XLS-Datei stehen</translation>
     </message>
     <message>
         <source>Import tags to selected files in files list only</source>
-        <translation type="unfinished" />
+        <translation>Tags nur in die ausgewählten Dateien der Liste importieren</translation>
     </message>
     <message>
         <source>Close this window when done</source>
-        <translation type="unfinished" />
+        <translation>Fenster danach schließen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -1159,7 +1163,7 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>&amp;Go</source>
-        <translation type="unfinished" />
+        <translation>&amp;Start</translation>
     </message>
     <message>
         <source>&amp;Close</source>
@@ -1171,39 +1175,39 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Favorite export folder (click to forget it)</source>
-        <translation type="unfinished" />
+        <translation>Bevorzugter Exportordner (Klick zum Vergessen)</translation>
     </message>
     <message>
         <source>Make this folder the favorite export folder</source>
-        <translation type="unfinished" />
+        <translation>Diesen Ordner als bevorzugten Exportordner merken</translation>
     </message>
     <message>
         <source>Excel files (*.xls *.xlsx)</source>
-        <translation type="unfinished" />
+        <translation>Excel-Dateien (*.xls *.xlsx)</translation>
     </message>
     <message>
         <source>Nothing to export! Select what fields to export at first!</source>
-        <translation type="unfinished" />
+        <translation>Nichts zu exportieren! Bitte zuerst die Felder wählen!</translation>
     </message>
     <message>
         <source>This xls file does not contain any files information or music files from this files does not exists.</source>
-        <translation type="unfinished" />
+        <translation>Diese XLS-Datei enthält keine Dateiangaben, oder die genannten Musikdateien gibt es nicht.</translation>
     </message>
     <message>
         <source>Found %1 files, import tags information?</source>
-        <translation type="unfinished" />
+        <translation>%1 Dateien gefunden. Tag-Informationen importieren?</translation>
     </message>
     <message>
         <source>Successfully import data to %1 files from %2 founded files.</source>
-        <translation type="unfinished" />
+        <translation>Daten in %1 von %2 gefundenen Dateien importiert.</translation>
     </message>
     <message>
         <source>Successfully import data to %1 files from %2 selected files.</source>
-        <translation type="unfinished" />
+        <translation>Daten in %1 von %2 ausgewählten Dateien importiert.</translation>
     </message>
     <message>
         <source>Rows skipped because their path names no music file:</source>
-        <translation type="unfinished" />
+        <translation>Übersprungene Zeilen, deren Pfad keine Musikdatei nennt:</translation>
     </message>
     <message>
         <source>File: %1 already exists. Overwrite it?</source>
@@ -1211,7 +1215,7 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Tags information from %1 files successfully exported!</source>
-        <translation type="unfinished" />
+        <translation>Tag-Informationen von %1 Dateien exportiert!</translation>
     </message>
 </context>
 <context>
@@ -1362,23 +1366,23 @@ to the maximum extent possible under the law.</source>
     <name>TFormFreedbGetAlbum</name>
     <message>
         <source>Load Album from Freedb</source>
-        <translation type="unfinished" />
+        <translation>Album von Freedb laden</translation>
     </message>
     <message>
         <source>Click on album name and press "Get Titles" button</source>
-        <translation type="unfinished" />
+        <translation>Album anklicken und "Titel holen" drücken</translation>
     </message>
     <message>
         <source>Songs titles</source>
-        <translation type="unfinished" />
+        <translation>Titel der Lieder</translation>
     </message>
     <message>
         <source>Song titles</source>
-        <translation type="unfinished" />
+        <translation>Titel der Lieder</translation>
     </message>
     <message>
         <source>Track numbers</source>
-        <translation type="unfinished" />
+        <translation>Titelnummern</translation>
     </message>
     <message>
         <source>Artist:</source>
@@ -1398,19 +1402,19 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Compilation CD</source>
-        <translation type="unfinished" />
+        <translation>Sampler-CD</translation>
     </message>
     <message>
         <source>Do a Unicode UTF8 request (may give incorrect results for national albums)</source>
-        <translation type="unfinished" />
+        <translation>Anfrage in Unicode UTF-8 (kann bei nationalen Alben falsche Ergebnisse liefern)</translation>
     </message>
     <message>
         <source>Apply Rename Action (normal CD):</source>
-        <translation type="unfinished" />
+        <translation>Umbenennungsaktion anwenden (normale CD):</translation>
     </message>
     <message>
         <source>Apply Rename Action (compilation CD):</source>
-        <translation type="unfinished" />
+        <translation>Umbenennungsaktion anwenden (Sampler):</translation>
     </message>
     <message>
         <source>Drag and drop cover art here</source>
@@ -1418,15 +1422,15 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Save cover art into file tag</source>
-        <translation type="unfinished" />
+        <translation>Cover in den Tag der Datei speichern</translation>
     </message>
     <message>
         <source>Save cover art to jpg</source>
-        <translation type="unfinished" />
+        <translation>Cover als JPG speichern</translation>
     </message>
     <message>
         <source>&amp;Search for cover art</source>
-        <translation type="unfinished" />
+        <translation>Cover &amp;suchen</translation>
     </message>
     <message>
         <source> &amp;Write Tags</source>
@@ -1434,11 +1438,11 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>&amp;Get Titles</source>
-        <translation type="unfinished" />
+        <translation>&amp;Titel holen</translation>
     </message>
     <message>
         <source>Get &amp;Album</source>
-        <translation type="unfinished" />
+        <translation>&amp;Album holen</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -1450,39 +1454,39 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>Select the files of one album first.</source>
-        <translation type="unfinished" />
+        <translation>Bitte zuerst die Dateien eines Albums auswählen.</translation>
     </message>
     <message>
         <source>The Freedb server name is not valid: %1</source>
-        <translation type="unfinished" />
+        <translation>Der Name des Freedb-Servers ist ungültig: %1</translation>
     </message>
     <message>
         <source>Searching for album...</source>
-        <translation type="unfinished" />
+        <translation>Album wird gesucht...</translation>
     </message>
     <message>
         <source>Found exact match, getting songs titles...</source>
-        <translation type="unfinished" />
+        <translation>Genaue Übereinstimmung gefunden, Titel werden geholt...</translation>
     </message>
     <message>
         <source>Because only one album found, getting songs titles automatically...</source>
-        <translation type="unfinished" />
+        <translation>Nur ein Album gefunden, seine Titel werden geholt...</translation>
     </message>
     <message>
         <source>At first select album from list!</source>
-        <translation type="unfinished" />
+        <translation>Bitte zuerst ein Album aus der Liste wählen!</translation>
     </message>
     <message>
         <source>Loading titles...</source>
-        <translation type="unfinished" />
+        <translation>Titel werden geladen...</translation>
     </message>
     <message>
         <source>Writing tags...</source>
-        <translation type="unfinished" />
+        <translation>Tags werden geschrieben...</translation>
     </message>
     <message>
         <source>Compilation disc?</source>
-        <translation type="unfinished" />
+        <translation>Sampler?</translation>
     </message>
     <message>
         <source>File: %1 already exists. Overwrite it?</source>
@@ -1497,11 +1501,11 @@ to the maximum extent possible under the law.</source>
     <name>TFormFreedbGetServers</name>
     <message>
         <source>Load Freedb Servers List</source>
-        <translation type="unfinished" />
+        <translation>Freedb-Serverliste laden</translation>
     </message>
     <message>
         <source>&amp;Get</source>
-        <translation type="unfinished" />
+        <translation>&amp;Holen</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -1509,11 +1513,11 @@ to the maximum extent possible under the law.</source>
     </message>
     <message>
         <source>The Freedb server name is not valid: %1</source>
-        <translation type="unfinished" />
+        <translation>Der Name des Freedb-Servers ist ungültig: %1</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished" />
+        <translation>Serverliste wird geladen...</translation>
     </message>
     <message>
         <source>&amp;Close</source>
@@ -1579,48 +1583,48 @@ to the maximum extent possible under the law.</source>
     <name>TFormId3TagWizard</name>
     <message>
         <source>Mp3 Tags Synchronization Wizard</source>
-        <translation type="unfinished" />
+        <translation>Assistent zum Abgleich der MP3-Tags</translation>
     </message>
     <message>
         <source>Wizard Options</source>
-        <translation type="unfinished" />
+        <translation>Optionen des Assistenten</translation>
     </message>
     <message>
         <source>This wizard update tag information in all selected files.<byte value="xd" />
 Choose wizard options and press "Go"...</source>
-        <translation type="unfinished" />
+        <translation>Dieser Assistent gleicht die Tags aller ausgewählten Dateien ab.</translation>
     </message>
     <message>
         <source>Wizard mode</source>
-        <translation type="unfinished" />
+        <translation>Modus</translation>
     </message>
     <message>
         <source>Copy info from ID3v1 to ID3v2 tags</source>
-        <translation type="unfinished" />
+        <translation>Von ID3v1- in ID3v2-Tags kopieren</translation>
     </message>
     <message>
         <source>Copy info from ID3v2 to ID3v1 tags</source>
-        <translation type="unfinished" />
+        <translation>Von ID3v2- in ID3v1-Tags kopieren</translation>
     </message>
     <message>
         <source>If tag already exists</source>
-        <translation type="unfinished" />
+        <translation>Wenn der Tag schon vorhanden ist</translation>
     </message>
     <message>
         <source>Don't write tag</source>
-        <translation type="unfinished" />
+        <translation>Tag nicht schreiben</translation>
     </message>
     <message>
         <source>Overwrite only blank fields</source>
-        <translation type="unfinished" />
+        <translation>Nur leere Felder überschreiben</translation>
     </message>
     <message>
         <source>Overwrite all fields</source>
-        <translation type="unfinished" />
+        <translation>Alle Felder überschreiben</translation>
     </message>
     <message>
         <source>Case conversion</source>
-        <translation type="unfinished" />
+        <translation>Schreibung ändern</translation>
     </message>
     <message>
         <source>lower</source>
@@ -1640,7 +1644,7 @@ Choose wizard options and press "Go"...</source>
     </message>
     <message>
         <source>&amp;Go</source>
-        <translation type="unfinished" />
+        <translation>&amp;Start</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -2185,7 +2189,7 @@ Erstes Wort groß</translation>
     </message>
     <message>
         <source>Copyright (C) Orvalin. All rights reserved.</source>
-        <translation type="unfinished" />
+        <translation>Copyright (C) Orvalin. Alle Rechte vorbehalten.</translation>
     </message>
 </context>
 <context>
@@ -2464,7 +2468,7 @@ This is standard limitation, so some tag data can't saved</source>
     <name>TFormWebAlbumInformation</name>
     <message>
         <source>Album Information</source>
-        <translation type="unfinished" />
+        <translation>Albuminformationen</translation>
     </message>
     <message>
         <source>File Name</source>
@@ -2500,15 +2504,15 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Remove File</source>
-        <translation type="unfinished" />
+        <translation>Datei entfernen</translation>
     </message>
     <message>
         <source>Song titles</source>
-        <translation type="unfinished" />
+        <translation>Titel der Lieder</translation>
     </message>
     <message>
         <source>Track numbers</source>
-        <translation type="unfinished" />
+        <translation>Titelnummern</translation>
     </message>
     <message>
         <source>Artist:</source>
@@ -2528,7 +2532,7 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Label:</source>
-        <translation type="unfinished" />
+        <translation>Label:</translation>
     </message>
     <message>
         <source>Comment:</source>
@@ -2536,35 +2540,35 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Compilation album</source>
-        <translation type="unfinished" />
+        <translation>Sampler</translation>
     </message>
     <message>
         <source>"Title - Orig. Artist" format</source>
-        <translation type="unfinished" />
+        <translation>Format "Titel - Orig. Interpret"</translation>
     </message>
     <message>
         <source>Save Discogs Catalog #</source>
-        <translation type="unfinished" />
+        <translation>Discogs-Katalog-Nr. speichern</translation>
     </message>
     <message>
         <source>Save cover art into file tag</source>
-        <translation type="unfinished" />
+        <translation>Cover in den Tag der Datei speichern</translation>
     </message>
     <message>
         <source>Save cover art to jpg</source>
-        <translation type="unfinished" />
+        <translation>Cover als JPG speichern</translation>
     </message>
     <message>
         <source>Save review to text file</source>
-        <translation type="unfinished" />
+        <translation>Rezension in Textdatei speichern</translation>
     </message>
     <message>
         <source>Apply Rename Action (normal CD):</source>
-        <translation type="unfinished" />
+        <translation>Umbenennungsaktion anwenden (normale CD):</translation>
     </message>
     <message>
         <source>Apply Rename Action (compilation CD):</source>
-        <translation type="unfinished" />
+        <translation>Umbenennungsaktion anwenden (Sampler):</translation>
     </message>
     <message>
         <source>Drag and drop cover art here</source>
@@ -2572,11 +2576,11 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>&amp;Search for cover art</source>
-        <translation type="unfinished" />
+        <translation>Cover &amp;suchen</translation>
     </message>
     <message>
         <source>Open &amp;Discogs cover art page</source>
-        <translation type="unfinished" />
+        <translation>Cover-Seite bei &amp;Discogs öffnen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -2584,7 +2588,7 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>&amp;Write Tags</source>
-        <translation type="unfinished" />
+        <translation>Tags &amp;schreiben</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -2592,15 +2596,15 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Hint: You can sort files/track titles by using drag and drop.</source>
-        <translation type="unfinished" />
+        <translation>Tipp: Dateien und Titel lassen sich mit der Maus umsortieren.</translation>
     </message>
     <message>
         <source>View on Discogs</source>
-        <translation type="unfinished" />
+        <translation>Bei Discogs ansehen</translation>
     </message>
     <message>
         <source>View on Amazon</source>
-        <translation type="unfinished" />
+        <translation>Bei Amazon ansehen</translation>
     </message>
     <message>
         <source>Artist</source>
@@ -2612,11 +2616,11 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Loading cover art...</source>
-        <translation type="unfinished" />
+        <translation>Cover wird geladen...</translation>
     </message>
     <message>
         <source>Discogs recently changed it API terms of use, so automatic cover art loading is now limited by 1000 per day, per application which is useless for Lyrano users. To get cover from Discogs, you need to click on “Open Discogs cover art page” label at the bottom near help button, this will open Discogs page with cover art for this release so you can drag and drop it into Cover Art box in Lyrano.</source>
-        <translation type="unfinished" />
+        <translation>Discogs hat seine API-Bedingungen geändert: Cover dürfen nur noch 1000 Mal am Tag je Programm automatisch geladen werden, was für Lyrano-Nutzer nicht reicht. Für ein Cover von Discogs klicken Sie unten neben der Hilfe auf „Cover-Seite bei Discogs öffnen“; die Seite mit dem Cover dieser Veröffentlichung öffnet sich, und Sie ziehen das Bild in das Cover-Feld von Lyrano.</translation>
     </message>
     <message>
         <source>Don't show this message again</source>
@@ -2628,26 +2632,26 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Compilation disc?</source>
-        <translation type="unfinished" />
+        <translation>Sampler?</translation>
     </message>
     <message>
         <source>Writing tags...</source>
-        <translation type="unfinished" />
+        <translation>Tags werden geschrieben...</translation>
     </message>
 </context>
 <context>
     <name>TFormWebImport</name>
     <message>
         <source>Nothing was found!</source>
-        <translation type="unfinished" />
+        <translation>Nichts gefunden!</translation>
     </message>
     <message>
         <source>Remove some search words and try again.</source>
-        <translation type="unfinished" />
+        <translation>Entfernen Sie einige Suchwörter und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <source>Load Album Titles from Web</source>
-        <translation type="unfinished" />
+        <translation>Albumtitel aus dem Web laden</translation>
     </message>
     <message>
         <source>Artist:</source>
@@ -2663,39 +2667,39 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Search in:</source>
-        <translation type="unfinished" />
+        <translation>Suchen in:</translation>
     </message>
     <message>
         <source>Search only master releases on Discogs</source>
-        <translation type="unfinished" />
+        <translation>Bei Discogs nur Master-Veröffentlichungen suchen</translation>
     </message>
     <message>
         <source>Do the &amp;classical music Amazon search (by album name only)</source>
-        <translation type="unfinished" />
+        <translation>&amp;Klassik-Suche bei Amazon (nur nach Albumname)</translation>
     </message>
     <message>
         <source>&amp;Search!</source>
-        <translation type="unfinished" />
+        <translation>&amp;Suchen!</translation>
     </message>
     <message>
         <source>Load &amp;Next Results Page</source>
-        <translation type="unfinished" />
+        <translation>&amp;Nächste Ergebnisseite laden</translation>
     </message>
     <message>
         <source>&amp;Load All Albums Tracks</source>
-        <translation type="unfinished" />
+        <translation>Titel aller Alben &amp;laden</translation>
     </message>
     <message>
         <source>St&amp;op</source>
-        <translation type="unfinished" />
+        <translation>Anh&amp;alten</translation>
     </message>
     <message>
         <source>Load &amp;Album!</source>
-        <translation type="unfinished" />
+        <translation>&amp;Album laden!</translation>
     </message>
     <message>
         <source>Load S&amp;elected Album Tracks</source>
-        <translation type="unfinished" />
+        <translation>Titel der &amp;ausgewählten Alben laden</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -2727,7 +2731,7 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Discogs</source>
-        <translation type="unfinished" />
+        <translation>Discogs</translation>
     </message>
     <message>
         <source>Cover Art</source>
@@ -2735,19 +2739,19 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Amazon</source>
-        <translation type="unfinished" />
+        <translation>Amazon</translation>
     </message>
     <message>
         <source>Hint: Select album from list and press "Load Album!" button.</source>
-        <translation type="unfinished" />
+        <translation>Tipp: Album aus der Liste wählen und "Album laden!" drücken.</translation>
     </message>
     <message>
         <source>Load tracks info for album</source>
-        <translation type="unfinished" />
+        <translation>Titel des Albums laden</translation>
     </message>
     <message>
         <source>[selected files: %1, selected files time: %2]</source>
-        <translation type="unfinished" />
+        <translation>[ausgewählte Dateien: %1, Dauer: %2]</translation>
     </message>
     <message>
         <source>Don't show this message again</source>
@@ -2755,37 +2759,37 @@ This is standard limitation, so some tag data can't saved</source>
     </message>
     <message>
         <source>Stopped.</source>
-        <translation type="unfinished" />
+        <translation>Angehalten.</translation>
     </message>
     <message>
         <source>Searching...</source>
-        <translation type="unfinished" />
+        <translation>Suche läuft...</translation>
     </message>
     <message>
         <source>The search address could not be made.</source>
-        <translation type="unfinished" />
+        <translation>Die Suchadresse konnte nicht gebildet werden.</translation>
     </message>
     <message>
         <source>The reply of the service could not be read.</source>
-        <translation type="unfinished" />
+        <translation>Die Antwort des Dienstes konnte nicht gelesen werden.</translation>
     </message>
     <message>
         <source>Some information was found. However, it does not contain any track information.<byte value="xd" />
 Therefore, nothing is shown.</source>
-        <translation type="unfinished" />
+        <translation>Es wurden Angaben gefunden, aber keine Titelliste.</translation>
     </message>
     <message>
         <source>You need to set correct Amazon AWS keys in Lyrano options!<byte value="xd" />
 Or disable "Use my own Amazon AWS Keys".</source>
-        <translation type="unfinished" />
+        <translation>Bitte gültige Amazon-AWS-Schlüssel in den Lyrano-Optionen eintragen!</translation>
     </message>
     <message>
         <source>The track list of this album could not be read.</source>
-        <translation type="unfinished" />
+        <translation>Die Titelliste dieses Albums konnte nicht gelesen werden.</translation>
     </message>
     <message>
         <source>The track list of this album could not be loaded.</source>
-        <translation type="unfinished" />
+        <translation>Die Titelliste dieses Albums konnte nicht geladen werden.</translation>
     </message>
 </context>
 <context>
@@ -2803,31 +2807,31 @@ Or disable "Use my own Amazon AWS Keys".</source>
     <name>TGeneralPage</name>
     <message>
         <source>System options</source>
-        <translation type="unfinished" />
+        <translation>Systemoptionen</translation>
     </message>
     <message>
         <source>Integrate Lyrano into shell</source>
-        <translation type="unfinished" />
+        <translation>Lyrano in den Dateimanager einbinden</translation>
     </message>
     <message>
         <source>Don't close tag editor window on error</source>
-        <translation type="unfinished" />
+        <translation>Tag-Editor bei Fehlern nicht schließen</translation>
     </message>
     <message>
         <source>Don't change file timestamp on saving tags</source>
-        <translation type="unfinished" />
+        <translation>Zeitstempel der Datei beim Speichern nicht ändern</translation>
     </message>
     <message>
         <source>Don't rename file if file with this name already exists</source>
-        <translation type="unfinished" />
+        <translation>Nicht umbenennen, wenn es eine Datei mit diesem Namen schon gibt</translation>
     </message>
     <message>
         <source>Check for Lyrano updates automatically </source>
-        <translation type="unfinished" />
+        <translation>Automatisch nach Lyrano-Updates suchen </translation>
     </message>
     <message>
         <source>Also check for beta versions</source>
-        <translation type="unfinished" />
+        <translation>Auch Betaversionen berücksichtigen</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
@@ -2835,27 +2839,27 @@ Or disable "Use my own Amazon AWS Keys".</source>
     </message>
     <message>
         <source>Capitalize options:</source>
-        <translation type="unfinished" />
+        <translation>Großschreibung:</translation>
     </message>
     <message>
         <source>Interface font:</source>
-        <translation type="unfinished" />
+        <translation>Schriftart der Oberfläche:</translation>
     </message>
     <message>
         <source>Override OS font size</source>
-        <translation type="unfinished" />
+        <translation>Eigene Schriftgröße verwenden</translation>
     </message>
     <message>
         <source>Default start folder</source>
-        <translation type="unfinished" />
+        <translation>Startordner</translation>
     </message>
     <message>
         <source>Folder from previous session</source>
-        <translation type="unfinished" />
+        <translation>Ordner der letzten Sitzung</translation>
     </message>
     <message>
         <source>Specific folder:</source>
-        <translation type="unfinished" />
+        <translation>Bestimmter Ordner:</translation>
     </message>
     <message>
         <source>Select a folder:</source>
@@ -2863,7 +2867,7 @@ Or disable "Use my own Amazon AWS Keys".</source>
     </message>
     <message>
         <source> /Don't work in portable version!</source>
-        <translation type="unfinished" />
+        <translation> /In der portablen Version nicht verfügbar!</translation>
     </message>
 </context>
 <context>
@@ -2912,12 +2916,20 @@ Or disable "Use my own Amazon AWS Keys".</source>
         <source>There is no new Lyrano versions available.</source>
         <translation>Es ist keine neue Lyrano-Version verfügbar.</translation>
     </message>
+    <message>
+        <source>The keys of the main window's commands, menu by menu, as this copy of Lyrano has them.</source>
+        <translation>Die Tasten der Befehle des Hauptfensters, Menü für Menü, wie diese Lyrano-Kopie sie hat.</translation>
+    </message>
+    <message>
+        <source>Other keys</source>
+        <translation>Weitere Tasten</translation>
+    </message>
 </context>
 <context>
     <name>TLyranoColorPicker</name>
     <message>
         <source>&amp;More colors...</source>
-        <translation type="unfinished" />
+        <translation>&amp;Weitere Farben...</translation>
     </message>
 </context>
 <context>
@@ -3383,11 +3395,11 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
     <name>TPlayerCommands</name>
     <message>
         <source>m3u play list files (*.m3u)</source>
-        <translation type="unfinished" />
+        <translation>M3U-Wiedergabelisten (*.m3u)</translation>
     </message>
     <message>
         <source>m3u8 Unicode play list files (*.m3u8)</source>
-        <translation type="unfinished" />
+        <translation>M3U8-Unicode-Wiedergabelisten (*.m3u8)</translation>
     </message>
     <message>
         <source>Save Selected Files to Playlist</source>
@@ -3500,7 +3512,7 @@ Disc is write protected or file is busy by another application.</source>
     </message>
     <message>
         <source>Please enter play list name in "Quick save playlist" options.</source>
-        <translation type="unfinished" />
+        <translation>Bitte in den Optionen unter "Wiedergabeliste schnell speichern" einen Namen angeben.</translation>
     </message>
     <message>
         <source>Folder: %1<byte value="xd" />
@@ -3521,11 +3533,11 @@ does not exists, please enter correct playlists folder or clear it to save playl
     </message>
     <message>
         <source>Music player not found: %1 Please select music player in "program options" setup, or clear player field to use the default player.</source>
-        <translation type="unfinished" />
+        <translation>Musik-Player nicht gefunden: %1 Bitte in den Programmoptionen einen Player wählen oder das Feld leeren, um den Standard-Player zu verwenden.</translation>
     </message>
     <message>
         <source>Winamp file not found. Please use setup in "Program options".</source>
-        <translation type="unfinished" />
+        <translation>Player-Programm nicht gefunden. Bitte in den Programmoptionen einrichten.</translation>
     </message>
 </context>
 <context>
@@ -3559,41 +3571,43 @@ does not exists, please enter correct playlists folder or clear it to save playl
     <name>TPlaylistsPage</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished" />
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Default playlist name:</source>
-        <translation type="unfinished" />
+        <translation>Standardname der Wiedergabeliste:</translation>
     </message>
     <message>
         <source>Add EXTINF information into playlist</source>
-        <translation type="unfinished" />
+        <translation>EXTINF-Angaben in die Wiedergabeliste schreiben</translation>
     </message>
     <message>
         <source>EXTINF mask:</source>
-        <translation type="unfinished" />
+        <translation>EXTINF-Maske:</translation>
     </message>
     <message>
         <source>Save full file path into playlist</source>
-        <translation type="unfinished" />
+        <translation>Vollständige Pfade speichern</translation>
     </message>
     <message>
         <source>Quick save playlist</source>
-        <translation type="unfinished" />
+        <translation>Wiedergabeliste schnell speichern</translation>
     </message>
     <message>
         <source>Selected files playlist name:</source>
-        <translation type="unfinished" />
+        <translation>Name für ausgewählte Dateien:</translation>
     </message>
     <message>
         <source>All files playlist name:</source>
-        <translation type="unfinished" />
+        <translation>Name für alle Dateien:</translation>
     </message>
     <message>
         <source>Possible file name variables: %1 - artist, %2 - album, %3 - year,
 %4 - genre, %f - file folder name, %aa - album artist, plus
 you can use "\" to create folders.</source>
-        <translation type="unfinished" />
+        <translation>Mögliche Variablen: %1 - Interpret, %2 - Album, %3 - Jahr,
+%4 - Genre, %f - Name des Dateiordners, %aa - Albuminterpret;
+mit "\" werden Ordner angelegt.</translation>
     </message>
     <message>
         <source>Select a folder:</source>
@@ -3602,11 +3616,12 @@ you can use "\" to create folders.</source>
     <message>
         <source>Playlists folder:
 (leave blank to use files folder)</source>
-        <translation type="unfinished" />
+        <translation>Ordner der Wiedergabelisten:
+(leer: Ordner der Dateien)</translation>
     </message>
     <message>
         <source>Show save message</source>
-        <translation type="unfinished" />
+        <translation>Meldung nach dem Speichern</translation>
     </message>
 </context>
 <context>
@@ -3742,47 +3757,47 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <name>TTagsPage</name>
     <message>
         <source>Tags options</source>
-        <translation type="unfinished" />
+        <translation>Tag-Optionen</translation>
     </message>
     <message>
         <source>Always copy "Artist" data into "Album Artist" tag field</source>
-        <translation type="unfinished" />
+        <translation>Interpret immer in Albuminterpret kopieren</translation>
     </message>
     <message>
         <source>Copy "Artist" data into "Album Artist" tag field if it is clear</source>
-        <translation type="unfinished" />
+        <translation>Interpret in leeren Albuminterpret kopieren</translation>
     </message>
     <message>
         <source>Set "Album Artist" to "Various Artists" when "Compilation" checked</source>
-        <translation type="unfinished" />
+        <translation>Albuminterpret bei Samplern auf "Various Artists" setzen</translation>
     </message>
     <message>
         <source>Rewrite file if it tag padding size is more than the maximum limit</source>
-        <translation type="unfinished" />
+        <translation>Datei neu schreiben, wenn der Füllbereich des Tags die Grenze übersteigt</translation>
     </message>
     <message>
         <source>Maximum tag padding size in KB:</source>
-        <translation type="unfinished" />
+        <translation>Größter Füllbereich des Tags in KB:</translation>
     </message>
     <message>
         <source>ID3v2 tags options</source>
-        <translation type="unfinished" />
+        <translation>ID3v2-Optionen</translation>
     </message>
     <message>
         <source>Always save ID3v2 tags in Unicode</source>
-        <translation type="unfinished" />
+        <translation>ID3v2-Tags immer in Unicode speichern</translation>
     </message>
     <message>
         <source>Save ID3v2 tags in ASCII even if it is contain Unicode</source>
-        <translation type="unfinished" />
+        <translation>ID3v2-Tags auch mit Unicode-Zeichen in ASCII speichern</translation>
     </message>
     <message>
         <source>Tags cover art resizing</source>
-        <translation type="unfinished" />
+        <translation>Cover in Tags verkleinern</translation>
     </message>
     <message>
         <source>Resize big cover art when adding it to tags</source>
-        <translation type="unfinished" />
+        <translation>Große Cover beim Einfügen in Tags verkleinern</translation>
     </message>
     <message>
         <source>Maximum dimension:</source>
@@ -4063,75 +4078,75 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <name>TWebImportPage</name>
     <message>
         <source>Freedb connection settings</source>
-        <translation type="unfinished" />
+        <translation>Freedb-Verbindung</translation>
     </message>
     <message>
         <source>Load Servers List</source>
-        <translation type="unfinished" />
+        <translation>Serverliste laden</translation>
     </message>
     <message>
         <source>Freedb server:</source>
-        <translation type="unfinished" />
+        <translation>Freedb-Server:</translation>
     </message>
     <message>
         <source>Your e-mail:</source>
-        <translation type="unfinished" />
+        <translation>Ihre E-Mail:</translation>
     </message>
     <message>
         <source>Web import</source>
-        <translation type="unfinished" />
+        <translation>Web-Import</translation>
     </message>
     <message>
         <source>Cover art file name:</source>
-        <translation type="unfinished" />
+        <translation>Dateiname des Covers:</translation>
     </message>
     <message>
         <source>Review file name:</source>
-        <translation type="unfinished" />
+        <translation>Dateiname der Rezension:</translation>
     </message>
     <message>
         <source>Variables: %1 - artist, %2 - album, %3 - year, %f - album folder name.</source>
-        <translation type="unfinished" />
+        <translation>Variablen: %1 - Interpret, %2 - Album, %3 - Jahr, %f - Name des Albumordners.</translation>
     </message>
     <message>
         <source>Proxy server</source>
-        <translation type="unfinished" />
+        <translation>Proxyserver</translation>
     </message>
     <message>
         <source>Use a proxy server</source>
-        <translation type="unfinished" />
+        <translation>Proxyserver verwenden</translation>
     </message>
     <message>
         <source>User/Password</source>
-        <translation type="unfinished" />
+        <translation>Benutzer/Passwort</translation>
     </message>
     <message>
         <source>Address:</source>
-        <translation type="unfinished" />
+        <translation>Adresse:</translation>
     </message>
     <message>
         <source>Port:</source>
-        <translation type="unfinished" />
+        <translation>Port:</translation>
     </message>
     <message>
         <source>Miscellaneous</source>
-        <translation type="unfinished" />
+        <translation>Verschiedenes</translation>
     </message>
     <message>
         <source>Save track information from Web sources in xx/xx format</source>
-        <translation type="unfinished" />
+        <translation>Titelnummern aus dem Web als xx/xx speichern</translation>
     </message>
     <message>
         <source>Copy "Artist" data into "Album Artist" tag field while importing</source>
-        <translation type="unfinished" />
+        <translation>Interpret beim Import in Albuminterpret kopieren</translation>
     </message>
     <message>
         <source>Cover art search URL:</source>
-        <translation type="unfinished" />
+        <translation>Adresse der Cover-Suche:</translation>
     </message>
     <message>
         <source>Variables: %1 - artist, %2 - album, %3 - year, %4 - title.</source>
-        <translation type="unfinished" />
+        <translation>Variablen: %1 - Interpret, %2 - Album, %3 - Jahr, %4 - Titel.</translation>
     </message>
 </context>
 <context>
@@ -4145,7 +4160,7 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <name>orvMusicFilesLibrary</name>
     <message>
         <source>File is locked by application(s): %1</source>
-        <translation type="unfinished" />
+        <translation>Die Datei ist von diesen Programmen gesperrt: %1</translation>
     </message>
 </context>
 </TS>

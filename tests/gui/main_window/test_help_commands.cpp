@@ -11,6 +11,7 @@
 #include "gui/main_window/help_commands.h"
 #include "gui/main_window/main_window.h"
 #include "gui/common/window_help.h"
+#include "gui/filelist/file_list_view.h"
 
 #include <QAction>
 #include <QMenu>
