@@ -133,11 +133,16 @@ TEST(LytagCommandLine, HelpVersionUsageErrorsAndRefusedValues)
   const QStringList fields = QString::fromUtf8(RunLytag({"fields"}).Out).split('\n', Qt::SkipEmptyParts);
   for (const char* name : {"Artist", "Title", "AlbumArtist", "Rating", "VideoKind", "Podcast", "Cover", "Sorting.Artist"})
     EXPECT_TRUE(fields.contains(name)) << name;
-  // Every listed field is one write accepts.
+  // Every listed field is one write accepts: all of them at once pass the
+  // checks and fail only on the missing file.
+  QStringList all{"write", dir.File("missing.wav")};
   for (const QString& name : fields)
-    if (name != "Rating" && name != "VideoKind" && name != "Cover" && name != "PartOfACompilation" &&
-        name != "Podcast" && name != "TagExists")
-      EXPECT_EQ(RunLytag({"write", dir.File("missing.wav"), name + "=x"}).ExitCode, 1) << name.toStdString();
+    all << name + (name == "Rating" || name == "VideoKind" ? "=1" : name == "Cover" ? "=" : "=x");
+  for (QString& a : all)
+    if (a == "PartOfACompilation=x" || a == "Podcast=x" || a == "TagExists=x")
+      a.replace("=x", "=1");
+  const TRunResult allFields = RunLytag(all);
+  EXPECT_EQ(allFields.ExitCode, 1) << allFields.Err.constData();
 
   // A value it can hold is written.
   ASSERT_EQ(RunLytag({"write", wav, "Rating=5"}).ExitCode, 0);
