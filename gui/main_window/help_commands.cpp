@@ -43,11 +43,11 @@ void AddMenuRows(const QMenu* Menu, const QString& Path, QString& Html, QSet<con
 {
   QString rows;
   for (QAction* a : Menu->actions()) {
-    if (a->isSeparator())
-      continue;
-    if (a->menu())
+    if (a->isSeparator() || a->menu())
       continue;
     Listed.insert(a);
+    if (!a->isVisible()) // a command this build hides has no key either
+      continue;
     const QList<QKeySequence> keys = a->shortcuts();
     if (keys.isEmpty())
       continue;
@@ -70,7 +70,7 @@ QString KeyboardShortcutsPage(const QMainWindow* Window)
 {
   QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n"
                                 "<style>body{font-family:sans-serif;max-width:50em;margin:1em auto;padding:0 1em}"
-                                "table{border-collapse:collapse;width:100%%}td{border-bottom:1px solid #ddd;"
+                                "table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #ddd;"
                                 "padding:.2em .5em}td.key{white-space:nowrap;width:14em;font-weight:bold}</style>\n"
                                 "</head><body>\n<h1>%1</h1>\n<p>%2</p>\n")
                      .arg(HtmlText(THelpCommands::tr("Lyrano Keyboard Shortcuts")),
@@ -85,7 +85,7 @@ QString KeyboardShortcutsPage(const QMainWindow* Window)
   QString rows;
   if (Window)
     for (const QAction* a : Window->findChildren<QAction*>()) {
-      if (listed.contains(a) || a->menu() || a->shortcuts().isEmpty() || a->text().isEmpty())
+      if (listed.contains(a) || a->menu() || !a->isVisible() || a->shortcuts().isEmpty() || a->text().isEmpty())
         continue;
       listed.insert(a);
       QStringList texts;

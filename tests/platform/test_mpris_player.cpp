@@ -16,6 +16,7 @@
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QThread>
@@ -354,7 +355,8 @@ TEST_F(MprisPlayer, DrivesThePlayerChosenInTheOptionsNotTheFirstByName)
 
 TEST(MprisChosenPlayer, MatchesByProgramFileOrBusName)
 {
-  const QString exe = QCoreApplication::applicationFilePath();
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  ASSERT_FALSE(exe.isEmpty());
   EXPECT_TRUE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.x"), exe, exe));
   EXPECT_TRUE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.VLC.instance7"), QString(), QStringLiteral("/usr/bin/vlc")));
   EXPECT_FALSE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.vlcx"), QString(), QStringLiteral("/usr/bin/vlc")));

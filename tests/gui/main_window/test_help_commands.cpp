@@ -315,9 +315,9 @@ TEST(HelpCommands, TheShortcutsPageIsMadeFromTheCommands)
   EXPECT_TRUE(page.contains(row(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O).toString(QKeySequence::NativeText),
                                 QStringLiteral("Other Command"))));
   EXPECT_TRUE(page.contains(row(QStringLiteral("F1"), QStringLiteral("Lyrano Help"))));
-  // Every command with a key is listed with it.
+  // Every command with a key is listed with it (a hidden command's key does nothing).
   for (QAction* a : f.Main->findChildren<QAction*>())
-    if (!a->shortcut().isEmpty() && !a->text().isEmpty())
+    if (!a->shortcut().isEmpty() && !a->text().isEmpty() && a->isVisible())
       EXPECT_TRUE(page.contains(a->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped()))
           << a->objectName().toStdString();
 }
