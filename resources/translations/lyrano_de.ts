@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
     <name>FileUtils</name>
@@ -298,8 +299,8 @@
 <context>
     <name>Settings</name>
     <message>
-        <source>Cannot open file "%1". %2</source>
-        <translation>Datei "%1" kann nicht geöffnet werden. %2</translation>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</translation>
     </message>
 </context>
 <context>
@@ -376,17 +377,17 @@
         <translation>Datei: %1 gibt es bereits. Überschreiben?</translation>
     </message>
     <message>
-        <source>Cannot create file "%1": %2</source>
-        <translation>Datei "%1" kann nicht angelegt werden: %2</translation>
+        <source>Cannot create file &quot;%1&quot;: %2</source>
+        <translation>Datei &quot;%1&quot; kann nicht angelegt werden: %2</translation>
     </message>
     <message>
-        <source>This will open your Internet browser with cover art search results. Search for correct cover and drag and drop it into program window.<byte value="xd" />
-<byte value="xd" />
+        <source>This will open your Internet browser with cover art search results. Search for correct cover and drag and drop it into program window.<byte value="xd"/>
+<byte value="xd"/>
 Note that direct drag and drop from browser to Lyrano may not work, you can drop your cover art to Windows Desktop and then drop created file to Lyrano.</source>
         <translation>Der Webbrowser öffnet sich mit den Suchergebnissen für das Cover. Suchen Sie das richtige Cover und ziehen Sie es in das Programmfenster.</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
     <message>
@@ -396,9 +397,9 @@ Note that direct drag and drop from browser to Lyrano may not work, you can drop
 %1</translation>
     </message>
     <message>
-        <source>This function will add "folder.jpg" file from music file folder into music file tag.<byte value="xd" />
+        <source>This function will add &quot;folder.jpg&quot; file from music file folder into music file tag.<byte value="xd"/>
 If music file tag already contain cover art, it will not be overwritten.</source>
-        <translation>Diese Funktion übernimmt die Datei "folder.jpg" aus dem Ordner der Musikdatei in deren Tag.</translation>
+        <translation>Diese Funktion übernimmt die Datei &quot;folder.jpg&quot; aus dem Ordner der Musikdatei in deren Tag.</translation>
     </message>
     <message>
         <source>Overwrite existing cover art</source>
@@ -409,9 +410,9 @@ If music file tag already contain cover art, it will not be overwritten.</source
         <translation>Cover wurde zu %1 von %2 bearbeiteten Dateien hinzugefügt!</translation>
     </message>
     <message>
-        <source>This will extract cover art from files tag to "folder.jpg" file into music file folder.<byte value="xd" />
-If the music file folder already contain "folder.jpg", it will not be overwritten.</source>
-        <translation>Das Cover aus dem Tag der Dateien wird als "folder.jpg" in den Ordner der Musikdatei gespeichert.</translation>
+        <source>This will extract cover art from files tag to &quot;folder.jpg&quot; file into music file folder.<byte value="xd"/>
+If the music file folder already contain &quot;folder.jpg&quot;, it will not be overwritten.</source>
+        <translation>Das Cover aus dem Tag der Dateien wird als &quot;folder.jpg&quot; in den Ordner der Musikdatei gespeichert.</translation>
     </message>
     <message>
         <source>Overwrite existing folder.jpg</source>
@@ -422,16 +423,16 @@ If the music file folder already contain "folder.jpg", it will not be overwritte
         <translation>Datei kann nicht angelegt werden: %1</translation>
     </message>
     <message>
-        <source>Saved %1 "folder.jpg" files</source>
-        <translation>%1 "folder.jpg"-Dateien gespeichert</translation>
+        <source>Saved %1 &quot;folder.jpg&quot; files</source>
+        <translation>%1 &quot;folder.jpg&quot;-Dateien gespeichert</translation>
     </message>
     <message>
         <source>This will delete folder cover art (folder.jpg) from all selected folder and files (folders where selected files located).</source>
         <translation>Das Ordner-Cover (folder.jpg) wird aus allen ausgewählten Ordnern und den Ordnern der ausgewählten Dateien gelöscht.</translation>
     </message>
     <message>
-        <source>Deleted %1 "folder.jpg" files</source>
-        <translation>%1 "folder.jpg"-Dateien gelöscht</translation>
+        <source>Deleted %1 &quot;folder.jpg&quot; files</source>
+        <translation>%1 &quot;folder.jpg&quot;-Dateien gelöscht</translation>
     </message>
 </context>
 <context>
@@ -529,8 +530,8 @@ If the music file folder already contain "folder.jpg", it will not be overwritte
         <translation>Nach dem Öffnen eines Ordners</translation>
     </message>
     <message>
-        <source>Autoexpand all folders (work only if "Search subfolders" enabled)</source>
-        <translation>Alle Ordner aufklappen (nur mit "Unterordner durchsuchen")</translation>
+        <source>Autoexpand all folders (work only if &quot;Search subfolders&quot; enabled)</source>
+        <translation>Alle Ordner aufklappen (nur mit &quot;Unterordner durchsuchen&quot;)</translation>
     </message>
     <message>
         <source>Files selection:</source>
@@ -736,7 +737,7 @@ Beispiel: %6 %1 - %2</translation>
         <translation>Favoriten</translation>
     </message>
     <message>
-        <source>Can't rename file or folder %1. Error message: %2</source>
+        <source>Can&apos;t rename file or folder %1. Error message: %2</source>
         <translation>Datei oder Ordner %1 kann nicht umbenannt werden. Fehlermeldung: %2</translation>
     </message>
     <message>
@@ -752,8 +753,8 @@ Beispiel: %6 %1 - %2</translation>
         <translation> wurde nicht gefunden. Bitte prüfen Sie die Schreibweise und versuchen Sie es erneut.</translation>
     </message>
     <message>
-        <source>Folder "%1" not found</source>
-        <translation>Ordner "%1" nicht gefunden</translation>
+        <source>Folder &quot;%1&quot; not found</source>
+        <translation>Ordner &quot;%1&quot; nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -865,7 +866,7 @@ verfolgt werden.</translation>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <source>Action can't be with blank name!</source>
+        <source>Action can&apos;t be with blank name!</source>
         <translation>Eine Aktion braucht einen Namen!</translation>
     </message>
     <message>
@@ -1350,8 +1351,8 @@ verfolgt werden.</translation>
         <translation>Die Dateiliste enthält keine Dateien!</translation>
     </message>
     <message>
-        <source>Cannot find "%1"</source>
-        <translation>"%1" wurde nicht gefunden</translation>
+        <source>Cannot find &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; wurde nicht gefunden</translation>
     </message>
     <message>
         <source>Token(s) are found in %1 files and this files are selected.</source>
@@ -1369,8 +1370,8 @@ verfolgt werden.</translation>
         <translation>Album von Freedb laden</translation>
     </message>
     <message>
-        <source>Click on album name and press "Get Titles" button</source>
-        <translation>Album anklicken und "Titel holen" drücken</translation>
+        <source>Click on album name and press &quot;Get Titles&quot; button</source>
+        <translation>Album anklicken und &quot;Titel holen&quot; drücken</translation>
     </message>
     <message>
         <source>Songs titles</source>
@@ -1590,8 +1591,8 @@ verfolgt werden.</translation>
         <translation>Optionen des Assistenten</translation>
     </message>
     <message>
-        <source>This wizard update tag information in all selected files.<byte value="xd" />
-Choose wizard options and press "Go"...</source>
+        <source>This wizard update tag information in all selected files.<byte value="xd"/>
+Choose wizard options and press &quot;Go&quot;...</source>
         <translation>Dieser Assistent gleicht die Tags aller ausgewählten Dateien ab.</translation>
     </message>
     <message>
@@ -1611,7 +1612,7 @@ Choose wizard options and press "Go"...</source>
         <translation>Wenn der Tag schon vorhanden ist</translation>
     </message>
     <message>
-        <source>Don't write tag</source>
+        <source>Don&apos;t write tag</source>
         <translation>Tag nicht schreiben</translation>
     </message>
     <message>
@@ -1662,7 +1663,7 @@ Choose wizard options and press "Go"...</source>
         <translation>Fehler beim Initialisieren</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
     <message>
@@ -1740,16 +1741,16 @@ Erstes Wort groß</translation>
         <translation>Dieser Ordner enthält Dateien, deren Name länger als 259 Zeichen ist.</translation>
     </message>
     <message>
-        <source>Most programs can't access files with such a long name.
+        <source>Most programs can&apos;t access files with such a long name.
 
-You still can edit tags in this files in Lyrano, but you can rename this files only by using "%1" (%2) function.
+You still can edit tags in this files in Lyrano, but you can rename this files only by using &quot;%1&quot; (%2) function.
 
-Press "%3" button if you want to filter files list so it will show only this files.</source>
+Press &quot;%3&quot; button if you want to filter files list so it will show only this files.</source>
         <translation>Die meisten Programme können Dateien mit so langen Namen nicht öffnen.
 
-In Lyrano können Sie die Tags dieser Dateien trotzdem bearbeiten, umbenennen lassen sie sich aber nur mit der Funktion "%1" (%2).
+In Lyrano können Sie die Tags dieser Dateien trotzdem bearbeiten, umbenennen lassen sie sich aber nur mit der Funktion &quot;%1&quot; (%2).
 
-Drücken Sie "%3", um die Dateiliste auf diese Dateien zu filtern.</translation>
+Drücken Sie &quot;%3&quot;, um die Dateiliste auf diese Dateien zu filtern.</translation>
     </message>
     <message>
         <source>Edit File/Folder Name</source>
@@ -1792,8 +1793,8 @@ Drücken Sie "%3", um die Dateiliste auf diese Dateien zu filtern.</translation>
         <translation>Tag-Editor für mehrere Dateien (Strg+F4)</translation>
     </message>
     <message>
-        <source>Folder "%1" not found</source>
-        <translation>Ordner "%1" nicht gefunden</translation>
+        <source>Folder &quot;%1&quot; not found</source>
+        <translation>Ordner &quot;%1&quot; nicht gefunden</translation>
     </message>
     <message>
         <source>Do you really want to apply this operation to all files in the file list?</source>
@@ -1893,24 +1894,24 @@ Drücken Sie "%3", um die Dateiliste auf diese Dateien zu filtern.</translation>
         <translation>Tag in %1 Datei(en) einfügen</translation>
     </message>
     <message>
-        <source>Don't paste "&amp;Title" field</source>
-        <translation>Feld "&amp;Titel" nicht einfügen</translation>
+        <source>Don&apos;t paste &quot;&amp;Title&quot; field</source>
+        <translation>Feld &quot;&amp;Titel&quot; nicht einfügen</translation>
     </message>
     <message>
-        <source>Don't paste "T&amp;rack #" field</source>
-        <translation>Feld "Titel-N&amp;r." nicht einfügen</translation>
+        <source>Don&apos;t paste &quot;T&amp;rack #&quot; field</source>
+        <translation>Feld &quot;Titel-N&amp;r.&quot; nicht einfügen</translation>
     </message>
     <message>
-        <source>Don't paste "&amp;BPM" field</source>
-        <translation>Feld "&amp;BPM" nicht einfügen</translation>
+        <source>Don&apos;t paste &quot;&amp;BPM&quot; field</source>
+        <translation>Feld &quot;&amp;BPM&quot; nicht einfügen</translation>
     </message>
     <message>
-        <source>Don't paste "&amp;Lyrics" field</source>
-        <translation>Feld "&amp;Liedtext" nicht einfügen</translation>
+        <source>Don&apos;t paste &quot;&amp;Lyrics&quot; field</source>
+        <translation>Feld &quot;&amp;Liedtext&quot; nicht einfügen</translation>
     </message>
     <message>
-        <source>Don't paste "Arti&amp;st" field</source>
-        <translation>Feld "Inter&amp;pret" nicht einfügen</translation>
+        <source>Don&apos;t paste &quot;Arti&amp;st&quot; field</source>
+        <translation>Feld &quot;Inter&amp;pret&quot; nicht einfügen</translation>
     </message>
     <message>
         <source>Select &amp;All</source>
@@ -1932,8 +1933,8 @@ Drücken Sie "%3", um die Dateiliste auf diese Dateien zu filtern.</translation>
 <context>
     <name>TFormProgramOptions</name>
     <message>
-        <source>Please enter your e-mail address in "Freedb options"!</source>
-        <translation>Bitte Ihre E-Mail-Adresse in den "Freedb-Optionen" angeben!</translation>
+        <source>Please enter your e-mail address in &quot;Freedb options&quot;!</source>
+        <translation>Bitte Ihre E-Mail-Adresse in den &quot;Freedb-Optionen&quot; angeben!</translation>
     </message>
     <message>
         <source>Program Options</source>
@@ -2072,8 +2073,8 @@ Erstes Wort groß</translation>
         <translation>Vorschau des Ergebnisses:</translation>
     </message>
     <message>
-        <source>First fill in the "Folder name mask"!</source>
-        <translation>Bitte zuerst die "Ordnernamensmaske" ausfüllen!</translation>
+        <source>First fill in the &quot;Folder name mask&quot;!</source>
+        <translation>Bitte zuerst die &quot;Ordnernamensmaske&quot; ausfüllen!</translation>
     </message>
     <message>
         <source>Nothing to do!</source>
@@ -2150,7 +2151,7 @@ Erstes Wort groß</translation>
         <translation>%1 von %2 bearbeiteten Ordner-Covern verkleinert.</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
     <message>
@@ -2407,8 +2408,8 @@ Erstes Wort groß</translation>
         <translation>Bild: %1 x %2, %3</translation>
     </message>
     <message>
-        <source>Cannot open file "%1": %2</source>
-        <translation>Datei "%1" kann nicht geöffnet werden: %2</translation>
+        <source>Cannot open file &quot;%1&quot;: %2</source>
+        <translation>Datei &quot;%1&quot; kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
         <source>File: %1 already exists. Overwrite it?</source>
@@ -2427,8 +2428,8 @@ Erstes Wort groß</translation>
         <translation>Bild in Datei speichern.</translation>
     </message>
     <message>
-        <source>Cannot create file "%1": %2</source>
-        <translation>Datei "%1" kann nicht angelegt werden: %2</translation>
+        <source>Cannot create file &quot;%1&quot;: %2</source>
+        <translation>Datei &quot;%1&quot; kann nicht angelegt werden: %2</translation>
     </message>
     <message>
         <source>Find lyric file.</source>
@@ -2443,21 +2444,21 @@ Erstes Wort groß</translation>
         <translation>Liedtext in Textdatei speichern.</translation>
     </message>
     <message>
-        <source>You can only save numbers, "." and "/" to "Track #", "Disc #" and "BPM" mp4 tags frames!<byte value="xd" />
-This is standard limitation, so some tag data can't saved</source>
-        <translation>In die MP4-Felder "Titel-Nr.", "CD-Nr." und "BPM" können nur Ziffern, "." und "/" geschrieben werden!</translation>
+        <source>You can only save numbers, &quot;.&quot; and &quot;/&quot; to &quot;Track #&quot;, &quot;Disc #&quot; and &quot;BPM&quot; mp4 tags frames!<byte value="xd"/>
+This is standard limitation, so some tag data can&apos;t saved</source>
+        <translation>In die MP4-Felder &quot;Titel-Nr.&quot;, &quot;CD-Nr.&quot; und &quot;BPM&quot; können nur Ziffern, &quot;.&quot; und &quot;/&quot; geschrieben werden!</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
     <message>
-        <source>Album Artist tag field was changed because option "Always copy "Artist" data into "Album Artist" tag field" or option "Copy "Artist" data into "Album Artist" tag field if it is clear" enabled in program options</source>
-        <translation>Das Feld "Albuminterpret" wurde geändert, weil in den Programmoptionen "Interpret immer in Albuminterpret kopieren" oder "Interpret in leeren Albuminterpret kopieren" eingeschaltet ist</translation>
+        <source>Album Artist tag field was changed because option &quot;Always copy &quot;Artist&quot; data into &quot;Album Artist&quot; tag field&quot; or option &quot;Copy &quot;Artist&quot; data into &quot;Album Artist&quot; tag field if it is clear&quot; enabled in program options</source>
+        <translation>Das Feld &quot;Albuminterpret&quot; wurde geändert, weil in den Programmoptionen &quot;Interpret immer in Albuminterpret kopieren&quot; oder &quot;Interpret in leeren Albuminterpret kopieren&quot; eingeschaltet ist</translation>
     </message>
     <message>
-        <source>Album Artist tag field was changed to "Various Artists" because option "Set "Album Artist" to "Various Artists" when "Part of a compilation" checked" enabled in program options</source>
-        <translation>Das Feld "Albuminterpret" wurde auf "Various Artists" gesetzt, weil in den Programmoptionen "Albuminterpret bei Samplern auf Various Artists setzen" eingeschaltet ist</translation>
+        <source>Album Artist tag field was changed to &quot;Various Artists&quot; because option &quot;Set &quot;Album Artist&quot; to &quot;Various Artists&quot; when &quot;Part of a compilation&quot; checked&quot; enabled in program options</source>
+        <translation>Das Feld &quot;Albuminterpret&quot; wurde auf &quot;Various Artists&quot; gesetzt, weil in den Programmoptionen &quot;Albuminterpret bei Samplern auf Various Artists setzen&quot; eingeschaltet ist</translation>
     </message>
     <message>
         <source>Remove tag from file?</source>
@@ -2543,8 +2544,8 @@ This is standard limitation, so some tag data can't saved</source>
         <translation>Sampler</translation>
     </message>
     <message>
-        <source>"Title - Orig. Artist" format</source>
-        <translation>Format "Titel - Orig. Interpret"</translation>
+        <source>&quot;Title - Orig. Artist&quot; format</source>
+        <translation>Format &quot;Titel - Orig. Interpret&quot;</translation>
     </message>
     <message>
         <source>Save Discogs Catalog #</source>
@@ -2623,7 +2624,7 @@ This is standard limitation, so some tag data can't saved</source>
         <translation>Discogs hat seine API-Bedingungen geändert: Cover dürfen nur noch 1000 Mal am Tag je Programm automatisch geladen werden, was für Lyrano-Nutzer nicht reicht. Für ein Cover von Discogs klicken Sie unten neben der Hilfe auf „Cover-Seite bei Discogs öffnen“; die Seite mit dem Cover dieser Veröffentlichung öffnet sich, und Sie ziehen das Bild in das Cover-Feld von Lyrano.</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
     <message>
@@ -2742,8 +2743,8 @@ This is standard limitation, so some tag data can't saved</source>
         <translation>Amazon</translation>
     </message>
     <message>
-        <source>Hint: Select album from list and press "Load Album!" button.</source>
-        <translation>Tipp: Album aus der Liste wählen und "Album laden!" drücken.</translation>
+        <source>Hint: Select album from list and press &quot;Load Album!&quot; button.</source>
+        <translation>Tipp: Album aus der Liste wählen und &quot;Album laden!&quot; drücken.</translation>
     </message>
     <message>
         <source>Load tracks info for album</source>
@@ -2754,7 +2755,7 @@ This is standard limitation, so some tag data can't saved</source>
         <translation>[ausgewählte Dateien: %1, Dauer: %2]</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
     <message>
@@ -2774,13 +2775,13 @@ This is standard limitation, so some tag data can't saved</source>
         <translation>Die Antwort des Dienstes konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <source>Some information was found. However, it does not contain any track information.<byte value="xd" />
+        <source>Some information was found. However, it does not contain any track information.<byte value="xd"/>
 Therefore, nothing is shown.</source>
         <translation>Es wurden Angaben gefunden, aber keine Titelliste.</translation>
     </message>
     <message>
-        <source>You need to set correct Amazon AWS keys in Lyrano options!<byte value="xd" />
-Or disable "Use my own Amazon AWS Keys".</source>
+        <source>You need to set correct Amazon AWS keys in Lyrano options!<byte value="xd"/>
+Or disable &quot;Use my own Amazon AWS Keys&quot;.</source>
         <translation>Bitte gültige Amazon-AWS-Schlüssel in den Lyrano-Optionen eintragen!</translation>
     </message>
     <message>
@@ -2814,15 +2815,15 @@ Or disable "Use my own Amazon AWS Keys".</source>
         <translation>Lyrano in den Dateimanager einbinden</translation>
     </message>
     <message>
-        <source>Don't close tag editor window on error</source>
+        <source>Don&apos;t close tag editor window on error</source>
         <translation>Tag-Editor bei Fehlern nicht schließen</translation>
     </message>
     <message>
-        <source>Don't change file timestamp on saving tags</source>
+        <source>Don&apos;t change file timestamp on saving tags</source>
         <translation>Zeitstempel der Datei beim Speichern nicht ändern</translation>
     </message>
     <message>
-        <source>Don't rename file if file with this name already exists</source>
+        <source>Don&apos;t rename file if file with this name already exists</source>
         <translation>Nicht umbenennen, wenn es eine Datei mit diesem Namen schon gibt</translation>
     </message>
     <message>
@@ -2866,7 +2867,7 @@ Or disable "Use my own Amazon AWS Keys".</source>
         <translation>Ordner wählen:</translation>
     </message>
     <message>
-        <source> /Don't work in portable version!</source>
+        <source> /Don&apos;t work in portable version!</source>
         <translation> /In der portablen Version nicht verfügbar!</translation>
     </message>
 </context>
@@ -2917,7 +2918,7 @@ Or disable "Use my own Amazon AWS Keys".</source>
         <translation>Es ist keine neue Lyrano-Version verfügbar.</translation>
     </message>
     <message>
-        <source>The keys of the main window's commands, menu by menu, as this copy of Lyrano has them.</source>
+        <source>The keys of the main window&apos;s commands, menu by menu, as this copy of Lyrano has them.</source>
         <translation>Die Tasten der Befehle des Hauptfensters, Menü für Menü, wie diese Lyrano-Kopie sie hat.</translation>
     </message>
     <message>
@@ -2965,8 +2966,8 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <translation>Soll Lyrano nur die nicht umbenannten Dateien auswählen?</translation>
     </message>
     <message>
-        <source>First fill in the "File name mask"!</source>
-        <translation>Bitte zuerst die "Dateinamensmaske" ausfüllen!</translation>
+        <source>First fill in the &quot;File name mask&quot;!</source>
+        <translation>Bitte zuerst die &quot;Dateinamensmaske&quot; ausfüllen!</translation>
     </message>
 </context>
 <context>
@@ -3047,15 +3048,18 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
     <name>TMusicFilesList</name>
     <message numerus="yes">
         <source>Delete %n file(s) or folder(s) permanently? They will not go to the trash.</source>
-        <translation><numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform><numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform></translation>
+        <translation>
+            <numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
+            <numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
+        </translation>
     </message>
     <message>
         <source>These files or folders could not be deleted:</source>
         <translation>Diese Dateien oder Ordner konnten nicht gelöscht werden:</translation>
     </message>
     <message>
-        <source>"%1" already exists in %2.</source>
-        <translation>"%1" gibt es bereits in %2.</translation>
+        <source>&quot;%1&quot; already exists in %2.</source>
+        <translation>&quot;%1&quot; gibt es bereits in %2.</translation>
     </message>
     <message>
         <source>Nothing is overwritten: skip this one, or keep both under a new name?</source>
@@ -3310,11 +3314,17 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
     <name>TMusicFilesModel</name>
     <message numerus="yes">
         <source>%n file(s) or folder(s) could not be read:</source>
-        <translation><numerusform>%n Datei(en) oder Ordner konnten nicht gelesen werden:</numerusform><numerusform>%n Datei(en) oder Ordner konnten nicht gelesen werden:</numerusform></translation>
+        <translation>
+            <numerusform>%n Datei(en) oder Ordner konnten nicht gelesen werden:</numerusform>
+            <numerusform>%n Datei(en) oder Ordner konnten nicht gelesen werden:</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>... and %n more.</source>
-        <translation><numerusform>... und %n weitere.</numerusform><numerusform>... und %n weitere.</numerusform></translation>
+        <translation>
+            <numerusform>... und %n weitere.</numerusform>
+            <numerusform>... und %n weitere.</numerusform>
+        </translation>
     </message>
     <message>
         <source>This file could not be read:</source>
@@ -3329,8 +3339,8 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <translation>Ordner kann nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <source>Folder "%1" not found</source>
-        <translation>Ordner "%1" nicht gefunden</translation>
+        <source>Folder &quot;%1&quot; not found</source>
+        <translation>Ordner &quot;%1&quot; nicht gefunden</translation>
     </message>
     <message>
         <source>Searching for files...</source>
@@ -3360,12 +3370,12 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <translation>Albumtitel des Ordners von Amazon, Discogs und tracktype laden</translation>
     </message>
     <message>
-        <source>Please enter freedb server in "Freedb options"!</source>
-        <translation>Bitte einen Freedb-Server in den "Freedb-Optionen" angeben!</translation>
+        <source>Please enter freedb server in &quot;Freedb options&quot;!</source>
+        <translation>Bitte einen Freedb-Server in den &quot;Freedb-Optionen&quot; angeben!</translation>
     </message>
     <message>
-        <source>Please enter your e-mail address in "Freedb options"!</source>
-        <translation>Bitte Ihre E-Mail-Adresse in den "Freedb-Optionen" angeben!</translation>
+        <source>Please enter your e-mail address in &quot;Freedb options&quot;!</source>
+        <translation>Bitte Ihre E-Mail-Adresse in den &quot;Freedb-Optionen&quot; angeben!</translation>
     </message>
     <message>
         <source>Freedb hint.</source>
@@ -3376,7 +3386,7 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <translation>Für diese Funktion müssen Sie die Dateien genau eines Albums bzw. einer CD auswählen, in derselben Reihenfolge wie auf dem Original.</translation>
     </message>
     <message>
-        <source>Don't show this message again</source>
+        <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
 </context>
@@ -3506,16 +3516,16 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <translation>Alle Dateien als .M3U-Wiedergabeliste speichern</translation>
     </message>
     <message>
-        <source>Failed to open file: %1<byte value="xd" />
+        <source>Failed to open file: %1<byte value="xd"/>
 Disc is write protected or file is busy by another application.</source>
         <translation>Datei konnte nicht geöffnet werden: %1</translation>
     </message>
     <message>
-        <source>Please enter play list name in "Quick save playlist" options.</source>
-        <translation>Bitte in den Optionen unter "Wiedergabeliste schnell speichern" einen Namen angeben.</translation>
+        <source>Please enter play list name in &quot;Quick save playlist&quot; options.</source>
+        <translation>Bitte in den Optionen unter &quot;Wiedergabeliste schnell speichern&quot; einen Namen angeben.</translation>
     </message>
     <message>
-        <source>Folder: %1<byte value="xd" />
+        <source>Folder: %1<byte value="xd"/>
 does not exists, please enter correct playlists folder or clear it to save playlist into files folder.</source>
         <translation>Ordner: %1</translation>
     </message>
@@ -3528,15 +3538,15 @@ does not exists, please enter correct playlists folder or clear it to save playl
         <translation>Datei: %1 gibt es bereits. Überschreiben?</translation>
     </message>
     <message>
-        <source>Playlist "%1" successfully saved!</source>
-        <translation>Wiedergabeliste "%1" wurde gespeichert!</translation>
+        <source>Playlist &quot;%1&quot; successfully saved!</source>
+        <translation>Wiedergabeliste &quot;%1&quot; wurde gespeichert!</translation>
     </message>
     <message>
-        <source>Music player not found: %1 Please select music player in "program options" setup, or clear player field to use the default player.</source>
+        <source>Music player not found: %1 Please select music player in &quot;program options&quot; setup, or clear player field to use the default player.</source>
         <translation>Musik-Player nicht gefunden: %1 Bitte in den Programmoptionen einen Player wählen oder das Feld leeren, um den Standard-Player zu verwenden.</translation>
     </message>
     <message>
-        <source>Winamp file not found. Please use setup in "Program options".</source>
+        <source>Winamp file not found. Please use setup in &quot;Program options&quot;.</source>
         <translation>Player-Programm nicht gefunden. Bitte in den Programmoptionen einrichten.</translation>
     </message>
 </context>
@@ -3604,10 +3614,10 @@ does not exists, please enter correct playlists folder or clear it to save playl
     <message>
         <source>Possible file name variables: %1 - artist, %2 - album, %3 - year,
 %4 - genre, %f - file folder name, %aa - album artist, plus
-you can use "\" to create folders.</source>
+you can use &quot;\&quot; to create folders.</source>
         <translation>Mögliche Variablen: %1 - Interpret, %2 - Album, %3 - Jahr,
 %4 - Genre, %f - Name des Dateiordners, %aa - Albuminterpret;
-mit "\" werden Ordner angelegt.</translation>
+mit &quot;\&quot; werden Ordner angelegt.</translation>
     </message>
     <message>
         <source>Select a folder:</source>
@@ -3700,11 +3710,11 @@ mit "\" werden Ordner angelegt.</translation>
     </message>
     <message>
         <source>Also you may use any text. Example: %1 - %3 (%2 ). If file does 
-not contain tag it can't be renamed. To create folder structure 
-use '\'. Example: %1\%2.</source>
+not contain tag it can&apos;t be renamed. To create folder structure 
+use &apos;\&apos;. Example: %1\%2.</source>
         <translation>Sie können auch beliebigen Text verwenden. Beispiel: %1 - %3 (%2 ). Hat eine Datei 
 keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur 
-'\' verwenden. Beispiel: %1\%2.</translation>
+&apos;\&apos; verwenden. Beispiel: %1\%2.</translation>
     </message>
 </context>
 <context>
@@ -3760,16 +3770,16 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
         <translation>Tag-Optionen</translation>
     </message>
     <message>
-        <source>Always copy "Artist" data into "Album Artist" tag field</source>
+        <source>Always copy &quot;Artist&quot; data into &quot;Album Artist&quot; tag field</source>
         <translation>Interpret immer in Albuminterpret kopieren</translation>
     </message>
     <message>
-        <source>Copy "Artist" data into "Album Artist" tag field if it is clear</source>
+        <source>Copy &quot;Artist&quot; data into &quot;Album Artist&quot; tag field if it is clear</source>
         <translation>Interpret in leeren Albuminterpret kopieren</translation>
     </message>
     <message>
-        <source>Set "Album Artist" to "Various Artists" when "Compilation" checked</source>
-        <translation>Albuminterpret bei Samplern auf "Various Artists" setzen</translation>
+        <source>Set &quot;Album Artist&quot; to &quot;Various Artists&quot; when &quot;Compilation&quot; checked</source>
+        <translation>Albuminterpret bei Samplern auf &quot;Various Artists&quot; setzen</translation>
     </message>
     <message>
         <source>Rewrite file if it tag padding size is more than the maximum limit</source>
@@ -3843,24 +3853,24 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
         <translation>Folgen-Nr. automatisch füllen</translation>
     </message>
     <message>
-        <source>Format "The Artist" to "Artist, The"</source>
-        <translation>"The Artist" als "Artist, The"</translation>
+        <source>Format &quot;The Artist&quot; to &quot;Artist, The&quot;</source>
+        <translation>&quot;The Artist&quot; als &quot;Artist, The&quot;</translation>
     </message>
     <message>
-        <source>Format "Artist, The" to "The Artist"</source>
-        <translation>"Artist, The" als "The Artist"</translation>
+        <source>Format &quot;Artist, The&quot; to &quot;The Artist&quot;</source>
+        <translation>&quot;Artist, The&quot; als &quot;The Artist&quot;</translation>
     </message>
     <message>
-        <source>Remove Leading "The" from Artist Field</source>
-        <translation>Führendes "The" aus dem Interpreten entfernen</translation>
+        <source>Remove Leading &quot;The&quot; from Artist Field</source>
+        <translation>Führendes &quot;The&quot; aus dem Interpreten entfernen</translation>
     </message>
     <message>
-        <source>Format Artist Field from "Name Surname" to "Surname, Name" </source>
-        <translation>Interpret von "Vorname Nachname" in "Nachname, Vorname" </translation>
+        <source>Format Artist Field from &quot;Name Surname&quot; to &quot;Surname, Name&quot; </source>
+        <translation>Interpret von &quot;Vorname Nachname&quot; in &quot;Nachname, Vorname&quot; </translation>
     </message>
     <message>
-        <source>Format Artist Field from "Surname, Name" to "Name Surname"</source>
-        <translation>Interpret von "Nachname, Vorname" in "Vorname Nachname"</translation>
+        <source>Format Artist Field from &quot;Surname, Name&quot; to &quot;Name Surname&quot;</source>
+        <translation>Interpret von &quot;Nachname, Vorname&quot; in &quot;Vorname Nachname&quot;</translation>
     </message>
     <message>
         <source>Artist &lt;-&gt; Title</source>
@@ -3891,7 +3901,7 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
         <translation>Führende und nachgestellte Leerzeichen aus allen Tag-Feldern entfernen</translation>
     </message>
     <message>
-        <source>Mp3 Tag's Synchronization Wizard</source>
+        <source>Mp3 Tag&apos;s Synchronization Wizard</source>
         <translation>Assistent zum Abgleich der MP3-Tags</translation>
     </message>
     <message>
@@ -4137,7 +4147,7 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
         <translation>Titelnummern aus dem Web als xx/xx speichern</translation>
     </message>
     <message>
-        <source>Copy "Artist" data into "Album Artist" tag field while importing</source>
+        <source>Copy &quot;Artist&quot; data into &quot;Album Artist&quot; tag field while importing</source>
         <translation>Interpret beim Import in Albuminterpret kopieren</translation>
     </message>
     <message>
