@@ -9,6 +9,7 @@
 
 #include "core/settings/secret_store.h"
 #include "gui/app/language.h"
+#include "gui/app/startup.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/help_commands.h"
 #include "gui/main_window/main_window.h"
@@ -128,8 +129,9 @@ TEST(InterfaceLanguage, GermanDesktopStartsInGermanAndTheMenuSwitchesTheOpenWind
   // As the program starts: nothing stored, so the desktop's language.
   InitInterfaceLanguage();
   EXPECT_EQ(StoredLanguageNumber(), -1);
-  auto main = std::make_unique<TFormMain>();
-  main->show();
+  TTempDir folder;
+  std::unique_ptr<TFormMain> main = RunStartupSequence({folder.Path()});
+  ASSERT_TRUE(main);
   ExpectShown(*main, German, "at start");
   ASSERT_NE(LanguageItem(*main, QStringLiteral("German")), nullptr);
   EXPECT_TRUE(LanguageItem(*main, QStringLiteral("German"))->isChecked());
