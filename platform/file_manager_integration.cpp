@@ -46,6 +46,19 @@ QString ExecArgument(const QString& Path)
   return value;
 }
 
+// A plain string value of an entry (TryExec, a list item): only the
+// backslash is escaped; ";" is escaped as a list would read it.
+QString StringValue(const QString& Text)
+{
+  QString value;
+  for (const QChar c : Text) {
+    if (c == u'\\' || c == u';')
+      value += u'\\';
+    value += c;
+  }
+  return value;
+}
+
 QString NemoExtensions()
 {
   QString s = QStringLiteral("dir;");
@@ -126,44 +139,43 @@ QString XdgDataHome()
 
 QList<TIntegrationFile> FileManagerIntegrationFiles(const QString& DataHome, const QString& ExeName)
 {
+  // "Open With" comes from the installed entry; these two only add the
+  // context-menu command. Neither is an application entry, so neither can
+  // become the default program of folders or music files, nor show as a
+  // second "Lyrano" among the applications. Both are offered only while the
+  // program is still there.
   const QString exec = ExecArgument(ExeName) + QStringLiteral(" %F");
-  const QString app = QStringLiteral("[Desktop Entry]\n"
-                                     "Type=Application\n"
-                                     "Name=Lyrano\n"
-                                     "GenericName=Tag editor\n"
-                                     "Comment=Open folder with music files in Lyrano\n"
-                                     "Icon=lyrano\n"
-                                     "TryExec=%1\n"
-                                     "Exec=%2\n"
-                                     "Terminal=false\n"
-                                     "NoDisplay=true\n"
-                                     "MimeType=%3\n")
-                          .arg(ExeName, exec, MimeTypeList());
   const QString dolphin = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Service\n"
                                          "ServiceTypes=KonqPopupMenu/Plugin\n"
                                          "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
                                          "MimeType=%1\n"
+                                         "TryExec=%2\n"
                                          "Actions=openInLyrano;\n"
                                          "\n"
                                          "[Desktop Action openInLyrano]\n"
                                          "Name=Open in Lyrano\n"
                                          "Icon=lyrano\n"
-                                         "Exec=%2\n")
-                              .arg(MimeTypeList(), exec);
+                                         "Exec=%3\n")
+                              .arg(MimeTypeList(), StringValue(ExeName), exec);
   const QString nemo = QStringLiteral("[Nemo Action]\n"
                                       "Name=Open in Lyrano\n"
                                       "Comment=Open folder with music files in Lyrano\n"
                                       "Icon-Name=lyrano\n"
                                       "Exec=%1\n"
+                                      "Dependencies=%2;\n"
                                       "Selection=notnone\n"
-                                      "Extensions=%2\n")
-                           .arg(exec, NemoExtensions());
+                                      "Extensions=%3\n")
+                           .arg(exec, StringValue(ExeName), NemoExtensions());
   return {
-      {DataHome + QStringLiteral("/applications/lyrano-open-in.desktop"), app.toUtf8()},
       {DataHome + QStringLiteral("/kio/servicemenus/lyrano-open-in.desktop"), dolphin.toUtf8()},
       {DataHome + QStringLiteral("/nemo/actions/lyrano-open-in.nemo_action"), nemo.toUtf8()},
   };
+}
+
+QStringList FormerFileManagerIntegrationFiles(const QString& DataHome)
+{
+  return {DataHome + QStringLiteral("/applications/lyrano-open-in.desktop")};
 }
 
 bool UpdateFileManagerIntegration(bool Enabled, const QString& ExeName, QString* Error)
@@ -184,6 +196,13 @@ bool UpdateFileManagerIntegration(bool Enabled, const QString& ExeName, QString*
       ok = false;
     }
   }
+  // An earlier version wrote an application entry for "Open With"; it is ours
+  // and goes in both states, so no second "Lyrano" stays among the applications.
+  for (const QString& former : FormerFileManagerIntegrationFiles(XdgDataHome()))
+    if (QFileInfo::exists(former) && !QFile::remove(former)) {
+      error = QStringLiteral("Cannot delete file: ") + former;
+      ok = false;
+    }
   if (!ok && Error)
     *Error = error;
   return ok;

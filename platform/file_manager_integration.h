@@ -1,9 +1,10 @@
 #pragma once
 // "Open in Lyrano" in the user's file manager. Linux file managers load no
 // code of ours: the program writes small per-user integration files into the
-// user's XDG data folder (an application entry for "Open With", a Dolphin
-// service menu and a Nemo action) while the "ShowShellExt" option is on, and
-// removes them when it is off. The file manager starts Lyrano with the chosen
+// user's XDG data folder (a Dolphin service menu and a Nemo action) while the
+// "ShowShellExt" option is on, and removes them when it is off. "Open With"
+// is the installed desktop entry's (lyrano.desktop, %F); the program never
+// writes an application entry of its own nor a default-application list. The file manager starts Lyrano with the chosen
 // paths; ChooseTargetPath turns them into the one path the program opens.
 
 #include <QString>
@@ -24,6 +25,9 @@ struct TIntegrationFile {
   QByteArray Text;
 };
 QList<TIntegrationFile> FileManagerIntegrationFiles(const QString& DataHome, const QString& ExeName);
+
+// Files an earlier version wrote (removed whenever the integration is updated).
+QStringList FormerFileManagerIntegrationFiles(const QString& DataHome);
 
 // The user's XDG data folder ($XDG_DATA_HOME, else ~/.local/share).
 QString XdgDataHome();

@@ -1,5 +1,7 @@
 #include "platform/mpris_player.h"
 
+#include "platform/running_players.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -60,6 +62,7 @@ void TMprisPlayer::NameOwnerChanged(const QString& Name, const QString& OldOwner
   Q_UNUSED(OldOwner);
   if (!Name.startsWith(MprisPrefix))
     return;
+  FPrograms.erase(Name); // a new owner may be another program
   const bool changed = NewOwner.isEmpty() ? FPlayers.erase(Name) > 0 : FPlayers.insert(Name).second;
   if (changed)
     emit PlayersChanged();
@@ -89,7 +92,20 @@ QString TMprisPlayer::FindWinampWindow()
         FPlayers.insert(name);
     FListed = true;
   }
-  return FPlayers.empty() ? QString() : *FPlayers.begin();
+  if (FPlayers.empty())
+    return {};
+  const QString chosen = ChosenProgram ? ChosenProgram().trimmed() : QString();
+  if (chosen.isEmpty())
+    return *FPlayers.begin();
+  for (const QString& name : FPlayers) {
+    auto known = FPrograms.find(name);
+    if (known == FPrograms.end())
+      known = FPrograms.emplace(name, MprisPlayerProgram(FConnection, name, CallTimeoutMs)).first;
+    if (IsChosenPlayer(name, known->second, chosen))
+      return name;
+  }
+  // The chosen player is not running; another one is not it.
+  return {};
 }
 
 bool TMprisPlayer::Call(const QString& Service, const QString& Interface, const QString& Method,

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <set>
 
 // The command numbers the main window's player commands send.
@@ -58,6 +59,9 @@ public:
   explicit TMprisPlayer(const QDBusConnection& Connection = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
 
   int CallTimeoutMs = 2000;
+  // The player program the user chose (a path); while it names one, only
+  // that player is driven. Without a choice the first player on the bus is.
+  std::function<QString()> ChosenProgram;
   // Writes a temporary playlist of these files and returns its path (empty on
   // failure); used when the player cannot edit its track list.
   std::function<QString(const QStringList& FileNames)> MakeTemporaryPlaylist;
@@ -89,6 +93,7 @@ private:
 
   QDBusConnection FConnection;
   std::set<QString> FPlayers;
+  std::map<QString, QString> FPrograms; // bus name -> its program, asked once
   bool FListed = false;
 };
 

@@ -33,7 +33,9 @@ QString Identity(const QDBusConnection& Bus, const QString& Service, int Timeout
   return r.arguments().constFirst().value<QDBusVariant>().variant().toString().simplified();
 }
 
-QString ProgramOf(const QDBusConnection& Bus, const QString& Service, int TimeoutMs)
+} // namespace
+
+QString MprisPlayerProgram(const QDBusConnection& Bus, const QString& Service, int TimeoutMs)
 {
   bool ok = false;
   const uint pid = CallBus(Bus, QStringLiteral("GetConnectionUnixProcessID"), {Service}, TimeoutMs).toUInt(&ok);
@@ -45,7 +47,26 @@ QString ProgramOf(const QDBusConnection& Bus, const QString& Service, int Timeou
   return QFileInfo(program).isFile() ? program : QString();
 }
 
-} // namespace
+bool IsChosenPlayer(const QString& BusName, const QString& Program, const QString& Chosen)
+{
+  const QString chosen = Chosen.trimmed();
+  if (chosen.isEmpty())
+    return false;
+  const QFileInfo want(chosen);
+  if (!Program.isEmpty()) {
+    const QString a = QFileInfo(Program).canonicalFilePath();
+    const QString b = want.canonicalFilePath();
+    if (!a.isEmpty() && a == b)
+      return true;
+  }
+  // A player started through a wrapper or an interpreter owns its bus name
+  // with another program: its bus name then tells it ("vlc",
+  // "vlc.instance42").
+  if (!BusName.startsWith(MprisPrefix))
+    return false;
+  const QString player = BusName.mid(MprisPrefix.size()).section(u'.', 0, 0);
+  return !player.isEmpty() && player.compare(want.fileName(), Qt::CaseInsensitive) == 0;
+}
 
 QList<TRunningPlayer> RunningMprisPlayers(const QDBusConnection& Bus, int TimeoutMs)
 {
@@ -62,7 +83,7 @@ QList<TRunningPlayer> RunningMprisPlayers(const QDBusConnection& Bus, int Timeou
     p.Identity = Identity(Bus, name, TimeoutMs);
     if (p.Identity.isEmpty())
       p.Identity = name.mid(MprisPrefix.size());
-    p.Program = ProgramOf(Bus, name, TimeoutMs);
+    p.Program = MprisPlayerProgram(Bus, name, TimeoutMs);
     players << p;
   }
   return players;

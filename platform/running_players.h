@@ -16,3 +16,12 @@ struct TRunningPlayer {
 
 // In bus-name order; empty without a bus.
 QList<TRunningPlayer> RunningMprisPlayers(const QDBusConnection& Bus, int TimeoutMs = 500);
+
+// The program file of the process that owns a player's bus name; empty when
+// it cannot be told.
+QString MprisPlayerProgram(const QDBusConnection& Bus, const QString& Service, int TimeoutMs = 500);
+
+// Whether the player on BusName, run by Program (may be empty), is the
+// player program the user chose (a path): the same file, or a bus name
+// whose player part is the chosen file's name.
+bool IsChosenPlayer(const QString& BusName, const QString& Program, const QString& Chosen);

@@ -7,17 +7,23 @@
 //   lytag rename [-n] MASK FILE...      renames each file by the mask; one JSON line per file
 //   lytag name-to-tag [-n] MASK FILE... writes the fields the mask cuts from each name; one JSON line per file
 //                                  -n, --dry-run: only show what would be done
-//   lytag export csv|tsv|html|xml OUT FILE...
+//   lytag export csv|tsv|html|xml|xls|xlsx OUT FILE...
 //                                  the tag list of the files exported with
 //                                  every export-data item, as the export window writes it
+//   lytag fields                   the field names write accepts
+//   lytag --help | --version
+// Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
 
 #include "core/export/export_file.h"
+#include "core/export/spreadsheet.h"
+#include "core/export/xls_writer.h"
 #include "core/export/text_export.h"
 #include "core/rename/file_renamer.h"
 #include "core/rename/mask_language.h"
 #include "core/rename/name_to_tag.h"
 #include "core/tagging/tag_operations.h"
 #include "core/util/file_utils.h"
+#include "core/util/program_version.h"
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/file_lock.h"
@@ -156,6 +162,42 @@ bool ParseBool(const QString& v, bool& out)
   return false;
 }
 
+// A usage error: exit status 2 rather than 1.
+constexpr int UsageError = 2;
+
+// The numbers the record holds: a rating of 0 (unrated) to 5 stars, and the
+// one-byte MP4 media kind.
+struct TNumberField {
+  const char* Name;
+  int Min, Max;
+};
+constexpr TNumberField NumberFields[] = {{"Rating", 0, 5}, {"VideoKind", 0, 255}};
+constexpr const char* FlagFields[] = {"PartOfACompilation", "Podcast", "TagExists"};
+
+QStringList FieldNames()
+{
+  QStringList names;
+  for (const TTagTextField& f : TagTextFields())
+    names << QString::fromLatin1(f.Name);
+  for (const TSortingTextField& f : SortingTextFields())
+    names << QStringLiteral("Sorting.") + QString::fromLatin1(f.Name);
+  for (const TNumberField& f : NumberFields)
+    names << QString::fromLatin1(f.Name);
+  for (const char* f : FlagFields)
+    names << QString::fromLatin1(f);
+  names << QStringLiteral("Cover");
+  return names;
+}
+
+int Fields()
+{
+  for (const QString& name : FieldNames())
+    std::printf("%s\n", name.toUtf8().constData());
+  return 0;
+}
+
+bool IsFieldName(const QString& name) { return FieldNames().contains(name); }
+
 bool SetField(TFileTagData& d, const QString& name, const QString& value, QString& error)
 {
   for (const TTagTextField& f : TagTextFields())
@@ -173,7 +215,12 @@ bool SetField(TFileTagData& d, const QString& name, const QString& value, QStrin
   }
   bool ok = true;
   if (name == u"Rating" || name == u"VideoKind") {
-    const int n = value.toInt(&ok);
+    const TNumberField& f = NumberFields[name == u"Rating" ? 0 : 1];
+    const int n = value.trimmed().toInt(&ok);
+    if (ok && (n < f.Min || n > f.Max)) {
+      error = QStringLiteral("%1 must be %2 to %3, not %4").arg(name).arg(f.Min).arg(f.Max).arg(value);
+      return false;
+    }
     if (ok)
       (name == u"Rating" ? d.Rating : d.VideoKind) = n;
   } else if (name == u"PartOfACompilation") {
@@ -214,6 +261,30 @@ int Dump(const QStringList& files, const TTagging& tagging)
 
 int Write(const QString& file, const QStringList& assignments, const TTagging& tagging)
 {
+  // Every assignment is checked before the file is opened: a mistyped command
+  // line never reaches the file.
+  if (assignments.isEmpty()) {
+    Fail(QStringLiteral("write: no Name=Value given (lytag fields lists the names)"));
+    return UsageError;
+  }
+  for (const QString& a : assignments) {
+    const qsizetype eq = a.indexOf(u'=');
+    if (eq <= 0) {
+      Fail(QStringLiteral("expected Name=Value, got: %1").arg(a));
+      return UsageError;
+    }
+    if (!IsFieldName(a.left(eq))) {
+      Fail(QStringLiteral("unknown field: %1 (lytag fields lists the names)").arg(a.left(eq)));
+      return UsageError;
+    }
+    // A value the record cannot hold (Rating=9) is refused here too.
+    TFileTagData scratch;
+    QString error;
+    if (a.left(eq) != u"Cover" && !SetField(scratch, a.left(eq), a.mid(eq + 1), error)) {
+      Fail(error);
+      return UsageError;
+    }
+  }
   if (!FileExtensionInList(file, SupportedExtensions(tagging.Options))) {
     Fail(QStringLiteral("unsupported file type: %1").arg(file));
     return 1;
@@ -275,6 +346,10 @@ int Delete(const QString& file, const TTagging& tagging)
 
 int Bench(const QString& dir, const TTagging& tagging)
 {
+  if (!QFileInfo(dir).isDir()) {
+    Fail(QStringLiteral("not a folder: %1").arg(dir));
+    return 1;
+  }
   QElapsedTimer timer;
   timer.start();
   qint64 files = 0;
@@ -453,9 +528,18 @@ int Export(const QString& format, const QString& out, const QStringList& files, 
     content = BuildHtmlExport(rows, false);
   else if (format == u"xml")
     content = BuildXmlExport(rows, AllExportItems());
-  else {
+  else if (format == u"xlsx")
+    content = BuildXlsxExport(rows);
+  else if (format == u"xls") {
+    try {
+      content = BuildXlsExport(rows);
+    } catch (const std::runtime_error& e) {
+      Fail(QString::fromLocal8Bit(e.what()));
+      return 1;
+    }
+  } else {
     Fail(QStringLiteral("unknown export format: %1").arg(format));
-    return 2;
+    return UsageError;
   }
   QString error;
   if (!content || !SaveExportFile(out, *content, &error)) {
@@ -507,11 +591,25 @@ int NameToTag(const TActOptions& act, const TTagging& tagging)
   return rc;
 }
 
+QString UsageText()
+{
+  return QStringLiteral(
+      "usage: lytag dump FILE...\n"
+      "       lytag write FILE Name=Value...   (Cover=PICTURE sets the cover, Cover= removes it)\n"
+      "       lytag delete FILE\n"
+      "       lytag fields                    the names write accepts\n"
+      "       lytag bench DIR\n"
+      "       lytag rename [-n|--dry-run] MASK FILE...\n"
+      "       lytag name-to-tag [-n|--dry-run] MASK FILE...\n"
+      "       lytag export csv|tsv|html|xml|xls|xlsx OUT FILE...\n"
+      "       lytag --help | --version\n");
+}
+
+// A usage error: the usage on standard error, status 2.
 int Usage()
 {
-  Fail(QStringLiteral("usage: lytag dump FILE... | write FILE Name=Value... | delete FILE | bench DIR | "
-                      "rename [-n|--dry-run] MASK FILE... | name-to-tag [-n|--dry-run] MASK FILE... | export csv|tsv|html|xml OUT FILE..."));
-  return 2;
+  std::fputs(UsageText().toLocal8Bit().constData(), stderr);
+  return UsageError;
 }
 
 } // namespace
@@ -536,6 +634,16 @@ int main(int argc, char** argv)
   // The program's default options; failures are printed, never asked about.
   const TTagging tagging;
   const QString cmd = args[0];
+  if (cmd == u"--help" || cmd == u"-h") {
+    std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (cmd == u"--version") {
+    std::printf("lytag %s\n", LYRANO_VERSION);
+    return 0;
+  }
+  if (cmd == u"fields" && args.size() == 1)
+    return Fields();
   if (cmd == u"dump" && args.size() >= 2)
     return Dump(args.mid(1), tagging);
   if (cmd == u"write" && args.size() >= 2)

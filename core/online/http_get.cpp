@@ -1,4 +1,5 @@
 #include "core/online/http_get.h"
+#include "core/util/program_version.h"
 
 #include "core/online/service_addresses.h"
 
@@ -166,7 +167,7 @@ QSet<TorvHttpGetStringTread*>& LiveThreads()
 QString HttpUserAgent(bool DiscogsFlag, const QString& ProductPageUrl)
 {
   if (DiscogsFlag)
-    return QStringLiteral("Lyrano 3.9.14 +") + ProductPageUrl;
+    return QStringLiteral("Lyrano " LYRANO_VERSION " +") + ProductPageUrl;
   return QStringLiteral("Internet Explorer 5.x");
 }
 

@@ -5,6 +5,7 @@
 // means for this build.
 
 #include "core/online/http_get.h"
+#include "core/util/program_version.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,7 +13,7 @@
 #include <QString>
 
 // This build's number.
-inline constexpr int ProgramBuildNumber = 391401;
+inline constexpr int ProgramBuildNumber = LYRANO_BUILD_NUMBER;
 
 struct TUpdateCheckReply {
   bool Answered = false;   // the reply held text (the date of the check is then stored)

@@ -1,4 +1,5 @@
 #include "core/util/main_helpers.h"
+#include "core/util/program_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,7 +88,7 @@ void UpdateListAfterFolderRename(QStringList& List, const QString& AOldName, con
 
 QString ProgramTitle()
 {
-  return QStringLiteral("Lyrano 3.9.14");
+  return QStringLiteral("Lyrano " LYRANO_VERSION);
 }
 
 QString MainWindowCaptionFor(const QString& Path, const QString& PresentCaption)

@@ -31,7 +31,7 @@ bool CreateFoldersIfNeeded(const QString& NewFileName, const std::function<void(
 void UpdateListAfterFolderRename(QStringList& List, const QString& AOldName, const QString& ANewName);
 
 // The program's title.
-QString ProgramTitle(); // "Lyrano 3.9.14"
+QString ProgramTitle(); // "Lyrano " and the version, e.g. "Lyrano 3.9.14"
 // "[" + the last component of Path + "] " + the caption from the title on
 // (the whole caption when the title does not occur after its start).
 QString MainWindowCaptionFor(const QString& Path, const QString& PresentCaption);

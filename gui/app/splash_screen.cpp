@@ -1,4 +1,5 @@
 #include "gui/app/splash_screen.h"
+#include "core/util/program_version.h"
 
 #include "core/util/main_helpers.h"
 
@@ -54,7 +55,7 @@ TFormSplashScreen::TFormSplashScreen(QWidget* Parent)
     l->adjustSize();
     return l;
   };
-  LabelVersion = makeLabel(tr("Version: %1").arg(QStringLiteral("3.9.14")), 164);
+  LabelVersion = makeLabel(tr("Version: %1").arg(QStringLiteral(LYRANO_VERSION)), 164);
   LabelCopyright = makeLabel(tr("Copyright (C) Orvalin. All rights reserved."), 180);
 
   // The window takes exactly the picture's size.

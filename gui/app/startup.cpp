@@ -1,4 +1,5 @@
 #include "gui/app/startup.h"
+#include "core/util/program_version.h"
 
 #include "platform/file_manager_integration.h"
 
@@ -97,7 +98,7 @@ int RunProgram(int argc, char** argv)
   TLyranoApplication app(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
-  QApplication::setApplicationVersion(QStringLiteral("3.9.14"));
+  QApplication::setApplicationVersion(QStringLiteral(LYRANO_VERSION));
   // The desktop entry "lyrano.desktop" and its icon (installed by cmake --install).
   QGuiApplication::setDesktopFileName(QStringLiteral("lyrano"));
   UseThemeIconsWithFallback();

@@ -1,4 +1,5 @@
 #include "gui/common/about_dialog.h"
+#include "core/util/program_version.h"
 
 #include "core/util/file_utils.h"
 #include "gui/common/widget_helpers.h"
@@ -61,7 +62,7 @@ QString CurrentLanguageName()
 
 } // namespace
 
-QString ProgramNameAndVersion() { return QStringLiteral("Lyrano 3.9.14"); }
+QString ProgramNameAndVersion() { return QStringLiteral("Lyrano " LYRANO_VERSION); }
 
 QString TFormAbout::WebPage() { return QStringLiteral("https://www.orvalin.example/lyrano/"); }
 QString TFormAbout::ContactMail() { return QStringLiteral("lyrano@orvalin.example"); }
@@ -109,7 +110,7 @@ TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
   Image->setText(QStringLiteral("Lyrano"));
 
   LabelTR = MakeLabel(this, QString(), 56, 112);
-  LabelVersion = MakeLabel(this, tr("Version") + QStringLiteral(" 3.9.14"), 56, 128);
+  LabelVersion = MakeLabel(this, tr("Version") + QStringLiteral(" " LYRANO_VERSION), 56, 128);
   LabelCopyright = MakeLabel(this, QString(), 56, 144);
   LabelLanguage = MakeLabel(this, tr("Language: %1").arg(CurrentLanguageName()), 56, 192);
   LabelTranslatedBy = MakeLabel(this, tr("Translator:"), 56, 208);

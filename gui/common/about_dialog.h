@@ -10,7 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-// "Lyrano 3.9.14": the caption of the About box and of the notices the user
+// "Lyrano" and the version: the caption of the About box and of the notices the user
 // may silence.
 QString ProgramNameAndVersion();
 

@@ -4,6 +4,9 @@
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/common/about_dialog.h"
+#include "gui/common/window_help.h"
+#include "core/util/data_folders.h"
+#include "core/util/file_utils.h"
 #include "gui/main_window/main_window.h"
 
 #include <QAction>
@@ -14,20 +17,87 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 QString HelpPagePath(int HelpContext)
 {
-  QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/help")};
-  for (const QString& d : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("lyrano/help"),
-                                                    QStandardPaths::LocateDirectory))
-    folders << d;
-  for (const QString& folder : folders) {
-    const QFileInfo page(QDir(folder).filePath(QStringLiteral("%1.html").arg(HelpContext)));
-    if (page.isFile())
-      return page.absoluteFilePath();
+  return FindProgramDataFile(QStringLiteral("help"), QStringLiteral("%1.html").arg(HelpContext));
+}
+
+namespace {
+
+QString HtmlText(const QString& Text) { return Text.toHtmlEscaped(); }
+
+// A caption as the menu shows it: without the "&" of its access key.
+QString PlainCaption(QString Caption)
+{
+  Caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  Caption.remove(u'&');
+  Caption.replace(u'\x01', u'&');
+  return Caption;
+}
+
+void AddMenuRows(const QMenu* Menu, const QString& Path, QString& Html, QSet<const QAction*>& Listed)
+{
+  QString rows;
+  for (QAction* a : Menu->actions()) {
+    if (a->isSeparator() || a->menu())
+      continue;
+    Listed.insert(a);
+    if (!a->isVisible()) // a command this build hides has no key either
+      continue;
+    const QList<QKeySequence> keys = a->shortcuts();
+    if (keys.isEmpty())
+      continue;
+    QStringList texts;
+    for (const QKeySequence& k : keys)
+      texts << HtmlText(k.toString(QKeySequence::NativeText));
+    rows += QStringLiteral("<tr><td class=\"key\">%1</td><td>%2</td></tr>\n")
+                .arg(texts.join(QStringLiteral(", ")), HtmlText(PlainCaption(a->text())));
   }
-  return QString();
+  if (!rows.isEmpty())
+    Html += QStringLiteral("<h2>%1</h2>\n<table>\n%2</table>\n").arg(HtmlText(Path), rows);
+  for (QAction* a : Menu->actions())
+    if (a->menu())
+      AddMenuRows(a->menu(), Path + QStringLiteral(" \u203a ") + PlainCaption(a->text()), Html, Listed);
+}
+
+} // namespace
+
+QString KeyboardShortcutsPage(const QMainWindow* Window)
+{
+  QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n"
+                                "<style>body{font-family:sans-serif;max-width:50em;margin:1em auto;padding:0 1em}"
+                                "table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #ddd;"
+                                "padding:.2em .5em}td.key{white-space:nowrap;width:14em;font-weight:bold}</style>\n"
+                                "</head><body>\n<h1>%1</h1>\n<p>%2</p>\n")
+                     .arg(HtmlText(THelpCommands::tr("Lyrano Keyboard Shortcuts")),
+                          HtmlText(THelpCommands::tr("The keys of the main window's commands, menu by menu, as "
+                                                     "this copy of Lyrano has them.")));
+  QSet<const QAction*> listed;
+  if (Window && Window->menuBar())
+    for (QAction* top : Window->menuBar()->actions())
+      if (top->menu())
+        AddMenuRows(top->menu(), PlainCaption(top->text()), html, listed);
+  // Keys of commands that are in no menu (toolbars, the list itself).
+  QString rows;
+  if (Window)
+    for (const QAction* a : Window->findChildren<QAction*>()) {
+      if (listed.contains(a) || a->menu() || !a->isVisible() || a->shortcuts().isEmpty() || a->text().isEmpty())
+        continue;
+      listed.insert(a);
+      QStringList texts;
+      for (const QKeySequence& k : a->shortcuts())
+        texts << HtmlText(k.toString(QKeySequence::NativeText));
+      rows += QStringLiteral("<tr><td class=\"key\">%1</td><td>%2</td></tr>\n")
+                  .arg(texts.join(QStringLiteral(", ")), HtmlText(PlainCaption(a->text())));
+    }
+  if (!rows.isEmpty())
+    html += QStringLiteral("<h2>%1</h2>\n<table>\n%2</table>\n").arg(HtmlText(THelpCommands::tr("Other keys")), rows);
+  html += QStringLiteral("</body></html>\n");
+  return html;
 }
 
 THelpCommands::THelpCommands(TFormMain* Main)
@@ -57,7 +127,7 @@ THelpCommands::THelpCommands(TFormMain* Main)
   actHelp_ChekUpdate->setVisible(FUpdateChecker->Available());
 
   connect(actHelp_Help, &QAction::triggered, this, [this] { ShowHelp(1000); });
-  connect(actHelp_KeyboardShortcuts, &QAction::triggered, this, [this] { ShowHelp(1210); });
+  connect(actHelp_KeyboardShortcuts, &QAction::triggered, this, [this] { ShowHelp(KeyboardShortcutsHelpContext); });
   connect(actHelp_FileList, &QAction::triggered, this, [this] { ShowHelp(1040); });
   connect(actHelp_FAQ, &QAction::triggered, this, [this] { ShowHelp(1230); });
   connect(actHelp_VisitSite, &QAction::triggered, this, [this] { OpenWebAddress(ProductPageUrl()); });
@@ -68,6 +138,8 @@ THelpCommands::THelpCommands(TFormMain* Main)
   });
   connect(FUpdateChecker, &TUpdateChecker::Finished, this, &THelpCommands::UpdateCheckFinished);
   SetTaskDialogHelpHandler([this](int Context) { ShowHelp(Context); });
+  // F1 in the other windows opens their pages.
+  qApp->installEventFilter(new TF1HelpFilter(Main, [this](int Context) { ShowHelp(Context); }, this));
 }
 
 THelpCommands::~THelpCommands() { SetTaskDialogHelpHandler({}); }
@@ -78,9 +150,27 @@ void THelpCommands::SetVersionFileUrl(const QString& Url)
   actHelp_ChekUpdate->setVisible(FUpdateChecker->Available());
 }
 
+QString THelpCommands::WriteKeyboardShortcutsPage()
+{
+  // Made from the window's actions each time, so it always tells the keys
+  // this copy has; written into the program's private temporary folder.
+  const QString folder = GetTempFolder();
+  if (folder.isEmpty())
+    return QString();
+  const QString path = QDir(folder).filePath(QStringLiteral("keyboard-shortcuts.html"));
+  QSaveFile file(path);
+  const QByteArray html = KeyboardShortcutsPage(FMain).toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit())
+    return QString();
+  return path;
+}
+
 void THelpCommands::ShowHelp(int HelpContext)
 {
-  const QString page = HelpPagePath(HelpContext);
+  QString page = HelpContext == KeyboardShortcutsHelpContext ? WriteKeyboardShortcutsPage() : HelpPagePath(HelpContext);
+  // A window without a page of its own gets the main page rather than nothing.
+  if (page.isEmpty())
+    page = HelpPagePath(MainWindowHelpContext);
   if (page.isEmpty() || !OpenUrl(QUrl::fromLocalFile(page)))
     OrvlMessageDlg(tr("The help pages are not installed."), mtInformation, mbOK);
 }

@@ -15,9 +15,16 @@ class QAction;
 class QMenu;
 class TFormMain;
 
-// The page of a help context ("<context>.html" in the help folder); empty
-// when it is not installed.
+// The page of a help context ("<context>.html" in the help folder, see
+// ProgramDataFolders); empty when it is not installed.
 QString HelpPagePath(int HelpContext);
+
+class QMainWindow;
+// The keyboard-shortcuts page is made from the window's actions.
+inline constexpr int KeyboardShortcutsHelpContext = 1210;
+// The page: every command with a key, under its menu's path, and the keys of
+// commands in no menu.
+QString KeyboardShortcutsPage(const QMainWindow* Window);
 
 class THelpCommands : public QObject {
   Q_OBJECT
@@ -40,8 +47,11 @@ public:
   void CheckForProgramUpdate(bool ShowNoUpdatesFoundMessage);
   // The check at start, when the main window's options say it is due.
   void AutoCheckForUpdateWhenDue();
-  // Opens the help page of a context, or says that the help is missing.
+  // Opens the help page of a context (the main page when the context has
+  // none), or says that the help is missing.
   void ShowHelp(int HelpContext);
+  // Writes the keyboard-shortcuts page into the program's temporary folder; its path, empty on failure.
+  QString WriteKeyboardShortcutsPage();
 
   TUpdateChecker* UpdateChecker() const { return FUpdateChecker; }
   // Another version-file address (tests); the command shows only with one.

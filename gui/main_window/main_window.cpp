@@ -110,6 +110,7 @@ TMainFormSettingsEnv MainSettingsEnv()
 TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
 {
   FProgramStartupFlag = true;
+  InstallProgramTranslator(); // before the first text, so a switch can translate them all again
   FormMain = this;
   SetApplicationMainForm(this);
   setObjectName(QStringLiteral("FormMain"));
@@ -205,7 +206,7 @@ TFormMain::~TFormMain()
   CollectOptions();
   SaveMainFormOptions(ProgramSettings, Options, env);
   if (!env.Portable)
-    StoreNativeLanguage(CurrentLanguageNumber());
+    StoreNativeLanguage(StoredLanguageNumber());
 
   const QString state = QString::fromLatin1(saveState().toBase64());
   if (env.Portable) {
@@ -628,7 +629,7 @@ void TFormMain::CollectOptions()
   o.Width = FFormRect.width();
   o.Heigth = FFormRect.height();
   o.State = isMaximized() ? 1 : 0;
-  o.InterfaceLanguage = CurrentLanguageNumber();
+  o.InterfaceLanguage = StoredLanguageNumber();
 }
 
 void TFormMain::PlaceWindow()
@@ -932,6 +933,8 @@ int TFormMain::GetToolsBarWidth() const
 
 void TFormMain::LanguageMenuItemClick(int LocaleNumber)
 {
+  // The menus, actions and their hints, docks, toolbars, tabs and labels of
+  // every open window are translated again by the switch itself.
   SwitchLanguage(LocaleNumber);
   for (QAction* a : LanguageMenuItem->actions())
     a->setChecked(a->data().toInt() == CurrentLanguageNumber());

@@ -30,6 +30,8 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
 {
   if (!FPlayer) {
     auto mpris = std::make_unique<TMprisPlayer>();
+    // The player is the one chosen on the Players page of the options.
+    mpris->ChosenProgram = [Options] { return Options->WinAmpFile; };
     connect(mpris.get(), &TMprisPlayer::PlayersChanged, this, &TPlayerCommands::UpdateActions);
     FPlayer = std::move(mpris);
   }

@@ -1,4 +1,5 @@
 #include "gui/online/album_information_window.h"
+#include "core/util/main_helpers.h"
 #include "gui/covers/cover_drop_target.h"
 #include "gui/widgets/row_color_delegate.h"
 #include "gui/common/request_view.h"
@@ -665,7 +666,7 @@ void TFormWebAlbumInformation::CoverImageLoaded(const TMyStrClass& Reply)
     FImageStream.clear();
     if (FSource == TWebSource::Discogs && FEnv.Options && FEnv.Options->ShowDiscogsTextMessage && !Reply.Stopped)
       ShowMessageWithCheckBox(
-          FEnv.Options->ShowDiscogsTextMessage, QStringLiteral("Lyrano 3.9.14"),
+          FEnv.Options->ShowDiscogsTextMessage, ProgramTitle(),
           tr("Discogs recently changed it API terms of use, so automatic cover art loading is now limited by 1000 "
              "per day, per application which is useless for Lyrano users. To get cover from Discogs, you need to "
              "click on \u201cOpen Discogs cover art page\u201d label at the bottom near help button, this will open "

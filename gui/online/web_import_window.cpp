@@ -1,4 +1,5 @@
 #include "gui/online/web_import_window.h"
+#include "core/util/main_helpers.h"
 #include "gui/widgets/row_color_delegate.h"
 #include "gui/common/request_view.h"
 
@@ -349,7 +350,7 @@ void TFormWebImport::Notice(const QString& Text)
     return;
   }
   if (FEnv.Options && FEnv.Options->ShowRemoveWordsAndTryAgainMessage) {
-    ShowMessageWithCheckBox(FEnv.Options->ShowRemoveWordsAndTryAgainMessage, QStringLiteral("Lyrano 3.9.14"), Text,
+    ShowMessageWithCheckBox(FEnv.Options->ShowRemoveWordsAndTryAgainMessage, ProgramTitle(), Text,
                             tr("Don't show this message again"), 0, mbOK);
   } else {
     StatusText->setText(Text);

@@ -16,6 +16,9 @@
 namespace {
 
 class TAdvancedPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TAdvancedPage)
+
 public:
   explicit TAdvancedPage(QWidget* Parent) : TOptionsPage(Parent), FNodes(AdvancedOptionsNodes())
   {

@@ -10,6 +10,9 @@
 namespace {
 
 class TFileListColumnsPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TFileListColumnsPage)
+
 public:
   explicit TFileListColumnsPage(QWidget* Parent) : TOptionsPage(Parent)
   {

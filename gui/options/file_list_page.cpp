@@ -16,6 +16,9 @@
 namespace {
 
 class TFileListPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TFileListPage)
+
 public:
   explicit TFileListPage(QWidget* Parent) : TOptionsPage(Parent)
   {

@@ -18,6 +18,9 @@
 namespace {
 
 class TGeneralPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TGeneralPage)
+
 public:
   explicit TGeneralPage(QWidget* Parent) : TOptionsPage(Parent)
   {

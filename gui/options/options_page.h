@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QStringList>
+#include <QCoreApplication>
 #include <QWidget>
 
 class TOrvOtionsRW;

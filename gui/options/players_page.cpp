@@ -26,6 +26,9 @@ std::optional<QDBusConnection>& PlayerBus()
 }
 
 class TPlayersPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TPlayersPage)
+
 public:
   explicit TPlayersPage(QWidget* Parent) : TOptionsPage(Parent)
   {

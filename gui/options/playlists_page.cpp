@@ -15,6 +15,9 @@
 namespace {
 
 class TPlaylistsPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TPlaylistsPage)
+
 public:
   explicit TPlaylistsPage(QWidget* Parent) : TOptionsPage(Parent)
   {

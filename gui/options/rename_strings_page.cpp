@@ -19,6 +19,9 @@ QString CellText(const QTableWidget* G, int Row, int Col)
 }
 
 class TRenameStringsPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TRenameStringsPage)
+
 public:
   explicit TRenameStringsPage(QWidget* Parent) : TOptionsPage(Parent)
   {

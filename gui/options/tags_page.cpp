@@ -13,6 +13,9 @@
 namespace {
 
 class TTagsPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TTagsPage)
+
 public:
   explicit TTagsPage(QWidget* Parent) : TOptionsPage(Parent)
   {

@@ -20,6 +20,9 @@
 namespace {
 
 class TWebImportPage : public TOptionsPage {
+  // The context its texts are listed under for translation (tr() of its own).
+  Q_DECLARE_TR_FUNCTIONS(TWebImportPage)
+
 public:
   explicit TWebImportPage(QWidget* Parent) : TOptionsPage(Parent)
   {

@@ -83,7 +83,11 @@ TEST(OpenInLyrano, OptionOnWritesTheFilesOffRemovesThemAndASecondStartChangesNot
   TDataHome home;
   const QString exe = QStringLiteral("/opt/my \"tools\"/lyrano$1 100%");
   const QList<TIntegrationFile> files = FileManagerIntegrationFiles(home.Path(), exe);
-  ASSERT_EQ(files.size(), 3);
+  ASSERT_EQ(files.size(), 2);
+  // An earlier version's "Open With" entry goes as soon as the option is looked at.
+  const QString former = home.Path() + "/applications/lyrano-open-in.desktop";
+  ASSERT_TRUE(QDir().mkpath(home.Path() + "/applications"));
+  WriteFileBytes(former, "[Desktop Entry]\nType=Application\nName=Lyrano\nExec=lyrano %F\n");
 
   QString error;
   ASSERT_TRUE(UpdateFileManagerIntegration(true, exe, &error)) << error.toStdString();
@@ -91,21 +95,21 @@ TEST(OpenInLyrano, OptionOnWritesTheFilesOffRemovesThemAndASecondStartChangesNot
     EXPECT_TRUE(f.Path.startsWith(home.Path() + u'/')) << f.Path.toStdString();
     EXPECT_EQ(ReadFileBytes(f.Path), f.Text) << f.Path.toStdString();
   }
-  const QString app = home.Path() + "/applications/lyrano-open-in.desktop";
+  // Never a second application entry, never a default-application list: the
+  // installed lyrano.desktop alone offers "Open With".
+  EXPECT_FALSE(QFileInfo::exists(former));
+  EXPECT_FALSE(QFileInfo::exists(home.Path() + "/applications"
+                                 "/mimeapps.list"));
+  EXPECT_TRUE(QDir(home.Path() + "/applications").entryList(QDir::Files).isEmpty());
+  const QString app = home.Path() + "/kio/servicemenus/lyrano-open-in.desktop";
   const QByteArray text = ReadFileBytes(app);
   EXPECT_TRUE(text.contains("Exec=\"/opt/my \\\\\"tools\\\\\"/lyrano\\\\$1 100%%\" %F\n")) << text.constData();
-  EXPECT_TRUE(text.contains("inode/directory;"));
-  EXPECT_TRUE(QFileInfo(home.Path() + "/kio/servicemenus/lyrano-open-in.desktop").isExecutable());
-  EXPECT_TRUE(ReadFileBytes(home.Path() + "/nemo/actions/lyrano-open-in.nemo_action").contains("Name=Open in Lyrano"));
-  // The program never makes itself the default application.
-  EXPECT_FALSE(QFileInfo::exists(home.Path() + "/applications/mimeapps.list"));
-
-  if (HaveProgram("desktop-file-validate")) {
-    const TRunResult r = RunProgram("desktop-file-validate", {app});
-    EXPECT_EQ(r.ExitCode, 0) << r.Out.constData() << r.Err.constData();
-  } else if (InCi()) {
-    ADD_FAILURE() << "desktop-file-validate missing";
-  }
+  EXPECT_TRUE(text.contains("\nTryExec=/opt/my \"tools\"/lyrano$1 100%\n")) << text.constData();
+  EXPECT_FALSE(text.contains("Type=Application"));
+  EXPECT_TRUE(QFileInfo(app).isExecutable());
+  const QByteArray nemo = ReadFileBytes(home.Path() + "/nemo/actions/lyrano-open-in.nemo_action");
+  EXPECT_TRUE(nemo.contains("Name=Open in Lyrano"));
+  EXPECT_TRUE(nemo.contains("\nDependencies=/opt/my \"tools\"/lyrano$1 100%;\n")) << nemo.constData();
 
   const qint64 before = ModifiedNs(app);
   ASSERT_TRUE(UpdateFileManagerIntegration(true, exe, &error));
@@ -123,6 +127,7 @@ TEST(OpenInLyrano, AnExecutableThatCannotStandInAnEntryOffersNothing)
   TDataHome home;
   for (const QString& exe : {QStringLiteral("relative/lyrano"), QStringLiteral("/opt/ly\nrano")}) {
     ASSERT_TRUE(UpdateFileManagerIntegration(true, exe));
-    EXPECT_FALSE(QFileInfo::exists(home.Path() + "/applications/lyrano-open-in.desktop")) << exe.toStdString();
+    for (const TIntegrationFile& f : FileManagerIntegrationFiles(home.Path(), exe))
+      EXPECT_FALSE(QFileInfo::exists(f.Path)) << exe.toStdString();
   }
 }

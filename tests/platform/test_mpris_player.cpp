@@ -7,6 +7,7 @@
 #include "tests/common/test_util.h"
 
 #include "platform/mpris_player.h"
+#include "platform/running_players.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -15,6 +16,7 @@
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QThread>
@@ -323,3 +325,39 @@ TEST(MprisPlayerNoBus, SaysNoPlayerAtOnce)
 } // namespace
 
 #include "test_mpris_player.moc"
+
+TEST_F(MprisPlayer, DrivesThePlayerChosenInTheOptionsNotTheFirstByName)
+{
+  TMprisPlayer player(Client);
+  QString chosen;
+  player.ChosenProgram = [&chosen] { return chosen; };
+  TFakeService first(Address, QStringLiteral("org.mpris.MediaPlayer2.aplayer"), true, true);
+  TFakeService second(Address, QStringLiteral("org.mpris.MediaPlayer2.zplayer.instance42"), true, true);
+  ASSERT_TRUE(first.Registered && second.Registered);
+  Pump(200);
+
+  // Nothing chosen: the one on the bus that comes first.
+  EXPECT_EQ(player.FindWinampWindow(), QStringLiteral("org.mpris.MediaPlayer2.aplayer"));
+  // The chosen program's name picks its player even when its bus name comes later.
+  chosen = QStringLiteral("/usr/bin/zplayer");
+  EXPECT_EQ(player.FindWinampWindow(), QStringLiteral("org.mpris.MediaPlayer2.zplayer.instance42"));
+  EXPECT_EQ(player.SendWinampCommand(WINAMP_BUTTON2), TPlayerResult::Done);
+  EXPECT_EQ(second.Log.Take(), QStringList{QStringLiteral("Play")});
+  EXPECT_TRUE(first.Log.Take().isEmpty());
+  // A chosen player that is not running is not replaced by another one.
+  chosen = QStringLiteral("/usr/bin/otherplayer");
+  EXPECT_FALSE(player.IsWinampRunning());
+  EXPECT_EQ(player.SendWinampCommand(WINAMP_BUTTON2), TPlayerResult::NoPlayer);
+  EXPECT_TRUE(first.Log.Take().isEmpty());
+}
+
+TEST(MprisChosenPlayer, MatchesByProgramFileOrBusName)
+{
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  ASSERT_FALSE(exe.isEmpty());
+  EXPECT_TRUE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.x"), exe, exe));
+  EXPECT_TRUE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.VLC.instance7"), QString(), QStringLiteral("/usr/bin/vlc")));
+  EXPECT_FALSE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.vlcx"), QString(), QStringLiteral("/usr/bin/vlc")));
+  EXPECT_FALSE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.x"), exe, QString()));
+  EXPECT_FALSE(IsChosenPlayer(QStringLiteral("org.mpris.MediaPlayer2.x"), exe, QStringLiteral("/usr/bin/other")));
+}

@@ -2,6 +2,7 @@
 // as the window would, read back by Python.
 
 #include "core/export/export_columns.h"
+#include "core/util/program_version.h"
 #include "tests/common/test_util.h"
 
 #include <QJsonArray>
@@ -53,9 +54,99 @@ print(m.find('tag/artist').text)
 
   for (const char* format : {"tsv", "html"})
     EXPECT_EQ(RunLytag({"export", format, dir.File(QString("out.") + format), wav}).ExitCode, 0) << format;
+  // The spreadsheets, read back by Python's own readers.
+  for (const char* format : {"xlsx", "xls"}) {
+    const QString sheet = dir.File(QString("out.") + format);
+    r = RunLytag({"export", format, sheet, wav});
+    ASSERT_EQ(r.ExitCode, 0) << format << r.Err.toStdString();
+    r = RunPython(R"(
+import sys
+if sys.argv[1].endswith('.xlsx'):
+    import openpyxl
+    ws = openpyxl.load_workbook(sys.argv[1]).active
+    rows = [[c.value for c in row] for row in ws.iter_rows()]
+else:
+    import xlrd
+    ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+    rows = [ws.row_values(i) for i in range(ws.nrows)]
+print(len(rows)); print(rows[1][0]); print(rows[1][1])
+)",
+                  {sheet});
+    ASSERT_EQ(r.ExitCode, 0) << format << r.Err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.Out).split('\n').mid(0, 3),
+              (QStringList{"2", wav, "Café, \"Ünï\" <&>"}))
+        << format;
+  }
   EXPECT_EQ(RunLytag({"export", "pdf", dir.File("out.pdf"), wav}).ExitCode, 2);
   EXPECT_FALSE(QFileInfo::exists(dir.File("out.pdf")));
   // A file that is no music file is reported; the others are still exported.
   EXPECT_EQ(RunLytag({"export", "csv", dir.File("two.csv"), wav, dir.File("out.xml")}).ExitCode, 1);
   EXPECT_EQ(ReadFileBytes(dir.File("two.csv")).count("\r\n"), 3); // header and one record of two lines
+}
+
+// The tool keeps the conventions of a command-line program: help and version
+// on standard output, usage errors on standard error with status 2, and a
+// command line that is wrong never reaches the file.
+TEST(LytagCommandLine, HelpVersionUsageErrorsAndRefusedValues)
+{
+  TTempDir dir;
+  const QString wav = dir.File("t.wav");
+  if (RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).ExitCode != 0) {
+    LYTEST_MISSING("sox is needed to make the fixture");
+  }
+  ASSERT_EQ(RunLytag({"write", wav, "Artist=Before", "Rating=2"}).ExitCode, 0);
+  const QByteArray before = ReadFileBytes(wav);
+
+  const struct {
+    QStringList Args;
+    int Exit;
+    bool Out, Err; // output expected on standard output / standard error
+  } cases[] = {
+      {{"--help"}, 0, true, false},
+      {{"-h"}, 0, true, false},
+      {{"--version"}, 0, true, false},
+      {{"fields"}, 0, true, false},
+      {{}, 2, false, true},
+      {{"frobnicate"}, 2, false, true},
+      {{"write", wav}, 2, false, true},                       // no field
+      {{"write", wav, "Rating=9"}, 2, false, true},           // the record holds 0 to 5
+      {{"write", wav, "Rating=-1"}, 2, false, true},
+      {{"write", wav, "Rating=three"}, 2, false, true},
+      {{"write", wav, "VideoKind=256"}, 2, false, true},
+      {{"write", wav, "Artist=After", "Bogus=1"}, 2, false, true}, // nothing written
+      {{"write", wav, "Artist"}, 2, false, true},
+      {{"export", "pdf", dir.File("x.pdf"), wav}, 2, false, true},
+      {{"bench", dir.File("no such folder")}, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    const TRunResult r = RunLytag(c.Args);
+    const std::string what = c.Args.join(' ').toStdString();
+    EXPECT_EQ(r.ExitCode, c.Exit) << what;
+    EXPECT_EQ(!r.Out.isEmpty(), c.Out) << what << ": " << r.Out.constData();
+    EXPECT_EQ(!r.Err.isEmpty(), c.Err) << what << ": " << r.Err.constData();
+    EXPECT_EQ(ReadFileBytes(wav), before) << what;
+  }
+  EXPECT_TRUE(RunLytag({"--help"}).Out.startsWith("usage: lytag"));
+  EXPECT_EQ(RunLytag({"--version"}).Out, QByteArray("lytag " LYRANO_VERSION "\n"));
+  const QStringList fields = QString::fromUtf8(RunLytag({"fields"}).Out).split('\n', Qt::SkipEmptyParts);
+  for (const char* name : {"Artist", "Title", "AlbumArtist", "Rating", "VideoKind", "Podcast", "Cover", "Sorting.Artist"})
+    EXPECT_TRUE(fields.contains(name)) << name;
+  // Every listed field is one write accepts: all of them at once pass the
+  // checks and fail only on the missing file.
+  QStringList all{"write", dir.File("missing.wav")};
+  for (const QString& name : fields)
+    all << name + (name == "Rating" || name == "VideoKind" ? "=1" : name == "Cover" ? "=" : "=x");
+  for (QString& a : all)
+    if (a == "PartOfACompilation=x" || a == "Podcast=x" || a == "TagExists=x")
+      a.replace("=x", "=1");
+  const TRunResult allFields = RunLytag(all);
+  EXPECT_EQ(allFields.ExitCode, 1) << allFields.Err.constData();
+
+  // A value it can hold is written.
+  ASSERT_EQ(RunLytag({"write", wav, "Rating=5"}).ExitCode, 0);
+  EXPECT_TRUE(RunLytag({"dump", wav}).Out.contains("\"Rating\":5"));
+  // An empty folder is benched without complaint.
+  const TRunResult bench = RunLytag({"bench", dir.Path()});
+  EXPECT_EQ(bench.ExitCode, 0);
+  EXPECT_TRUE(bench.Out.startsWith("files 1 "));
 }

@@ -1,9 +1,9 @@
 // lytag reads and writes tags with the core's tag operations, and it starts
-// with Qt Core, zlib and the C/C++ run-time alone: no Qt Gui (the picture
-// shrink belongs to the program), no curl, no D-Bus, no spreadsheet or
-// keychain libraries. A change that makes the tag path reach one of them
-// (a model, a picture class, a moc object shared with a network class)
-// shows here.
+// with Qt Core, zlib, the XLSX writer of its export and the C/C++ run-time
+// alone: no Qt Gui (the picture shrink belongs to the program), no curl, no
+// D-Bus, no spreadsheet readers or keychain libraries. A change that makes
+// the tag path reach one of them (a model, a picture class, a moc object
+// shared with a network class) shows here.
 
 #include "tests/common/test_util.h"
 
@@ -19,7 +19,7 @@ namespace {
 const char* const kForbidden[] = {"libQt6Gui",  "libQt6Widgets", "libQt6DBus",    "libQt6Network", "libcurl",
                                   "libdbus-1",  "libGL",         "libOpenGL",     "libEGL",        "libxkbcommon",
                                   "libfontconfig", "libfreetype", "libpng",       "libjpeg",       "libqt6keychain",
-                                  "libcrypto++", "libxlsxwriter", "libfreexl",    "libminizip"};
+                                  "libcrypto++", "libfreexl"};
 
 QString ForbiddenIn(const QStringList& Libraries)
 {
@@ -44,9 +44,10 @@ TEST(LytagLibraries, LinksQtCoreZlibAndTheRuntimeOnly)
   for (auto it = line.globalMatch(QString::fromUtf8(r.Out)); it.hasNext();)
     needed << it.next().captured(1);
   ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << r.Out.toStdString();
-  // The sanitizers' run-time joins the test build.
-  static const QRegularExpression allowed(
-      QStringLiteral(R"(^(libQt6Core|libz|libstdc\+\+|libm|libgcc_s|libc|ld-linux-[\w-]+|libasan|libubsan)\.so[.\d]*$)"));
+  // The sanitizers' run-time joins the test build; "export xlsx" needs the
+  // workbook writer.
+  static const QRegularExpression allowed(QStringLiteral(
+      R"(^(libQt6Core|libz|libxlsxwriter|libstdc\+\+|libm|libgcc_s|libc|ld-linux-[\w-]+|libasan|libubsan)\.so[.\d]*$)"));
   for (const QString& lib : needed)
     EXPECT_TRUE(allowed.match(lib).hasMatch()) << "lytag needs " << lib.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/app/splash_screen.h"
 #include "core/settings/secret_store.h"
+#include "core/util/program_version.h"
 #include "gui/app/startup.h"
 #include "gui/filelist/file_list_view.h"
 #include "core/settings/settings_store.h"
@@ -67,7 +68,7 @@ TEST_F(Startup, ShowsTheMainWindowAndStoresItsSettingsAtTheEnd)
     ASSERT_TRUE(form);
     EXPECT_EQ(FormMain, form.get());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->windowTitle(), "[Jazz] Lyrano 3.9.14");
+    EXPECT_EQ(form->windowTitle(), "[Jazz] Lyrano " LYRANO_VERSION); // the version of the build
     EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music);
     EXPECT_EQ(form->FHistoryList.value(0), music);
     // Nothing of this run is stored before the end, but the shell values are.
@@ -75,8 +76,12 @@ TEST_F(Startup, ShowsTheMainWindowAndStoresItsSettingsAtTheEnd)
     EXPECT_TRUE(early.value("Config/ShowShellExt").toBool());
     EXPECT_FALSE(early.value("Config/LyranoExeName").toString().isEmpty());
     EXPECT_FALSE(early.contains("Config/DJTagEditor"));
-    // With the default options the file manager offers "Open in Lyrano".
-    EXPECT_TRUE(QFileInfo::exists(XdgDataHome() + "/applications/lyrano-open-in.desktop")) << XdgDataHome().toStdString();
+    // With the default options the file manager offers "Open in Lyrano",
+    // through its context menus, never as a second application entry.
+    EXPECT_TRUE(QFileInfo::exists(XdgDataHome() + "/kio/servicemenus/lyrano-open-in.desktop"))
+        << XdgDataHome().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(XdgDataHome() + "/nemo/actions/lyrano-open-in.nemo_action"));
+    EXPECT_FALSE(QFileInfo::exists(XdgDataHome() + "/applications/lyrano-open-in.desktop"));
 
     form->Options.DJTagEditor = true;
     form->Options.DiscogsOauthToken = "TokenNeverInClear42";

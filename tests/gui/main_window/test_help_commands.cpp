@@ -1,6 +1,8 @@
 // The Help menu: help pages, the product page and the update check as the
 // user meets them, against a loopback server playing the maker's web server.
 
+#include "tests/common/installed_data.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
@@ -8,6 +10,8 @@
 #include "core/settings/secret_store.h"
 #include "gui/main_window/help_commands.h"
 #include "gui/main_window/main_window.h"
+#include "gui/common/window_help.h"
+#include "gui/filelist/file_list_view.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,6 +19,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QtTest/QTest>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -180,4 +186,138 @@ TEST(HelpCommands, ClosingDuringACheck)
   for (int i = 0; i < 10; ++i)
     QApplication::processEvents();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+namespace {
+
+// The installed page a help context opens: "<context>.html" in a help folder.
+QString OpenedPage(const QStringList& Opened)
+{
+  if (Opened.isEmpty())
+    return QString();
+  const QUrl url(Opened.last());
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// Runs a menu command of the main window that opens a modal window, presses
+// F1 in that window and closes it; the page it opened.
+QString F1InWindowOf(THelpFixture& F, const char* Action)
+{
+  QAction* command = nullptr;
+  for (QAction* a : F.Main->findChildren<QAction*>())
+    if (a->objectName() == QLatin1String(Action))
+      command = a;
+  if (!command)
+    return QStringLiteral("no command ") + QLatin1String(Action);
+  F.Opened.clear();
+  TModalAnswerer answer([](QWidget* W) {
+    QWidget* focus = W->focusWidget() ? W->focusWidget() : W;
+    QTest::keyClick(focus, Qt::Key_F1);
+    W->close();
+    return true;
+  });
+  command->trigger();
+  return OpenedPage(F.Opened);
+}
+
+} // namespace
+
+TEST(HelpCommands, F1OpensTheInstalledPageOfTheWindow)
+{
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not copy the help pages beside the program";
+  THelpFixture f;
+  f.Main->show();
+  QApplication::setActiveWindow(f.Main.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.Main.get()));
+
+  QTest::keyClick(f.Main->MusicFilesList, Qt::Key_F1);
+  ASSERT_EQ(f.Opened.size(), 1);
+  EXPECT_TRUE(OpenedPage(f.Opened).endsWith(QStringLiteral("/1000.html"))) << f.Opened.join(u' ').toStdString();
+  EXPECT_TRUE(QFileInfo(OpenedPage(f.Opened)).isFile());
+
+  // Each window opened through its command has its own page; the options
+  // dialog's is that of the page shown.
+  const struct {
+    const char* Action;
+    const char* Page;
+  } windows[] = {{"actOptions_ProgramOptions", "/1130.html"},
+                 {"actOptions_GenreListEditor", "/1020.html"},
+                 {"actActions_ManageActions", "/1240.html"}};
+  for (const auto& w : windows) {
+    const QString page = F1InWindowOf(f, w.Action);
+    EXPECT_TRUE(page.endsWith(QLatin1String(w.Page))) << w.Action << ": " << page.toStdString();
+    EXPECT_TRUE(QFileInfo(page).isFile()) << w.Action;
+  }
+
+  // The Help menu's pages are all there.
+  for (QAction* a : {f.Help->actHelp_Help, f.Help->actHelp_FileList, f.Help->actHelp_FAQ}) {
+    f.Opened.clear();
+    a->trigger();
+    EXPECT_TRUE(QFileInfo(OpenedPage(f.Opened)).isFile()) << a->text().toStdString();
+  }
+  f.Opened.clear();
+  f.Help->actHelp_FileList->trigger();
+  EXPECT_TRUE(OpenedPage(f.Opened).endsWith(QStringLiteral("/1040.html")));
+}
+
+TEST(HelpCommands, EveryHelpContextHasAPageAndEveryLinkLeadsToOne)
+{
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not copy the help pages beside the program";
+  // The contexts the program opens: the Help menu's, the options pages',
+  // the windows' with Help buttons, and those of the window classes.
+  QList<int> contexts{70, 1000, 1040, 1230, 1090, 1100, 1110, 1130, 1140, 1150, 1160, 1170, 1180, 1190, 1200, 1205};
+  for (const char* cls : {"TFormMain", "TFormTagEditor", "TFormRenameTest", "TFormFileNameToTagTest", "TFormMaskEditor",
+                          "TFormCopyFieldText", "TFormWizardProgress", "TFormResizeCoverArt", "TFormFavoritesEditor",
+                          "TFormActions", "TMultiFileTagPanel", "TFormFileListColumns"})
+    contexts << WindowClassHelpContext(cls);
+  for (int c : contexts) {
+    EXPECT_GT(c, 0);
+    EXPECT_FALSE(HelpPagePath(c).isEmpty()) << c;
+  }
+  const QDir folder = QFileInfo(HelpPagePath(1000)).dir();
+  const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
+  for (const QString& page : folder.entryList({QStringLiteral("*.html")})) {
+    const QString text = QString::fromUtf8(ReadFileBytes(folder.filePath(page)));
+    EXPECT_TRUE(text.contains(QStringLiteral("<title>"))) << page.toStdString();
+    for (auto m = link.globalMatch(text); m.hasNext();) {
+      const QString target = m.next().captured(1);
+      EXPECT_TRUE(QFileInfo::exists(folder.filePath(target))) << page.toStdString() << " -> " << target.toStdString();
+    }
+  }
+}
+
+TEST(HelpCommands, TheShortcutsPageIsMadeFromTheCommands)
+{
+  THelpFixture f;
+  // A command given a key later is on the page the next time it is opened.
+  QMenu* tools = nullptr;
+  for (QAction* a : f.Main->menuBar()->actions())
+    if (a->menu() && a->text() == QStringLiteral("&Tools"))
+      tools = a->menu();
+  ASSERT_NE(tools, nullptr);
+  QAction* f7 = tools->addAction(QStringLiteral("Seventh Command"));
+  f7->setShortcut(QKeySequence(Qt::Key_F7));
+  QAction* ctrlAltO = tools->addAction(QStringLiteral("Other Command"));
+  ctrlAltO->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+
+  f.Help->actHelp_KeyboardShortcuts->trigger();
+  const QString path = OpenedPage(f.Opened);
+  ASSERT_TRUE(QFileInfo(path).isFile()) << f.Opened.join(u' ').toStdString();
+  const QString page = QString::fromUtf8(ReadFileBytes(path));
+  const auto row = [](const QString& Key, const QString& Caption) {
+    return QStringLiteral("<td class=\"key\">%1</td><td>%2</td>").arg(Key.toHtmlEscaped(), Caption.toHtmlEscaped());
+  };
+  EXPECT_TRUE(page.contains(row(QStringLiteral("F7"), QStringLiteral("Seventh Command"))));
+  EXPECT_TRUE(page.contains(row(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O).toString(QKeySequence::NativeText),
+                                QStringLiteral("Other Command"))));
+  EXPECT_TRUE(page.contains(row(QStringLiteral("F1"), QStringLiteral("Lyrano Help"))));
+  // Every command with a key is listed with it (a hidden command's key does nothing).
+  for (QAction* a : f.Main->findChildren<QAction*>())
+    if (!a->shortcut().isEmpty() && !a->text().isEmpty() && a->isVisible())
+      EXPECT_TRUE(page.contains(a->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped()))
+          << a->objectName().toStdString();
 }

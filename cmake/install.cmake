@@ -1,0 +1,80 @@
+# What the build makes beside the programs and what "cmake --install" and
+# "cpack -G DEB" put where a Debian desktop looks for them: the programs, the
+# desktop entry and icon, the AppStream metainfo, the man pages, the help
+# pages and the translations. The help and translations are also copied
+# beside the built programs, where the program looks first.
+include(GNUInstallDirs)
+
+# ---- translations: lyrano_<locale>.ts -> translations/lyrano_<locale>.qm ----
+file(GLOB LYRANO_TS_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/translations/lyrano_*.ts)
+set_source_files_properties(${LYRANO_TS_FILES} PROPERTIES OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
+qt_add_lrelease(lyrano TS_FILES ${LYRANO_TS_FILES} QM_FILES_OUTPUT_VARIABLE LYRANO_QM_FILES)
+# The texts of the sources into the .ts files (a developer's step; the
+# translations are then filled in with Qt Linguist).
+find_program(LYRANO_LUPDATE NAMES lupdate lupdate-qt6 PATHS /usr/lib/qt6/bin)
+if(LYRANO_LUPDATE)
+  add_custom_target(update_translations
+    COMMAND ${LYRANO_LUPDATE} -no-obsolete -locations none -I . gui core platform -ts ${LYRANO_TS_FILES}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} VERBATIM)
+endif()
+
+# ---- help pages beside the program ----
+file(GLOB LYRANO_HELP_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*)
+set(help_copies)
+foreach(f ${LYRANO_HELP_FILES})
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/help/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/help/${name}
+    DEPENDS ${f} VERBATIM)
+  list(APPEND help_copies ${CMAKE_BINARY_DIR}/help/${name})
+endforeach()
+add_custom_target(lyrano_help ALL DEPENDS ${help_copies})
+add_dependencies(lyrano lyrano_help)
+
+# ---- man pages (compressed as Debian keeps them) ----
+find_program(LYRANO_GZIP gzip REQUIRED)
+set(man_pages)
+foreach(page lyrano.1 lytag.1)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${LYRANO_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/resources/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/man/${page})
+  list(APPEND man_pages ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(lyrano_man ALL DEPENDS ${man_pages})
+add_dependencies(lyrano lyrano_man)
+
+# ---- AppStream metainfo, with the version of this build ----
+string(TIMESTAMP LYRANO_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file(resources/com.orvalin.Lyrano.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/com.orvalin.Lyrano.metainfo.xml @ONLY)
+
+# ---- install ----
+install(TARGETS lyrano lytag RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher progress names this entry ("lyrano.desktop").
+install(FILES resources/lyrano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/icons/lyrano.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_BINARY_DIR}/com.orvalin.Lyrano.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${LYRANO_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/help)
+install(FILES ${LYRANO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/translations)
+
+# ---- Debian package: cpack -G DEB (run in the build folder) ----
+set(CPACK_PACKAGE_NAME lyrano)
+set(CPACK_PACKAGE_VENDOR "Orvalin")
+set(CPACK_PACKAGE_CONTACT "Lyrano developers <lyrano@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tag editor for music files")
+set(CPACK_PACKAGE_DESCRIPTION "Lyrano edits the tags of many music files at a time: ID3, Vorbis comments, MP4, APE,\nASF and RIFF tags, cover pictures, renaming by masks, tags from file names, playlists,\nexport and import, and album lookups on the web. lytag drives its tag library from\nthe command line.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries it links are found by dpkg-shlibdeps; the ones Qt and
+# QtKeychain load at run time as plugins or services are named here: the SVG
+# icon engine and image formats, the icon theme, the keyring service, the
+# freedesktop tools, and Qt's own translations.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libqt6svg6, qt6-image-formats-plugins, qt6-qpa-plugins, adwaita-icon-theme, gnome-keyring | kwalletmanager | keepassxc, xdg-utils, qt6-translations-l10n")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,67 @@
+#pragma once
+// The program's data as an installed copy has it (help pages and the German
+// translation built by this build), put into a private XDG data folder that
+// the program finds through XDG_DATA_DIRS, and the environment variables a
+// test sets, all given back when the test ends.
+
+#include "tests/common/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lytest {
+
+// Sets environment variables (an empty value unsets) and gives them back.
+class TEnvironment {
+public:
+  TEnvironment(std::initializer_list<std::pair<const char*, const char*>> Values)
+  {
+    for (const auto& [name, value] : Values) {
+      if (!FOld.count(name))
+        FOld[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+      if (value && *value)
+        qputenv(name, value);
+      else
+        qunsetenv(name);
+    }
+  }
+  ~TEnvironment()
+  {
+    for (const auto& [name, value] : FOld)
+      if (value)
+        qputenv(name.c_str(), *value);
+      else
+        qunsetenv(name.c_str());
+  }
+
+private:
+  std::map<std::string, std::optional<QByteArray>> FOld;
+};
+
+class TInstalledData {
+public:
+  TInstalledData()
+  {
+    const QString share = FDir.File(QStringLiteral("share/lyrano"));
+    Ok = QDir().mkpath(share + QStringLiteral("/translations")) &&
+         QFile::copy(QStringLiteral(LYRANO_BINARY_DIR "/translations/lyrano_de.qm"),
+                     share + QStringLiteral("/translations/lyrano_de.qm")) &&
+         QFile::link(QStringLiteral(LYRANO_BINARY_DIR "/help"), share + QStringLiteral("/help")) &&
+         QFileInfo(share + QStringLiteral("/help/1000.html")).isFile();
+    const QByteArray dirs = FDir.File(QStringLiteral("share")).toLocal8Bit() + ":/usr/local/share:/usr/share";
+    FEnv.emplace(std::initializer_list<std::pair<const char*, const char*>>{{"XDG_DATA_DIRS", dirs.constData()}});
+  }
+  // The translation and the help pages were built and are in place.
+  bool Ok = false;
+
+private:
+  TTempDir FDir;
+  std::optional<TEnvironment> FEnv;
+};
+
+} // namespace lytest
