@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -262,6 +264,82 @@ int ParseRating(const QString& S)
   return RoundToInt(v + 0.2);
 }
 
+// The names the field table reads (upper case, sorted), so that the
+// comments are walked once and each entry lands in the slot of its name
+// instead of the whole list being searched once per field.
+const std::vector<QByteArray>& TableNames()
+{
+  static const std::vector<QByteArray> names = [] {
+    std::vector<QByteArray> n;
+    const TWriteTagsOptions plain;
+    TWriteTagsOptions swapped;
+    swapped.MapAlbumArtistFrameTo1 = true;
+    swapped.MapLabelFrameToLABEL = true;
+    for (const TSharedItem& row : ApeVorbisItems()) {
+      if (!row.Vorbis.Name)
+        continue;
+      for (const TWriteTagsOptions* o : {&plain, static_cast<const TWriteTagsOptions*>(&swapped)}) {
+        const QLatin1StringView name = SharedItemName(row, row.Vorbis, *o);
+        n.push_back(QByteArray(name.data(), name.size()).toUpper());
+      }
+      if (row.VorbisTotal)
+        n.push_back(QByteArray(row.VorbisTotal).toUpper());
+    }
+    std::sort(n.begin(), n.end());
+    n.erase(std::unique(n.begin(), n.end()), n.end());
+    return n;
+  }();
+  return names;
+}
+
+// The slot of a trimmed name, matched without regard to ASCII case; -1 for
+// a name the table does not read.
+int TableSlot(QByteArrayView Name)
+{
+  const std::vector<QByteArray>& names = TableNames();
+  const auto less = [](const QByteArray& Upper, QByteArrayView Other) {
+    const qsizetype n = std::min(Upper.size(), Other.size());
+    for (qsizetype i = 0; i < n; ++i) {
+      const char a = Upper[i], b = AsciiUpper(Other[i]);
+      if (a != b)
+        return quint8(a) < quint8(b);
+    }
+    return Upper.size() < Other.size();
+  };
+  const auto it = std::lower_bound(names.begin(), names.end(), Name, less);
+  if (it == names.end() || it->size() != Name.size())
+    return -1;
+  for (qsizetype i = 0; i < Name.size(); ++i)
+    if (AsciiUpper(Name[i]) != (*it)[i])
+      return -1;
+  return int(it - names.begin());
+}
+
+// Every entry of each table name joined with "/", in file order (what
+// GetStringAttributeByID gives for that name), from one walk of the list.
+std::vector<QString> TableValues(const TOGGTagFieldObjects& c)
+{
+  std::vector<QString> values(TableNames().size());
+  for (const TOGGTagField& f : c.Items()) {
+    const int slot = TableSlot(VorbisTrimmedName(f.FieldName));
+    if (slot < 0)
+      continue;
+    QString& v = values[size_t(slot)];
+    if (v.isEmpty())
+      v = f.FieldContents;
+    else
+      v += u'/' + f.FieldContents;
+  }
+  return values;
+}
+
+const QString& ValueOf(const std::vector<QString>& Values, QLatin1StringView Name)
+{
+  static const QString none;
+  const int slot = TableSlot(QByteArrayView(Name.data(), Name.size()));
+  return slot < 0 ? none : Values[size_t(slot)];
+}
+
 } // namespace
 
 // The shared field table read from the comments. A blank field takes the
@@ -269,10 +347,11 @@ int ParseRating(const QString& S)
 // comment; a rating of 0 takes the whole number of a fallback rating.
 void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, const TWriteTagsOptions& Options)
 {
+  const std::vector<QString> values = TableValues(c);
   for (const TSharedItem& row : ApeVorbisItems()) {
     if (!row.Vorbis.Name)
       continue;
-    const QString value = Get(c, SharedItemName(row, row.Vorbis, Options));
+    const QString& value = ValueOf(values, SharedItemName(row, row.Vorbis, Options));
     const TRecordFieldRef& f = row.Field;
     switch (row.Rule) {
     case TItemRule::Flag: {
@@ -296,9 +375,9 @@ void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, 
         f.TextOf(d) = ReadText(value, row.Vorbis.Read);
       if (row.VorbisTotal) {
         QString& v = f.TextOf(d);
-        const QLatin1StringView total(row.VorbisTotal);
-        if (!HasTotalPart(v) && Holds(c, total))
-          v += u'/' + VorbisRightTrimmed(Get(c, total));
+        const QString& total = ValueOf(values, QLatin1StringView(row.VorbisTotal));
+        if (!HasTotalPart(v) && !VorbisIsBlank(total))
+          v += u'/' + VorbisRightTrimmed(total);
       }
       break;
     }
