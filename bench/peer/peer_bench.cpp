@@ -5,8 +5,9 @@
 //     them, warm (the files in the page cache) and cold (every file dropped
 //     from the cache with posix_fadvise(POSIX_FADV_DONTNEED) right before the
 //     pass);
-//   - whole process: "lytag dump" and taglib_read over the whole folder, warm
-//     and cold.
+//   - whole process: "lytag bench" (every file of the folder read as the
+//     program reads it, one line of totals) and taglib_read over the same
+//     files, warm and cold.
 // The two sides take turns (the order swapped every round) and the minimum
 // and median of the rounds are printed with the ratio Lyrano / TagLib; the
 // machine's load (/proc/loadavg) is printed before and after, since on a
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
 
   std::map<QString, TRow> warm, cold;
   TRow wholeWarm, wholeCold;
-  const QStringList dumpArgs = QStringList{QStringLiteral("dump")} + all;
+  const QStringList benchArgs{QStringLiteral("bench"), temp.filePath(QStringLiteral("mixed"))};
   for (int r = 0; r < rounds; ++r) {
     const bool lyranoFirst = r % 2 == 0;
     // Every page either side reads is in the cache before the warm passes.
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
     for (int side = 0; side < 2; ++side) {
       const bool lyrano = (side == 0) == lyranoFirst;
       (lyrano ? wholeWarm.Lyrano : wholeWarm.Peer)
-          .Ms.push_back(lyrano ? RunProcess(lytag, dumpArgs) : RunProcess(peerRead, all));
+          .Ms.push_back(lyrano ? RunProcess(lytag, benchArgs) : RunProcess(peerRead, all));
     }
     for (const auto& [name, files] : groups)
       both(cold[name], files, true);
@@ -198,7 +199,7 @@ int main(int argc, char** argv)
       const bool lyrano = (side == 0) == lyranoFirst;
       DropFromCache(all);
       (lyrano ? wholeCold.Lyrano : wholeCold.Peer)
-          .Ms.push_back(lyrano ? RunProcess(lytag, dumpArgs) : RunProcess(peerRead, all));
+          .Ms.push_back(lyrano ? RunProcess(lytag, benchArgs) : RunProcess(peerRead, all));
     }
   }
 
@@ -206,7 +207,7 @@ int main(int argc, char** argv)
   for (const auto& [name, files] : groups)
     PrintRow(name, files.size(), warm[name], cold[name]);
   PrintRow(QStringLiteral("(all)"), all.size(), warm[QStringLiteral("(all)")], cold[QStringLiteral("(all)")]);
-  PrintHeader("Whole process (lytag dump / taglib_read over the folder)");
+  PrintHeader("Whole process (lytag bench / taglib_read over the folder)");
   PrintRow(QStringLiteral("(all)"), all.size(), wholeWarm, wholeCold);
   std::printf("\nload after: %s (checksum %zu)\n", LoadAverage().constData(), Sink % 10);
   return 0;
