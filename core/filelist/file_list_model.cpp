@@ -21,13 +21,8 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -130,67 +125,6 @@ int TrackTotalOf(const TFileListNode* Node)
 TFileListNode* NodeFromIndex(const QModelIndex& Index)
 {
   return static_cast<TFileListNode*>(Index.internalPointer());
-}
-
-// A load reads thousands of files on several threads, each with buffers of
-// its own; what they freed goes back to the system once the rows are built,
-// so the program holds the rows and not the reading's leftovers.
-void ReleaseFreeMemory()
-{
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
-// Runs Work(Begin, End) over [0, Count) cut into Parts pieces, each on a
-// thread of its own (the last on the calling thread).
-template <typename Fn> void InParallel(size_t Count, size_t Parts, Fn&& Work)
-{
-  if (Parts <= 1 || Count < 2) {
-    Work(size_t(0), Count);
-    return;
-  }
-  std::vector<std::thread> threads;
-  for (size_t p = 0; p + 1 < Parts; ++p)
-    threads.emplace_back([&, p] { Work(Count * p / Parts, Count * (p + 1) / Parts); });
-  Work(Count * (Parts - 1) / Parts, Count);
-  for (std::thread& t : threads)
-    t.join();
-}
-
-// The order std::stable_sort gives (it is the one order that keeps equal
-// items as they stand), for a long list on up to Threads threads: each
-// thread sorts a run, then neighbouring runs are merged, the earlier run's
-// items first among equals.
-template <typename Less> void StableSortOnThreads(std::vector<size_t>& Order, Less&& IsLess, int Threads)
-{
-  // Below a few thousand rows the threads cost more than they save.
-  const size_t runs = std::min<size_t>(size_t(std::max(1, Threads)), Order.size() / 2048);
-  if (runs <= 1) {
-    std::stable_sort(Order.begin(), Order.end(), IsLess);
-    return;
-  }
-  std::vector<size_t> bounds;
-  for (size_t r = 0; r <= runs; ++r)
-    bounds.push_back(Order.size() * r / runs);
-  InParallel(runs, runs, [&](size_t First, size_t Last) {
-    for (size_t r = First; r < Last; ++r)
-      std::stable_sort(Order.begin() + qsizetype(bounds[r]), Order.begin() + qsizetype(bounds[r + 1]), IsLess);
-  });
-  while (bounds.size() > 2) {
-    const size_t pairs = (bounds.size() - 1) / 2;
-    InParallel(pairs, pairs, [&](size_t First, size_t Last) {
-      for (size_t p = First; p < Last; ++p)
-        std::inplace_merge(Order.begin() + qsizetype(bounds[2 * p]), Order.begin() + qsizetype(bounds[2 * p + 1]),
-                           Order.begin() + qsizetype(bounds[2 * p + 2]), IsLess);
-    });
-    std::vector<size_t> merged;
-    for (size_t i = 0; i < bounds.size(); i += 2)
-      merged.push_back(bounds[i]);
-    if (merged.back() != bounds.back())
-      merged.push_back(bounds.back());
-    bounds = std::move(merged);
-  }
 }
 
 } // namespace
@@ -524,24 +458,11 @@ int TMusicFilesModel::IconIndexForFile(const QString& FileName)
   if (FIcons.isEmpty())
     return -1;
   const qsizetype dot = FileName.lastIndexOf(u'.');
-  // A folder's files mostly share one extension: the last one answers
-  // without building a key.
-  const QStringView tail = dot < 0 ? QStringView() : QStringView(FileName).sliced(dot);
-  if (!FLastIconExtension.isNull() && tail.size() == FLastIconExtension.size()) {
-    qsizetype i = 0;
-    while (i < tail.size() && tail[i].toUpper() == FLastIconExtension[i])
-      ++i;
-    if (i == tail.size())
-      return FLastIconIndex;
-  }
   const QString ext = dot < 0 ? QString() : FileName.mid(dot).toUpper();
   // Asked once per extension, not once per file of a large folder.
   auto it = FIconByExtension.constFind(ext);
-  if (it != FIconByExtension.constEnd()) {
-    FLastIconExtension = ext;
-    FLastIconIndex = *it;
+  if (it != FIconByExtension.constEnd())
     return *it;
-  }
   // The list of every supported kind (and MPG) does not depend on the options.
   if (!FileExtensionInList(FileName, SupportedExtensions(Tagging.Options) + QStringLiteral(".MPG"))) {
     FIconByExtension.insert(ext, 0);
@@ -607,66 +528,27 @@ TFileListNode* TMusicFilesModel::AddFolderRow(TFileListNode* Parent, const QStri
 void TMusicFilesModel::AddFileRow(TFileListNode* Parent, const QString& Folder, const QString& SubFolder,
                                   const QString& Name, const std::pair<qint64, qint64>* Times)
 {
-  TFoundFile f;
-  f.Parent = Parent;
-  f.Index = Parent->Children.size();
-  f.Folder = Folder;
-  f.SubFolder = SubFolder;
-  f.Name = Name;
-  if (Times) {
-    f.HasTimes = true;
-    f.Created = Times->first;
-    f.Written = Times->second;
-  }
-  f.ImageIndex = IconIndexForFile(Name);
-  // The place is held; a folder row that got a file is therefore kept.
-  Parent->Children.emplace_back();
-  FFoundFiles.push_back(std::move(f));
+  auto row = std::make_unique<TFileListNode>();
+  TTreeData& d = row->Data;
+  d.IsFile = true;
+  if (Times)
+    d.SetFileTimes(Times->first, Times->second);
+  else
+    d.SetFileTimesPending();
+  d.FileName = Name;
+  d.FullFileName = JoinPath(Folder, Name);
+  d.FileSubFolder = SubFolder;
+  d.ImageIndex = IconIndexForFile(Name);
+  row->Parent = Parent;
+  row->ChildIndex = int(Parent->Children.size());
+  Parent->Children.push_back(std::move(row));
   ++FTotalFiles;
   if (FProgress && ProgressDue())
     FProgress->SetFoundCount(FTotalFiles);
 }
 
-void TMusicFilesModel::BuildFileRows()
-{
-  std::vector<TFoundFile> found = std::move(FFoundFiles);
-  FFoundFiles.clear();
-  // A row is large (every field of the record), and a large folder's rows
-  // take megabytes of fresh memory: made on the reading threads, the cost of
-  // that memory is shared by every core. Each thread fills its own places.
-  const int threads = LoadThreads > 0 ? LoadThreads : DefaultLoadThreads();
-  const size_t parts = found.size() >= 4096 ? size_t(std::max(1, threads)) : 1;
-  InParallel(found.size(), parts, [&](size_t First, size_t Last) {
-    for (size_t i = First; i < Last; ++i) {
-      TFoundFile& f = found[i];
-      auto row = std::make_unique<TFileListNode>();
-      TTreeData& d = row->Data;
-      d.IsFile = true;
-      if (f.HasTimes)
-        d.SetFileTimes(f.Created, f.Written);
-      else
-        d.SetFileTimesPending();
-      d.FullFileName = JoinPath(f.Folder, f.Name);
-      d.FileName = std::move(f.Name);
-      d.FileSubFolder = f.SubFolder;
-      d.ImageIndex = f.ImageIndex;
-      row->Parent = f.Parent;
-      row->ChildIndex = int(f.Index);
-      f.Parent->Children[f.Index] = std::move(row);
-    }
-  });
-}
-
 void TMusicFilesModel::ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
                                   std::set<std::pair<quint64, quint64>>& Visited)
-{
-  FFoundFiles.clear();
-  ScanEntries(Folder, SubFolder, Parent, Visited);
-  BuildFileRows();
-}
-
-void TMusicFilesModel::ScanEntries(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                                   std::set<std::pair<quint64, quint64>>& Visited)
 {
   DIR* dir = opendir(QFile::encodeName(Folder).constData());
   if (!dir) {
@@ -714,11 +596,11 @@ void TMusicFilesModel::ScanEntries(const QString& Folder, const QString& SubFold
         continue;
       const QString full = JoinPath(Folder, name);
       if (FFlatFilesList) {
-        ScanEntries(full, SubFolder + name + u'/', Parent, Visited);
+        ScanFolder(full, SubFolder + name + u'/', Parent, Visited);
       } else {
         TFileListNode* row = AddFolderRow(Parent, name, full);
         row->Data.SetFileTimes(created, written);
-        ScanEntries(full, SubFolder + name + u'/', row, Visited);
+        ScanFolder(full, SubFolder + name + u'/', row, Visited);
         // Only a folder that holds music files at some depth keeps its row.
         if (row->Children.empty())
           Parent->Children.pop_back();
@@ -995,7 +877,6 @@ void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
   case asf_None: break;
   }
   endResetModel();
-  ReleaseFreeMemory();
   FSelectedFilesCount = -1;
   FLoading = false;
   emit SortChanged(FSortColumn, FSortDescending);
@@ -1288,29 +1169,23 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
     // Keys are made once per row per sort: a random key drawn per comparison
     // would give the sort a comparator that changes its mind.
     std::vector<TItem> items(n);
-    // A large folder is sorted on the threads that read it: the keys and the
-    // runs of the sort are made on every core.
-    const int threads = FRandomSortOrder ? 1 : (LoadThreads > 0 ? LoadThreads : DefaultLoadThreads());
-    const size_t parts = n >= 4096 ? size_t(std::max(1, threads)) : 1;
-    InParallel(n, parts, [&](size_t First, size_t Last) {
-      for (size_t i = First; i < Last; ++i) {
-        const TTreeData& d = ch[i]->Data;
-        items[i].IsFile = d.IsFile;
-        if (FRandomSortOrder) {
-          const qint64 r = QRandomGenerator::global()->bounded(2147483647);
-          items[i].First = items[i].Second = {true, r, {}};
-        } else {
-          items[i].First = FileListSortKey(d, FSortColumn);
-          if (second)
-            items[i].Second = FileListSortKey(d, FSecondSortColumnNumber);
-        }
+    for (size_t i = 0; i < n; ++i) {
+      const TTreeData& d = ch[i]->Data;
+      items[i].IsFile = d.IsFile;
+      if (FRandomSortOrder) {
+        const qint64 r = QRandomGenerator::global()->bounded(2147483647);
+        items[i].First = items[i].Second = {true, r, {}};
+      } else {
+        items[i].First = FileListSortKey(d, FSortColumn);
+        if (second)
+          items[i].Second = FileListSortKey(d, FSecondSortColumnNumber);
       }
-    });
+    }
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
       order[i] = i;
     const bool descending = FSortDescending;
-    StableSortOnThreads(order, [&](size_t a, size_t b) {
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       const TItem& A = items[a];
       const TItem& B = items[b];
       // Folder rows come first in either direction.
@@ -1322,7 +1197,7 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
       if (c == 0)
         c = NaturalCompare(ch[a]->Data.FileName, ch[b]->Data.FileName);
       return descending ? c > 0 : c < 0;
-    }, threads);
+    });
     std::vector<std::unique_ptr<TFileListNode>> sorted;
     sorted.reserve(n);
     for (size_t i : order)

@@ -258,29 +258,13 @@ private:
   void Reindex(TFileListNode* Node);
   template <typename Fn> void Relayout(Fn Change);
   void EmitSubtreeChanged(TFileListNode* Node);
-  // Scans a folder into Parent: its folder rows at once, its file rows
-  // when the scan is done (BuildFileRows).
   void ScanFolder(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
                   std::set<std::pair<quint64, quint64>>& Visited);
-  void ScanEntries(const QString& Folder, const QString& SubFolder, TFileListNode* Parent,
-                   std::set<std::pair<quint64, quint64>>& Visited);
   TFileListNode* AddFolderRow(TFileListNode* Parent, const QString& Name, const QString& Full);
   // A file row found by the scan; Times (created, written) when the scan
-  // asked for them, else they are asked when first wanted. Its place among
-  // Parent's children is kept; the row itself is made by BuildFileRows.
+  // asked for them, else they are asked when first wanted.
   void AddFileRow(TFileListNode* Parent, const QString& Folder, const QString& SubFolder, const QString& Name,
                   const std::pair<qint64, qint64>* Times);
-  // Makes the file rows the scan found, on every core for a large folder.
-  void BuildFileRows();
-  struct TFoundFile {
-    TFileListNode* Parent = nullptr;
-    size_t Index = 0;
-    QString Folder, SubFolder, Name;
-    bool HasTimes = false;
-    qint64 Created = 0, Written = 0;
-    int ImageIndex = 0;
-  };
-  std::vector<TFoundFile> FFoundFiles;
   bool TagPass(TFileListNode* Root, bool& Stopped);
   void RemoveUnreadRows(TFileListNode* Root);
   // Reads the row's file into R (fresh); TakeTimes asks its dates too.
@@ -331,6 +315,4 @@ private:
   QList<QIcon> FIcons;
   QList<TReadFailure> FReadFailures;
   QHash<QString, int> FIconByExtension;
-  QString FLastIconExtension; // upper case, with its dot; null before the first
-  int FLastIconIndex = 0;
 };

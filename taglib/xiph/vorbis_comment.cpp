@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 #include <limits>
@@ -333,11 +334,39 @@ std::vector<QString> TableValues(const TOGGTagFieldObjects& c)
   return values;
 }
 
-const QString& ValueOf(const std::vector<QString>& Values, QLatin1StringView Name)
+// The slot of each table row's name and of its total's name (-1 for none),
+// found once for each setting of the two options that choose names.
+struct TRowSlots {
+  std::vector<int> Name, Total;
+};
+
+const TRowSlots& RowSlots(const TWriteTagsOptions& Options)
+{
+  static const std::array<TRowSlots, 4> bySetting = [] {
+    std::array<TRowSlots, 4> all;
+    for (int choice = 0; choice < 4; ++choice) {
+      TWriteTagsOptions o;
+      o.MapAlbumArtistFrameTo1 = (choice & 1) != 0;
+      o.MapLabelFrameToLABEL = (choice & 2) != 0;
+      for (const TSharedItem& row : ApeVorbisItems()) {
+        int name = -1;
+        if (row.Vorbis.Name) {
+          const QLatin1StringView n = SharedItemName(row, row.Vorbis, o);
+          name = TableSlot(QByteArrayView(n.data(), n.size()));
+        }
+        all[size_t(choice)].Name.push_back(name);
+        all[size_t(choice)].Total.push_back(row.VorbisTotal ? TableSlot(QByteArrayView(row.VorbisTotal)) : -1);
+      }
+    }
+    return all;
+  }();
+  return bySetting[size_t((Options.MapAlbumArtistFrameTo1 ? 1 : 0) | (Options.MapLabelFrameToLABEL ? 2 : 0))];
+}
+
+const QString& ValueOf(const std::vector<QString>& Values, int Slot)
 {
   static const QString none;
-  const int slot = TableSlot(QByteArrayView(Name.data(), Name.size()));
-  return slot < 0 ? none : Values[size_t(slot)];
+  return Slot < 0 ? none : Values[size_t(Slot)];
 }
 
 } // namespace
@@ -348,10 +377,13 @@ const QString& ValueOf(const std::vector<QString>& Values, QLatin1StringView Nam
 void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, const TWriteTagsOptions& Options)
 {
   const std::vector<QString> values = TableValues(c);
+  const TRowSlots& rowSlots = RowSlots(Options);
+  size_t index = 0;
   for (const TSharedItem& row : ApeVorbisItems()) {
+    const size_t i = index++;
     if (!row.Vorbis.Name)
       continue;
-    const QString& value = ValueOf(values, SharedItemName(row, row.Vorbis, Options));
+    const QString& value = ValueOf(values, rowSlots.Name[i]);
     const TRecordFieldRef& f = row.Field;
     switch (row.Rule) {
     case TItemRule::Flag: {
@@ -375,7 +407,7 @@ void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, 
         f.TextOf(d) = ReadText(value, row.Vorbis.Read);
       if (row.VorbisTotal) {
         QString& v = f.TextOf(d);
-        const QString& total = ValueOf(values, QLatin1StringView(row.VorbisTotal));
+        const QString& total = ValueOf(values, rowSlots.Total[i]);
         if (!HasTotalPart(v) && !VorbisIsBlank(total))
           v += u'/' + VorbisRightTrimmed(total);
       }
