@@ -2,9 +2,8 @@
 // Shared pieces of the read and write benchmarks: the generated files, the
 // counters (system calls, peak memory) and the timing of one pass.
 //
-// There is deliberately no comparison with another tag library here: the
-// project does not install, run or read other tag libraries, so every figure
-// is Lyrano's own, to be compared with its earlier runs.
+// These figures are Lyrano's own, to be compared with its earlier runs; the
+// side-by-side timing with a peer library is bench/peer (peer_bench.sh).
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,14 +49,15 @@ inline bool Run(const QString& Program, const QStringList& Args)
   return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// One 0.5-second tone per family from Debian's encoders, in Folder; returns
-// the files made (a missing encoder is reported and its format left out).
-inline QStringList MakeFormatSamples(const QString& Folder)
+// One tone of Seconds (half a second unless told) per family from Debian's
+// encoders, in Folder; returns the files made (a missing encoder is reported
+// and its format left out).
+inline QStringList MakeFormatSamples(const QString& Folder, double Seconds = 0.5)
 {
   QDir().mkpath(Folder);
   const auto f = [&](const char* Name) { return QDir(Folder).filePath(QString::fromLatin1(Name)); };
   const QString wav = f("tone.wav"), aiff = f("tone.aiff");
-  if (!Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.5", "sine", "440"}) ||
+  if (!Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(Seconds), "sine", "440"}) ||
       !Run("sox", {wav, aiff})) {
     std::fprintf(stderr, "sox is needed to make the files\n");
     return {};

@@ -20,8 +20,8 @@
 // strace (its time is not the one printed). "read_bench --phase PASS FOLDER
 // [TIMES]" runs one pass (bare, bareN, load1, loadN; list: the load with a
 // reader that does nothing) alone, for a profiler. Run it on a quiet machine and
-// compare with earlier runs of this program; see bench_util.h for why there
-// is no figure from another tag library.
+// compare with earlier runs of this program; bench/peer_bench.sh times the
+// same kind of corpus beside a peer library.
 
 #include "bench/bench_util.h"
 

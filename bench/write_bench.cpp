@@ -16,7 +16,7 @@
 //
 //   write_bench [COUNT]
 //
-// See bench_util.h for why there is no figure from another tag library.
+// The side-by-side timing with a peer library is bench/peer_bench.sh (reads).
 
 #include "bench/bench_util.h"
 

@@ -458,11 +458,24 @@ int TMusicFilesModel::IconIndexForFile(const QString& FileName)
   if (FIcons.isEmpty())
     return -1;
   const qsizetype dot = FileName.lastIndexOf(u'.');
+  // A folder's files mostly share one extension: the last one answers
+  // without building a key.
+  const QStringView tail = dot < 0 ? QStringView() : QStringView(FileName).sliced(dot);
+  if (!FLastIconExtension.isNull() && tail.size() == FLastIconExtension.size()) {
+    qsizetype i = 0;
+    while (i < tail.size() && tail[i].toUpper() == FLastIconExtension[i])
+      ++i;
+    if (i == tail.size())
+      return FLastIconIndex;
+  }
   const QString ext = dot < 0 ? QString() : FileName.mid(dot).toUpper();
   // Asked once per extension, not once per file of a large folder.
   auto it = FIconByExtension.constFind(ext);
-  if (it != FIconByExtension.constEnd())
+  if (it != FIconByExtension.constEnd()) {
+    FLastIconExtension = ext;
+    FLastIconIndex = *it;
     return *it;
+  }
   // The list of every supported kind (and MPG) does not depend on the options.
   if (!FileExtensionInList(FileName, SupportedExtensions(Tagging.Options) + QStringLiteral(".MPG"))) {
     FIconByExtension.insert(ext, 0);

@@ -315,4 +315,6 @@ private:
   QList<QIcon> FIcons;
   QList<TReadFailure> FReadFailures;
   QHash<QString, int> FIconByExtension;
+  QString FLastIconExtension; // upper case, with its dot; null before the first
+  int FLastIconIndex = 0;
 };

@@ -275,6 +275,8 @@ bool AsfSameName(const QString& Stored, const QString& ID)
   return TrimmedView(Stored).compare(TrimmedView(ID), Qt::CaseInsensitive) == 0;
 }
 
+QStringView AsfTrimmedName(QStringView Name) { return TrimmedView(Name); }
+
 QString AsfTrim(const QString& S) { return TrimCtl(S); }
 
 QString AsfTrimRight(const QString& S)

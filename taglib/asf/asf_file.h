@@ -138,6 +138,9 @@ struct TBasicObject {
 // Attribute names compare without regard to case, after dropping leading and
 // trailing characters up to and including the space (the end zero too).
 bool AsfSameName(const QString& Stored, const QString& ID);
+// A name as it is compared: characters up to and including the space (a
+// stored end zero too) dropped at both ends.
+QStringView AsfTrimmedName(QStringView Name);
 // Drops trailing characters up to and including the space.
 QString AsfTrimRight(const QString& S);
 QString AsfTrim(const QString& S);

@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -152,11 +154,60 @@ QString GenreFromGenreID(const QString& GenreIdText)
 
 const QString kId3Name = QStringLiteral("ID3");
 
+// The descriptors the record reads, found in one walk of the file's list:
+// the first descriptor of each name the record asks for, so that filling the
+// record does not search the whole list once per field. Names are compared
+// as TASFFile compares them (trimmed, without regard to case).
+class TAsfAttributes {
+public:
+  explicit TAsfAttributes(const TASFFile& Asf) : FAsf(Asf), FFirst(Names().size(), nullptr)
+  {
+    for (const TContentDescriptor& d : Asf.ExtContentDescriptorObjects()) {
+      const int slot = SlotOf(AsfTrimmedName(d.DescriptorName));
+      if (slot >= 0 && !FFirst[size_t(slot)])
+        FFirst[size_t(slot)] = &d;
+    }
+  }
+
+  // As TASFFile::FindDescriptor.
+  const TContentDescriptor* Find(const QString& Name) const
+  {
+    const int slot = SlotOf(AsfTrimmedName(Name));
+    return slot >= 0 ? FFirst[size_t(slot)] : FAsf.FindDescriptor(Name);
+  }
+  // As TASFFile::GetStringAttributeByID (the Content Description texts
+  // are no descriptors and come from the file object).
+  QString Text(const QString& Name) const
+  {
+    const int slot = SlotOf(AsfTrimmedName(Name));
+    if (slot < 0)
+      return FAsf.GetStringAttributeByID(Name);
+    const TContentDescriptor* d = FFirst[size_t(slot)];
+    return d && d->DescriptorValueDataType == AsfTypeUnicode ? d->DescriptorValueInUnicode : QString();
+  }
+
+private:
+  static const std::vector<QString>& Names();
+  static int SlotOf(QStringView TrimmedName)
+  {
+    const std::vector<QString>& names = Names();
+    const auto it = std::lower_bound(names.begin(), names.end(), TrimmedName, [](const QString& A, QStringView B) {
+      return QStringView(A).compare(B, Qt::CaseInsensitive) < 0;
+    });
+    if (it == names.end() || QStringView(*it).compare(TrimmedName, Qt::CaseInsensitive) != 0)
+      return -1;
+    return int(it - names.begin());
+  }
+
+  const TASFFile& FAsf;
+  std::vector<const TContentDescriptor*> FFirst;
+};
+
 // The cover of an ID3v2 tag kept as the attribute "ID3": the front cover, or
 // else the first picture. A damaged embedded tag counts as none.
-bool ReadCoverFromEmbeddedId3(const TASFFile& Asf, QByteArray& CoverStream)
+bool ReadCoverFromEmbeddedId3(const TAsfAttributes& Asf, QByteArray& CoverStream)
 {
-  const TContentDescriptor* id3 = Asf.FindDescriptor(kId3Name);
+  const TContentDescriptor* id3 = Asf.Find(kId3Name);
   if (!id3)
     return false;
   // Only the picture is taken, so the code page of its texts does not matter.
@@ -232,7 +283,48 @@ void UpdateEmbeddedId3(TASFFile& Asf, const TFileTagData& Data, const QByteArray
   Asf.SetByteArrayAttributeByID(kId3Name, bytes.size() >= 26 && bytes.size() <= 65535 ? bytes : QByteArray());
 }
 
-void ReadStreamProperties(const TASFFile& Asf, TFileProperties& P)
+const std::vector<QString>& TAsfAttributes::Names()
+{
+  static const std::vector<QString> names = [] {
+    std::vector<QString> n;
+    const auto add = [&](const auto& Fields) {
+      for (const auto& f : Fields)
+        n.push_back(f.Name);
+    };
+    add(kFieldsBeforeGenre);
+    add(kFieldsAfterGenre);
+    add(kFieldsAfterBpm);
+    add(kFieldsAfterRating);
+    add(kPodcastFields);
+    add(kSortingFields);
+    add(kShowFields);
+    for (const TPairField* f : {&kUrlField, &kEncodedByField, &kBpmField}) {
+      n.push_back(f->Name);
+      n.push_back(f->Fallback);
+    }
+    for (const char* name : {"WM/PartOfACompilation", "WM/Genre", "WM/GenreID", "WM/TrackNumber", "WM/Track",
+                             "WM/ModifiedBy", "WM/ItunesPodcast", "WM/VideoKind", "WM/SeasonNumber",
+                             "WM/EpisodeNumber", "WM/SharedUserRating", "IsVBR", "WMFSDKVersion", "ID3"})
+      n.push_back(QString::fromLatin1(name));
+    // The Content Description texts are no descriptors: the file object
+    // answers for them.
+    std::erase_if(n, [](const QString& Name) {
+      for (const char* text : {"Title", "Author", "Description", "Rating", "Copyright"})
+        if (Name.compare(QLatin1StringView(text), Qt::CaseInsensitive) == 0)
+          return true;
+      return false;
+    });
+    const auto less = [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; };
+    std::sort(n.begin(), n.end(), less);
+    n.erase(std::unique(n.begin(), n.end(),
+                        [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }),
+            n.end());
+    return n;
+  }();
+  return names;
+}
+
+void ReadStreamProperties(const TASFFile& Asf, const TAsfAttributes& Attributes, TFileProperties& P)
 {
   const TAudioMediaTypeSpecificData& a = Asf.AudioMediaTypeSpecificData();
   switch (a.NumberOfChannels) {
@@ -254,18 +346,19 @@ void ReadStreamProperties(const TASFFile& Asf, TFileProperties& P)
   P.AdditionalPropertyName = QStringLiteral("Protected: ");
   P.AdditionalPropertyData = (Asf.StreamPropertiesObjectData().Flags & 0x8000) ? QStringLiteral("yes")
                                                                                 : QStringLiteral("no");
-  const TContentDescriptor* vbr = Asf.FindDescriptor(QStringLiteral("IsVBR"));
+  const TContentDescriptor* vbr = Attributes.Find(QStringLiteral("IsVBR"));
   P.IsVBR = vbr && vbr->DescriptorValueDataType == AsfTypeBool && !vbr->DescriptorValue.isEmpty() &&
             vbr->DescriptorValue[0] != 0;
   P.FileSize = Asf.FileSize();
-  const QString sdk = AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WMFSDKVersion")));
+  const QString sdk = AsfTrim(Attributes.Text(QStringLiteral("WMFSDKVersion")));
   if (!sdk.isEmpty())
     P.Encoder = QStringLiteral("Windows Media v") + sdk;
 }
 
-void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream)
+void FillRecord(const TASFFile& File, TFileTagData& Data, QByteArray& CoverStream)
 {
-  auto get = [&](const QString& Name) { return AsfTrimRight(Asf.GetStringAttributeByID(Name)); };
+  const TAsfAttributes Asf(File);
+  auto get = [&](const QString& Name) { return AsfTrimRight(Asf.Text(Name)); };
   auto getPair = [&](const TPairField& F) {
     const QString v = get(F.Name);
     return AsfTrim(v).isEmpty() ? get(F.Fallback) : v;
@@ -276,7 +369,7 @@ void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream
   };
 
   Data.PartOfACompilation =
-      ToIntDef(AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WM/PartOfACompilation"))), 0) == 1;
+      ToIntDef(AsfTrim(Asf.Text(QStringLiteral("WM/PartOfACompilation"))), 0) == 1;
   getPlain(kFieldsBeforeGenre);
   Data.Genre = get(QStringLiteral("WM/Genre"));
   if (AsfTrim(Data.Genre).isEmpty() && !AsfTrim(get(QStringLiteral("WM/GenreID"))).isEmpty())
@@ -291,30 +384,30 @@ void FillRecord(const TASFFile& Asf, TFileTagData& Data, QByteArray& CoverStream
   Data.BPM = getPair(kBpmField);
   getPlain(kFieldsAfterBpm);
   getPlain(kFieldsAfterRating);
-  Data.Podcast = !Asf.GetStringAttributeByID(QStringLiteral("WM/ItunesPodcast")).isEmpty();
+  Data.Podcast = !Asf.Text(QStringLiteral("WM/ItunesPodcast")).isEmpty();
   getPlain(kPodcastFields);
   for (const auto& f : kSortingFields)
     Data.Sorting.*f.Member = get(f.Name);
-  Data.VideoKind = ToIntDef(AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("WM/VideoKind"))), 0);
+  Data.VideoKind = ToIntDef(AsfTrim(Asf.Text(QStringLiteral("WM/VideoKind"))), 0);
   getPlain(kShowFields);
   Data.SeasonNumber = KeepDigitsOnly(get(QStringLiteral("WM/SeasonNumber")));
   Data.EpisodeNumber = KeepDigitsOnly(get(QStringLiteral("WM/EpisodeNumber")));
 
   Data.Rating = 0;
-  if (const TContentDescriptor* r = Asf.FindDescriptor(QStringLiteral("WM/SharedUserRating")))
+  if (const TContentDescriptor* r = Asf.Find(QStringLiteral("WM/SharedUserRating")))
     Data.Rating = StarsOfSharedUserRating(r->DescriptorValue.size() == 4 ? quint8(r->DescriptorValue[0]) : 0);
   if (Data.Rating == 0) {
-    const QString text = AsfTrim(Asf.GetStringAttributeByID(QStringLiteral("Rating")));
+    const QString text = AsfTrim(Asf.Text(QStringLiteral("Rating")));
     if (!text.isEmpty())
       Data.Rating = ToIntDef(text, 0);
   }
 
-  ReadStreamProperties(Asf, Data.FileProperties);
+  ReadStreamProperties(File, Asf, Data.FileProperties);
 
   Data.CoverImageProperties.IsExists = false;
   if (ReadCoverFromEmbeddedId3(Asf, CoverStream)) {
     Data.CoverImageProperties.IsExists = true;
-  } else if (const TObjectData* picture = Asf.CoverPictureValue(); picture && !picture->isEmpty()) {
+  } else if (const TObjectData* picture = File.CoverPictureValue(); picture && !picture->isEmpty()) {
     quint8 type = 0;
     QString description;
     QByteArray bytes;

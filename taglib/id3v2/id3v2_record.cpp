@@ -240,7 +240,8 @@ bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray*
   if (Tag.TagExists()) {
     Data.FileProperties.TagVersion = Tag.StrVersion();
 
-    QString tit1, grp1;
+    QString tit1, grp1, tdrc;
+    bool hasTyer = false, hasTdrc = false;
     for (const auto& f : Tag.TextFrames()) {
       const QString text = TagTrimRight(FrameText(f));
       for (const auto& m : kTextMappings)
@@ -255,7 +256,18 @@ bool Id3v2TagToFileTagData(const TID3v2Tag& Tag, TFileTagData& Data, QByteArray*
         tit1 = text;
       else if (f.FrameId == "GRP1")
         grp1 = text;
+      else if (f.FrameId == "TYER")
+        hasTyer = true;
+      else if (f.FrameId == "TDRC" && !hasTdrc) {
+        hasTdrc = true;
+        tdrc = text;
+      }
     }
+    // Several programs put the 2.4 date frame into 2.3 tags; without a
+    // "TYER" of its own such a tag would show no year. (A 2.4 "TDRC" arrives
+    // here as "TYER" already.)
+    if (!hasTyer && hasTdrc)
+      Data.Year = tdrc;
     switch (Options.ReadId3GroupingFromGRP1) {
     case 0:
       Data.Grouping = !TagTrim(grp1).isEmpty() ? grp1 : (!TagTrim(tit1).isEmpty() ? tit1 : QString());
@@ -339,6 +351,16 @@ bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByte
     w.Text("TDAT", QString());
   }
 
+  // A "TDRC" that the year was read from (a 2.3 tag without "TYER") is
+  // replaced by the "TYER" written now: kept, a cleared year would come back
+  // from it on the next read.
+  bool hasTyer = false, hasTdrc = false;
+  for (const auto& f : Tag.TextFrames()) {
+    hasTyer = hasTyer || f.FrameId == "TYER";
+    hasTdrc = hasTdrc || f.FrameId == "TDRC";
+  }
+  if (hasTdrc && !hasTyer)
+    w.Text("TDRC", QString());
   w.Text("TYER", Data.Year);
   w.Text("TRCK", Data.TrackNr);
   w.Text("TCON", Data.Genre);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 #include <zlib.h>
 
 // ---------------------------------------------------------------------------
@@ -223,37 +224,87 @@ bool Is24OnlyId(const TFrameId& Id)
 // The 2.4 sort frames have a home in the record, so they are kept.
 bool IsKeptSortId(const TFrameId& Id) { return Id == "TSOA" || Id == "TSOP" || Id == "TSOT"; }
 
-// Counts the known frames met when walking the frame headers with one size
-// encoding. SizesFitSyncsafe tells whether every size field walked is a
-// well-formed syncsafe number (no byte with its top bit set) and the walk
-// ended on padding or exactly at the end.
-int CountKnownFrames(QByteArrayView Region, qsizetype Start, bool Syncsafe, bool* SizesFitSyncsafe = nullptr)
+// Every four bytes that occur in the text of known identifiers (a header
+// that matches anywhere in it counts, as a substring search would find it),
+// sorted for a binary search.
+const std::vector<quint32>& KnownFrameIdWindows()
 {
-  static const QByteArrayView known(kKnownFrameIds);
-  int count = 0;
-  qsizetype pos = Start;
-  if (SizesFitSyncsafe)
-    *SizesFitSyncsafe = true;
-  while (pos + 10 <= Region.size()) {
-    const uchar* h = U(Region) + pos;
-    if (h[0] == 0)
-      break;
-    if (SizesFitSyncsafe && ((h[4] | h[5] | h[6] | h[7]) & 0x80))
-      *SizesFitSyncsafe = false;
-    const qint64 size = Syncsafe ? Syncsafe32(h + 4) : BigEndian32(h + 4);
-    pos += 10;
-    if (size > Region.size() - pos) {
-      if (SizesFitSyncsafe)
-        *SizesFitSyncsafe = false;
-      break;
+  static const std::vector<quint32> windows = [] {
+    std::vector<quint32> w;
+    const qsizetype n = qsizetype(sizeof(kKnownFrameIds)) - 1;
+    for (qsizetype i = 0; i + 4 <= n; ++i)
+      w.push_back(BigEndian32(reinterpret_cast<const uchar*>(kKnownFrameIds) + i));
+    std::sort(w.begin(), w.end());
+    w.erase(std::unique(w.begin(), w.end()), w.end());
+    return w;
+  }();
+  return windows;
+}
+
+bool IsKnownFrameId(const uchar* Header)
+{
+  const std::vector<quint32>& w = KnownFrameIdWindows();
+  return std::binary_search(w.begin(), w.end(), BigEndian32(Header));
+}
+
+// Whether the frame sizes of a 2.4 tag are syncsafe: the headers are walked
+// reading every size both ways, and the way that meets more known frames
+// wins. Sizes below 128 read the same either way, so old writers that stored
+// plain sizes make both walks agree. When they count the same frames but a
+// size differs (a frame of 128 bytes or more, last before the padding), the
+// standard syncsafe form wins as long as every size is well-formed syncsafe
+// (no byte with its top bit set) and the walk ends on padding or exactly at
+// the end; taking the plain reading there swallowed padding into the frame
+// and damaged pictures on the next save. The two walks share each header up
+// to the first size that reads differently, so a tag is walked about once.
+bool FrameSizesAreSyncsafe(QByteArrayView Region)
+{
+  enum { Safe = 0, Plain = 1 };
+  const qsizetype n = Region.size();
+  const uchar* b = U(Region);
+  qsizetype pos[2] = {0, 0};
+  int count[2] = {0, 0};
+  bool open[2] = {true, true};
+  bool wellFormed = true;
+  // One header of one walk; Known: -1 to look the identifier up.
+  const auto step = [&](int W, int Known) {
+    const qsizetype p = pos[W];
+    if (p + 10 > n || b[p] == 0) {
+      open[W] = false;
+      return;
     }
-    if (known.indexOf(QByteArrayView(reinterpret_cast<const char*>(h), 4)) >= 0)
-      ++count;
-    pos += size;
+    const uchar* h = b + p;
+    if (W == Safe && ((h[4] | h[5] | h[6] | h[7]) & 0x80))
+      wellFormed = false;
+    const qint64 size = W == Safe ? Syncsafe32(h + 4) : BigEndian32(h + 4);
+    if (size > n - p - 10) {
+      if (W == Safe)
+        wellFormed = false;
+      pos[W] = p + 10;
+      open[W] = false;
+      return;
+    }
+    if (Known < 0 ? IsKnownFrameId(h) : Known > 0)
+      ++count[W];
+    pos[W] = p + 10 + size;
+  };
+  while (open[Safe] || open[Plain]) {
+    if (open[Safe] && open[Plain] && pos[Safe] == pos[Plain]) {
+      const qsizetype p = pos[Safe];
+      const int known = p + 10 <= n && IsKnownFrameId(b + p) ? 1 : 0;
+      step(Safe, known);
+      step(Plain, known);
+      continue;
+    }
+    if (open[Safe])
+      step(Safe, -1);
+    if (open[Plain])
+      step(Plain, -1);
   }
-  if (SizesFitSyncsafe && pos < Region.size() && pos + 10 > Region.size() && Region.at(pos) != 0)
-    *SizesFitSyncsafe = false;
-  return count;
+  const qsizetype end = pos[Safe];
+  if (end < n && end + 10 > n && Region.at(end) != 0)
+    wellFormed = false;
+  return count[Safe] > count[Plain] || (count[Safe] == count[Plain] && wellFormed);
 }
 
 // Frame bodies.
@@ -774,16 +825,7 @@ void TID3v2Tag::ReadFrames23(QByteArrayView Region)
 
 void TID3v2Tag::ReadFrames24(QByteArrayView Region, bool TagUnsync)
 {
-  // Sizes below 128 read the same either way, so old writers that stored
-  // plain sizes make both walks agree. When the walks count the same frames
-  // but a size differs (a frame of 128 bytes or more, last before the
-  // padding), the standard syncsafe form wins as long as every size is
-  // well-formed syncsafe; taking the plain reading there swallowed padding
-  // into the frame and damaged pictures on the next save.
-  bool wellFormed = true;
-  const int syncsafeCount = CountKnownFrames(Region, 0, true, &wellFormed);
-  const int plainCount = CountKnownFrames(Region, 0, false);
-  const bool syncsafe = syncsafeCount > plainCount || (syncsafeCount == plainCount && wellFormed);
+  const bool syncsafe = FrameSizesAreSyncsafe(Region);
   // Without a footer a frame may run up to 10 bytes past the tag (old
   // writers miscounted); what lies past the tag is never read.
   const qint64 limit = Region.size() + (FFooterSize || (FFlags & 0x10) ? 0 : 10);

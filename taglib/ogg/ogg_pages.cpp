@@ -186,7 +186,6 @@ void TOggCommentFile::Clear()
   FHeaderEndsStream = false;
   FOtherHeaders.clear();
   FNotWritable.clear();
-  FDamagedPages.clear();
 }
 
 bool TOggCommentFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
@@ -292,8 +291,8 @@ bool TOggCommentFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite
     FNotWritable = QStringLiteral("foreign page among the headers");
   if (FNotWritable.isEmpty())
     FOtherHeaders = packets.mid(1);
-  if (FNotWritable.isEmpty())
-    FDamagedPages = CheckHeaderPages(file);
+  // The header pages' checksums are proved when a save needs them, not on
+  // every read.
 
   FSamples = FindLastOggPage(file);
   ComputeTimes();
@@ -326,21 +325,34 @@ QString TOggCommentFile::CheckHeaderPages(TReadFile& File) const
 
 qint64 TOggCommentFile::FindLastOggPage(TReadFile& File) const
 {
-  const qint64 span = qint64(LastPageWindows()) * 241 + 10;
-  const qint64 start = std::max<qint64>(0, FFileSize - span);
-  const QByteArray tail = File.ReadExactly(start, FFileSize - start);
-  qsizetype at = tail.size() - 27;
-  while (at >= 0) {
-    at = tail.lastIndexOf(kOggS, at);
-    if (at < 0)
-      break;
-    TByteReader page(tail);
-    if (page.U8At(at + 4) == 0 && page.U32leAt(at + 14) == FSerial) {
-      const qint64 granule = qint64(page.U64leAt(at + 6));
-      if (granule != -1)
-        return granule;
+  // The last page usually lies within the tail block the file reads anyway;
+  // only when no page of the stream starts there is the search widened, a
+  // doubled stretch at a time, up to the format's limit. Each stretch adds
+  // only the bytes in front of what was searched (and a page header's length
+  // across the border), newest first, as one search of the whole span would.
+  const qint64 span = std::min(FFileSize, qint64(LastPageWindows()) * 241 + 10);
+  qint64 searched = 0; // bytes at the end already searched
+  qint64 stretch = std::min(span, TReadFile::kTailBlock);
+  while (searched < span) {
+    const qint64 start = FFileSize - stretch;
+    const qint64 end = std::min(FFileSize, FFileSize - searched + 26);
+    const QByteArray bytes = File.ReadExactly(start, end - start);
+    // Page starts in [start, FFileSize - searched) whose header fits.
+    qsizetype at = std::min<qsizetype>(bytes.size() - 27, qsizetype(FFileSize - searched - start) - 1);
+    while (at >= 0) {
+      at = bytes.lastIndexOf(kOggS, at);
+      if (at < 0)
+        break;
+      TByteReader page(bytes);
+      if (page.U8At(at + 4) == 0 && page.U32leAt(at + 14) == FSerial) {
+        const qint64 granule = qint64(page.U64leAt(at + 6));
+        if (granule != -1)
+          return granule;
+      }
+      --at;
     }
-    --at;
+    searched = stretch;
+    stretch = std::min(span, stretch * 2);
   }
   return 0;
 }
@@ -351,8 +363,17 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName, TReadFile* Opened)
     throw ETagError(Tr("Error! Need to read file before saving: %1").arg(AFileName));
   if (!FNotWritable.isEmpty())
     throw ETagError(OggFrameErrorText(AFileName));
-  if (!FDamagedPages.isEmpty())
-    throw ETagError(FailedToWriteFileText(AFileName, FDamagedPages));
+  {
+    TReadFile own;
+    TReadFile* file = Opened && Opened->IsOpen() ? Opened : &own;
+    if (file == &own && !own.Open(AFileName))
+      throw ETagError(FailedToWriteFileText(AFileName, own.ErrorString()));
+    if (file->Size() != FFileSize)
+      throw ETagError(FailedToWriteFileText(AFileName, Tr("The file was changed by another program.")));
+    const QString damaged = CheckHeaderPages(*file);
+    if (!damaged.isEmpty())
+      throw ETagError(FailedToWriteFileText(AFileName, damaged));
+  }
 
   FOGGTagFieldObjects.RemoveBlankEntries();
   QList<QByteArray> packets{BuildCommentPacket()};

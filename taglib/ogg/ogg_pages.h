@@ -116,8 +116,9 @@ private:
   bool FHeaderEndsStream = false;
   QList<QByteArray> FOtherHeaders; // header packets after the comment packet
   QString FNotWritable;          // why a save is refused; empty when it is not
-  QString FDamagedPages;         // header pages that do not hold together; refused as well
 
+  // Why the header pages cannot be replaced (they do not hold together);
+  // empty when they can. Run by a save, on the file it rewrites.
   QString CheckHeaderPages(TReadFile& File) const;
 
   qint64 FindLastOggPage(TReadFile& File) const;

@@ -17,7 +17,18 @@ TReadFile::~TReadFile()
     ::close(FFd);
 }
 
-bool TReadFile::Open(const QString& FileName) { return OpenWith(FileName, O_RDONLY); }
+bool TReadFile::Open(const QString& FileName)
+{
+  if (!OpenWith(FileName, O_RDONLY))
+    return false;
+  // A tag read takes a few blocks at the head and the tail; left alone, the
+  // kernel's readahead on a cold file would fetch megabytes of audio behind
+  // the first block. Only this descriptor is affected, and a failure is
+  // harmless. (A read for a write keeps the readahead: a rewrite copies the
+  // whole file through that descriptor.)
+  (void)::posix_fadvise(FFd, 0, 0, POSIX_FADV_RANDOM);
+  return true;
+}
 
 bool TReadFile::OpenForWrite(const QString& FileName)
 {

@@ -10,7 +10,10 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -262,6 +265,110 @@ int ParseRating(const QString& S)
   return RoundToInt(v + 0.2);
 }
 
+// The names the field table reads (upper case, sorted), so that the
+// comments are walked once and each entry lands in the slot of its name
+// instead of the whole list being searched once per field.
+const std::vector<QByteArray>& TableNames()
+{
+  static const std::vector<QByteArray> names = [] {
+    std::vector<QByteArray> n;
+    const TWriteTagsOptions plain;
+    TWriteTagsOptions swapped;
+    swapped.MapAlbumArtistFrameTo1 = true;
+    swapped.MapLabelFrameToLABEL = true;
+    for (const TSharedItem& row : ApeVorbisItems()) {
+      if (!row.Vorbis.Name)
+        continue;
+      for (const TWriteTagsOptions* o : {&plain, static_cast<const TWriteTagsOptions*>(&swapped)}) {
+        const QLatin1StringView name = SharedItemName(row, row.Vorbis, *o);
+        n.push_back(QByteArray(name.data(), name.size()).toUpper());
+      }
+      if (row.VorbisTotal)
+        n.push_back(QByteArray(row.VorbisTotal).toUpper());
+    }
+    std::sort(n.begin(), n.end());
+    n.erase(std::unique(n.begin(), n.end()), n.end());
+    return n;
+  }();
+  return names;
+}
+
+// The slot of a trimmed name, matched without regard to ASCII case; -1 for
+// a name the table does not read.
+int TableSlot(QByteArrayView Name)
+{
+  const std::vector<QByteArray>& names = TableNames();
+  const auto less = [](const QByteArray& Upper, QByteArrayView Other) {
+    const qsizetype n = std::min(Upper.size(), Other.size());
+    for (qsizetype i = 0; i < n; ++i) {
+      const char a = Upper[i], b = AsciiUpper(Other[i]);
+      if (a != b)
+        return quint8(a) < quint8(b);
+    }
+    return Upper.size() < Other.size();
+  };
+  const auto it = std::lower_bound(names.begin(), names.end(), Name, less);
+  if (it == names.end() || it->size() != Name.size())
+    return -1;
+  for (qsizetype i = 0; i < Name.size(); ++i)
+    if (AsciiUpper(Name[i]) != (*it)[i])
+      return -1;
+  return int(it - names.begin());
+}
+
+// Every entry of each table name joined with "/", in file order (what
+// GetStringAttributeByID gives for that name), from one walk of the list.
+std::vector<QString> TableValues(const TOGGTagFieldObjects& c)
+{
+  std::vector<QString> values(TableNames().size());
+  for (const TOGGTagField& f : c.Items()) {
+    const int slot = TableSlot(VorbisTrimmedName(f.FieldName));
+    if (slot < 0)
+      continue;
+    QString& v = values[size_t(slot)];
+    if (v.isEmpty())
+      v = f.FieldContents;
+    else
+      v += u'/' + f.FieldContents;
+  }
+  return values;
+}
+
+// The slot of each table row's name and of its total's name (-1 for none),
+// found once for each setting of the two options that choose names.
+struct TRowSlots {
+  std::vector<int> Name, Total;
+};
+
+const TRowSlots& RowSlots(const TWriteTagsOptions& Options)
+{
+  static const std::array<TRowSlots, 4> bySetting = [] {
+    std::array<TRowSlots, 4> all;
+    for (int choice = 0; choice < 4; ++choice) {
+      TWriteTagsOptions o;
+      o.MapAlbumArtistFrameTo1 = (choice & 1) != 0;
+      o.MapLabelFrameToLABEL = (choice & 2) != 0;
+      for (const TSharedItem& row : ApeVorbisItems()) {
+        int name = -1;
+        if (row.Vorbis.Name) {
+          const QLatin1StringView n = SharedItemName(row, row.Vorbis, o);
+          name = TableSlot(QByteArrayView(n.data(), n.size()));
+        }
+        all[size_t(choice)].Name.push_back(name);
+        all[size_t(choice)].Total.push_back(row.VorbisTotal ? TableSlot(QByteArrayView(row.VorbisTotal)) : -1);
+      }
+    }
+    return all;
+  }();
+  return bySetting[size_t((Options.MapAlbumArtistFrameTo1 ? 1 : 0) | (Options.MapLabelFrameToLABEL ? 2 : 0))];
+}
+
+const QString& ValueOf(const std::vector<QString>& Values, int Slot)
+{
+  static const QString none;
+  return Slot < 0 ? none : Values[size_t(Slot)];
+}
+
 } // namespace
 
 // The shared field table read from the comments. A blank field takes the
@@ -269,10 +376,14 @@ int ParseRating(const QString& S)
 // comment; a rating of 0 takes the whole number of a fallback rating.
 void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, const TWriteTagsOptions& Options)
 {
+  const std::vector<QString> values = TableValues(c);
+  const TRowSlots& rowSlots = RowSlots(Options);
+  size_t index = 0;
   for (const TSharedItem& row : ApeVorbisItems()) {
+    const size_t i = index++;
     if (!row.Vorbis.Name)
       continue;
-    const QString value = Get(c, SharedItemName(row, row.Vorbis, Options));
+    const QString& value = ValueOf(values, rowSlots.Name[i]);
     const TRecordFieldRef& f = row.Field;
     switch (row.Rule) {
     case TItemRule::Flag: {
@@ -296,9 +407,9 @@ void VorbisCommentsToFileTagData(const TOGGTagFieldObjects& c, TFileTagData& d, 
         f.TextOf(d) = ReadText(value, row.Vorbis.Read);
       if (row.VorbisTotal) {
         QString& v = f.TextOf(d);
-        const QLatin1StringView total(row.VorbisTotal);
-        if (!HasTotalPart(v) && Holds(c, total))
-          v += u'/' + VorbisRightTrimmed(Get(c, total));
+        const QString& total = ValueOf(values, rowSlots.Total[i]);
+        if (!HasTotalPart(v) && !VorbisIsBlank(total))
+          v += u'/' + VorbisRightTrimmed(total);
       }
       break;
     }

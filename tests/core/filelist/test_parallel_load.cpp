@@ -230,3 +230,47 @@ TEST(TagReadPool, DeliversEveryReadInOrderAndPassesOverUnreadFilesAfterAStop)
   EXPECT_GE(DefaultLoadThreads(), 1);
   EXPECT_LE(DefaultLoadThreads(), 8);
 }
+
+// A folder large enough that its rows are made and sorted on several threads
+// gives the rows of one thread in the same order: at the load, sorted by a
+// column where most rows tie (the name decides among them), and when the
+// header sorts by the name (naturally), by another column descending and by
+// the name descending afterwards.
+TEST(ParallelLoad, LargeFolderIsBuiltAndSortedAsByOneThread)
+{
+  constexpr int kFiles = 4200;
+  TTempDir dir;
+  for (int i = 0; i < kFiles; ++i) {
+    const int n = (i * 7919) % kFiles; // created out of name order
+    MakeFile(dir.File(QStringLiteral("track %1 - %2.mp3").arg(n % 100).arg(n)),
+             QStringLiteral("Artist=Band %1\nBPM=%2").arg(n % 13).arg(n % 7 ? QString::number(n % 50) : QString()));
+  }
+  const auto order = [](const TMusicFilesModel& Model) {
+    QStringList rows;
+    for (TFileListNode* n = Model.FirstNode(); n; n = Model.NextNode(n))
+      rows << n->Data.FullFileName + u'|' + n->Data.FileTagData.Artist + u'|' + n->Data.FileTagData.BPM;
+    return rows;
+  };
+  QStringList byOne;
+  for (const int threads : {1, 4}) {
+    TTestModel t;
+    t.Model.LoadThreads = threads;
+    t.Model.SetSortColumn(flcArtist, false);
+    t.Model.SetCurrentFolder(dir.Path());
+    ASSERT_EQ(t.Model.TotalFilesCount(), kFiles);
+    QStringList rows = order(t.Model);
+    for (const auto& [column, descending] : {std::pair{0, false}, std::pair{int(flcBPM), true}, std::pair{0, true}}) {
+      t.Model.SetSortColumn(column, descending);
+      rows += order(t.Model);
+    }
+    if (threads == 1)
+      byOne = rows;
+    else
+      EXPECT_TRUE(rows == byOne) << threads << " threads";
+  }
+  ASSERT_EQ(byOne.size(), 4 * kFiles);
+  EXPECT_TRUE(byOne.first().endsWith(QStringLiteral("/track 0 - 0.mp3|Band 0|"))) << byOne.first().toStdString();
+  // Natural order by name: "track 2 - ..." before "track 10 - ...".
+  EXPECT_TRUE(byOne[kFiles].endsWith(QStringLiteral("/track 0 - 0.mp3|Band 0|"))) << byOne[kFiles].toStdString();
+  EXPECT_TRUE(byOne[kFiles + 42].contains(QStringLiteral("/track 1 - "))) << byOne[kFiles + 42].toStdString();
+}

@@ -799,6 +799,19 @@ TEST_F(AsfTest, GenreTrackAndRatingRules)
        [](const TFileTagData& d) { EXPECT_EQ(d.Rating, 2); }},
       {"rating 7 is none", {{QStringLiteral("Rating"), Text(QStringLiteral("7"))}},
        [](const TFileTagData& d) { EXPECT_EQ(d.Rating, 0); }},
+      // Names match without regard to case, and the first attribute of a
+      // name is the one read, whatever its type.
+      {"name in another case", {{QStringLiteral("wm/ALBUMtitle"), Text(QStringLiteral("lower"))}},
+       [](const TFileTagData& d) { EXPECT_EQ(d.Album, QStringLiteral("lower")); }},
+      {"first of two",
+       {{QStringLiteral("WM/Composer"),
+         QJsonArray{QJsonArray{QStringLiteral("text"), QStringLiteral("one")},
+                    QJsonArray{QStringLiteral("text"), QStringLiteral("two")}}}},
+       [](const TFileTagData& d) { EXPECT_EQ(d.Composer, QStringLiteral("one")); }},
+      {"first is no text",
+       {{QStringLiteral("WM/Year"),
+         QJsonArray{QJsonArray{QStringLiteral("dword"), 5}, QJsonArray{QStringLiteral("text"), QStringLiteral("2001")}}}},
+       [](const TFileTagData& d) { EXPECT_EQ(d.Year, QString()); }},
   };
   QJsonObject wanted;
   QStringList paths;

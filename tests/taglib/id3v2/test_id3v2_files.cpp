@@ -573,3 +573,61 @@ TEST_F(Id3v2Files, CompressedFramesOf23AreRead)
   EXPECT_EQ(again.Title, "Squeezed title");
   EXPECT_EQ(again.Comment, "added");
 }
+
+// Several programs put the date frame of one version into a tag of the
+// other: a 2.3 tag with only "TDRC", a 2.4 tag with only "TYER". mutagen
+// writes the frame in its own version (encoding and sizes valid in both) and
+// the test sets the version byte. The Year shows either way; a write keeps
+// it in "TYER" and takes the "TDRC" with it, so a cleared year stays cleared.
+TEST_F(Id3v2Files, YearReadsFromTheDateFrameOfTheOtherVersion)
+{
+  REQUIRE_TOOLS();
+  const char* writer = R"PY(
+import sys
+from mutagen.id3 import ID3, TIT2, TDRC, TYER
+frame, version = sys.argv[2], int(sys.argv[3])
+t = ID3()
+t.add(TIT2(encoding=0, text="Dated"))
+t.add((TDRC if frame == "TDRC" else TYER)(encoding=1, text="2004-05-03" if frame == "TDRC" else "2004"))
+t.save(sys.argv[1], v2_version=version)
+)PY";
+  const struct {
+    const char* Frame;
+    const char* WrittenAs;
+    char Version;
+    const char* Year;
+  } cases[] = {{"TDRC", "4", 3, "2004-05-03"}, {"TYER", "3", 4, "2004"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Frame) + " in 2." + char('0' + c.Version));
+    const QString file = Mp3(QStringLiteral("%1.mp3").arg(QLatin1String(c.Frame)));
+    const TRunResult r = RunPython(QString::fromLatin1(writer), {file, c.Frame, c.WrittenAs});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+    QByteArray bytes = ReadFileBytes(file);
+    ASSERT_TRUE(bytes.startsWith("ID3"));
+    bytes[3] = c.Version;
+    WriteFileBytes(file, bytes);
+
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, file));
+    EXPECT_EQ(d.FileProperties.TagVersion, QStringLiteral("ID3v2.%1").arg(int(c.Version)));
+    EXPECT_EQ(d.Title, "Dated");
+    EXPECT_EQ(d.Year, QLatin1String(c.Year));
+
+    // Written (as 2.3), the year is in "TYER" alone and reads back.
+    d.Year = "1999";
+    ASSERT_TRUE(WriteFileTagData(d, file));
+    EXPECT_EQ(AudioOf(file), ToneMp3());
+    const QJsonObject m = Mutagen(file);
+    EXPECT_EQ(m["version"].toString(), "2.3.0");
+    TFileTagData back;
+    ASSERT_TRUE(ReadFileTagData(back, file));
+    EXPECT_EQ(back.Year, "1999");
+    back.Year.clear();
+    ASSERT_TRUE(WriteFileTagData(back, file));
+    TFileTagData cleared;
+    ASSERT_TRUE(ReadFileTagData(cleared, file));
+    EXPECT_EQ(cleared.Year, "");
+    EXPECT_EQ(cleared.Title, "Dated");
+    EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join('\n').toStdString();
+  }
+}

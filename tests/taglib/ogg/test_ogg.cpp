@@ -7,10 +7,14 @@
 
 #include "taglib/ogg/vorbis_file.h"
 #include "taglib/ogg/ogg_pages.h"
+#include "taglib/ogg/opus_file.h"
+#include "taglib/ogg/speex_file.h"
 #include "taglib/music_file.h"
 #include "taglib/xiph/vorbis_pictures.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace vorbistest;
 
@@ -510,6 +514,15 @@ TEST_F(OggFiles, HeaderPageShorterThanItsLacingIsNotWritten)
       EXPECT_FALSE(DeleteFileTags(path));
       EXPECT_EQ(ReadFileBytes(path), bad);
       ASSERT_EQ(Reporter->Messages.size(), 2);
+      // The file object saved on its own (the page check opens the file
+      // itself) refuses the same way.
+      if (std::string(fixture) == "a.opus") {
+        TOpusFile opus;
+        ASSERT_TRUE(opus.LoadFromFile(path));
+        opus.SetStringAttributeByID("TITLE", QStringLiteral("must not land"));
+        EXPECT_THROW(opus.SaveToFile(path), ETagError);
+        EXPECT_EQ(ReadFileBytes(path), bad);
+      }
       // Opus has no header packet behind the comment, so there the comment
       // still reads and only the page check stands between it and the damage.
       if (std::string(fixture) == "a.opus") {
@@ -630,4 +643,45 @@ TEST_F(OggFiles, OpusWithManyChannels)
   ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
   ExpectValidOgg(path);
   EXPECT_TRUE(DecodePcm(path) == pcm);
+}
+
+// The last page is looked for from the end of the file, over at most 12 060
+// bytes (Vorbis, Speex) or 120 510 bytes (Opus) in which its header must
+// start. Bytes that are no page after it (a tag another program appended)
+// move it back: still found at the border of that stretch, including past
+// the first block the read takes, and not found a byte beyond it.
+TEST_F(OggFiles, LastPageIsFoundUpToTheSearchLimitAndNoFurther)
+{
+  const auto samples = [](const QString& Path, const QString& Fixture) {
+    std::unique_ptr<TOggCommentFile> f;
+    if (Fixture.endsWith(QStringLiteral(".opus")))
+      f = std::make_unique<TOpusFile>();
+    else
+      f = std::make_unique<TSpeexFile>();
+    EXPECT_TRUE(f->LoadFromFile(Path));
+    return f->Samples();
+  };
+  for (const char* fixture : {"a.opus", "a.spx"}) {
+    SCOPED_TRACE(fixture);
+    const QString name = QString::fromLatin1(fixture);
+    const QByteArray good = ReadFileBytes(Dir->File(name));
+    const QList<TPage> pages = Pages(good);
+    ASSERT_FALSE(pages.isEmpty());
+    const qint64 lastPage = pages.back().Size; // from its start to the end of the file
+    const qint64 span = (name.endsWith(QStringLiteral(".opus")) ? 500 : 50) * 241 + 10;
+    const qint64 granule = pages.back().Granule;
+    ASSERT_GT(granule, 0);
+    EXPECT_EQ(samples(Copy(name), name), granule);
+    const struct {
+      qint64 Junk;
+      bool Found;
+    } cases[] = {{20000, span > 20000 + lastPage}, {span - lastPage - 1, true}, {span - lastPage, true},
+                 {span - lastPage + 1, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Junk);
+      const QString path = Local.File(QStringLiteral("junk") + name.mid(1));
+      WriteFileBytes(path, good + QByteArray(c.Junk, 'x'));
+      EXPECT_EQ(samples(path, name), c.Found ? granule : 0);
+    }
+  }
 }

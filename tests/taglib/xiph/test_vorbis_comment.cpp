@@ -124,6 +124,45 @@ TEST(VorbisCommentFields, ReadRules)
   EXPECT_EQ(Read({"ORGANIZATION=org"}).LabelTitle, QString());
 }
 
+// The record is filled from one walk over the entries: names match in any
+// ASCII case once blanks and control characters around them are dropped,
+// every entry of a name is joined with "/" in file order, and names that
+// only begin or end like a table name (or differ beyond ASCII case) match
+// nothing.
+TEST(VorbisCommentFields, NamesMatchInAnyCaseAndEntriesOfANameJoin)
+{
+  TOptionsGuard guard;
+  struct Case {
+    std::initializer_list<const char*> entries;
+    QString TFileTagData::*field;
+    const char* expected;
+  } cases[] = {
+      {{"title=a", " Title =b", "\tTITLE\t=c"}, &TFileTagData::Title, "a/b/c"},
+      {{"TITLEX=no", "XTITLE=no", "TITL=no", "T\xc3\x8dTLE=no"}, &TFileTagData::Title, ""},
+      {{"artist=", "ARTIST=b"}, &TFileTagData::Artist, "b"},
+      {{"ARTIST=a", "artist=", "ARTIST=c"}, &TFileTagData::Artist, "a//c"},
+      {{"Album Artist=x", "albumartist=y"}, &TFileTagData::AlbumArtist, "x"},
+      {{"tracknumber=4", "TrackTotal=9"}, &TFileTagData::TrackNr, "4/9"},
+      {{"date=1999", "GENRE=Rock", "genre=Pop", "Comment=c"}, &TFileTagData::Genre, "Rock/Pop"},
+      {{"h2_rating=3"}, nullptr, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.entries.begin());
+    TOGGTagFieldObjects comments(true);
+    for (const char* e : c.entries)
+      comments.Add() = TOGGTagFieldObjects::ParseEntry(QByteArray(e));
+    TFileTagData d;
+    VorbisCommentsToFileTagData(comments, d, TestOptions());
+    if (c.field)
+      EXPECT_EQ(d.*c.field, QString::fromUtf8(c.expected));
+    else
+      EXPECT_EQ(d.Rating, 3);
+  }
+  // The same rows read the other album-artist name under the option.
+  TestOptions().MapAlbumArtistFrameTo1 = true;
+  EXPECT_EQ(Read({"Album Artist=x", "albumartist=y"}).AlbumArtist, QStringLiteral("y"));
+}
+
 TEST(VorbisCommentFields, FlagsNumbersAndRating)
 {
   EXPECT_TRUE(Read({"COMPILATION=01"}).PartOfACompilation);
