@@ -558,6 +558,11 @@ void TID3v2Tag::EncodeFileToAPIC(const QByteArray& ImageStream, bool MarkCoverAr
       FDataFrames.Delete(target);
     return;
   }
+  // The picture the file already shows, given back unchanged, keeps its
+  // frame as it is (description, picture type and text encoding).
+  QByteArray shown;
+  if (target >= 0 && DecodeAPIC_ToStream(target, &shown) >= 0 && shown == ImageStream)
+    return;
   const char type = (MarkCoverArtAsFront || front >= 0) ? 3 : 0;
   const QByteArray body = kZero + CoverImageMimeType(ImageStream).toLatin1() + kZero + QByteArray(1, type) + kZero +
                           ImageStream;
