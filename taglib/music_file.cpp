@@ -29,8 +29,6 @@ template <typename Fn> TTagResult Guarded(Fn fn)
 QString NotWritableReason(TGroup Group)
 {
   switch (Group) {
-  case TGroup::None:
-    return QStringLiteral("The file type is not supported.");
   case TGroup::Mp4:
     return QStringLiteral("The file is not an MP4 file: it does not begin with an \"ftyp\" box, or it has no "
                           "\"moov\" box, or other boxes stand between \"moov\" and the end of the file.");
@@ -43,12 +41,14 @@ QString NotWritableReason(TGroup Group)
   case TGroup::Dsf:
     return QStringLiteral("The file is not a DSF file: its \"DSD \" or \"fmt \" chunk is missing or damaged.");
   case TGroup::Flac:
-    return QStringLiteral("The file is not a FLAC file: it does not begin with \"fLaC\" and its metadata blocks.");
+    return QStringLiteral("The file is not a FLAC file: it does not begin with \"fLaC\" and a valid STREAMINFO "
+                          "block.");
   case TGroup::Ogg:
   case TGroup::Opus:
   case TGroup::Speex:
     return QStringLiteral("The file is not an Ogg file of its kind: its first pages or comment header are "
                           "missing or damaged.");
+  case TGroup::None:
   case TGroup::Mpeg:
   case TGroup::Ape:
     break;
@@ -59,7 +59,9 @@ QString NotWritableReason(TGroup Group)
 // A write or delete that failed without saying why gets the reason above.
 TTagResult WithReason(TTagResult Result, TGroup Group, const QString& FileName)
 {
-  if (!Result.Ok && Result.Message.isEmpty())
+  // A file of no known kind is not the library's to report (the program
+  // never lists one).
+  if (!Result.Ok && Result.Message.isEmpty() && Group != TGroup::None)
     Result.Message = MusicFileErrorText(NotWritableReason(Group), FileName);
   return Result;
 }

@@ -74,6 +74,10 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   ListBoxTitles = new QListWidget(titles);
   ListBoxTitles->setObjectName(QStringLiteral("ListBoxTitles"));
   (new QVBoxLayout(titles))->addWidget(ListBoxTitles);
+  // Short lists are fine: the album group may be as low as its stored
+  // height says (81 pixels at first).
+  ListBoxAlbums->setMinimumHeight(24);
+  ListBoxTitles->setMinimumHeight(24);
   auto* splitter = new QSplitter(Qt::Vertical, this);
   SplitterLists = splitter;
   splitter->addWidget(albums);
@@ -198,6 +202,9 @@ void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)
   QDialog::showEvent(Event);
   // The album group keeps the height the user gave it last time.
   FShown = true;
+  // The splitter has its real height only once the layout has placed it.
+  if (layout())
+    layout()->activate();
   const int total = SplitterLists->height();
   if (total > FAlbumsHeight)
     SplitterLists->setSizes({FAlbumsHeight, total - FAlbumsHeight - SplitterLists->handleWidth()});

@@ -284,8 +284,12 @@ bool DeleteMp4Tags(const QString& FileName, const TWriteTagsOptions& Options)
   try {
     TMp4File m;
     TReadFile file;
-    if (!m.LoadFromFile(FileName, &file))
+    if (!m.LoadFromFile(FileName, &file)) {
+      if (m.FileIsBiggerThan2Gb())
+        throw ETagError(
+            QStringLiteral("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
       return false;
+    }
     m.SetCompilation(false);
     for (const QByteArray& n : {kNam, kArt, kAlb, kDay, kGen, kCmt, kWrt, kOpe, kCpy, kUrl, kEnc})
       m.SetStringByFrameName(n, QString());

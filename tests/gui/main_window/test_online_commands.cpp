@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -280,6 +281,9 @@ TEST(OnlineCommands, FreedbWindowIsModalAndWritesOnlyItsOwnFiles)
     select({"1.mp3", "2.mp3"});
     QApplication::setActiveWindow(form.get());
     list->setFocus();
+    commands->UpdateActions();
+    EXPECT_EQ(list->SelectedFilesCount(), 2);
+    EXPECT_TRUE(commands->actTools_Freedb->isEnabled());
     QTest::keyClick(list, Qt::Key_F9);
     TFormFreedbGetAlbum* w = commands->FormFreedbGetAlbum();
     if (w && !WaitUntil([&] { return w->ButtonWriteTags->isEnabled(); }))
@@ -288,15 +292,19 @@ TEST(OnlineCommands, FreedbWindowIsModalAndWritesOnlyItsOwnFiles)
   };
 
   TFormFreedbGetAlbum* cddb = openLookup();
-  ASSERT_NE(cddb, nullptr);
+  ASSERT_NE(cddb, nullptr) << boxes.join('|').toStdString() << " window: " << (commands->FormFreedbGetAlbum() != nullptr);
   EXPECT_EQ(cddb->LookupFileNames(), (QStringList{one, two}));
   // Every other window is blocked while it is open.
   EXPECT_EQ(cddb->windowModality(), Qt::ApplicationModal);
   EXPECT_EQ(QApplication::activeModalWidget(), cddb);
-  // A click on "3.mp3" in the main window's list does not reach it.
+  // A click on "3.mp3" in the main window's list, sent through the window
+  // system as the user's mouse is, does not reach it.
   const QRect third = list->visualRect(list->Model()->IndexOf(rowOf("3.mp3")));
   ASSERT_TRUE(third.isValid());
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+  ASSERT_TRUE(form->windowHandle());
+  const QPoint at = list->viewport()->mapTo(form.get(), third.center());
+  QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
   EXPECT_EQ(SelectedNames(list), (QStringList{"1.mp3", "2.mp3"}));
   // However the selection changes meanwhile, Write Tags keeps to its files.
   select({"3.mp3"});

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -138,11 +139,11 @@ TEST(CddbLookupWindow, AlbumListHeightIsKeptAndAnExactMatchJoinsTheList)
   ASSERT_TRUE(server.Ok());
   TLookupFixture f;
   f.Options.ActivFreedbServer = server.HostPort();
-  ProgramSettings.WriteInteger(QStringLiteral("FormFreedbGetAlbum"), QStringLiteral("GroupBoxAlbumsHeight"), 150);
+  ProgramSettings.WriteInteger(QStringLiteral("FormFreedbGetAlbum"), QStringLiteral("GroupBoxAlbumsHeight"), 90);
   {
     TFormFreedbGetAlbum w(nullptr, &f.Model, f.Options, nullptr, {});
     w.show();
-    EXPECT_EQ(w.GroupBoxAlbums->height(), 150);
+    EXPECT_EQ(w.GroupBoxAlbums->height(), 90);
     w.ButtonGetAlbum->click();
     ASSERT_TRUE(WaitUntil([&] { return w.ButtonGetAlbum->isEnabled(); }));
     ASSERT_EQ(w.ListBoxAlbums->count(), 2);

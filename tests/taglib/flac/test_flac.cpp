@@ -336,14 +336,17 @@ TEST_F(FlacFiles, DamagedFilesGiveAnErrorAndStayUntouched)
     EXPECT_FALSE(DeleteFileTags(path));
     EXPECT_EQ(ReadFileBytes(path), c.bytes);
   }
-  // No valid STREAMINFO: false, without a message.
+  // No valid STREAMINFO: the read is false; the refused write says why.
   const QString noInfo = Local.File(QStringLiteral("noinfo.flac"));
-  WriteFileBytes(noInfo, BuildFlac({{0, Bare->StreamInfo.left(30)}}, Bare->Frames));
+  const QByteArray noInfoBytes = BuildFlac({{0, Bare->StreamInfo.left(30)}}, Bare->Frames);
+  WriteFileBytes(noInfo, noInfoBytes);
   Reporter->Messages.clear();
   TFileTagData d;
   EXPECT_FALSE(ReadFileTagData(d, noInfo, nullptr, true));
   EXPECT_FALSE(WriteFileTagData(d, noInfo, nullptr));
-  EXPECT_TRUE(Reporter->Messages.isEmpty());
+  ASSERT_EQ(Reporter->Messages.size(), 1);
+  EXPECT_TRUE(Reporter->Messages[0].contains(QStringLiteral("STREAMINFO"))) << Reporter->Messages[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(noInfo), noInfoBytes);
 }
 
 TEST_F(FlacFiles, DeleteRemovesCommentsAndPicturesButKeepsTheVendor)

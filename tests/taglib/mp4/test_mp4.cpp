@@ -1258,7 +1258,8 @@ TEST(Mp4Errors, FilesOver2GbAreRefused)
                                             "mp4 file, mp4 files bigger that 2GB is not supported right now.")
                                  .arg(f));
   EXPECT_FALSE(DeleteFileTags(f));
-  EXPECT_EQ(rep.Messages.size(), 1);
+  ASSERT_EQ(rep.Messages.size(), 2);
+  EXPECT_TRUE(rep.Messages[1].contains(QStringLiteral("bigger that 2GB"))) << rep.Messages[1].toStdString();
 }
 
 // ---------------------------------------------------------------- missing atoms
