@@ -426,19 +426,18 @@ TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
   bool waitForSearch = false;
   TModalAnswerer answer([&](QWidget* W) {
     if (auto* w = qobject_cast<TFormWebImport*>(W)) {
-      if (sources.isEmpty()) {
-        w->ButtonCancel->click();
-        return true;
-      }
-      const int source = sources.takeFirst();
-      w->SourceButtons[source]->click();
-      if (waitForSearch) {
-        // The search runs on; the window is closed once it is done.
-        QPointer<TFormWebImport> p(w);
-        WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+      // Each source in turn (a missing key is told at once), then the window
+      // is closed once any search has ended.
+      // From the window's own loop, so that the boxes on the way are answered.
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        while (p && !sources.isEmpty())
+          p->SourceButtons[sources.takeFirst()]->click();
+        if (waitForSearch)
+          WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
         if (p)
           p->ButtonCancel->click();
-      }
+      });
       return true;
     }
     if (auto* box = qobject_cast<QMessageBox*>(W)) {

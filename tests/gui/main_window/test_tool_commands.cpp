@@ -482,7 +482,8 @@ TEST(ToolCommands, Id3SynchronisationEndsBusyWhenAnId3v1WriteFails)
     wizard = d;
     d->ComboBoxMode->button(1)->click();
     d->ComboBoxIfTagExists->button(itOverwriteAllFields)->click();
-    d->ButtonGo->click();
+    // Go from the wizard's own loop, so that the error box is answered.
+    QTimer::singleShot(0, d->ButtonGo, &QPushButton::click);
     return true;
   });
   ChooseFromMenuBar(w.Form.get(), w.Tools->actTools_Mp3TagsSynch);
