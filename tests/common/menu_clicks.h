@@ -26,7 +26,7 @@ inline void ChooseFromMenuBar(QMainWindow* Window, QAction* Action)
   QMenu* menu = MenuBarMenuHolding(Window, Action);
   ASSERT_TRUE(menu) << "no menu of the menu bar holds " << Action->objectName().toStdString();
   menu->popup(Window->mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << menu->title().toStdString() << " did not open";
   ASSERT_TRUE(Action->isEnabled()) << Action->objectName().toStdString() << " is disabled";
   const QRect item = menu->actionGeometry(Action);
   ASSERT_TRUE(item.isValid());

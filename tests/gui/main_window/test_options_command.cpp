@@ -148,6 +148,10 @@ TEST(OptionsCommand, OkOnAnyPageKeepsTheCoverArtAndLyricsColumns)
   TPrivateSettings settings;
   TTempDir dir;
   SetProgramKeyring(nullptr);
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  WriteFileBytes(dir.File("a.mp3"), SilentMp3());
   std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
   QApplication::setActiveWindow(form.get());
   auto* commands = form->findChild<TOptionsCommands*>(QStringLiteral("OptionsCommands"));

@@ -872,6 +872,7 @@ TEST(TagPanelRoad, AFailedWriteOfAGarbageM4aShowsItsReason)
 
   // A click on the third star.
   QTest::qWaitForWindowExposed(form.get());
+  list->scrollTo(list->Model()->IndexOf(row, flcRating));
   const QRect cell = list->visualRect(list->Model()->IndexOf(row, flcRating));
   ASSERT_TRUE(cell.isValid());
   const QPoint third(cell.left() + 2 * (cell.width() / 5) + cell.width() / 10 + 1, cell.center().y());
