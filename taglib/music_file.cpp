@@ -54,6 +54,48 @@ void RequireContentOfItsKind(const QString& FileName, const TWriteTagsOptions& O
                         .arg(FileName, ContentKindName(kind)));
 }
 
+// Why a writer or deleter found nothing it could work on: the layout the
+// group's files must have. A failure is always given a reason.
+QString NotWritableReason(TGroup Group)
+{
+  switch (Group) {
+  case TGroup::Mp4:
+    return QStringLiteral("The file is not an MP4 file: it does not begin with an \"ftyp\" box, or it has no "
+                          "\"moov\" box, or other boxes stand between \"moov\" and the end of the file.");
+  case TGroup::Asf:
+    return QStringLiteral("The file is not an ASF (WMA) file: it does not begin with an ASF header object.");
+  case TGroup::Wav:
+    return QStringLiteral("The file is not a WAV file: it has no \"RIFF\"/\"WAVE\" header or no \"fmt \" chunk.");
+  case TGroup::Aiff:
+    return QStringLiteral("The file is not an AIFF file: it has no \"FORM\"/\"AIFF\" header or no \"COMM\" chunk.");
+  case TGroup::Dsf:
+    return QStringLiteral("The file is not a DSF file: its \"DSD \" or \"fmt \" chunk is missing or damaged.");
+  case TGroup::Flac:
+    return QStringLiteral("The file is not a FLAC file: it does not begin with \"fLaC\" and a valid STREAMINFO "
+                          "block.");
+  case TGroup::Ogg:
+  case TGroup::Opus:
+  case TGroup::Speex:
+    return QStringLiteral("The file is not an Ogg file of its kind: its first pages or comment header are "
+                          "missing or damaged.");
+  case TGroup::None:
+  case TGroup::Mpeg:
+  case TGroup::Ape:
+    break;
+  }
+  return QStringLiteral("The file's layout is not one this program can write.");
+}
+
+// A write or delete that failed without saying why gets the reason above.
+TTagResult WithReason(TTagResult Result, TGroup Group, const QString& FileName)
+{
+  // A file of no known kind is not the library's to report (the program
+  // never lists one).
+  if (!Result.Ok && Result.Message.isEmpty() && Group != TGroup::None)
+    Result.Message = MusicFileErrorText(NotWritableReason(Group), FileName);
+  return Result;
+}
+
 } // namespace
 
 bool MayHaveId3v1Tag(const QString& FileName, const TWriteTagsOptions& Options)
@@ -116,7 +158,7 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
                             const TWriteTagsOptions& Options)
 {
   const TGroup group = GroupOf(FileName, Options);
-  return Guarded([&] {
+  return WithReason(Guarded([&] {
     if (group == TGroup::None)
       return false;
     // The adapter's read of the file and its write are one step for every
@@ -139,13 +181,13 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
       break;
     }
     return result;
-  });
+  }), group, FileName);
 }
 
 TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
   const TGroup group = GroupOf(FileName, Options);
-  return Guarded([&] {
+  return WithReason(Guarded([&] {
     if (group == TGroup::None)
       return false;
     const TTagFileLock lock(FileName);
@@ -158,5 +200,5 @@ TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Opti
     if (Options.DeleteID3v1WhenDeletingID3v2)
       DeleteId3v1Tag(FileName);
     return true;
-  });
+  }), group, FileName);
 }

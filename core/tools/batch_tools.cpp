@@ -1,5 +1,7 @@
 #include "core/tools/batch_tools.h"
 
+#include <QScopeGuard>
+
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
 
@@ -12,7 +14,8 @@ bool WriteToolRecord(TMusicFilesModel& Model, TFileListNode* Row, TFileTagData& 
 }
 
 void TBatchTools::RunOverSelectedFiles(
-    const std::function<bool(TFileListNode* Row, int N, TFileTagData& Data)>& Change, bool FillFoldersInfo)
+    const std::function<bool(TFileListNode* Row, int N, TFileTagData& Data)>& Change, bool FillFoldersInfo,
+    bool WriteUnchanged)
 {
   if (FFrame.Host)
     FFrame.Host->MainFormBusyYes();
@@ -28,7 +31,7 @@ void TBatchTools::RunOverSelectedFiles(
   for (TFileListNode* row : rows) {
     ++n;
     TFileTagData data = row->Data.FileTagData;
-    if (Change(row, n, data) && !(data == row->Data.FileTagData))
+    if (Change(row, n, data) && (WriteUnchanged || !(data == row->Data.FileTagData)))
       WriteToolRecord(FModel, row, data);
     if (FFrame.Ui) {
       if (count > 0)
@@ -126,12 +129,18 @@ void TBatchTools::SwapFields(TFieldSwap Swap)
         ::SwapFields(D, Swap);
         return true;
       },
-      true);
+      true, true); // every selected file, even where both fields were equal
 }
 
 void TBatchTools::TrimFields(bool RightOnly)
 {
-  RunOverSelectedFiles([&](TFileListNode*, int, TFileTagData& D) { return TrimTagFields(D, RightOnly); }, true);
+  // Every selected file is written, whether a blank was trimmed or not.
+  RunOverSelectedFiles(
+      [&](TFileListNode*, int, TFileTagData& D) {
+        TrimTagFields(D, RightOnly);
+        return true;
+      },
+      true, true);
 }
 
 void TBatchTools::CopyFieldInSelectedFiles(int From, int To)
@@ -151,6 +160,13 @@ void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& AOptions, const s
   Options.TextRules = FModel.Tagging.Options;
   if (FFrame.Host)
     FFrame.Host->MainFormBusyYes();
+  // However the walk ends (done, Stop, or a file that cannot be written),
+  // the summaries are made again and the busy state ends.
+  const auto done = qScopeGuard([this] {
+    FModel.FillFoldersInfo();
+    if (FFrame.Host)
+      FFrame.Host->MainFormBusyNo();
+  });
   std::vector<TFileListNode*> rows;
   for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node))
     if (node->IsFile() && FileExtensionInList(node->Data.FileName, MpegExtensions(FModel.Tagging.Options)))
@@ -172,7 +188,4 @@ void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& AOptions, const s
     if (Progress && !Progress(n))
       break;
   }
-  FModel.FillFoldersInfo();
-  if (FFrame.Host)
-    FFrame.Host->MainFormBusyNo();
 }

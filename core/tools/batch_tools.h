@@ -19,9 +19,10 @@ public:
 
   // The loop: Change gets the row, its number among the file rows (from 1)
   // and a copy of its record; the copy is written when Change returns true
-  // and the record differs from the row's.
+  // and the record differs from the row's, or with WriteUnchanged whenever
+  // Change returns true.
   void RunOverSelectedFiles(const std::function<bool(TFileListNode* Row, int N, TFileTagData& Data)>& Change,
-                            bool FillFoldersInfo);
+                            bool FillFoldersInfo, bool WriteUnchanged = false);
 
   void FormatTrackNumbers(TTrackFormat Format);
   void AutoFillTrack(TAutoFillOptions Options);
@@ -34,7 +35,9 @@ public:
 
   // The ID3 synchronisation over the selected MPEG files: Mode 0 ID3v1 into
   // the main tag, 1 the main tag into ID3v1. Progress is called after each
-  // MPEG file with its number; returning false stops the walk there.
+  // MPEG file with its number; returning false stops the walk there. A file
+  // that cannot be opened for its ID3v1 tag ends the walk too: its error is
+  // thrown on after the summaries are made again and the busy state ended.
   void SyncId3Tags(int Mode, const TId3SyncOptions& Options, const std::function<bool(int N)>& Progress);
 
   // How the auto-fill sees the selected rows, in selection order.

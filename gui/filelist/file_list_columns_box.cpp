@@ -6,6 +6,10 @@
 
 #include <QHeaderView>
 
+namespace {
+constexpr int ColumnRole = Qt::UserRole + 7;
+} // namespace
+
 TFileListColumnsBox::TFileListColumnsBox(int FirstColumn, QWidget* Parent)
     : TOrvlCsvExportCheckBoxes(Parent), FFirstColumn(FirstColumn)
 {
@@ -14,8 +18,10 @@ TFileListColumnsBox::TFileListColumnsBox(int FirstColumn, QWidget* Parent)
 void TFileListColumnsBox::Load(const QStringList& Captions, const QList<bool>& Visible)
 {
   clear();
-  for (const TColumnChoiceEntry& e : ColumnChoiceEntries(Captions, Visible, FFirstColumn))
+  for (const TColumnChoiceEntry& e : ColumnChoiceEntries(Captions, Visible, FFirstColumn)) {
     AddEntry(e.Name, e.Checked);
+    item(count() - 1)->setData(ColumnRole, e.Column);
+  }
   // Without the file name no row could be told apart.
   if (FFirstColumn == 0 && count() > 0) {
     QListWidgetItem* name = item(0);
@@ -28,7 +34,7 @@ QList<bool> TFileListColumnsBox::Chosen(const QStringList& Captions, const QList
 {
   QList<TColumnChoiceEntry> entries;
   for (int i = 0; i < count(); ++i)
-    entries.append({Name(i), Checked(i)});
+    entries.append({Name(i), Checked(i), item(i)->data(ColumnRole).toInt()});
   // The file name column is never switched from here.
   return ApplyColumnChoice(Captions, Visible, entries, 1);
 }
@@ -37,8 +43,11 @@ QStringList ListColumnCaptions(const TMusicFilesList& List)
 {
   QStringList captions;
   const QAbstractItemModel* m = List.header()->model();
-  for (int c = 0; c < FileListColumnCount; ++c)
-    captions << (m ? m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() : FileListColumnCaption(c));
+  for (int c = 0; c < FileListColumnCount; ++c) {
+    // A header that shows a picture instead of text is named by its column.
+    const QString shown = m ? m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    captions << (shown.isEmpty() ? FileListColumnCaption(c) : shown);
+  }
   return captions;
 }
 

@@ -2,7 +2,7 @@
 // The tick list of the file list's columns, one entry per column named by its
 // caption and ticked while it shows. The options dialog's columns page (from
 // the second column on) and the "More..." columns window (every column, the
-// file name greyed) both use it, and both read it back by caption.
+// file name greyed) both use it, and both read it back by column index.
 
 #include "gui/widgets/check_box_list.h"
 
@@ -24,7 +24,8 @@ private:
   int FFirstColumn;
 };
 
-// The captions the list's header shows, in column order.
+// The captions the list's header shows, in column order; a column whose
+// header shows a picture is given its name.
 QStringList ListColumnCaptions(const TMusicFilesList& List);
 // Whether each column shows.
 QList<bool> ListColumnVisibility(const TMusicFilesList& List);

@@ -124,6 +124,9 @@ void TOnlineCommands::actTools_FreedbExecute()
   auto* w = new TFormFreedbGetAlbum(FWindow, FWindow->MusicFilesList->Model(), o, FWindow,
                                     ComboItems(FWindow->ComboBoxGenre));
   w->setAttribute(Qt::WA_DeleteOnClose);
+  // Every other window waits while the lookup is open; the window itself
+  // does not block the call, so the query starts at once.
+  w->setWindowModality(Qt::ApplicationModal);
   w->SetRenameActions(env.ActionNames, env.RunAction);
   w->SetCoverSearch(env.WebSearchForCoverArt);
   FFreedb = w;
@@ -149,6 +152,9 @@ TOnlineWindowEnv TOnlineCommands::Env() const
   env.Host = FWindow;
   env.Genres = ComboItems(FWindow->ComboBoxGenre);
   env.Services = Services;
+  // The user's Discogs registration, as stored in the options.
+  env.Services.Discogs.ConsumerKey = FWindow->Options.DiscogsConsumerKey;
+  env.Services.Discogs.ConsumerSecret = FWindow->Options.DiscogsConsumerSecret;
   RenameActionsInto(FWindow, env);
   QPointer<TFormMain> window(FWindow);
   if (FWindow->CoverCommands())

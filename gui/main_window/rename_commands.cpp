@@ -398,11 +398,10 @@ void TMainRenameCommands::actActions_ManageActionsExecute()
     QStringList masks;
     for (int i = 0; i < FRenamePanel->ComboBoxRenameFileNameMask->count(); ++i)
       masks << FRenamePanel->ComboBoxRenameFileNameMask->itemText(i);
-    dialog.ComboBoxFileNameMask->addItems(masks);
     QStringList folderMasks;
     ProgramSettings.ReadMultiString(QStringLiteral("FormRenameFolder"), QStringLiteral("FolderRenameMasks"),
                                     folderMasks);
-    dialog.ComboBoxFolderNameMask->addItems(folderMasks);
+    dialog.SetMaskLists(masks, folderMasks);
     // The file mask's editor keeps the rename tab's saved masks; the folder
     // mask's those of the Rename Folder dialog.
     dialog.FileMaskEditor = [this, &dialog] {

@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QMimeData>
 #include <QPixmap>
@@ -65,6 +66,8 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   connect(help, &QAction::triggered, this, [] { ShowHelpTopic(1110); });
 
   auto* albums = new QGroupBox(tr("Click on album name and press \"Get Titles\" button"), this);
+  GroupBoxAlbums = albums;
+  albums->setObjectName(QStringLiteral("GroupBoxAlbums"));
   ListBoxAlbums = new QListWidget(albums);
   ListBoxAlbums->setObjectName(QStringLiteral("ListBoxAlbums"));
   (new QVBoxLayout(albums))->addWidget(ListBoxAlbums);
@@ -72,9 +75,16 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   ListBoxTitles = new QListWidget(titles);
   ListBoxTitles->setObjectName(QStringLiteral("ListBoxTitles"));
   (new QVBoxLayout(titles))->addWidget(ListBoxTitles);
+  // Short lists are fine: the album group may be as low as its stored
+  // height says (81 pixels at first).
+  ListBoxAlbums->setMinimumHeight(24);
+  ListBoxTitles->setMinimumHeight(24);
   auto* splitter = new QSplitter(Qt::Vertical, this);
+  SplitterLists = splitter;
   splitter->addWidget(albums);
   splitter->addWidget(titles);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
 
   CheckBoxSongTitles = new QCheckBox(tr("Song titles"), this);
   CheckBoxTrackNr = new QCheckBox(tr("Track numbers"), this);
@@ -194,6 +204,14 @@ TFormFreedbGetAlbum::~TFormFreedbGetAlbum()
 void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)
 {
   QDialog::showEvent(Event);
+  // The album group keeps the height the user gave it last time.
+  FShown = true;
+  // The splitter has its real height only once the layout has placed it.
+  if (layout())
+    layout()->activate();
+  const int total = SplitterLists->height();
+  if (total > FAlbumsHeight)
+    SplitterLists->setSizes({FAlbumsHeight, total - FAlbumsHeight - SplitterLists->handleWidth()});
   ListBoxAlbums->clear();
   ListBoxTitles->clear();
   CheckBoxCompilation->setChecked(false);
@@ -204,7 +222,10 @@ void TFormFreedbGetAlbum::showEvent(QShowEvent* Event)
   ButtonSearchCover->setEnabled(false);
   ButtonGetAlbum->setEnabled(true);
   ButtonCancel->setEnabled(true);
-  NumberOfSelectedFiles = static_cast<int>(SelectedFiles().size());
+  FFileNames.clear();
+  for (const TFileListNode* n : SelectedFiles())
+    FFileNames << n->Data.FullFileName;
+  NumberOfSelectedFiles = static_cast<int>(FFileNames.size());
 }
 
 QList<TFileListNode*> TFormFreedbGetAlbum::SelectedFiles() const
@@ -213,6 +234,23 @@ QList<TFileListNode*> TFormFreedbGetAlbum::SelectedFiles() const
   for (TFileListNode* n = FModel->GetFirstSelected(); n; n = FModel->GetNextSelected(n))
     if (n->IsFile())
       r << n;
+  return r;
+}
+
+QList<TFileListNode*> TFormFreedbGetAlbum::LookupFiles(QStringList* Missing) const
+{
+  QHash<QString, TFileListNode*> listed;
+  for (TFileListNode* n = FModel->FirstNode(); n; n = FModel->NextNode(n))
+    if (n->IsFile())
+      listed.insert(n->Data.FullFileName, n);
+  QList<TFileListNode*> r;
+  for (const QString& name : FFileNames) {
+    TFileListNode* n = listed.value(name);
+    if (n && QFileInfo::exists(name))
+      r << n;
+    else if (Missing)
+      *Missing << name;
+  }
   return r;
 }
 
@@ -234,7 +272,7 @@ void TFormFreedbGetAlbum::StopRequest()
 void TFormFreedbGetAlbum::ButtonGetAlbumClick()
 {
   QList<int> durations;
-  for (TFileListNode* n : SelectedFiles())
+  for (TFileListNode* n : LookupFiles(nullptr))
     durations << n->Data.FileTagData.FileProperties.Duration;
   const QString url = CddbQueryUrl(FOptions.ActivFreedbServer, ComputeCddbDiscId(durations), FOptions.Email1,
                                    FOptions.Email2, CheckBoxUtf8->isChecked());
@@ -269,16 +307,23 @@ void TFormFreedbGetAlbum::AlbumQueryLoaded(const TMyStrClass& Reply)
     break;
   }
   const bool exact = r.Items.size() == 1 && r.ReadAtOnce && !Reply.Data.isEmpty() && Reply.Data.startsWith("200");
-  ListBoxAlbums->clear(); // a new query replaces the list
+  if (exact) {
+    // An exact match joins the albums already listed; it is the one whose
+    // titles are fetched.
+    auto* row = new QListWidgetItem(ItemTitle(r.Items.first()), ListBoxAlbums);
+    row->setData(ItemRole, r.Items.first());
+    ListBoxAlbums->setCurrentItem(row);
+    ListBoxTitles->addItem(tr("Found exact match, getting songs titles..."));
+    ButtonGetTitlesClick();
+    return;
+  }
+  ListBoxAlbums->clear(); // a new list of matches replaces the list
   ListBoxTitles->clear();
   for (const QString& item : r.Items) {
     auto* row = new QListWidgetItem(ItemTitle(item), ListBoxAlbums);
     row->setData(ItemRole, item);
   }
-  if (exact) {
-    ListBoxTitles->addItem(tr("Found exact match, getting songs titles..."));
-    ButtonGetTitlesClick();
-  } else if (ListBoxAlbums->count() == 1) {
+  if (ListBoxAlbums->count() == 1) {
     ListBoxTitles->addItem(tr("Because only one album found, getting songs titles automatically..."));
     ButtonGetTitlesClick();
   } else {
@@ -350,7 +395,17 @@ void TFormFreedbGetAlbum::AlbumTitlesLoaded(const TMyStrClass& Reply)
 
 void TFormFreedbGetAlbum::ButtonWriteTagsClick()
 {
-  const QList<TFileListNode*> files = SelectedFiles();
+  // The titles belong to the files the lookup was made for, never to what
+  // happens to be selected now.
+  QStringList missing;
+  const QList<TFileListNode*> files = LookupFiles(&missing);
+  if (!missing.isEmpty()) {
+    OrvlMessageDlg(tr("These files of the album are no longer in the file list or on disk; no tags were "
+                      "written:\r\n%1")
+                       .arg(missing.join(QStringLiteral("\r\n"))),
+                   mtError, mbOK);
+    return;
+  }
   if (files.size() != ListBoxTitles->count())
     return;
   if (FHost)
@@ -501,11 +556,13 @@ void TFormFreedbGetAlbum::LoadSettings()
   CheckBoxRenameAction->setChecked(s.ReadBool(Section, QStringLiteral("CheckRenameAction"), false));
   CheckBoxRenameActionCompilation->setChecked(
       s.ReadBool(Section, QStringLiteral("CheckRenameActionComppilation"), false));
+  FAlbumsHeight = qMax(0, s.ReadInteger(Section, QStringLiteral("GroupBoxAlbumsHeight"), 81));
 }
 
 void TFormFreedbGetAlbum::SaveSettings()
 {
   TOrvOtionsRW& s = ProgramSettings;
+  s.WriteInteger(Section, QStringLiteral("GroupBoxAlbumsHeight"), FShown ? GroupBoxAlbums->height() : FAlbumsHeight);
   s.WriteBool(Section, QStringLiteral("FreedbUtf8"), CheckBoxUtf8->isChecked());
   s.WriteBool(Section, QStringLiteral("CheckSongTitles"), CheckBoxSongTitles->isChecked());
   s.WriteBool(Section, QStringLiteral("CheckTrackNr"), CheckBoxTrackNr->isChecked());

@@ -17,8 +17,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QGroupBox;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class TFileListHost;
 class TFileListNode;
 class TMusicFilesModel;
@@ -79,13 +81,21 @@ public:
   QLabel* LabelPictureSize;
   QLabel* StatusText;
   QProgressBar* ProgressBar;
+  QGroupBox* GroupBoxAlbums;
+  QSplitter* SplitterLists;
   int NumberOfSelectedFiles = 0;
+  // The files the lookup was opened for, in list order; the query and the
+  // write use these, whatever is selected later.
+  const QStringList& LookupFileNames() const { return FFileNames; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
 
 private:
   QList<TFileListNode*> SelectedFiles() const;
+  // The rows of the lookup's files; Missing receives those no longer listed
+  // or no longer on disk.
+  QList<TFileListNode*> LookupFiles(QStringList* Missing) const;
   void StartRequest(const QString& Url, void (TFormFreedbGetAlbum::*Handler)(const TMyStrClass&));
   void StopRequest();
   void AlbumQueryLoaded(const TMyStrClass& Reply);
@@ -99,6 +109,9 @@ private:
   TFileListHost* FHost;
   QPointer<TorvHttpGetStringTread> ForvHttpGetStringTread;
   QByteArray FImageStream;
+  QStringList FFileNames;
+  int FAlbumsHeight = 81;
+  bool FShown = false;
   std::function<void(int)> FRunAction;
   std::function<void(const QString&, const QString&, const QString&, bool&)> FCoverSearch;
   bool FCoverSearchMessage = true;

@@ -357,6 +357,37 @@ void TFormWebImport::Notice(const QString& Text)
   }
 }
 
+void TFormWebImport::AskForKeys(const QString& Text, int OptionsPage)
+{
+  SetBusy(false);
+  SetHourglass(false);
+  ProgressBar->hide();
+  StatusText->clear();
+  UpdateActions();
+  if (ShowText)
+    ShowText(Text, true);
+  else
+    OrvlMessageDlg(Text, mtWarning, mbOK);
+  // Where the keys go.
+  if (FEnv.ShowProgramOptions)
+    FEnv.ShowProgramOptions(OptionsPage);
+}
+
+bool TFormWebImport::OwnAmazonKeysReady()
+{
+  const TMainFormOptions& o = *FEnv.Options;
+  // The program has no Amazon keys of its own: only the user's, and only
+  // while "Use my own Amazon AWS Keys" is ticked.
+  if (o.AmazonUseOwnKeys && !o.AmazonAWSAccessKeyId.trimmed().isEmpty() &&
+      !o.AmazonAWSSecretAccessKey.trimmed().isEmpty() && !o.AmazonAssociateTag.trimmed().isEmpty())
+    return true;
+  AskForKeys(tr("Searching Amazon needs Amazon AWS keys of your own.\r\nTick \"Use my own Amazon AWS Keys\" on "
+                "the \"Advanced\" page of the options and enter your Access Key ID, Secret Access Key and "
+                "Associate Tag."),
+             8);
+  return false;
+}
+
 void TFormWebImport::ErrorBox(const QString& Text)
 {
   if (ShowText)
@@ -526,6 +557,16 @@ void TFormWebImport::StartSearch(bool User)
                                   QString(o.Email1).replace(QLatin1Char('&'), QStringLiteral("and")),
                                   QString(o.Email2).replace(QLatin1Char('&'), QStringLiteral("and")));
   } else if (FDiscogsFlag) {
+    // The program has no Discogs registration of its own: without the
+    // user's consumer key and secret no request is sent.
+    if (FEnv.Services.Discogs.ConsumerKey.trimmed().isEmpty() ||
+        FEnv.Services.Discogs.ConsumerSecret.trimmed().isEmpty()) {
+      AskForKeys(tr("Searching Discogs needs a Discogs consumer key and consumer secret of your own "
+                    "(register an application on the Discogs web site, under Settings, Developers).\r\n"
+                    "Enter them on the \"Web Import\" page of the options."),
+                 4);
+      return;
+    }
     // Whatever the sign-in gives, the search goes on: a refused search
     // brings the service's own words.
     SignInToDiscogs();
@@ -547,6 +588,8 @@ void TFormWebImport::StartSearch(bool User)
     url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
                                 TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
   } else {
+    if (!OwnAmazonKeysReady())
+      return;
     TAmazonSearch s;
     s.Store = AmazonStoreOfImportMirror(mirror);
     s.Artist = FSearchArtist;

@@ -107,6 +107,10 @@ private:
   void SourceButtonClick(int Mirror);
   void Notice(const QString& Text);
   void ErrorBox(const QString& Text);
+  // Tells what keys the service needs, ends the search and opens the
+  // options page where they go.
+  void AskForKeys(const QString& Text, int OptionsPage);
+  bool OwnAmazonKeysReady();
   void SetBusy(bool Busy);
   void SetHourglass(bool On);
   void BeginClosing();

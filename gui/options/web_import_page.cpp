@@ -1,5 +1,5 @@
 // The Web Import page: the CDDB server and e-mail, the cover and review file
-// names, the proxy server, and import details.
+// names, the user's Discogs registration, the proxy server, and import details.
 
 #include "gui/common/message_box.h"
 #include "gui/online/cddb_servers_dialog.h"
@@ -61,6 +61,13 @@ public:
     wf->addRow(tr("Cover art file name:"), EditAmazonCoverArtFileName);
     wf->addRow(tr("Review file name:"), EditAmazonReviewFileName);
     wf->addRow(new QLabel(tr("Variables: %1 - artist, %2 - album, %3 - year, %f - album folder name."), web));
+    // Discogs answers only applications registered with it; the program
+    // has no registration of its own.
+    EditDiscogsConsumerKey = edit(web, "EditDiscogsConsumerKey");
+    EditDiscogsConsumerSecret = edit(web, "EditDiscogsConsumerSecret");
+    EditDiscogsConsumerSecret->setEchoMode(QLineEdit::Password);
+    wf->addRow(tr("Discogs consumer key:"), EditDiscogsConsumerKey);
+    wf->addRow(tr("Discogs consumer secret:"), EditDiscogsConsumerSecret);
     lay->addWidget(web);
 
     auto* proxy = new QGroupBox(tr("Proxy server"), this);
@@ -150,6 +157,8 @@ public:
     CheckBoxSaveTrackInXxXx->setChecked(o.SaveTrackInXxXxWebImport);
     CheckBoxCopyArtist->setChecked(o.CopyArtistToAlbumArtistOnImport);
     EditCoverSearchURL->setText(o.CoverSearchUrl);
+    EditDiscogsConsumerKey->setText(o.DiscogsConsumerKey);
+    EditDiscogsConsumerSecret->setText(o.DiscogsConsumerSecret);
     CheckBoxUseProxyClick();
   }
 
@@ -181,6 +190,8 @@ public:
     o.SaveTrackInXxXxWebImport = CheckBoxSaveTrackInXxXx->isChecked();
     o.CopyArtistToAlbumArtistOnImport = CheckBoxCopyArtist->isChecked();
     o.CoverSearchUrl = EditCoverSearchURL->text();
+    o.DiscogsConsumerKey = EditDiscogsConsumerKey->text().trimmed();
+    o.DiscogsConsumerSecret = EditDiscogsConsumerSecret->text().trimmed();
     return true;
   }
 
@@ -192,6 +203,8 @@ private:
   QLineEdit* EditFreedbEmail2;
   QLineEdit* EditAmazonCoverArtFileName;
   QLineEdit* EditAmazonReviewFileName;
+  QLineEdit* EditDiscogsConsumerKey;
+  QLineEdit* EditDiscogsConsumerSecret;
   QCheckBox* CheckBoxUseProxy;
   QLineEdit* EditProxyAddress;
   QLineEdit* EditProxyPort;

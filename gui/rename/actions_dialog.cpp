@@ -92,6 +92,18 @@ TFormActions::TFormActions(TLYActionsList& Actions, QWidget* Parent) : QDialog(P
   ShowActionProperties(FCurentActionIndex);
 }
 
+void TFormActions::SetMaskLists(const QStringList& FileMasks, const QStringList& FolderMasks)
+{
+  // Filling an empty editable box makes its first item the edit text.
+  for (auto [box, items] : {std::pair{ComboBoxFileNameMask, &FileMasks}, std::pair{ComboBoxFolderNameMask, &FolderMasks}}) {
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(*items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+  }
+}
+
 void TFormActions::UpdateActionsCount()
 {
   const QSignalBlocker block(ListActions);

@@ -41,6 +41,9 @@ public:
 
   int CurrentActionIndex() const { return FCurentActionIndex; }
 
+  // The saved masks offered in the two mask boxes; the masks shown stay
+  // those of the current action.
+  void SetMaskLists(const QStringList& FileMasks, const QStringList& FolderMasks);
   void act_AddActionExecute();
   void act_RemoveActionExecute();
   void ButtonOkClick();

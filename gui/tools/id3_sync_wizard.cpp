@@ -1,6 +1,7 @@
 #include "gui/tools/id3_sync_wizard.h"
 
 #include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,6 +109,7 @@ void TFormId3TagWizard::ButtonGoClick()
 {
   TFormWizardProgress progress(this);
   FProgress = &progress;
+  const auto forget = qScopeGuard([this] { FProgress = nullptr; });
   StopPressed = false;
   progress.ProgressBar->setMaximum(qMax(1, FilesCount));
   // Only the progress window takes input while the walk runs.
@@ -115,13 +118,19 @@ void TFormId3TagWizard::ButtonGoClick()
   TId3SyncOptions o;
   o.IfTagExists = ComboBoxIfTagExists->checkedId();
   o.CaseIndex = RadioGroupCase->isChecked() ? RadioGroupCaseItems->checkedId() : -1;
-  if (Run)
-    Run(ComboBoxMode->checkedId(), o, [&](int N) {
-      progress.ProgressBar->setValue(N);
-      QApplication::processEvents();
-      StopPressed = StopPressed || progress.StopPressed;
-      return !StopPressed;
-    });
-  FProgress = nullptr;
+  try {
+    if (Run)
+      Run(ComboBoxMode->checkedId(), o, [&](int N) {
+        progress.ProgressBar->setValue(N);
+        QApplication::processEvents();
+        StopPressed = StopPressed || progress.StopPressed;
+        return !StopPressed;
+      });
+  } catch (const std::exception& e) {
+    // The walk has ended as after Stop; the wizard stays open with the error.
+    progress.hide();
+    OrvlMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+    return;
+  }
   accept();
 }

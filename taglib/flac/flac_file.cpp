@@ -337,6 +337,10 @@ void TFlacFile::WriteCover(const QByteArray* CoverStream)
   // file holds them.
   if (!CoverStream)
     return;
+  // The picture the file already shows, given back unchanged, keeps its
+  // block as it is (description, picture type and sizes).
+  if (!CoverStream->isEmpty() && ReadCover() == *CoverStream)
+    return;
   if (!CoverStream->isEmpty()) {
     qsizetype target = FNoCoverFrontButOtherCoverFrameNr;
     if (target < 0) {

@@ -609,6 +609,24 @@ void TID3v2Tag::EncodeFileToAPIC(const QByteArray& ImageStream, bool MarkCoverAr
       FDataFrames.Delete(target);
     return;
   }
+  // The picture the file already shows, given back unchanged, keeps its
+  // frame as it is (description, picture type and text encoding).
+  QByteArray shown;
+  const int shownType = target >= 0 ? DecodeAPIC_ToStream(target, &shown) : -1;
+  if (shownType >= 0 && shown == ImageStream) {
+    // Marking it as the front cover changes its type byte only.
+    if (MarkCoverArtAsFront && shownType != 3) {
+      const TDataFrame old = FDataFrames[target];
+      QByteArray b = old.Data;
+      const qsizetype mimeEnd = b.indexOf('\0', 1);
+      if (mimeEnd > 0 && mimeEnd + 1 < b.size()) {
+        b[mimeEnd + 1] = 3;
+        FDataFrames.Delete(target);
+        FDataFrames.AddItem("APIC", old.Flags, b, target);
+      }
+    }
+    return;
+  }
   const char type = (MarkCoverArtAsFront || front >= 0) ? 3 : 0;
   const QByteArray body = kZero + CoverImageMimeType(ImageStream).toLatin1() + kZero + QByteArray(1, type) + kZero +
                           ImageStream;

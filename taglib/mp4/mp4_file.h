@@ -106,6 +106,7 @@ public:
   bool GetPodcast() const;
   void SetPodcast(bool Value);
   int GetVideoKind() const;
+  bool HasVideoKind() const { return FindFrame("stik") >= 0; }
   void SetVideoKind(int Value);
   QString GetSeasonNumber() const;
   void SetSeasonNumber(const QString& Value);

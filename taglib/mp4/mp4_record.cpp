@@ -190,7 +190,11 @@ void WriteRecord(TMp4File& M, const TFileTagData& Data, const QByteArray* CoverS
   M.FSetStringByFrameName255("labl", Data.LabelTitle);
   M.FSetStringByFrameName255("rmix", Data.RemixedBy);
 
-  M.SetStringByFrameName(kLyr, Data.Lyrics);
+  // Lyrics read with their odd line breaks made LF come back as the file
+  // holds them when they were not edited.
+  const QString storedLyrics = M.GetStringByFrameName(kLyr);
+  if (storedLyrics != Data.Lyrics && NormalizeLineBreaks(storedLyrics) != Data.Lyrics)
+    M.SetStringByFrameName(kLyr, Data.Lyrics);
   M.FSetStringByFrameName255(kGrp, Data.Grouping);
   M.SetStringByFrameName("subt", Data.Subtitle);
   M.FSetStringByFrameName255("relt", Data.ReleaseTime);
@@ -215,7 +219,9 @@ void WriteRecord(TMp4File& M, const TFileTagData& Data, const QByteArray* CoverS
   M.SetBPM(Data.BPM);
   M.SetDiscNumber(Data.DiscNr);
   M.SetRatingStars(Data.Rating);
-  M.SetVideoKind(Data.VideoKind);
+  // A media kind of 0 ("Movie" to players) is written only over one the file has.
+  if (Data.VideoKind != 0 || M.HasVideoKind())
+    M.SetVideoKind(Data.VideoKind);
   M.SetFreeformString(kInitialKey, Data.InitialKey);
 
   M.FSetStringByFrameName255("sonm", Data.Sorting.Title);
@@ -278,8 +284,12 @@ bool DeleteMp4Tags(const QString& FileName, const TWriteTagsOptions& Options)
   try {
     TMp4File m;
     TReadFile file;
-    if (!m.LoadFromFile(FileName, &file))
+    if (!m.LoadFromFile(FileName, &file)) {
+      if (m.FileIsBiggerThan2Gb())
+        throw ETagError(
+            QStringLiteral("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
       return false;
+    }
     m.SetCompilation(false);
     for (const QByteArray& n : {kNam, kArt, kAlb, kDay, kGen, kCmt, kWrt, kOpe, kCpy, kUrl, kEnc})
       m.SetStringByFrameName(n, QString());

@@ -27,6 +27,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -252,6 +254,71 @@ TEST(TagEditor, OneFileOfEachFormatTypedOnSeveralPagesAndSavedWithTheMouse)
     EXPECT_EQ(back.Album, "Old Album");
     // The row shows what was written.
     EXPECT_EQ(f.Row(name)->Data.FileTagData.Title, QStringLiteral("Новая песня"));
+  }
+}
+
+// Save with no edit writes back what the file stored: the picture's
+// description, M4A lyrics with CR line breaks, and no media kind where the
+// file had none (mutagen's view before and after).
+TEST(TagEditor, SaveWithoutAnEditKeepsWhatTheFileStored)
+{
+  ASSERT_TRUE(App());
+  const char* script = R"(
+import sys, json, mutagen
+from mutagen.id3 import ID3, APIC
+from mutagen.flac import FLAC, Picture
+from mutagen.mp4 import MP4
+path, action = sys.argv[1], sys.argv[2]
+png = bytes.fromhex(sys.argv[3]) if len(sys.argv) > 3 else b''
+if path.endswith('.mp3'):
+    if action == 'make':
+        t = ID3(path)
+        t.add(APIC(encoding=1, mime='image/png', type=3, desc='Front', data=png))
+        t.save(path, v2_version=3)
+    t = ID3(path)
+    print(json.dumps({'desc': [f.desc for f in t.getall('APIC')]}))
+elif path.endswith('.flac'):
+    f = FLAC(path)
+    if action == 'make':
+        p = Picture(); p.type = 3; p.mime = 'image/png'; p.desc = 'front'; p.data = png
+        f.add_picture(p); f.save()
+        f = FLAC(path)
+    print(json.dumps({'desc': [p.desc for p in f.pictures]}))
+else:
+    m = MP4(path)
+    if action == 'make':
+        m['\xa9lyr'] = ['one\rtwo']; m.save()
+        m = MP4(path)
+    print(json.dumps({'lyrics': m.get('\xa9lyr', [''])[0], 'stik': 'stik' in m}))
+)";
+  const QByteArray png = ImageBytes("PNG");
+  const struct {
+    const char* Name;
+    const char* After;
+  } cases[] = {
+      {"song.mp3", R"({"desc": ["Front"]})"},
+      {"song.flac", R"({"desc": ["front"]})"},
+      {"song.m4a", R"({"lyrics": "one\rtwo", "stik": false})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditorFolder f;
+    const QString name = QString::fromUtf8(c.Name);
+    const bool made = f.Add(name, Tags("Artist", "Title", "Album"));
+    LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), c.Name);
+    const TRunResult make = RunPython(QString::fromUtf8(script), {f.Dir.File(name), "make", QString::fromLatin1(png.toHex())});
+    ASSERT_EQ(make.ExitCode, 0) << make.Err.toStdString();
+    const QByteArray audio = AudioHash(f.Dir.File(name));
+    f.Load();
+    f.Focus(name);
+    TFormTagEditor& e = f.Open(false);
+    Click(e.ButtonSave);
+    EXPECT_TRUE(e.TagSaved()) << f.Reporter.Messages.join(u'\n').toStdString();
+    const TRunResult after = RunPython(QString::fromUtf8(script), {f.Dir.File(name), "read"});
+    ASSERT_EQ(after.ExitCode, 0) << after.Err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(after.Out).object(), QJsonDocument::fromJson(c.After).object())
+        << after.Out.toStdString();
+    EXPECT_EQ(AudioHash(f.Dir.File(name)), audio);
   }
 }
 

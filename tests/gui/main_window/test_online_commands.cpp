@@ -31,9 +31,11 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -228,6 +230,113 @@ TEST(OnlineCommands, FolderCommandsTakeTheFolderFilesAndCoverSearchAndHelpWork)
   EXPECT_EQ(SelectedNames(list), QStringList{"3.mp3"});
 }
 
+// F9 on the files of folder "A": the lookup window blocks every other
+// window; whatever is selected meanwhile, Write Tags writes the titles into
+// the files the lookup was opened for, and only while all of them are there.
+TEST(OnlineCommands, FreedbWindowIsModalAndWritesOnlyItsOwnFiles)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  TFakeServer server({Route("cmd=cddb+query+", 200, "200 misc 02000002 The Band / Live at Home"),
+                      Route("cmd=cddb+read+", 200,
+                            "210 misc 02000002\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+                            "TTITLE0=One\r\nTTITLE1=Two\r\n.")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithTwoFolders(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  form->Options.ActivFreedbServer = server.HostPort();
+  TMusicFilesList* list = form->MusicFilesList;
+  list->expandAll();
+  const auto rowOf = [&](const QString& Name) -> TFileListNode* {
+    for (TFileListNode* n = list->Model()->FirstNode(); n; n = list->Model()->NextNode(n))
+      if (n->IsFile() && n->Data.FileName == Name)
+        return n;
+    return nullptr;
+  };
+  const auto select = [&](const QStringList& Names) {
+    QItemSelection sel;
+    for (const QString& name : Names) {
+      const QModelIndex i = list->Model()->IndexOf(rowOf(name));
+      sel.select(i, i);
+    }
+    list->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(rowOf(Names.first())),
+                                            QItemSelectionModel::NoUpdate);
+  };
+  const QString one = dir.File("A/1.mp3"), two = dir.File("A/2.mp3"), other = dir.File("B/3.mp3");
+  const QByteArray otherBytes = ReadFileBytes(other);
+
+  QStringList boxes;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    boxes << box->text();
+    box->accept();
+    return true;
+  });
+  const auto openLookup = [&]() -> TFormFreedbGetAlbum* {
+    select({"1.mp3", "2.mp3"});
+    QApplication::setActiveWindow(form.get());
+    list->setFocus();
+    commands->UpdateActions();
+    EXPECT_EQ(list->SelectedFilesCount(), 2);
+    EXPECT_TRUE(commands->actTools_Freedb->isEnabled());
+    QTest::keyClick(list, Qt::Key_F9);
+    TFormFreedbGetAlbum* w = commands->FormFreedbGetAlbum();
+    if (w && !WaitUntil([&] { return w->ButtonWriteTags->isEnabled(); }))
+      return nullptr;
+    return w;
+  };
+
+  TFormFreedbGetAlbum* cddb = openLookup();
+  ASSERT_NE(cddb, nullptr) << boxes.join('|').toStdString() << " window: " << (commands->FormFreedbGetAlbum() != nullptr);
+  EXPECT_EQ(cddb->LookupFileNames(), (QStringList{one, two}));
+  // Every other window is blocked while it is open.
+  EXPECT_EQ(cddb->windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), cddb);
+  // A click on "3.mp3" in the main window's list, sent through the window
+  // system as the user's mouse is, does not reach it.
+  const QRect third = list->visualRect(list->Model()->IndexOf(rowOf("3.mp3")));
+  ASSERT_TRUE(third.isValid());
+  ASSERT_TRUE(form->windowHandle());
+  const QPoint at = list->viewport()->mapTo(form.get(), third.center());
+  QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(SelectedNames(list), (QStringList{"1.mp3", "2.mp3"}));
+  // However the selection changes meanwhile, Write Tags keeps to its files.
+  select({"3.mp3"});
+  cddb->ButtonWriteTags->click();
+  ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+  EXPECT_EQ(MutagenId3v2(one)["TIT2"].toString(), "One");
+  EXPECT_EQ(MutagenId3v2(two)["TIT2"].toString(), "Two");
+  EXPECT_EQ(MutagenId3v2(other)["TIT2"].toString(), "");
+  EXPECT_EQ(MutagenId3v2(other)["TALB"].toString(), "Alone");
+  EXPECT_EQ(ReadFileBytes(other), otherBytes);
+  EXPECT_EQ(MpegAudio(ReadFileBytes(one)), MpegAudio(SilentMp3()));
+
+  // One of its files gone: it says so and writes nothing.
+  boxes.clear();
+  cddb = openLookup();
+  ASSERT_NE(cddb, nullptr);
+  const QByteArray oneBytes = ReadFileBytes(one);
+  ASSERT_TRUE(QFile::remove(two));
+  cddb->ButtonWriteTags->click();
+  ASSERT_EQ(boxes.size(), 2) << boxes.join('|').toStdString(); // the hint, then the refusal
+  EXPECT_TRUE(boxes[1].contains(two)) << boxes[1].toStdString();
+  EXPECT_EQ(ReadFileBytes(one), oneBytes);
+  EXPECT_EQ(commands->FormFreedbGetAlbum(), cddb); // still open
+  cddb->close();
+  ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+  form.reset();
+}
+
 TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
 {
   if (SilentMp3().isEmpty()) {
@@ -282,6 +391,100 @@ TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
   EXPECT_EQ(boxes, QStringList{QStringLiteral("You need to set correct Amazon AWS keys in Lyrano options!\r\n"
                                               "Or disable \"Use my own Amazon AWS Keys\".")});
   EXPECT_EQ(page, QStringLiteral("Advanced"));
+  EXPECT_EQ(commands->FormWebImport(), nullptr);
+}
+
+// The program has no keys of its own: with the default settings F10's
+// Amazon and Discogs searches say what to enter and open the options page
+// where it goes, and send nothing; the stored Discogs consumer key and
+// secret sign the searches once they are there.
+TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  TFakeServer server({Route("/oauth/identity", 200, R"({"id": 1, "username": "me", "resource_url": "x"})"),
+                      Route("/database/search", 200,
+                            R"({"pagination": {"page": 1, "pages": 1, "items": 0, "per_page": 50}, "results": []})"),
+                      Route("SearchIndex=Music", 200, "<html>never asked</html>")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  commands->Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
+  commands->Services.Discogs.ApiBase = server.Base();
+  ASSERT_FALSE(form->Options.AmazonUseOwnKeys);
+  form->Options.DiscogsConsumerKey.clear();
+  form->Options.DiscogsConsumerSecret.clear();
+  form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
+  form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
+  form->MusicFilesList->MySelectAll();
+  commands->UpdateActions();
+
+  QStringList boxes, pages;
+  QList<int> sources; // the source buttons to press, one per showing of the window
+  bool waitForSearch = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    if (auto* w = qobject_cast<TFormWebImport*>(W)) {
+      // Each source in turn (a missing key is told at once), then the window
+      // is closed once any search has ended.
+      // From the window's own loop, so that the boxes on the way are answered.
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        while (p && !sources.isEmpty())
+          p->SourceButtons[sources.takeFirst()]->click();
+        if (waitForSearch)
+          WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+        if (p)
+          p->ButtonCancel->click();
+      });
+      return true;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
+      boxes << box->text();
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    }
+    if (auto* o = qobject_cast<TFormProgramOptions*>(W)) {
+      pages << o->PageControlOptions->tabText(o->PageControlOptions->currentIndex());
+      o->reject();
+      return true;
+    }
+    return false;
+  });
+  const auto pressF10 = [&] {
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F10);
+  };
+  sources = {0, 6}; // Amazon, then Discogs
+  pressF10();
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_TRUE(boxes[0].contains("Use my own Amazon AWS Keys")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[1].contains("Discogs consumer key")) << boxes[1].toStdString();
+  EXPECT_EQ(pages, (QStringList{"Advanced", "Web Import"}));
+  EXPECT_TRUE(server.Targets().isEmpty()) << server.Targets().join(' ').toStdString();
+
+  // The keys stored in the options reach the Discogs search.
+  form->Options.DiscogsConsumerKey = QStringLiteral("StoredConsumerKey");
+  form->Options.DiscogsConsumerSecret = QStringLiteral("StoredConsumerSecret");
+  boxes.clear();
+  pages.clear();
+  sources = {6};
+  waitForSearch = true;
+  pressF10();
+  EXPECT_TRUE(pages.isEmpty());
+  bool searched = false;
+  for (const QString& t : server.Targets())
+    if (t.contains("/database/search")) {
+      searched = true;
+      EXPECT_TRUE(t.contains("oauth_consumer_key=StoredConsumerKey")) << t.toStdString();
+      EXPECT_FALSE(t.contains("StoredConsumerSecret")) << "a secret is never sent";
+    }
+  EXPECT_TRUE(searched) << server.Targets().join(' ').toStdString();
   EXPECT_EQ(commands->FormWebImport(), nullptr);
 }
 

@@ -3,11 +3,14 @@
 // stay as they were after Cancel; the folder cover panel is told when its
 // option changes, and only then.
 
+#include "tests/common/menu_clicks.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/filelist/columns.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/filelist/file_list_columns_dialog.h"
 #include "gui/options/program_options_dialog.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
@@ -134,6 +137,85 @@ TEST(OptionsCommand, ColumnsPageAndFolderCoverOption)
   EXPECT_EQ(cover.count(), 1);
   EXPECT_EQ(applied.count(), 2);
   EXPECT_FALSE(header->isSectionHidden(flcTagVersion));
+}
+
+// OK on every page of the options, reached through the menu, leaves the
+// columns as they were; the two picture columns are named in the tick lists
+// and each keeps its own tick.
+TEST(OptionsCommand, OkOnAnyPageKeepsTheCoverArtAndLyricsColumns)
+{
+  App();
+  TPrivateSettings settings;
+  TTempDir dir;
+  SetProgramKeyring(nullptr);
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  WriteFileBytes(dir.File("a.mp3"), SilentMp3());
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  QApplication::setActiveWindow(form.get());
+  auto* commands = form->findChild<TOptionsCommands*>(QStringLiteral("OptionsCommands"));
+  ASSERT_TRUE(commands);
+  QHeaderView* header = form->MusicFilesList->header();
+  // New list: Cover Art shows, Lyrics does not.
+  ASSERT_FALSE(header->isSectionHidden(flcCoverArt));
+  ASSERT_TRUE(header->isSectionHidden(flcLyrics));
+
+  const auto runOptions = [&](const std::function<void(TFormProgramOptions&)>& Act) {
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* d = qobject_cast<TFormProgramOptions*>(W);
+      if (!d)
+        return false;
+      Act(*d);
+      return true;
+    });
+    ChooseFromMenuBar(form.get(), commands->actOptions_ProgramOptions);
+    EXPECT_EQ(answer.Answered, 1);
+  };
+  int pages = 0;
+  runOptions([&](TFormProgramOptions& D) {
+    pages = D.PageControlOptions->count();
+    QTest::mouseClick(D.ButtonCancel, Qt::LeftButton);
+  });
+  ASSERT_GT(pages, 1);
+  for (int page = 0; page < pages; ++page) {
+    runOptions([&](TFormProgramOptions& D) {
+      QTabBar* tabs = D.PageControlOptions->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+      QTest::mouseClick(D.ButtonOk, Qt::LeftButton);
+    });
+    SCOPED_TRACE(page);
+    EXPECT_FALSE(header->isSectionHidden(flcCoverArt));
+    EXPECT_TRUE(header->isSectionHidden(flcLyrics));
+  }
+
+  // Lyrics ticked on the columns page: it shows, and Cover Art still does.
+  const QString coverArt = FileListColumnCaption(flcCoverArt), lyrics = FileListColumnCaption(flcLyrics);
+  ASSERT_EQ(coverArt, "Cover Art");
+  ASSERT_EQ(lyrics, "Lyrics");
+  runOptions([&](TFormProgramOptions& D) {
+    ClickTab(D, "TabSheetFileListColumns");
+    auto* list = D.findChild<QListWidget*>(QStringLiteral("ListFileListColumns"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->findItems(coverArt, Qt::MatchExactly).size(), 1);
+    TickColumn(D, lyrics);
+    QTest::mouseClick(D.ButtonOk, Qt::LeftButton);
+  });
+  EXPECT_FALSE(header->isSectionHidden(flcCoverArt));
+  EXPECT_FALSE(header->isSectionHidden(flcLyrics));
+
+  // The columns window: Cover Art unticked there hides it alone.
+  {
+    TFormFileListColumns d(form->MusicFilesList, form.get());
+    const QList<QListWidgetItem*> items = d.ListColumns->findItems(coverArt, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    ASSERT_EQ(d.ListColumns->findItems(lyrics, Qt::MatchExactly).size(), 1);
+    items.first()->setCheckState(Qt::Unchecked);
+    d.ApplyToList();
+  }
+  EXPECT_TRUE(header->isSectionHidden(flcCoverArt));
+  EXPECT_FALSE(header->isSectionHidden(flcLyrics));
+  form.reset();
 }
 
 } // namespace

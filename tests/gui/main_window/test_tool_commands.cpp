@@ -6,6 +6,7 @@
 // with only ID3v1, only ID3v2, both, and a track of 300; the genre editor and
 // the input box; the genre lists through both settings back ends.
 
+#include "tests/common/menu_clicks.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
@@ -306,14 +308,15 @@ TEST(ToolCommands, TextToolsSwapsTrimsAndTheCopyDialog)
   w.Tools->actToolsSwap_Art_Alb->trigger();
   EXPECT_EQ(Easy(f.Flac)["artist"].toString(), "Kite");
 
-  // Trailing blanks: only the FLAC title had some.
-  const QDateTime mp3Time = TToolFolder::Mtime(f.Mp3);
+  // Trailing blanks: only the FLAC title had some, yet every selected file
+  // is written; the MP3's fields stay as they were.
   TToolFolder::Age(f.Mp3);
   const QDateTime aged = TToolFolder::Mtime(f.Mp3);
-  w.Tools->actTools_RemoveSpaces->trigger();
+  const QJsonObject mp3Before = Easy(f.Mp3);
+  ChooseFromMenuBar(w.Form.get(), w.Tools->actTools_RemoveSpaces);
   EXPECT_EQ(Easy(f.Flac)["title"].toString(), "Song B");
-  EXPECT_EQ(TToolFolder::Mtime(f.Mp3), aged);
-  Q_UNUSED(mp3Time);
+  EXPECT_NE(TToolFolder::Mtime(f.Mp3), aged);
+  EXPECT_EQ(Easy(f.Mp3), mp3Before);
 
   // The copy dialog: Comment into Title on the MP3 only, chosen on its lists, OK clicked.
   w.SelectOnly("a.mp3");
@@ -427,6 +430,69 @@ TEST(ToolCommands, Id3SynchronisationBothWays)
   EXPECT_EQ(PythonId3v1(both), (QStringList{"Both Title", "Old Artist", "5"}));
   EXPECT_EQ(MpegAudio(ReadFileBytes(v2only)), v2Audio);
   EXPECT_EQ(MutagenId3v2(v2only)["TRCK"].toString(), "300");
+  w.Form.reset();
+}
+
+TEST(ToolCommands, Id3SynchronisationEndsBusyWhenAnId3v1WriteFails)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TToolFolder f;
+  if (!f.Ready) {
+    LYTEST_MISSING("sox, lame, flac or ffmpeg missing");
+  }
+  for (const QString& p : {f.Mp3, f.Flac, f.M4a})
+    QFile::remove(p);
+  const QString gone = f.Dir.File("1 gone.mp3"), kept = f.Dir.File("2 kept.mp3");
+  for (const QString& p : {gone, kept}) {
+    WriteFileBytes(p, SilentMp3());
+    f.Tag(p, Record("Artist", "Title", "Album", "1"));
+  }
+  const QByteArray keptBytes = ReadFileBytes(kept);
+
+  TStartedWindow w(f.Dir.Path());
+  ASSERT_TRUE(w.Form && w.Tools);
+  w.SelectAll();
+  ASSERT_EQ(w.List->SelectedFilesCount(), 2);
+  // The first file cannot be opened for its ID3v1 tag any more.
+  ASSERT_TRUE(QFile::remove(gone));
+
+  TFormId3TagWizard* wizard = nullptr;
+  QString error;
+  bool stillOpen = false, progressGone = false, idle = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
+      error = box->text();
+      box->button(QMessageBox::Ok)->click();
+      // Once Go has returned: the wizard is still open and nothing is busy.
+      QTimer::singleShot(50, wizard, [&] {
+        stillOpen = wizard->isVisible();
+        progressGone = wizard->Progress() == nullptr && wizard->findChildren<TFormWizardProgress*>().isEmpty();
+        idle = QApplication::overrideCursor() == nullptr && !w.Form->ImageRedLed->isVisibleTo(w.Form.get());
+        wizard->ButtonCancel->click();
+      });
+      return true;
+    }
+    auto* d = qobject_cast<TFormId3TagWizard*>(W);
+    if (!d || wizard)
+      return false;
+    wizard = d;
+    d->ComboBoxMode->button(1)->click();
+    d->ComboBoxIfTagExists->button(itOverwriteAllFields)->click();
+    // Go from the wizard's own loop, so that the error box is answered.
+    QTimer::singleShot(0, d->ButtonGo, &QPushButton::click);
+    return true;
+  });
+  ChooseFromMenuBar(w.Form.get(), w.Tools->actTools_Mp3TagsSynch);
+  ASSERT_TRUE(wizard);
+  EXPECT_TRUE(error.contains("1 gone.mp3")) << error.toStdString();
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(progressGone);
+  EXPECT_TRUE(idle);
+  // The walk ended at the failed file: the next one is untouched.
+  EXPECT_EQ(ReadFileBytes(kept), keptBytes);
+  EXPECT_EQ(answer.Answered, 2);
   w.Form.reset();
 }
 

@@ -7,16 +7,19 @@
 
 #include "core/filelist/file_list_model.h"
 #include "core/online/http_get.h"
+#include "core/settings/settings_store.h"
 #include "gui/online/cddb_lookup_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QMouseEvent>
 
 using namespace lytest;
@@ -119,6 +122,53 @@ TEST(CddbLookupWindow, FindChooseAndWriteAnAlbum)
     first = f.Model.GetNextSelected(first);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Data.FileTagData.Album, QStringLiteral("Live at Home"));
+}
+
+// The album list's height comes back as it was left; an exact match joins
+// the albums already listed and its titles are the ones fetched.
+TEST(CddbLookupWindow, AlbumListHeightIsKeptAndAnExactMatchJoinsTheList)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  TFakeServer server({Route(QStringLiteral("cmd=cddb+read+"), 200, ReadReply),
+                      Route(QStringLiteral("proto=6"), 200, QStringLiteral("200 misc 02000003 The Band / Live at Home")),
+                      Route(QStringLiteral("cmd=cddb+query+"), 200,
+                            QStringLiteral("211 close matches found\r\nrock 0badf00d Zed / Other\r\n"
+                                           "jazz 0badf00e Yes / Some\r\n.\r\n"))});
+  ASSERT_TRUE(server.Ok());
+  TLookupFixture f;
+  f.Options.ActivFreedbServer = server.HostPort();
+  ProgramSettings.WriteInteger(QStringLiteral("FormFreedbGetAlbum"), QStringLiteral("GroupBoxAlbumsHeight"), 90);
+  {
+    TFormFreedbGetAlbum w(nullptr, &f.Model, f.Options, nullptr, {});
+    w.show();
+    EXPECT_EQ(w.GroupBoxAlbums->height(), 90);
+    w.ButtonGetAlbum->click();
+    ASSERT_TRUE(WaitUntil([&] { return w.ButtonGetAlbum->isEnabled(); }));
+    ASSERT_EQ(w.ListBoxAlbums->count(), 2);
+
+    w.CheckBoxUtf8->setChecked(true); // this server answers that query with an exact match
+    w.ButtonGetAlbum->click();
+    EXPECT_FALSE(w.ButtonGetTitles->isEnabled());
+    EXPECT_FALSE(w.ButtonGetAlbum->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return w.ButtonWriteTags->isEnabled(); }));
+    ASSERT_EQ(w.ListBoxAlbums->count(), 3);
+    EXPECT_EQ(w.ListBoxAlbums->item(0)->text(), QStringLiteral("Yes / Some"));
+    EXPECT_EQ(w.ListBoxAlbums->currentItem()->text(), QStringLiteral("The Band / Live at Home"));
+    EXPECT_EQ(w.ListBoxTitles->count(), 3);
+    EXPECT_EQ(w.EditAlbum->text(), QStringLiteral("Live at Home"));
+    EXPECT_TRUE(server.Targets().last().contains(QStringLiteral("02000003"))) << server.Targets().last().toStdString();
+
+    // The user drags the splitter; the height is stored with the window.
+    const int total = w.SplitterLists->sizes().value(0) + w.SplitterLists->sizes().value(1);
+    w.SplitterLists->setSizes({120, total - 120});
+    ASSERT_EQ(w.GroupBoxAlbums->height(), 120);
+    w.CheckBoxUtf8->setChecked(false);
+    w.ButtonCancel->click();
+  }
+  EXPECT_EQ(ProgramSettings.ReadInteger(QStringLiteral("FormFreedbGetAlbum"), QStringLiteral("GroupBoxAlbumsHeight"), 0),
+            120);
 }
 
 TEST(CddbLookupWindow, TitlesThatDoNotFitTheFilesAreNotWritten)

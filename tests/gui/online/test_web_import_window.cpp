@@ -378,6 +378,7 @@ const char* Throttled = R"(<?xml version="1.0"?>
 TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
 {
   TImportFixture f;
+  f.Options.AmazonUseOwnKeys = true; // the program has no keys of its own
   f.Options.AmazonAWSAccessKeyId = QStringLiteral("AKID");
   f.Options.AmazonAssociateTag = QStringLiteral("tag-20");
   f.Options.AmazonAWSSecretAccessKey = QStringLiteral("secret");

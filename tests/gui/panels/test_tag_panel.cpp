@@ -5,8 +5,10 @@
 // checked with mutagen and the audio frames compared.
 
 #include "tests/common/filelist_fixtures.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
+#include "core/filelist/columns.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tag_commands.h"
 #include "core/settings/secret_store.h"
@@ -29,6 +31,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -811,6 +814,74 @@ TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
     EXPECT_EQ(list->SelectedFilesCount(), 3);
     EXPECT_TRUE(panel->EditComment->text().isEmpty());
   }
+  form.reset();
+}
+
+// A file that only looks like an MP4 (no "ftyp" box) cannot be written:
+// Save and a click on its stars both show the error box with the reason, and
+// the file stays as it was.
+TEST(TagPanelRoad, AFailedWriteOfAGarbageM4aShowsItsReason)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  QByteArray garbage(4000, '\0');
+  for (int i = 0; i < garbage.size(); ++i)
+    garbage[i] = char((i * 131 + 7) % 251);
+  const QString bad = dir.File("bad.m4a");
+  WriteFileBytes(bad, garbage);
+
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  QApplication::setActiveWindow(form.get());
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), 1);
+  TFileListNode* row = list->Model()->FirstNode();
+  while (row && !row->IsFile())
+    row = list->Model()->NextNode(row);
+  ASSERT_TRUE(row);
+  list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(row),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedFilesCount(), 1);
+
+  QStringList boxes;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    boxes << box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  const auto says = [](const QString& Text) {
+    return Text.contains("bad.m4a") && Text.contains("\"ftyp\"");
+  };
+
+  // Save from the tag panel.
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  panel->CheckBoxAlbum->click();
+  TypeText(panel->EditAlbum, QStringLiteral("Album"));
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save && save->isEnabled());
+  save->click();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(says(boxes[0])) << boxes[0].toStdString();
+
+  // A click on the third star.
+  QTest::qWaitForWindowExposed(form.get());
+  list->scrollTo(list->Model()->IndexOf(row, flcRating));
+  const QRect cell = list->visualRect(list->Model()->IndexOf(row, flcRating));
+  ASSERT_TRUE(cell.isValid());
+  const QPoint third(cell.left() + 2 * (cell.width() / 5) + cell.width() / 10 + 1, cell.center().y());
+  QTest::mouseMove(list->viewport(), third);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_TRUE(says(boxes[1])) << boxes[1].toStdString();
+  EXPECT_EQ(row->Data.FileTagData.Rating, 0);
+  EXPECT_EQ(ReadFileBytes(bad), garbage);
   form.reset();
 }
 

@@ -3,6 +3,8 @@
 // renames, refuses blank and duplicate names and removes; the Rename Folder
 // dialog renames the focused file's folder.
 
+#include "tests/common/menu_clicks.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/rename/rename_actions.h"
@@ -87,6 +89,84 @@ void TypeText(QWidget* Widget, const QString& Text)
 }
 
 } // namespace
+
+TEST(RenameActions, ManageActionsOkStoresExactlyWhatWasEdited)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings; // default settings: the example action only
+  SetProgramKeyring(nullptr);
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  WriteMp3(dir.File("CD1/a.mp3"), "Band", "Live", "1", "Song");
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(form);
+  QApplication::setActiveWindow(form.get());
+  TMainRenameCommands* commands = form->RenameCommands();
+  ASSERT_TRUE(commands);
+  ASSERT_EQ(commands->LYActionsList.List.size(), 1);
+  const TLYAction example = commands->LYActionsList.List[0];
+  ASSERT_EQ(example.FFolderNameMask, "%1 - %3");
+  ASSERT_EQ(example.FFileNameMask, "%6 %2");
+
+  // Rename Folder opened and cancelled stores its (empty) list of masks.
+  TMusicFilesList* list = form->MusicFilesList;
+  list->setFocus();
+  list->selectAll();
+  int folderDialogs = 0;
+  {
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* d = qobject_cast<TFormRenameFolder*>(W);
+      if (!d)
+        return false;
+      ++folderDialogs;
+      d->ButtonCancel->click();
+      return true;
+    });
+    ChooseFromMenuBar(form.get(), commands->actFile_RenameFolder);
+  }
+  ASSERT_EQ(folderDialogs, 1);
+
+  // Manage Actions, OK without an edit: the action is as it was.
+  const auto manage = [&](const std::function<void(TFormActions*)>& Edit) {
+    int shown = 0;
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* d = qobject_cast<TFormActions*>(W);
+      if (!d)
+        return false;
+      ++shown;
+      Edit(d);
+      d->ButtonOk->click();
+      return true;
+    });
+    ChooseFromMenuBar(form.get(), commands->actActions_ManageActions);
+    EXPECT_EQ(shown, 1);
+  };
+  manage([](TFormActions* D) {
+    EXPECT_EQ(D->ComboBoxFolderNameMask->currentText(), "%1 - %3");
+    EXPECT_EQ(D->ComboBoxFileNameMask->currentText(), "%6 %2");
+  });
+  ASSERT_EQ(commands->LYActionsList.List.size(), 1);
+  EXPECT_TRUE(commands->LYActionsList.List[0] == example);
+
+  // An edit of the folder mask is what is stored, and nothing else changes.
+  manage([](TFormActions* D) {
+    D->ComboBoxFolderNameMask->lineEdit()->selectAll();
+    TypeText(D->ComboBoxFolderNameMask->lineEdit(), "%3 (%4)");
+  });
+  TLYAction edited = example;
+  edited.FFolderNameMask = "%3 (%4)";
+  EXPECT_TRUE(commands->LYActionsList.List[0] == edited);
+  form.reset();
+  TLYActionsList stored;
+  stored.LoadActions(ProgramSettings);
+  ASSERT_EQ(stored.List.size(), 1);
+  EXPECT_TRUE(stored.List[0] == edited);
+}
 
 TEST(RenameActions, TheToolbarRunsTheExampleActionOnFilesAndFolders)
 {

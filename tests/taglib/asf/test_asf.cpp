@@ -1045,7 +1045,10 @@ TEST_F(AsfTest, DamagedFilesGiveErrorsAndStayUntouched)
           << reporter.Messages[0].toStdString();
       EXPECT_TRUE(reporter.Messages[1].startsWith(QStringLiteral("Error while working with music file:")));
     } else {
-      EXPECT_TRUE(reporter.Messages.isEmpty());
+      // Not an ASF file at all: the write and the delete still say why.
+      ASSERT_EQ(reporter.Messages.size(), 2);
+      for (const QString& m : reporter.Messages)
+        EXPECT_TRUE(m.contains(QStringLiteral("ASF header object"))) << m.toStdString();
     }
     EXPECT_EQ(QDir(FDir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   }

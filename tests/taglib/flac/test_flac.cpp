@@ -336,14 +336,17 @@ TEST_F(FlacFiles, DamagedFilesGiveAnErrorAndStayUntouched)
     EXPECT_FALSE(DeleteFileTags(path));
     EXPECT_EQ(ReadFileBytes(path), c.bytes);
   }
-  // No valid STREAMINFO: false, without a message.
+  // No valid STREAMINFO: the read is false; the refused write says why.
   const QString noInfo = Local.File(QStringLiteral("noinfo.flac"));
-  WriteFileBytes(noInfo, BuildFlac({{0, Bare->StreamInfo.left(30)}}, Bare->Frames));
+  const QByteArray noInfoBytes = BuildFlac({{0, Bare->StreamInfo.left(30)}}, Bare->Frames);
+  WriteFileBytes(noInfo, noInfoBytes);
   Reporter->Messages.clear();
   TFileTagData d;
   EXPECT_FALSE(ReadFileTagData(d, noInfo, nullptr, true));
   EXPECT_FALSE(WriteFileTagData(d, noInfo, nullptr));
-  EXPECT_TRUE(Reporter->Messages.isEmpty());
+  ASSERT_EQ(Reporter->Messages.size(), 1);
+  EXPECT_TRUE(Reporter->Messages[0].contains(QStringLiteral("STREAMINFO"))) << Reporter->Messages[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(noInfo), noInfoBytes);
 }
 
 TEST_F(FlacFiles, ASecondCommentBlockJoinsTheFirstAndIsNeverWritten)
@@ -426,7 +429,8 @@ TEST_F(FlacFiles, PicturesFollowTheFrontCoverRules)
   WriteFileBytes(metaflacPic, png);
 
   // A back cover only: read as the picture; a save that leaves the picture
-  // alone keeps the block as it is, writing the picture makes it the front cover.
+  // alone, or gives back the very picture it read, keeps the block as it is;
+  // writing another picture makes it the front cover.
   const QString back = Make(QStringLiteral("back.flac"), {{4, CommentBlock("v", {})}});
   RunOk(QStringLiteral("metaflac"), {QStringLiteral("--import-picture-from=4|image/png|back side||") + metaflacPic, back});
   TFileTagData d;
@@ -448,13 +452,17 @@ for p in mutagen.flac.FLAC(sys.argv[1]).pictures:
   EXPECT_EQ(pictures(back), QByteArrayLiteral("4 image/png 'back side' ") + QByteArray::number(png.size()));
   ASSERT_TRUE(WriteFileTagData(d, back, &cover));
   ExpectAudioIntact(back);
+  EXPECT_EQ(pictures(back), QByteArrayLiteral("4 image/png 'back side' ") + QByteArray::number(png.size()));
+  QByteArray other = jpeg;
+  ASSERT_TRUE(WriteFileTagData(d, back, &other));
+  ExpectAudioIntact(back);
   const TRunResult pics = RunPython(QStringLiteral(R"(
 import sys, mutagen.flac
 for p in mutagen.flac.FLAC(sys.argv[1]).pictures:
     print(p.type, p.mime, repr(p.desc), p.width, p.height, p.depth, len(p.data))
 )"),
                                     {back});
-  EXPECT_EQ(pics.Out.trimmed(), QByteArrayLiteral("3 image/png '' 24 16 24 ") + QByteArray::number(png.size()));
+  EXPECT_EQ(pics.Out.trimmed(), QByteArrayLiteral("3 image/jpeg '' 10 12 24 ") + QByteArray::number(jpeg.size()));
 
   // A new cover goes right after STREAMINFO; other pictures stay when the
   // front cover is removed.

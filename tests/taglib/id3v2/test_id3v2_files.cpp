@@ -311,6 +311,48 @@ TEST_F(Id3v2Files, WhatWeWriteReadsBackInMutagenAs23)
   EXPECT_EQ(AudioOf(file), ToneMp3());
 }
 
+// A save that hands back the picture it read (the tag editor's Save with no
+// edit) keeps the frame as the file held it: its description and type; a
+// new picture replaces it.
+TEST_F(Id3v2Files, TheSamePictureGivenBackKeepsItsFrame)
+{
+  REQUIRE_TOOLS();
+  const QByteArray pic = Picture(2000);
+  const QString picFile = FDir.File("pic.png");
+  WriteFileBytes(picFile, pic);
+  const QString file = Mp3();
+  const TRunResult made = RunPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, APIC, TIT2
+t = ID3()
+t.add(TIT2(encoding=3, text="Title"))
+t.add(APIC(encoding=1, mime="image/png", type=3, desc="Front", data=open(sys.argv[2], "rb").read()))
+t.save(sys.argv[1], v2_version=3)
+)"),
+                                    {file, picFile});
+  ASSERT_EQ(made.ExitCode, 0) << made.Err.constData();
+
+  TFileTagData d;
+  QByteArray cover;
+  ASSERT_TRUE(ReadFileTagData(d, file, &cover));
+  ASSERT_EQ(cover, pic);
+  ASSERT_TRUE(WriteFileTagData(d, file, &cover));
+  QJsonObject apic = Mutagen(file)["frames"].toObject()["APIC:Front"].toObject();
+  EXPECT_EQ(apic["desc"].toString(), "Front");
+  EXPECT_EQ(apic["type"].toInt(), 3);
+  EXPECT_EQ(apic["encoding"].toInt(), 1);
+  EXPECT_EQ(QByteArray::fromHex(apic["data"].toString().toLatin1()), pic);
+
+  QByteArray other = Picture(1500);
+  ASSERT_TRUE(WriteFileTagData(d, file, &other));
+  const QJsonObject frames = Mutagen(file)["frames"].toObject();
+  EXPECT_FALSE(frames.contains("APIC:Front"));
+  apic = frames["APIC:"].toObject();
+  EXPECT_EQ(QByteArray::fromHex(apic["data"].toString().toLatin1()), other);
+  EXPECT_EQ(AudioOf(file), ToneMp3());
+  EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join("\n").toStdString();
+}
+
 TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
 {
   REQUIRE_TOOLS();

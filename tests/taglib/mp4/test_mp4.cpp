@@ -551,6 +551,47 @@ TEST(Mp4Write, RecordReadBackByMutagenAndAtomicParsleyAndByUs)
   EXPECT_EQ(ReadOk(f).Genre, "Rock");
 }
 
+// A save that did not touch them keeps what the file stored: lyrics with CR
+// line breaks, and no media kind where the file had none.
+TEST(Mp4Write, UneditedLyricsAndAMissingMediaKindStayAsStored)
+{
+  REQUIRE_TOOLS();
+  TOptionsGuard guard;
+  TTempDir dir;
+  const QString f = CopyFixture(dir, "aac_first.m4a");
+  MutagenSet(f, "m['\\xa9lyr'] = ['one\\rtwo\\rthree']");
+  const QByteArray audio = PacketMd5(f);
+  ASSERT_FALSE(Mutagen(f).contains("stik"));
+
+  // Title edited, Lyrics and media kind as read.
+  TFileTagData d = ReadOk(f);
+  EXPECT_EQ(d.VideoKind, 0);
+  d.Title = "Edited";
+  WriteOk(d, f);
+  QJsonObject m = Mutagen(f);
+  EXPECT_EQ(MutagenText(m, "\u00a9nam"), "Edited");
+  EXPECT_EQ(MutagenText(m, "\u00a9lyr"), "one\rtwo\rthree");
+  EXPECT_FALSE(m.contains("stik"));
+  EXPECT_EQ(PacketMd5(f), audio);
+
+  // Edited lyrics and a media kind are written; a kind the file has is
+  // written even when it becomes 0.
+  d = ReadOk(f);
+  d.Lyrics = "new\nwords";
+  d.VideoKind = 10;
+  WriteOk(d, f);
+  m = Mutagen(f);
+  EXPECT_EQ(MutagenText(m, "\u00a9lyr"), "new\nwords");
+  EXPECT_EQ(m.value("stik").toArray().first().toInt(), 10);
+  d = ReadOk(f);
+  d.VideoKind = 0;
+  WriteOk(d, f);
+  m = Mutagen(f);
+  ASSERT_TRUE(m.contains("stik"));
+  EXPECT_EQ(m.value("stik").toArray().first().toInt(), 0);
+  EXPECT_EQ(PacketMd5(f), audio);
+}
+
 TEST(Mp4Write, LayoutMatrixKeepsTheAudioAndTheItems)
 {
   REQUIRE_TOOLS();
@@ -1217,7 +1258,8 @@ TEST(Mp4Errors, FilesOver2GbAreRefused)
                                             "mp4 file, mp4 files bigger that 2GB is not supported right now.")
                                  .arg(f));
   EXPECT_FALSE(DeleteFileTags(f));
-  EXPECT_EQ(rep.Messages.size(), 1);
+  ASSERT_EQ(rep.Messages.size(), 2);
+  EXPECT_TRUE(rep.Messages[1].contains(QStringLiteral("bigger that 2GB"))) << rep.Messages[1].toStdString();
 }
 
 // ---------------------------------------------------------------- missing atoms

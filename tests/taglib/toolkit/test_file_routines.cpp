@@ -384,6 +384,28 @@ TEST(Lytag, CommandsAndErrors)
   EXPECT_FALSE(r.Err.isEmpty());
   EXPECT_EQ(ReadFileBytes(txt), QByteArray("x"));
 
+  // Garbage under a music file's name: the write and the delete say why
+  // they failed, and the file stays as it was.
+  const struct {
+    const char* Name;
+    const char* Reason;
+  } garbage[] = {{"g.m4a", "\"ftyp\""}, {"g.wma", "ASF header"}, {"g.aiff", "\"FORM\"/\"AIFF\""},
+                 {"g.wav", "\"RIFF\"/\"WAVE\""}};
+  TTempDir garbageDir;
+  for (const auto& g : garbage) {
+    SCOPED_TRACE(g.Name);
+    const QString file = garbageDir.File(g.Name);
+    const QByteArray bytes = QByteArray("not music at all ").repeated(64);
+    WriteFileBytes(file, bytes);
+    for (const QStringList& args : {QStringList{"write", file, "Artist=x"}, QStringList{"delete", file}}) {
+      r = RunLytag(args);
+      EXPECT_EQ(r.ExitCode, 1);
+      EXPECT_TRUE(r.Err.contains(g.Reason)) << r.Err.constData();
+      EXPECT_TRUE(r.Err.contains(g.Name)) << r.Err.constData();
+    }
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+  }
+
   r = RunLytag({"bench", dir.Path()});
   EXPECT_EQ(r.ExitCode, 0);
   const QList<QByteArray> lines = r.Out.trimmed().split('\n');
