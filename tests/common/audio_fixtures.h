@@ -35,6 +35,8 @@ inline QByteArray EncodeTone(const QString& Extension)
     program = "opusenc", args = {"--quiet", wav, out};
   else if (Extension == u"wv")
     program = "wavpack", args = {"-q", wav, "-o", out};
+  else if (Extension == u"tta")
+    program = "ffmpeg", args = {"-loglevel", "error", "-y", "-i", wav, "-c:a", "tta", out};
   else if (Extension == u"aiff")
     program = "sox", args = {wav, out};
   else if (Extension == u"wav")
@@ -45,7 +47,7 @@ inline QByteArray EncodeTone(const QString& Extension)
 }
 
 // A 0.3-second tone as a file of this extension (mp3, flac, m4a, wma, ogg,
-// opus, wv, wav, aiff), made once per test run; empty when a tool is missing.
+// opus, wv, tta, wav, aiff), made once per test run; empty when a tool is missing.
 inline QByteArray MakeAudio(const QString& Extension)
 {
   return SharedFixture(QStringLiteral("editor_tone.") + Extension, [Extension] { return EncodeTone(Extension); });

@@ -7,6 +7,7 @@
 #include "taglib/toolkit/tag_error.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,12 @@
 namespace lytest {
 
 // A private folder that disappears with the test.
+// Every entry of a folder, hidden ones too, sorted by name: what a write left behind.
+inline QStringList FolderEntries(const QString& Dir)
+{
+  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 class TTempDir {
 public:
   TTempDir();

@@ -21,30 +21,6 @@ using namespace lytest;
 
 namespace {
 
-QStringList Entries(const QString& Dir)
-{
-  QStringList names = QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  names.sort();
-  return names;
-}
-
-QByteArray Tone(const QString& Extension)
-{
-  if (Extension != u"tta")
-    return audio::MakeAudio(Extension);
-  return SharedFixture(QStringLiteral("concurrent_tone.tta"), [] {
-    TTempDir dir;
-    const QByteArray wav = audio::MakeAudio(QStringLiteral("wav"));
-    if (wav.isEmpty())
-      return QByteArray();
-    WriteFileBytes(dir.File("a.wav"), wav);
-    if (RunProgram("ffmpeg", {"-loglevel", "error", "-y", "-i", dir.File("a.wav"), "-c:a", "tta", dir.File("a.tta")})
-            .ExitCode != 0)
-      return QByteArray();
-    return ReadFileBytes(dir.File("a.tta"));
-  });
-}
-
 // Artist and album as mutagen reads them, whatever the tag family calls them.
 QPair<QString, QString> MutagenArtistAlbum(const QString& File)
 {
@@ -80,7 +56,7 @@ TEST_P(TwoLytagWriters, OfOneFileGiveASerialResult)
   TTempDir dir;
   {
     const char* ext = GetParam();
-    const QByteArray tone = Tone(QString::fromLatin1(ext));
+    const QByteArray tone = audio::MakeAudio(QString::fromLatin1(ext));
     LY_REQUIRE_AUDIO(tone, ext);
     const QString song = dir.File(QStringLiteral("song.") + QString::fromLatin1(ext));
     WriteFileBytes(song, tone);
@@ -104,7 +80,7 @@ TEST_P(TwoLytagWriters, OfOneFileGiveASerialResult)
       EXPECT_EQ(d.Artist, artist) << i;
       EXPECT_EQ(d.Album, album) << i;
       EXPECT_EQ(d.Lyrics, lyrics) << i;
-      EXPECT_EQ(Entries(dir.Path()), QStringList{QFileInfo(song).fileName()}) << i;
+      EXPECT_EQ(FolderEntries(dir.Path()), QStringList{QFileInfo(song).fileName()}) << i;
     }
     // The last result as another reader sees it, and the audio.
     EXPECT_EQ(MutagenArtistAlbum(song), qMakePair(QStringLiteral("artist 3"), QStringLiteral("album 3")));
@@ -159,7 +135,7 @@ TEST(ConcurrentWrites, TwoThreadsReadModifyWriteOneFileAndLoseNoChange)
     EXPECT_EQ(d.Album, QStringLiteral("b%1").arg(kRounds - 1));
     EXPECT_EQ(MutagenArtistAlbum(song), qMakePair(d.Artist, d.Album));
     EXPECT_EQ(audio::AudioHash(song), audioHash);
-    EXPECT_EQ(Entries(dir.Path()), QStringList{QFileInfo(song).fileName()});
+    EXPECT_EQ(FolderEntries(dir.Path()), QStringList{QFileInfo(song).fileName()});
     QFile::remove(song);
   }
 }

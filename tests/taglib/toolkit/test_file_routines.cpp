@@ -27,11 +27,6 @@ using namespace lytest;
 
 namespace {
 
-QStringList Entries(const QString& dir)
-{
-  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QByteArray Pattern(int size)
 {
   QByteArray b(size, '\0');
@@ -72,7 +67,7 @@ TEST(SafeRewrite, ReplacesContentKeepsPermissionsAndLeavesNothingBehind)
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadFileBytes(dir.File("song.tmp")), QByteArray("user data"));
   EXPECT_EQ(ReadFileBytes(dir.File(".song.mp3.lyrano-abcdef")), QByteArray("more user data"));
-  EXPECT_EQ(Entries(dir.Path()), (QStringList{".song.mp3.lyrano-abcdef", "song.mp3", "song.tmp"}));
+  EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{".song.mp3.lyrano-abcdef", "song.mp3", "song.tmp"}));
 }
 
 TEST(SafeRewrite, FollowsSymbolicLinkAndKeepsTheLink)
@@ -88,7 +83,7 @@ TEST(SafeRewrite, FollowsSymbolicLinkAndKeepsTheLink)
 
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(ReadFileBytes(target), QByteArray("cba"));
-  EXPECT_EQ(Entries(dir.File("real")), QStringList{"a.flac"});
+  EXPECT_EQ(FolderEntries(dir.File("real")), QStringList{"a.flac"});
 }
 
 // A writer that read the file hands its open file to the rewrite, which
@@ -132,7 +127,7 @@ TEST(SafeRewrite, TheFileTheWriterReadIsTheOriginalOnlyWhileTheNameLeadsToIt)
     RewriteFileViaTemp(song, ProduceReversed, &stale);
   }
   EXPECT_EQ(ReadFileBytes(song), QByteArray("zyx"));
-  EXPECT_EQ(Entries(dir.Path()), (QStringList{"link.mp3", "song.mp3"}));
+  EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{"link.mp3", "song.mp3"}));
 }
 
 TEST(SafeRewrite, FailuresLeaveTheOriginalByteIdenticalAndNoStrayFile)
@@ -176,7 +171,7 @@ TEST(SafeRewrite, FailuresLeaveTheOriginalByteIdenticalAndNoStrayFile)
     EXPECT_FALSE(message.isEmpty()) << c.name;
     EXPECT_EQ(ReadFileBytes(song), original) << c.name;
     EXPECT_EQ(ReadFileBytes(dir.File("song.tmp")), QByteArray("user data")) << c.name;
-    EXPECT_EQ(Entries(dir.Path()), (QStringList{"song.mp3", "song.tmp"})) << c.name;
+    EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{"song.mp3", "song.tmp"})) << c.name;
   }
 }
 
@@ -285,7 +280,7 @@ TEST(SafeRewrite, MissingFileIsAnError)
 {
   TTempDir dir;
   EXPECT_THROW(RewriteFileViaTemp(dir.File("nope.mp3"), ProduceReversed), ETagError);
-  EXPECT_TRUE(Entries(dir.Path()).isEmpty());
+  EXPECT_TRUE(FolderEntries(dir.Path()).isEmpty());
 }
 
 TEST(FileRoutines, MoveNeverReplacesAnExistingTarget)
@@ -468,7 +463,7 @@ TEST(SafeRewrite, AnotherUsersFileInOurFolderIsRefusedLikeTheWriteInPlace)
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_gid, 0u);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(Entries(folder), QStringList{"song.mp3"});
+    EXPECT_EQ(FolderEntries(folder), QStringList{"song.mp3"});
   }
   EXPECT_EQ(messages.value(0), messages.value(1));
 }

@@ -26,31 +26,6 @@ using namespace lytest;
 
 namespace {
 
-QStringList Entries(const QString& Dir)
-{
-  QStringList names = QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  names.sort();
-  return names;
-}
-
-// A 0.3-second tone of this extension; True Audio comes from ffmpeg.
-QByteArray Tone(const QString& Extension)
-{
-  if (Extension != u"tta")
-    return audio::MakeAudio(Extension);
-  return SharedFixture(QStringLiteral("interrupted_tone.tta"), [] {
-    TTempDir dir;
-    const QByteArray wav = audio::MakeAudio(QStringLiteral("wav"));
-    if (wav.isEmpty())
-      return QByteArray();
-    WriteFileBytes(dir.File("a.wav"), wav);
-    if (RunProgram("ffmpeg", {"-loglevel", "error", "-y", "-i", dir.File("a.wav"), "-c:a", "tta", dir.File("a.tta")})
-            .ExitCode != 0)
-      return QByteArray();
-    return ReadFileBytes(dir.File("a.tta"));
-  });
-}
-
 // A picture the size of a big cover scan: the tag grows by 10 MB.
 QByteArray BigPicture()
 {
@@ -104,7 +79,7 @@ TEST_P(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMi
 
   const QString ext = QString::fromLatin1(GetParam());
   {
-    const QByteArray tone = Tone(ext);
+    const QByteArray tone = audio::MakeAudio(ext);
     LY_REQUIRE_AUDIO(tone, GetParam());
     const QString work = dir.File(ext + QStringLiteral("/song.") + ext);
     QDir().mkpath(QFileInfo(work).path());
@@ -160,7 +135,7 @@ TEST_P(InterruptedTailWrite, AKilledGrowingWriteLeavesTheOldOrTheNewFileNeverAMi
       const TState& expected = fresh ? after : before;
       EXPECT_EQ(d.Title, expected.Title) << i;
       EXPECT_EQ(cover.size(), expected.CoverSize) << i;
-      EXPECT_EQ(Entries(QFileInfo(work).path()), QStringList{QFileInfo(work).fileName()}) << i;
+      EXPECT_EQ(FolderEntries(QFileInfo(work).path()), QStringList{QFileInfo(work).fileName()}) << i;
     }
     EXPECT_EQ(audio::AudioHash(work), audioHash);
   }
@@ -233,6 +208,6 @@ TEST(InterruptedTailUndo, AnIncompleteUndoFileIsRemovedAndTheFileKept)
     QByteArray cover;
     ReadFileTagData(d, song, cover, TWriteTagsOptions());
     EXPECT_EQ(ReadFileBytes(song), tone);
-    EXPECT_EQ(Entries(dir.Path()), QStringList{"song.wav"});
+    EXPECT_EQ(FolderEntries(dir.Path()), QStringList{"song.wav"});
   }
 }
