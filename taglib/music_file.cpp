@@ -30,13 +30,39 @@ template <typename Fn> TTagResult Guarded(Fn fn)
   return r;
 }
 
+TFileReadStamp StampOf(const QString& FileName, const struct stat& St)
+{
+  TFileReadStamp stamp;
+  stamp.FileName = FileName;
+  stamp.Size = qint64(St.st_size);
+  stamp.ModifiedNs = qint64(St.st_mtim.tv_sec) * 1000000000 + qint64(St.st_mtim.tv_nsec);
+  return stamp;
+}
+
 // The operations work on regular files only. stat() opens nothing, so a
-// FIFO named like a music file cannot hold them up.
-void RequireRegularFile(const QString& FileName)
+// FIFO named like a music file cannot hold them up. The answer is the file's
+// stamp (unset when there is no file to ask).
+TFileReadStamp RequireRegularFile(const QString& FileName)
 {
   struct stat st {};
-  if (::stat(QFile::encodeName(FileName).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+  if (::stat(QFile::encodeName(FileName).constData(), &st) != 0)
+    return {};
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, NotARegularFileText()));
+  return S_ISREG(st.st_mode) ? StampOf(FileName, st) : TFileReadStamp();
+}
+
+// A record read before another program changed the file would put the old
+// values back over that program's change (the lock only orders writers of
+// ours): it is refused, and the file left alone.
+void RequireUnchangedSince(const TFileReadStamp& Read, const TFileReadStamp& Now, const QString& FileName)
+{
+  if (Read.IsSet() && Now.IsSet() && Read.FileName == FileName &&
+      (Read.Size != Now.Size || Read.ModifiedNs != Now.ModifiedNs))
+    throw ETagError(QStringLiteral("Failed to write file: %1\r\nThe file was changed by another program after "
+                                   "it was read. It was left as it is: refresh the file list and make the change "
+                                   "again.")
+                        .arg(FileName));
 }
 
 // A write or delete changes a file only while it still holds what its name
@@ -98,6 +124,19 @@ TTagResult WithReason(TTagResult Result, TGroup Group, const QString& FileName)
 
 } // namespace
 
+TFileReadStamp TakeFileReadStamp(const QString& FileName)
+{
+  struct stat st {};
+  if (::stat(QFile::encodeName(FileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {};
+  return StampOf(FileName, st);
+}
+
+void RequireUnchangedSinceRead(const TFileReadStamp& Read, const QString& FileName)
+{
+  RequireUnchangedSince(Read, TakeFileReadStamp(FileName), FileName);
+}
+
 bool MayHaveId3v1Tag(const QString& FileName, const TWriteTagsOptions& Options)
 {
   const TGroup group = GroupOf(FileName, Options);
@@ -121,10 +160,13 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   // failure.
   TReadFile file;
   const bool shared = mpegOrApe && file.Open(FileName);
+  // Taken before anything is read: a change that comes in during the read
+  // makes the record look older than the file, never newer.
+  TFileReadStamp stamp;
   TTagResult result = Guarded([&] {
     if (group == TGroup::None)
       return false;
-    RequireRegularFile(FileName);
+    stamp = RequireRegularFile(FileName);
     if (!shared)
       return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
     bool ok = false;
@@ -146,6 +188,7 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
     }
   }
 
+  Data.FileProperties.ReadStamp = stamp;
   if (Data.Rating < 0 || Data.Rating > 5)
     Data.Rating = 0;
   Data.Lyrics = NormalizeLineBreaks(Data.Lyrics);
@@ -164,9 +207,11 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
     // The adapter's read of the file and its write are one step for every
     // other writer of ours.
     const TTagFileLock lock(FileName);
-    RequireRegularFile(FileName);
+    RequireUnchangedSince(Data.FileProperties.ReadStamp, RequireRegularFile(FileName), FileName);
     RequireContentOfItsKind(FileName, Options);
     const bool result = AdaptersOf(group).Write(Data, FileName, CoverStream, Options);
+    if (result)
+      Data.FileProperties.ReadStamp = TakeFileReadStamp(FileName);
     switch (group) {
     case TGroup::Mpeg:
     case TGroup::Wav:

@@ -29,7 +29,9 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
 // Writes and deletes hold the file's lock (TTagFileLock) for their whole
 // length; a caller whose write rests on an earlier read of its own takes the
 // lock itself before that read.
-// Writes Data into the file (TagVersion is set to what was written).
+// Writes Data into the file (TagVersion is set to what was written). A
+// record read through this name (its ReadStamp) is written only while the
+// file is as that read found it; afterwards ReadStamp is the written file's.
 // CoverStream is the picture to embed, or nullptr to leave the file's
 // pictures alone.
 TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
@@ -37,6 +39,16 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
 // Removes the file's tags (for MPEG files the ID3v1 tag too when the options
 // say so).
 TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Options);
+
+// The file's stamp as it is now (unset when it cannot be asked). A writer
+// that changed the file outside WriteFileTagData (the ID3v1 follow-up, the
+// kept file times) takes it again under the same lock, so its record does
+// not look older than the file.
+TFileReadStamp TakeFileReadStamp(const QString& FileName);
+// Throws ETagError ("The file was changed by another program ...") when the
+// file is no longer as the read that gave Read found it; an unset Read
+// passes. For writers outside WriteFileTagData, under the file's lock.
+void RequireUnchangedSinceRead(const TFileReadStamp& Read, const QString& FileName);
 
 // Whether the file's kind may carry an ID3v1 tag (MPEG and APE-tagged files).
 bool MayHaveId3v1Tag(const QString& FileName, const TWriteTagsOptions& Options);

@@ -97,18 +97,30 @@ private:
 
 // Runs one change of a file with its read-only state lifted, its times kept
 // when the user asked for that, and on failure the error box with Retry.
+// Stamp (when given) receives the file's stamp after a change that worked.
 TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Options, TTagErrorReporter* Reporter,
-                         const std::function<TTagResult()>& Change, const std::function<TTagResult()>& Retry)
+                         const std::function<TTagResult()>& Change, const std::function<TTagResult()>& Retry,
+                         TFileReadStamp* Stamp = nullptr)
 {
   TReadOnlyGuard readOnly(FileName);
-  TTagFileTimes times;
-  const bool haveTimes = Options.DontChangeFileTime && TagGetFileTimes(FileName, times);
-  TTagResult result = Change();
-  if (result.Message.isEmpty()) {
-    if (result.Ok && haveTimes)
-      TagSetFileTimes(FileName, times);
-    return result;
+  TTagResult result;
+  {
+    // The times taken, the change, the times put back and the stamp of the
+    // result are one step for every other writer of ours. The lock is given
+    // back before the error box, which may stay up for long.
+    const TTagFileLock lock(FileName);
+    TTagFileTimes times;
+    const bool haveTimes = Options.DontChangeFileTime && TagGetFileTimes(FileName, times);
+    result = Change();
+    if (result.Message.isEmpty() && result.Ok) {
+      if (haveTimes)
+        TagSetFileTimes(FileName, times);
+      if (Stamp)
+        *Stamp = TakeFileReadStamp(FileName);
+    }
   }
+  if (result.Message.isEmpty())
+    return result;
   readOnly.Restore();
   result.Message = WithLockingApplications(result.Message, FileName);
   if (Reporter && Reporter->ShowWriteError(result.Message) == TTagErrorAnswer::Retry)
@@ -167,16 +179,15 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
       [&] {
         if (!refused.isEmpty())
           return TTagResult{false, refused};
-        // The tag and the ID3v1 tag that follows it are written under one
-        // lock: no other writer of ours comes in between.
-        const TTagFileLock lock(FileName);
+        // The tag and the ID3v1 tag that follows it are written under the
+        // one lock of RunFileChange: no other writer of ours comes in between.
         TTagResult result = WriteFileTagData(Data, FileName, CoverStream, o);
         if (!result.Message.isEmpty() || (group != TGroup::Mpeg && group != TGroup::Ape))
           return result;
         const int policy = group == TGroup::Mpeg ? o.AfterSavingID3v2 : o.AfterSavingAPE;
         return Guarded([&](TTagResult& r) { UpdateId3v1AfterWrite(Data, FileName, policy, o, r.Ok); }, result);
       },
-      [&] { return Write(Data, FileName, CoverStream); });
+      [&] { return Write(Data, FileName, CoverStream); }, &Data.FileProperties.ReadStamp);
 }
 
 TTagResult TTagging::Delete(const QString& FileName) const

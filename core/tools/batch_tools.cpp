@@ -4,6 +4,7 @@
 
 #include "taglib/format_registry.h"
 #include "taglib/music_file.h"
+#include "taglib/toolkit/file_lock.h"
 
 bool WriteToolRecord(TMusicFilesModel& Model, TFileListNode* Row, TFileTagData& Data)
 {
@@ -178,7 +179,12 @@ void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& AOptions, const s
       if (std::optional<TFileTagData> r = CopyId3v1ToMainTag(d.FileTagData, d.Id3v1Tag, Options))
         WriteToolRecord(FModel, row, *r);
     } else if (std::optional<TId3v1Tag> r = CopyMainTagToId3v1(d.FileTagData, d.Id3v1Tag, Options)) {
+      // Made from the row's record, so written only while the file is as the
+      // row read it; the row then holds the stamp of what was written.
+      const TTagFileLock lock(d.FullFileName);
+      RequireUnchangedSinceRead(d.FileTagData.FileProperties.ReadStamp, d.FullFileName);
       if (WriteId3v1Tag(d.FullFileName, *r, FModel.Tagging.Options.LegacyCodePage)) {
+        d.FileTagData.FileProperties.ReadStamp = TakeFileReadStamp(d.FullFileName);
         // The row shows what the file holds now (the tag's own limits applied).
         ReadId3v1Tag(d.FullFileName, d.Id3v1Tag, FModel.Tagging.Options.LegacyCodePage);
         FModel.RefreshNode(row);

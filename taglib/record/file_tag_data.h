@@ -6,6 +6,21 @@
 
 enum TCoverImageType { citJpeg, citPng, citBmp, citGif, citUnknown };
 
+// What the file was when the record was read from it: the name it was read
+// through, its size and its last-write time, which every writer of a file
+// changes. A write of the record to that name refuses a file that another
+// program changed since; a record written to another name (a tag pasted,
+// one record given to many files) is not held to it. It travels with the
+// stream properties, so a record made from another file's tag takes the
+// target's along.
+struct TFileReadStamp {
+  QString FileName;
+  qint64 Size = -1; // -1: the record was not read from a file
+  qint64 ModifiedNs = 0;
+  bool IsSet() const { return Size >= 0; }
+  bool operator==(const TFileReadStamp&) const = default;
+};
+
 struct TFileProperties {
   QString Channels;
   qint32 Duration = 0;   // whole seconds
@@ -18,6 +33,7 @@ struct TFileProperties {
   QString AdditionalPropertyName;
   QString AdditionalPropertyData;
   QString TagVersion;
+  TFileReadStamp ReadStamp;
   bool operator==(const TFileProperties&) const = default;
 };
 

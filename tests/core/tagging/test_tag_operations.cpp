@@ -96,6 +96,46 @@ TEST(TagOperations, WriteKeepsReadOnlyStateAndFileTimesOnlyWhenAsked)
   EXPECT_TRUE(reporter.Messages.isEmpty());
 }
 
+// The stamp a save leaves in the record is the file's after everything the
+// save did (the ID3v1 follow-up, the kept file times): the next save of the
+// same record is not taken for a change by another program, while a real
+// one is refused with the error box, and Retry does not write over it.
+TEST(TagOperations, ASecondSaveOfTheRecordWorksAndAnotherWritersChangeIsRefused)
+{
+  TRecordingReporter reporter;
+  TTagging tagging({}, &reporter);
+  TTempDir dir;
+  for (bool keepTimes : {false, true}) {
+    SCOPED_TRACE(keepTimes);
+    const QString file = MakeMp3(dir, QStringLiteral("song%1.mp3").arg(keepTimes));
+    SetOldTimes(file);
+    tagging.Options.DontChangeFileTime = keepTimes;
+    tagging.Options.AfterSavingID3v2 = 0; // an ID3v1 tag written behind it
+    TFileTagData d;
+    ASSERT_TRUE(tagging.Read(d, file));
+    for (const char* title : {"First", "Second", "Third"}) {
+      d.Title = QString::fromLatin1(title);
+      ASSERT_TRUE(tagging.Write(d, file)) << title << ": " << reporter.Messages.join(u'\n').toStdString();
+    }
+    TId3v1Tag v1;
+    ReadId3v1Tag(file, v1, TLegacyCodec());
+    EXPECT_EQ(v1.Title, QStringLiteral("Third"));
+
+    // Another writer: a record of its own, a tag of another size.
+    TFileTagData theirs;
+    theirs.Title = QStringLiteral("Their much longer title");
+    ASSERT_TRUE(WriteFileTagData(theirs, file, nullptr, TWriteTagsOptions()));
+    const QByteArray changed = ReadFileBytes(file);
+    reporter.Answers = {TTagErrorAnswer::Retry, TTagErrorAnswer::Ok};
+    d.Title = QStringLiteral("Mine");
+    EXPECT_FALSE(tagging.Write(d, file));
+    ASSERT_EQ(reporter.Messages.size(), 2);
+    EXPECT_TRUE(reporter.Messages[0].contains(QStringLiteral("changed by another program")));
+    EXPECT_EQ(ReadFileBytes(file), changed);
+    reporter.Messages.clear();
+  }
+}
+
 TEST(TagOperations, FailedWriteShowsTheBoxRestoresReadOnlyAndRetries)
 {
   TRecordingReporter reporter;

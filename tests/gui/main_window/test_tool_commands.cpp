@@ -313,6 +313,10 @@ TEST(ToolCommands, TextToolsSwapsTrimsAndTheCopyDialog)
   TToolFolder::Age(f.Mp3);
   const QDateTime aged = TToolFolder::Mtime(f.Mp3);
   const QJsonObject mp3Before = Easy(f.Mp3);
+  // Aged behind the list's back, the file is changed for the list: it is
+  // read again before it may be written.
+  w.List->RefreshFilesList();
+  w.SelectAll();
   ChooseFromMenuBar(w.Form.get(), w.Tools->actTools_RemoveSpaces);
   EXPECT_EQ(Easy(f.Flac)["title"].toString(), "Song B");
   EXPECT_NE(TToolFolder::Mtime(f.Mp3), aged);

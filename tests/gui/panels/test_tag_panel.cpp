@@ -885,6 +885,94 @@ TEST(TagPanelRoad, AFailedWriteOfAGarbageM4aShowsItsReason)
   form.reset();
 }
 
+// Another program changes a listed file: Save from the panel refuses to put
+// the list's older values over that change and says why; after Refresh File
+// List (Ctrl+R) the save goes through, keeps the other program's title, and a
+// second save of the same row needs no refresh.
+TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeIsRefusedUntilTheListIsRefreshed)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  SetProgramKeyring(nullptr);
+  TMp3Folder f;
+  if (!f.Ready()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  f.Add("a.mp3", Tag("Artist A", "Song A", "Old Album", "1"));
+  const QString file = f.Dir.File("a.mp3");
+
+  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  ASSERT_TRUE(form);
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TMusicFilesList* list = form->MusicFilesList;
+  const auto selectTheFile = [&] {
+    TFileListNode* row = list->Model()->FirstNode();
+    while (row && !row->IsFile())
+      row = list->Model()->NextNode(row);
+    ASSERT_TRUE(row);
+    list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(row),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(list->SelectedFilesCount(), 1);
+  };
+  selectTheFile();
+
+  const TRunResult other = RunPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, TIT2
+t = ID3(sys.argv[1])
+t.add(TIT2(encoding=3, text=['Their Title']))
+t.save()
+)"),
+                                     {file});
+  ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
+  const QByteArray theirs = ReadFileBytes(file);
+
+  QStringList boxes;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    boxes << box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  panel->CheckBoxAlbum->click();
+  TypeText(panel->EditAlbum, QStringLiteral("New Album"));
+  save->click();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("a.mp3") && boxes[0].contains("changed by another program")) << boxes[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(file), theirs);
+
+  // The error box is gone: the main window is the active one again.
+  QApplication::setActiveWindow(form.get());
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+  selectTheFile();
+  ASSERT_TRUE(panel->CheckBoxAlbum->isChecked());
+  ASSERT_EQ(panel->EditAlbum->text(), QStringLiteral("New Album"));
+  save->click();
+  EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+  QJsonObject tags = MutagenId3v2(file);
+  EXPECT_EQ(tags["TALB"].toString(), "New Album");
+  EXPECT_EQ(tags["TIT2"].toString(), "Their Title");
+
+  panel->EditAlbum->clear();
+  TypeText(panel->EditAlbum, QStringLiteral("Newer Album"));
+  save->click();
+  EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+  tags = MutagenId3v2(file);
+  EXPECT_EQ(tags["TALB"].toString(), "Newer Album");
+  EXPECT_EQ(tags["TIT2"].toString(), "Their Title");
+  EXPECT_TRUE(f.AudioIntact("a.mp3"));
+  form.reset();
+}
+
 TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCopyNothing)
 {
   if (!App())

@@ -422,9 +422,11 @@ TEST_F(Id3v2Files, GrowthShrinkAndDeleteKeepTheAudio)
   EXPECT_FALSE(none2.TagExists);
   EXPECT_TRUE(none2.Title.isEmpty());
 
-  // A small tag gets at least 1024 bytes of padding.
+  // A small tag gets at least 1024 bytes of padding. (The record from
+  // before the delete is older than the file now: it would be refused.)
   TestOptions().MaxPaddingSize = 300;
-  ASSERT_TRUE(WriteFileTagData(d, file));
+  none2.Title = d.Title;
+  ASSERT_TRUE(WriteFileTagData(none2, file));
   EXPECT_EQ(paddingOf(), 1024);
   EXPECT_EQ(AudioOf(file), ToneMp3());
   EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join("\n").toStdString();

@@ -139,3 +139,63 @@ TEST(ConcurrentWrites, TwoThreadsReadModifyWriteOneFileAndLoseNoChange)
     QFile::remove(song);
   }
 }
+
+// Another program (mutagen here) that changes a file between our read and
+// our write is not overwritten with what we read before: the write is
+// refused and the file left as that program made it. Our own writes renew
+// the record's stamp, and a record given to another file is not held to the
+// file it was read from.
+TEST(ConcurrentWrites, ARecordOlderThanItsFileIsRefusedAndTheFileLeftAlone)
+{
+  const char* theirs = R"(
+import sys, mutagen
+f = mutagen.File(sys.argv[1], easy=True)
+if f.tags is None:
+    f.add_tags()
+f['Author' if sys.argv[1].endswith('.wma') else 'artist'] = [sys.argv[2]]
+f.save()
+)";
+  TTempDir dir;
+  for (const char* ext : {"mp3", "flac", "m4a", "wma"}) {
+    SCOPED_TRACE(ext);
+    const QByteArray tone = audio::MakeAudio(QString::fromLatin1(ext));
+    LY_REQUIRE_AUDIO(tone, ext);
+    const QString song = dir.File(QStringLiteral("song.") + QString::fromLatin1(ext));
+    WriteFileBytes(song, tone);
+    const QByteArray audioHash = audio::AudioHash(song);
+    const TWriteTagsOptions options;
+
+    TFileTagData d;
+    QByteArray cover;
+    ASSERT_TRUE(ReadFileTagData(d, song, cover, options).Ok);
+    for (const char* album : {"ours 1", "ours 2"}) {
+      d.Album = QString::fromLatin1(album);
+      const TTagResult r = WriteFileTagData(d, song, nullptr, options);
+      ASSERT_TRUE(r.Ok) << album << ": " << r.Message.toStdString();
+    }
+
+    const TRunResult other = RunPython(QString::fromLatin1(theirs), {song, QStringLiteral("theirs")});
+    ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
+    const QByteArray changed = ReadFileBytes(song);
+    d.Album = QStringLiteral("ours 3");
+    const TTagResult refused = WriteFileTagData(d, song, nullptr, options);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_TRUE(refused.Message.contains(QStringLiteral("changed by another program"))) << refused.Message.toStdString();
+    EXPECT_TRUE(refused.Message.contains(song));
+    EXPECT_EQ(ReadFileBytes(song), changed);
+
+    const QString copy = dir.File(QStringLiteral("copy.") + QString::fromLatin1(ext));
+    WriteFileBytes(copy, tone);
+    EXPECT_TRUE(WriteFileTagData(d, copy, nullptr, options).Ok);
+
+    TFileTagData fresh;
+    ASSERT_TRUE(ReadFileTagData(fresh, song, cover, options).Ok);
+    fresh.Album = QStringLiteral("ours 3");
+    const TTagResult r = WriteFileTagData(fresh, song, nullptr, options);
+    ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+    EXPECT_EQ(MutagenArtistAlbum(song), qMakePair(QStringLiteral("theirs"), QStringLiteral("ours 3")));
+    EXPECT_EQ(audio::AudioHash(song), audioHash);
+    QFile::remove(song);
+    QFile::remove(copy);
+  }
+}
