@@ -122,7 +122,8 @@ bool TFlacFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
   Clear();
   TReadFile own;
   TReadFile& file = ForWrite ? *ForWrite : own;
-  if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName)))
+  // The metadata blocks all stand at the head; the end is never looked at.
+  if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName, TReadFile::TUse::HeadOnly)))
     throw ETagError(file.ErrorString());
   FFileSize = file.Size();
 

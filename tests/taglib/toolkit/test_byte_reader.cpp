@@ -9,11 +9,14 @@
 
 #include <QtEndian>
 
+#include <QFile>
 #include <climits>
 #include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace lytest;
 
@@ -175,6 +178,37 @@ TEST(ReadFile, ReadsAreCutToTheFileAndCountsFromTheFileCannotGrowThem)
   f.Pin(150000, 1000);
   EXPECT_EQ(f.Read(150100, 16), bytes.mid(150100, 16));
   EXPECT_EQ(f.Reader(150000, 4).U32be(), qFromBigEndian<quint32>(bytes.constData() + 150000));
+
+  // The same bytes from a file the page cache does not hold (the first block
+  // then asks for the other one), or holds in part, whichever block comes
+  // first, for both kinds of open.
+  const auto dropFromCache = [&](qint64 KeepFrom, qint64 KeepCount) {
+    QFile raw(name);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::fdatasync(raw.handle()), 0);
+    ASSERT_EQ(::posix_fadvise(raw.handle(), 0, 0, POSIX_FADV_DONTNEED), 0);
+    if (KeepCount > 0) {
+      raw.seek(KeepFrom);
+      raw.read(KeepCount);
+    }
+  };
+  const qint64 orders[][2] = {{0, 10}, {bytes.size() - 128, 128}, {5, 70000}, {bytes.size() - 20000, 20000}};
+  const struct {
+    TReadFile::TUse Use;
+    qint64 KeepFrom, KeepCount; // what stays in the cache
+    bool TailFirst;
+  } colds[] = {{TReadFile::TUse::HeadAndTail, 0, 0, false},   {TReadFile::TUse::HeadAndTail, 0, 0, true},
+               {TReadFile::TUse::HeadOnly, 0, 0, false},      {TReadFile::TUse::HeadAndTail, 0, 4096, false},
+               {TReadFile::TUse::HeadAndTail, 8192, 4096, false}, {TReadFile::TUse::HeadAndTail, bytes.size() - 4096, 4096, true}};
+  for (const auto& c : colds) {
+    dropFromCache(c.KeepFrom, c.KeepCount);
+    TReadFile cold;
+    ASSERT_TRUE(cold.Open(name, c.Use));
+    for (int i = 0; i < 4; ++i) {
+      const auto& a = orders[c.TailFirst ? 3 - i : i];
+      EXPECT_EQ(cold.Read(a[0], a[1]), bytes.mid(a[0], a[1])) << a[0] << " " << a[1] << " " << c.KeepFrom;
+    }
+  }
 
   TReadFile missing;
   EXPECT_FALSE(missing.Open(dir.File(QStringLiteral("missing.bin"))));
