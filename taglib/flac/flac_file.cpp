@@ -6,6 +6,7 @@
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
+#include "taglib/toolkit/text.h"
 #include "taglib/xiph/vorbis_pictures.h"
 #include "taglib/record/write_options.h"
 
@@ -386,7 +387,7 @@ bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
     p.Bitrate = flac.Bitrate();
     p.Samplerate = flac.Samplerate();
     p.FileSize = flac.FileSize();
-    p.Encoder = QString::fromUtf8(flac.Vendor());
+    p.Encoder = ReusedText(QString::fromUtf8(flac.Vendor()));
     p.IsVBR = false;
     p.BitDepth = flac.BitDepth();
     p.TagVersion = QStringLiteral("VorbisComment");

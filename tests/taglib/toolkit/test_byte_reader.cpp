@@ -6,6 +6,7 @@
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/text.h"
 
 #include <QtEndian>
 
@@ -216,6 +217,22 @@ TEST(ReadFile, ReadsAreCutToTheFileAndCountsFromTheFileCannotGrowThem)
   EXPECT_TRUE(missing.Read(0, 10).isEmpty());
   TReadFile folder;
   EXPECT_FALSE(folder.Open(dir.Path()));
+}
+
+TEST(ReusedText, EqualTextsShareOneCopyAndEveryTextStaysItself)
+{
+  // Built at run time, as a reader builds them: equal, but not shared.
+  const auto made = [](const char* T, int N) { return QString::fromLatin1(T) + QString::number(N); };
+  const QString first = ReusedText(made("LAME 3.", 100));
+  const QString again = ReusedText(made("LAME 3.", 100));
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(again.isSharedWith(first));
+  // Other texts in between, more than are kept: each comes back as it was.
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(ReusedText(made("MPEG-", i)), made("MPEG-", i));
+  EXPECT_EQ(ReusedText(made("LAME 3.", 100)), first);
+  EXPECT_TRUE(ReusedText(QString()).isNull());
+  EXPECT_FALSE(ReusedText(QStringLiteral("")).isNull());
 }
 
 } // namespace
