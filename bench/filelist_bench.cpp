@@ -1,6 +1,8 @@
 // Loads a folder of generated MP3 files into the file list's model (no
-// window), with one reading thread and with one per core, sorts it by three columns and filters it; prints the times, the
-// memory per row and the peak memory.
+// window), with one reading thread and with one per core, into a new model
+// and as a reload of the folder the model shows; sorts it by four columns and
+// by name and filters it; prints the times, the memory per row and the peak
+// memory.
 //
 //   filelist_bench [COUNT] [FOLDER] [ROUNDS]
 //
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <vector>
 #include <sys/resource.h>
@@ -162,24 +166,36 @@ int main(int argc, char** argv)
 
   // The bare read and the loads with 1 and N threads take turns: on a shared
   // machine only interleaved rounds compare them fairly (minimum and median).
-  const auto load = [&](int Threads) {
-    TMusicFilesModel m;
-    m.ProcessEvents = nullptr;
-    m.LoadThreads = Threads;
-    m.SetWorkMode(pwmMp3V2);
-    m.SetCurrentFolder(folder);
+  // A load is timed two ways: into a new model that is freed inside the
+  // timing (each load frees its rows), and as the user meets it, a reload
+  // of the folder into the model that shows it (the old rows are let go).
+  const auto setUp = [&](TMusicFilesModel& M, int Threads) {
+    M.ProcessEvents = nullptr;
+    M.LoadThreads = Threads;
+    M.SetWorkMode(pwmMp3V2);
   };
-  std::vector<double> bare, one, many;
+  const auto freshLoad = [&](int Threads) {
+    auto m = std::make_unique<TMusicFilesModel>();
+    setUp(*m, Threads);
+    m->SetCurrentFolder(folder);
+  };
+  TMusicFilesModel shownOne, shownMany;
+  setUp(shownOne, 1);
+  setUp(shownMany, 0);
+  shownOne.SetCurrentFolder(folder);
+  shownMany.SetCurrentFolder(folder);
+  std::vector<double> bare, one, many, reloadOne, reloadMany;
+  const auto timed = [&](std::vector<double>& Into, const std::function<void()>& Work) {
+    timer.restart();
+    Work();
+    Into.push_back(Ms(timer));
+  };
   for (int r = 0; r < rounds; ++r) {
-    timer.restart();
-    bareRead();
-    bare.push_back(Ms(timer));
-    timer.restart();
-    load(1);
-    one.push_back(Ms(timer));
-    timer.restart();
-    load(0);
-    many.push_back(Ms(timer));
+    timed(bare, bareRead);
+    timed(one, [&] { freshLoad(1); });
+    timed(many, [&] { freshLoad(0); });
+    timed(reloadOne, [&] { shownOne.RefreshFilesList(); });
+    timed(reloadMany, [&] { shownMany.RefreshFilesList(); });
   }
   const auto minOf = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
   const auto medianOf = [](std::vector<double> v) {
@@ -189,12 +205,19 @@ int main(int argc, char** argv)
   const auto ratio = [](double A, double B) { return B > 0 ? A / B : 0.0; };
   std::printf("bare ReadFileTagData (with ID3v1): %.1f ms min, %.1f ms median of %d rounds\n", minOf(bare),
               medianOf(bare), rounds);
-  std::printf("load with 1 reading thread: %.1f ms min, %.1f ms median (%.2f x the bare read, median %.2f x)\n",
+  std::printf("new model, freed in the timing, 1 reading thread: %.1f ms min, %.1f ms median (%.2f x the bare "
+              "read, median %.2f x)\n",
               minOf(one), medianOf(one), ratio(minOf(one), minOf(bare)), ratio(medianOf(one), medianOf(bare)));
-  std::printf("load with %d reading threads: %.1f ms min, %.1f ms median (%.2f x the 1-thread load, median "
-              "%.2f x)\n",
+  std::printf("new model, freed in the timing, %d reading threads: %.1f ms min, %.1f ms median (%.2f x the 1-thread "
+              "load, median %.2f x)\n",
               DefaultLoadThreads(), minOf(many), medianOf(many), ratio(minOf(many), minOf(one)),
               ratio(medianOf(many), medianOf(one)));
+  std::printf("reload of the shown folder, 1 reading thread: %.1f ms min, %.1f ms median\n", minOf(reloadOne),
+              medianOf(reloadOne));
+  std::printf("reload of the shown folder, %d reading threads: %.1f ms min, %.1f ms median (%.2f x the 1-thread "
+              "reload, median %.2f x)\n",
+              DefaultLoadThreads(), minOf(reloadMany), medianOf(reloadMany), ratio(minOf(reloadMany), minOf(reloadOne)),
+              ratio(medianOf(reloadMany), medianOf(reloadOne)));
   // The list's own share: the same load with a reader that does nothing.
   {
     TMusicFilesModel bareModel;
@@ -210,13 +233,30 @@ int main(int argc, char** argv)
     int Column;
     const char* Name;
   } sorts[] = {{flcArtist, "Artist"}, {flcTrackNr, "Track #"}, {flcSize, "Size"}, {flcBPM, "BPM"}};
+  // Each sort from the file-name order, the best of ROUNDS tries.
   for (const auto& s : sorts) {
-    timer.restart();
-    model.SetSortColumn(s.Column, false);
-    const double asc = Ms(timer);
-    timer.restart();
-    model.SetSortColumn(s.Column, true);
-    std::printf("sort by %s: %.1f ms ascending, %.1f ms descending\n", s.Name, asc, Ms(timer));
+    std::vector<double> asc, desc;
+    for (int r = 0; r < rounds; ++r) {
+      model.SetSortColumn(0, false);
+      timer.restart();
+      model.SetSortColumn(s.Column, false);
+      asc.push_back(Ms(timer));
+      timer.restart();
+      model.SetSortColumn(s.Column, true);
+      desc.push_back(Ms(timer));
+    }
+    std::printf("sort by %s: %.1f ms ascending, %.1f ms descending (min of %d)\n", s.Name, minOf(asc), minOf(desc),
+                rounds);
+  }
+  {
+    std::vector<double> byName;
+    for (int r = 0; r < rounds; ++r) {
+      model.SetSortColumn(flcArtist, false);
+      timer.restart();
+      model.SetSortColumn(0, false);
+      byName.push_back(Ms(timer));
+    }
+    std::printf("sort by File Name: %.1f ms (min of %d)\n", minOf(byName), rounds);
   }
   timer.restart();
   model.FilterList(QStringLiteral("*gamma*"), flcArtist, false);

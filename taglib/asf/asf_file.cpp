@@ -332,7 +332,8 @@ bool TASFFile::LoadFromFile(const QString& FileName)
 {
   Clear();
   TReadFile f;
-  if (!f.Open(FileName))
+  // Everything read here is in the header object at the head of the file.
+  if (!f.Open(FileName, TReadFile::TUse::HeadOnly))
     throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, f.ErrorString()));
   FFileSize = f.Size();
 

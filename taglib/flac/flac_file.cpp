@@ -6,6 +6,7 @@
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
+#include "taglib/toolkit/text.h"
 #include "taglib/xiph/vorbis_pictures.h"
 #include "taglib/record/write_options.h"
 
@@ -122,7 +123,8 @@ bool TFlacFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
   Clear();
   TReadFile own;
   TReadFile& file = ForWrite ? *ForWrite : own;
-  if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName)))
+  // The metadata blocks all stand at the head; the end is never looked at.
+  if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName, TReadFile::TUse::HeadOnly)))
     throw ETagError(file.ErrorString());
   FFileSize = file.Size();
 
@@ -385,7 +387,7 @@ bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
     p.Bitrate = flac.Bitrate();
     p.Samplerate = flac.Samplerate();
     p.FileSize = flac.FileSize();
-    p.Encoder = QString::fromUtf8(flac.Vendor());
+    p.Encoder = ReusedText(QString::fromUtf8(flac.Vendor()));
     p.IsVBR = false;
     p.BitDepth = flac.BitDepth();
     p.TagVersion = QStringLiteral("VorbisComment");

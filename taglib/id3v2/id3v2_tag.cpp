@@ -757,7 +757,12 @@ void TID3v2Tag::LoadFromStream(QByteArrayView Stream)
   FTagExists = true;
   FMajorVersion = major;
   FRevision = h[4];
-  FStrVersion = QStringLiteral("ID3v2.%1").arg(major);
+  switch (major) {
+  case 2: FStrVersion = QStringLiteral("ID3v2.2"); break;
+  case 3: FStrVersion = QStringLiteral("ID3v2.3"); break;
+  case 4: FStrVersion = QStringLiteral("ID3v2.4"); break;
+  default: FStrVersion = QStringLiteral("ID3v2.%1").arg(major); break;
+  }
   FV2_4Tag = major == 4 && FRevision == 0;
   FFlags = h[5];
   FInitialSize = qint32(Syncsafe32(h + 6));

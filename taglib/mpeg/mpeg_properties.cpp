@@ -4,6 +4,7 @@
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/read_file.h"
+#include "taglib/toolkit/text.h"
 
 #include <climits>
 #include <cmath>
@@ -497,8 +498,8 @@ void ReadMpegStreamProperties(TReadFile& File, TFileProperties& Props)
   const auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
   text += QStringLiteral("\r\nCRC: %1; Copyright: %2; Private: %3; Original: %4.")
               .arg(yesNo(info.CRC_bit), yesNo(info.Copyright_bit), yesNo(info.Private_bit), yesNo(info.Original_bit));
-  Props.AdditionalPropertyName = text;
-  Props.Encoder = info.Encoder;
+  Props.AdditionalPropertyName = ReusedText(text);
+  Props.Encoder = ReusedText(info.Encoder);
   switch (info.Channel_Mode) {
   case TMpegChannelMode::Stereo: Props.Channels = QStringLiteral("stereo"); break;
   case TMpegChannelMode::Joint_stereo: Props.Channels = QStringLiteral("joint stereo"); break;

@@ -4,6 +4,7 @@
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
+#include "taglib/toolkit/text.h"
 #include "taglib/xiph/vorbis_pictures.h"
 
 #include <QCoreApplication>
@@ -443,7 +444,7 @@ bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QStri
     p.Bitrate = File.Bitrate();
     p.Samplerate = File.Samplerate();
     p.FileSize = File.FileSize();
-    p.Encoder = QString::fromUtf8(File.Vendor());
+    p.Encoder = ReusedText(QString::fromUtf8(File.Vendor()));
     p.IsVBR = false;
     p.BitDepth = 16;
     p.TagVersion = QStringLiteral("VorbisComment");

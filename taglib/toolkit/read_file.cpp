@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 TReadFile::~TReadFile()
@@ -17,10 +18,11 @@ TReadFile::~TReadFile()
     ::close(FFd);
 }
 
-bool TReadFile::Open(const QString& FileName)
+bool TReadFile::Open(const QString& FileName, TUse Use)
 {
   if (!OpenWith(FileName, O_RDONLY))
     return false;
+  FPrefetchOther = Use == TUse::HeadAndTail;
   // A tag read takes a few blocks at the head and the tail; left alone, the
   // kernel's readahead on a cold file would fetch megabytes of audio behind
   // the first block. Only this descriptor is affected, and a failure is
@@ -51,6 +53,7 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags)
   FPinnedStart = -1;
   FFileName = FileName;
   FWritable = Flags == O_RDWR;
+  FPrefetchOther = false;
   const QByteArray native = QFile::encodeName(FileName);
   // Without blocking: a FIFO (or a device) named like a music file would
   // otherwise hold the open until some writer comes along.
@@ -91,6 +94,39 @@ QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count)
   return out;
 }
 
+QByteArray TReadFile::ReadBlock(qint64 Offset, qint64 Count, qint64 OtherOffset, qint64 OtherEnd)
+{
+  if (!FPrefetchOther)
+    return ReadDirect(Offset, Count);
+  FPrefetchOther = false;
+  // What the page cache holds is taken without waiting. Where the disk has
+  // to be asked (or the file system cannot say), the other block is asked
+  // for first, without waiting, so that both come in one trip; on a warm
+  // file this costs nothing more than the read itself.
+  QByteArray out(Count, Qt::Uninitialized);
+  iovec v{out.data(), size_t(Count)};
+  ssize_t n;
+  do
+    n = ::preadv2(FFd, &v, 1, off_t(Offset), RWF_NOWAIT);
+  while (n < 0 && errno == EINTR);
+  if (n == Count)
+    return out;
+  if (n == 0)
+    return {}; // the file got shorter since it was opened
+  if (OtherEnd > OtherOffset)
+    (void)::posix_fadvise(FFd, off_t(OtherOffset), off_t(OtherEnd - OtherOffset), POSIX_FADV_WILLNEED);
+  const qint64 done = std::max<qint64>(0, n);
+  QByteArray rest = ReadDirect(Offset + done, Count - done);
+  out.truncate(done);
+  out += rest;
+  return out;
+}
+
+qint64 TReadFile::TailStart() const
+{
+  return std::max<qint64>(0, (FSize - kTailBlock) / kPageSize * kPageSize);
+}
+
 QByteArray TReadFile::FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const
 {
   const qint64 at = Offset - BlockStart;
@@ -110,14 +146,18 @@ QByteArray TReadFile::Read(qint64 Offset, qint64 Count)
     return FromBlock(FTail, FTailStart, Offset, n);
   if (FPinnedStart >= 0 && Offset >= FPinnedStart && Offset + n <= FPinnedStart + FPinned.size())
     return FromBlock(FPinned, FPinnedStart, Offset, n);
+  const qint64 tailStart = TailStart();
   if (Offset < kHeadBlock) {
-    // The head, read once, grown to what the caller says it needs.
-    FHead = ReadDirect(0, std::min(FSize, std::max(kHeadBlock, Offset + n)));
+    // The head, read once, grown by what it lacks to what the caller needs.
+    const qint64 want = std::min(FSize, std::max(kHeadBlock, Offset + n));
+    if (FHead.isEmpty())
+      FHead = ReadBlock(0, want, std::max(want, tailStart), FSize);
+    else if (want > FHead.size())
+      FHead += ReadDirect(FHead.size(), want - FHead.size());
     return FromBlock(FHead, 0, Offset, std::min<qint64>(n, std::max<qint64>(0, FHead.size() - Offset)));
   }
-  const qint64 tailStart = std::max<qint64>(0, FSize - kTailBlock);
   if (Offset >= tailStart && FTailStart < 0) {
-    FTail = ReadDirect(tailStart, FSize - tailStart);
+    FTail = ReadBlock(tailStart, FSize - tailStart, 0, std::min(kHeadBlock, tailStart));
     FTailStart = tailStart;
     return FromBlock(FTail, FTailStart, Offset, std::min<qint64>(n, std::max<qint64>(0, FTailStart + FTail.size() - Offset)));
   }

@@ -6,6 +6,11 @@
 // other range is read with one call. No read goes past the size taken at the
 // open, so a size field from the file can never make a buffer larger than the
 // file.
+//
+// On a cold file (not in the page cache) the first of the two blocks asks the
+// kernel for the other one as well before it waits for its own, so the disk
+// fetches both at once: a list of cold files then costs one wait per file, not
+// two.
 
 #include "taglib/toolkit/byte_reader.h"
 
@@ -14,12 +19,21 @@
 
 class TReadFile {
 public:
-  // The head block: large enough for the usual tag without a big picture;
-  // a read further into the file grows it once.
-  static constexpr qint64 kHeadBlock = 64 * 1024;
-  // The tail block: the last Ogg page's usual size, ID3v1 with an APE footer,
-  // and the window searched for an MPEG encoder's mark.
-  static constexpr qint64 kTailBlock = 16 * 1024;
+  // The head block: large enough for the usual tag without a big picture
+  // and the first audio frame behind it; a read further into the file grows
+  // it once (by the bytes it lacks). A cold read costs by the byte: the
+  // block stays small.
+  static constexpr qint64 kHeadBlock = 16 * 1024;
+  // The tail block holds at least this much: the last Ogg page's usual size,
+  // ID3v1 with an APE footer, and the window searched for an MPEG encoder's
+  // mark. It begins on a page boundary (so up to a page more is read): the
+  // cache and the disk work in whole pages anyway.
+  static constexpr qint64 kTailBlock = 12 * 1024;
+  static constexpr qint64 kPageSize = 4096;
+
+  // Which blocks the reader of a format will use: a format that never looks
+  // at the file's end says so, and a cold open then fetches the head alone.
+  enum class TUse { HeadAndTail, HeadOnly };
 
   TReadFile() = default;
   TReadFile(const TReadFile&) = delete;
@@ -27,7 +41,7 @@ public:
   ~TReadFile();
 
   // Opens FileName read-only; false (ErrorString() says why) when it cannot.
-  bool Open(const QString& FileName);
+  bool Open(const QString& FileName, TUse Use = TUse::HeadAndTail);
   // Opens FileName for a write that reads the file first: read-write where
   // the file allows it (the in-place update then goes through the same
   // descriptor), read-only where it does not (a rewrite through a temporary
@@ -62,9 +76,17 @@ private:
   bool OpenWith(const QString& FileName, int Flags);
   QByteArray FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const;
   QByteArray ReadDirect(qint64 Offset, qint64 Count);
+  // Reads a block the way ReadDirect does; the first block of the file asks
+  // the kernel for [OtherOffset, OtherEnd) first when its own bytes are not
+  // all in the page cache.
+  QByteArray ReadBlock(qint64 Offset, qint64 Count, qint64 OtherOffset, qint64 OtherEnd);
+  qint64 TailStart() const;
 
   int FFd = -1;
   bool FWritable = false;
+  // Whether the other block is still to be asked for on the first block's
+  // read (read-only opens of formats that use both).
+  bool FPrefetchOther = false;
   qint64 FSize = 0;
   QString FFileName;
   QString FError;

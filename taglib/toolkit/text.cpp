@@ -33,3 +33,18 @@ QString KeepDigitsOnly(const QString& S)
   return r;
 }
 
+
+QString ReusedText(const QString& Text)
+{
+  // A few recent texts per thread: a folder's files alternate among a
+  // handful of values, and a longer search would cost more than it saves.
+  thread_local QString recent[4];
+  thread_local unsigned next = 0;
+  if (Text.isEmpty())
+    return Text; // null and empty stay apart
+  for (const QString& r : recent)
+    if (r.size() == Text.size() && r == Text)
+      return r;
+  recent[next++ % 4] = Text;
+  return Text;
+}

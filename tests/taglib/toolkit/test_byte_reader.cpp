@@ -6,14 +6,18 @@
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/text.h"
 
 #include <QtEndian>
 
+#include <QFile>
 #include <climits>
 #include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace lytest;
 
@@ -176,12 +180,59 @@ TEST(ReadFile, ReadsAreCutToTheFileAndCountsFromTheFileCannotGrowThem)
   EXPECT_EQ(f.Read(150100, 16), bytes.mid(150100, 16));
   EXPECT_EQ(f.Reader(150000, 4).U32be(), qFromBigEndian<quint32>(bytes.constData() + 150000));
 
+  // The same bytes from a file the page cache does not hold (the first block
+  // then asks for the other one), or holds in part, whichever block comes
+  // first, for both kinds of open.
+  const auto dropFromCache = [&](qint64 KeepFrom, qint64 KeepCount) {
+    QFile raw(name);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::fdatasync(raw.handle()), 0);
+    ASSERT_EQ(::posix_fadvise(raw.handle(), 0, 0, POSIX_FADV_DONTNEED), 0);
+    if (KeepCount > 0) {
+      raw.seek(KeepFrom);
+      raw.read(KeepCount);
+    }
+  };
+  const qint64 orders[][2] = {{0, 10}, {bytes.size() - 128, 128}, {5, 70000}, {bytes.size() - 20000, 20000}};
+  const struct {
+    TReadFile::TUse Use;
+    qint64 KeepFrom, KeepCount; // what stays in the cache
+    bool TailFirst;
+  } colds[] = {{TReadFile::TUse::HeadAndTail, 0, 0, false},   {TReadFile::TUse::HeadAndTail, 0, 0, true},
+               {TReadFile::TUse::HeadOnly, 0, 0, false},      {TReadFile::TUse::HeadAndTail, 0, 4096, false},
+               {TReadFile::TUse::HeadAndTail, 8192, 4096, false}, {TReadFile::TUse::HeadAndTail, bytes.size() - 4096, 4096, true}};
+  for (const auto& c : colds) {
+    dropFromCache(c.KeepFrom, c.KeepCount);
+    TReadFile cold;
+    ASSERT_TRUE(cold.Open(name, c.Use));
+    for (int i = 0; i < 4; ++i) {
+      const auto& a = orders[c.TailFirst ? 3 - i : i];
+      EXPECT_EQ(cold.Read(a[0], a[1]), bytes.mid(a[0], a[1])) << a[0] << " " << a[1] << " " << c.KeepFrom;
+    }
+  }
+
   TReadFile missing;
   EXPECT_FALSE(missing.Open(dir.File(QStringLiteral("missing.bin"))));
   EXPECT_FALSE(missing.ErrorString().isEmpty());
   EXPECT_TRUE(missing.Read(0, 10).isEmpty());
   TReadFile folder;
   EXPECT_FALSE(folder.Open(dir.Path()));
+}
+
+TEST(ReusedText, EqualTextsShareOneCopyAndEveryTextStaysItself)
+{
+  // Built at run time, as a reader builds them: equal, but not shared.
+  const auto made = [](const char* T, int N) { return QString::fromLatin1(T) + QString::number(N); };
+  const QString first = ReusedText(made("LAME 3.", 100));
+  const QString again = ReusedText(made("LAME 3.", 100));
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(again.isSharedWith(first));
+  // Other texts in between, more than are kept: each comes back as it was.
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(ReusedText(made("MPEG-", i)), made("MPEG-", i));
+  EXPECT_EQ(ReusedText(made("LAME 3.", 100)), first);
+  EXPECT_TRUE(ReusedText(QString()).isNull());
+  EXPECT_FALSE(ReusedText(QStringLiteral("")).isNull());
 }
 
 } // namespace
