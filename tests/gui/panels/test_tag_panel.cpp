@@ -929,15 +929,13 @@ t.save()
   ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
   const QByteArray theirs = ReadFileBytes(file);
 
-  QStringList boxes;
-  TModalAnswerer answer([&](QWidget* W) {
+  TModalAnswerer answer([](QWidget* W) {
     auto* box = qobject_cast<QMessageBox*>(W);
-    if (!box)
-      return false;
-    boxes << box->text();
-    box->button(QMessageBox::Ok)->click();
-    return true;
+    if (box)
+      box->button(QMessageBox::Ok)->click();
+    return box != nullptr;
   });
+  const QStringList& boxes = answer.Texts;
   auto* panel = form->findChild<TMultiFileTagPanel*>();
   ASSERT_TRUE(panel);
   QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
