@@ -566,6 +566,45 @@ TEST(TagEditor, AFailedWriteKeepsTheWindowAndTheTypedValues)
   EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "Title");
 }
 
+// Another program writes the file while the window is open: Save does not
+// put the window's older values over that change; the window stays with
+// what was typed. Opened again, it reads the file anew and saves.
+TEST(TagEditor, AFileChangedByAnotherProgramWhileTheWindowIsOpenIsNotWrittenOver)
+{
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  const bool made = f.Add("song.mp3", Tags("A", "Title", "X"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  f.Load();
+  f.Focus("song.mp3");
+  TFormTagEditor* e = &f.Open(false);
+  const QString file = f.Dir.File("song.mp3");
+  TFileTagData theirs = f.Read("song.mp3");
+  theirs.Title = QStringLiteral("Their longer title");
+  ASSERT_TRUE(WriteFileTagData(theirs, file, nullptr));
+  const QByteArray changed = ReadFileBytes(file);
+
+  TypeInto(e->Control(TagAlbum), QStringLiteral("typed"));
+  Click(e->ButtonSave);
+  EXPECT_FALSE(e->TagSaved());
+  ASSERT_EQ(f.Reporter.Messages.size(), 1);
+  EXPECT_TRUE(f.Reporter.Messages[0].contains("changed by another program")) << f.Reporter.Messages[0].toStdString();
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(static_cast<QLineEdit*>(e->Control(TagAlbum))->text(), "typed");
+  EXPECT_EQ(ReadFileBytes(file), changed);
+
+  e->reject();
+  e = &f.Open(false);
+  EXPECT_EQ(static_cast<QLineEdit*>(e->Control(TagTitle))->text(), "Their longer title");
+  TypeInto(e->Control(TagAlbum), QStringLiteral("typed"));
+  Click(e->ButtonSave);
+  EXPECT_TRUE(e->TagSaved());
+  EXPECT_EQ(f.Reporter.Messages.size(), 1);
+  const TFileTagData now = f.Read("song.mp3");
+  EXPECT_EQ(now.Title, "Their longer title");
+  EXPECT_EQ(now.Album, "typed");
+}
+
 TEST(TagEditor, RemoveTagAnsweredNoLeavesTheFileAndClosesTheWindow)
 {
   ASSERT_TRUE(App());
