@@ -30,13 +30,18 @@ template <typename Fn> TTagResult Guarded(Fn fn)
   return r;
 }
 
-TFileReadStamp StampOf(const QString& FileName, const struct stat& St)
+TFileReadStamp StampOf(const QString& FileName, qint64 Size, qint64 ModifiedNs)
 {
   TFileReadStamp stamp;
   stamp.FileName = FileName;
-  stamp.Size = qint64(St.st_size);
-  stamp.ModifiedNs = qint64(St.st_mtim.tv_sec) * 1000000000 + qint64(St.st_mtim.tv_nsec);
+  stamp.Size = Size;
+  stamp.ModifiedNs = ModifiedNs;
   return stamp;
+}
+
+TFileReadStamp StampOf(const QString& FileName, const struct stat& St)
+{
+  return StampOf(FileName, qint64(St.st_size), qint64(St.st_mtim.tv_sec) * 1000000000 + qint64(St.st_mtim.tv_nsec));
 }
 
 // The operations work on regular files only. stat() opens nothing, so a
@@ -166,7 +171,9 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   TTagResult result = Guarded([&] {
     if (group == TGroup::None)
       return false;
-    stamp = RequireRegularFile(FileName);
+    // The shared open found a regular file and its size and time before
+    // the first read; any other file is asked here.
+    stamp = shared ? StampOf(FileName, file.Size(), file.ModifiedNs()) : RequireRegularFile(FileName);
     if (!shared)
       return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
     bool ok = false;

@@ -20,28 +20,29 @@ TReadFile::~TReadFile()
 
 bool TReadFile::Open(const QString& FileName, TUse Use)
 {
-  if (!OpenWith(FileName, O_RDONLY))
+  if (!OpenWith(FileName, O_RDONLY, false))
     return false;
   FPrefetchOther = Use == TUse::HeadAndTail;
   // A tag read takes a few blocks at the head and the tail; left alone, the
   // kernel's readahead on a cold file would fetch megabytes of audio behind
   // the first block. Only this descriptor is affected, and a failure is
-  // harmless. (A read for a write keeps the readahead: a rewrite copies the
-  // whole file through that descriptor.)
+  // harmless. It is given before the first read: even a read that does not
+  // wait for the disk sets the readahead going. (A read for a write keeps
+  // the readahead: a rewrite copies the whole file through that descriptor.)
   (void)::posix_fadvise(FFd, 0, 0, POSIX_FADV_RANDOM);
   return true;
 }
 
 bool TReadFile::OpenForWrite(const QString& FileName)
 {
-  if (OpenWith(FileName, O_RDWR))
+  if (OpenWith(FileName, O_RDWR, true))
     return true;
   // A file this process may not write (or a read-only mount) can still be
   // replaced through a temporary file beside it, as before.
-  return OpenWith(FileName, O_RDONLY);
+  return OpenWith(FileName, O_RDONLY, true);
 }
 
-bool TReadFile::OpenWith(const QString& FileName, int Flags)
+bool TReadFile::OpenWith(const QString& FileName, int Flags, bool ForWrite)
 {
   if (FFd >= 0)
     ::close(FFd);
@@ -70,9 +71,14 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags)
     FFd = -1;
     return false;
   }
-  // Regular files never block; later reads need no special handling.
-  ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
+  // Regular files never block, so a read-only descriptor keeps the flag
+  // (a file system that answers EAGAIN all the same gets it cleared on the
+  // spot: ClearNonBlocking). A descriptor that a write goes through is made
+  // blocking now.
+  if (ForWrite)
+    ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
   FSize = qint64(st.st_size);
+  FModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
   return true;
 }
 
@@ -84,6 +90,8 @@ QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count)
     const ssize_t n = ::pread(FFd, out.data() + done, size_t(Count - done), off_t(Offset + done));
     if (n < 0 && errno == EINTR)
       continue;
+    if (n < 0 && errno == EAGAIN && ClearNonBlocking())
+      continue;
     if (n < 0)
       throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(FFileName, SystemErrorText(errno)));
     if (n == 0)
@@ -92,6 +100,16 @@ QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count)
   }
   out.truncate(done);
   return out;
+}
+
+bool TReadFile::ClearNonBlocking()
+{
+  // A file system that honours the non-blocking open for a regular file:
+  // from here on the descriptor waits like any other.
+  const int flags = ::fcntl(FFd, F_GETFL);
+  if (flags < 0 || !(flags & O_NONBLOCK))
+    return false;
+  return ::fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 QByteArray TReadFile::ReadBlock(qint64 Offset, qint64 Count, qint64 OtherOffset, qint64 OtherEnd)

@@ -54,6 +54,8 @@ public:
   const QString& FileName() const { return FFileName; }
   const QString& ErrorString() const { return FError; }
   qint64 Size() const { return FSize; }
+  // The modification time found at the open, in nanoseconds since the epoch.
+  qint64 ModifiedNs() const { return FModifiedNs; }
 
   // Up to Count bytes at Offset: fewer where the file ends, none outside it.
   // Throws ETagError "Cannot read file" when the system reports an error.
@@ -73,9 +75,12 @@ public:
   qint64 AudioStart();
 
 private:
-  bool OpenWith(const QString& FileName, int Flags);
+  bool OpenWith(const QString& FileName, int Flags, bool ForWrite);
   QByteArray FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const;
   QByteArray ReadDirect(qint64 Offset, qint64 Count);
+  // Makes a read-only descriptor blocking after a read answered EAGAIN;
+  // false when it already was (the error then stands).
+  bool ClearNonBlocking();
   // Reads a block the way ReadDirect does; the first block of the file asks
   // the kernel for [OtherOffset, OtherEnd) first when its own bytes are not
   // all in the page cache.
@@ -88,6 +93,7 @@ private:
   // read (read-only opens of formats that use both).
   bool FPrefetchOther = false;
   qint64 FSize = 0;
+  qint64 FModifiedNs = 0;
   QString FFileName;
   QString FError;
   QByteArray FHead;
