@@ -159,12 +159,16 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   if (group != TGroup::None && HasInterruptedTailWrite(FileName))
     TTagFileLock recover(FileName);
   const bool mpegOrApe = group == TGroup::Mpeg || group == TGroup::Ape;
-  // MPEG and APE-tagged files are read through one open file: the tag, the
-  // stream properties and the ID3v1 tag share its head and tail blocks. A
-  // file that cannot be opened goes the adapter's own way, which words the
-  // failure.
+  // Formats whose readers take an open file are opened here: the record's
+  // stamp then comes from that open, and MPEG and APE-tagged files share it
+  // between the tag, the stream properties and the ID3v1 tag (their head
+  // and tail blocks). A file that cannot be opened goes the adapter's own
+  // way, which words the failure.
+  const bool opensHere = mpegOrApe || group == TGroup::Asf || group == TGroup::Ogg || group == TGroup::Opus ||
+                         group == TGroup::Speex;
   TReadFile file;
-  const bool shared = mpegOrApe && file.Open(FileName);
+  const bool shared =
+      opensHere && file.Open(FileName, group == TGroup::Asf ? TReadFile::TUse::HeadOnly : TReadFile::TUse::HeadAndTail);
   // Taken before anything is read: a change that comes in during the read
   // makes the record look older than the file, never newer.
   TFileReadStamp stamp;
@@ -177,18 +181,26 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
     if (!shared)
       return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
     bool ok = false;
-    if (group == TGroup::Mpeg) {
+    switch (group) {
+    case TGroup::Mpeg:
       ok = ReadId3v2TagData(Data, file, CoverStream, Options);
       ReadMpegStreamProperties(file, Data.FileProperties);
-    } else {
+      break;
+    case TGroup::Ape:
       ok = ReadApeTagData(Data, file, CoverStream, Options);
       ReadApeFamilyStreamProperties(file, Data.FileProperties);
+      break;
+    case TGroup::Asf: ok = ReadAsfTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Ogg: ok = ReadOggTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Opus: ok = ReadOpusTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Speex: ok = ReadSpeexTagData(Data, file, CoverStream, Options); break;
+    default: break;
     }
     return ok;
   });
   if (Id3v1) {
     *Id3v1 = TId3v1Tag();
-    if (shared) {
+    if (shared && mpegOrApe) {
       ReadId3v1Tag(file, *Id3v1, Options.LegacyCodePage);
     } else if (!mpegOrApe) {
       Id3v1->TagExist = true;
