@@ -18,19 +18,39 @@ TReadFile::~TReadFile()
     ::close(FFd);
 }
 
+namespace {
+
+// Whether the last read-only file this thread opened was found in the page
+// cache: the files of a folder are mostly all warm or all cold, so the next
+// one is taken to be like it.
+thread_local bool tLastFileWarm = false;
+
+} // namespace
+
 bool TReadFile::Open(const QString& FileName, TUse Use)
 {
   if (!OpenWith(FileName, O_RDONLY, false))
     return false;
   FPrefetchOther = Use == TUse::HeadAndTail;
+  FProbe = true;
+  // A file like the last one, warm, is read without the advice (one call
+  // less per file); a read that finds it cold all the same gives it then.
+  if (!tLastFileWarm)
+    AdviseRandom();
+  return true;
+}
+
+void TReadFile::AdviseRandom()
+{
+  if (FAdvised)
+    return;
+  FAdvised = true;
   // A tag read takes a few blocks at the head and the tail; left alone, the
   // kernel's readahead on a cold file would fetch megabytes of audio behind
   // the first block. Only this descriptor is affected, and a failure is
-  // harmless. It is given before the first read: even a read that does not
-  // wait for the disk sets the readahead going. (A read for a write keeps
-  // the readahead: a rewrite copies the whole file through that descriptor.)
+  // harmless. (A read for a write keeps the readahead: a rewrite copies the
+  // whole file through that descriptor.)
   (void)::posix_fadvise(FFd, 0, 0, POSIX_FADV_RANDOM);
-  return true;
 }
 
 bool TReadFile::OpenForWrite(const QString& FileName)
@@ -55,6 +75,8 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags, bool ForWrite)
   FFileName = FileName;
   FWritable = Flags == O_RDWR;
   FPrefetchOther = false;
+  FProbe = false;
+  FAdvised = false;
   const QByteArray native = QFile::encodeName(FileName);
   // Without blocking: a FIFO (or a device) named like a music file would
   // otherwise hold the open until some writer comes along.
@@ -82,10 +104,37 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags, bool ForWrite)
   return true;
 }
 
-QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count)
+QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count, qint64 OtherOffset, qint64 OtherEnd)
 {
+  if (Count <= 0)
+    return {};
   QByteArray out(Count, Qt::Uninitialized);
   qint64 done = 0;
+  if (FProbe) {
+    // What the page cache holds is taken without waiting; on a warm file
+    // that is the whole read, in one call.
+    iovec v{out.data(), size_t(Count)};
+    ssize_t n;
+    do
+      n = ::preadv2(FFd, &v, 1, off_t(Offset), RWF_NOWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n == Count) {
+      tLastFileWarm = true;
+      return out;
+    }
+    if (n == 0)
+      return {}; // the file got shorter since it was opened
+    // The disk has to be asked (or the file system cannot say): the rest of
+    // this file is read the plain way, without readahead.
+    FProbe = false;
+    tLastFileWarm = false;
+    AdviseRandom();
+    // The other block is asked for first, without waiting, so that both
+    // come in one trip.
+    if (OtherEnd > OtherOffset)
+      (void)::posix_fadvise(FFd, off_t(OtherOffset), off_t(OtherEnd - OtherOffset), POSIX_FADV_WILLNEED);
+    done = std::max<qint64>(0, n);
+  }
   while (done < Count) {
     const ssize_t n = ::pread(FFd, out.data() + done, size_t(Count - done), off_t(Offset + done));
     if (n < 0 && errno == EINTR)
@@ -117,27 +166,7 @@ QByteArray TReadFile::ReadBlock(qint64 Offset, qint64 Count, qint64 OtherOffset,
   if (!FPrefetchOther)
     return ReadDirect(Offset, Count);
   FPrefetchOther = false;
-  // What the page cache holds is taken without waiting. Where the disk has
-  // to be asked (or the file system cannot say), the other block is asked
-  // for first, without waiting, so that both come in one trip; on a warm
-  // file this costs nothing more than the read itself.
-  QByteArray out(Count, Qt::Uninitialized);
-  iovec v{out.data(), size_t(Count)};
-  ssize_t n;
-  do
-    n = ::preadv2(FFd, &v, 1, off_t(Offset), RWF_NOWAIT);
-  while (n < 0 && errno == EINTR);
-  if (n == Count)
-    return out;
-  if (n == 0)
-    return {}; // the file got shorter since it was opened
-  if (OtherEnd > OtherOffset)
-    (void)::posix_fadvise(FFd, off_t(OtherOffset), off_t(OtherEnd - OtherOffset), POSIX_FADV_WILLNEED);
-  const qint64 done = std::max<qint64>(0, n);
-  QByteArray rest = ReadDirect(Offset + done, Count - done);
-  out.truncate(done);
-  out += rest;
-  return out;
+  return ReadDirect(Offset, Count, OtherOffset, OtherEnd);
 }
 
 qint64 TReadFile::TailStart() const

@@ -11,6 +11,13 @@
 // kernel for the other one as well before it waits for its own, so the disk
 // fetches both at once: a list of cold files then costs one wait per file, not
 // two.
+//
+// Every read first looks in the page cache without waiting. The kernel is
+// told to skip its readahead (which would fetch megabytes of audio behind a
+// tag) before the first read of a file, unless the last file this thread
+// read was all in the cache: a warm folder is then read with one call less
+// per file, and a cold file found that way gets the advice at its first
+// read.
 
 #include "taglib/toolkit/byte_reader.h"
 
@@ -77,7 +84,12 @@ public:
 private:
   bool OpenWith(const QString& FileName, int Flags, bool ForWrite);
   QByteArray FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const;
-  QByteArray ReadDirect(qint64 Offset, qint64 Count);
+  // Reads [Offset, Offset + Count) (less where the file ends). A read-only
+  // open takes what the page cache holds without waiting first; when the
+  // disk has to be asked, the advice against readahead is given and the
+  // kernel asked for [OtherOffset, OtherEnd) before the read waits.
+  QByteArray ReadDirect(qint64 Offset, qint64 Count, qint64 OtherOffset = 0, qint64 OtherEnd = 0);
+  void AdviseRandom();
   // Makes a read-only descriptor blocking after a read answered EAGAIN;
   // false when it already was (the error then stands).
   bool ClearNonBlocking();
@@ -92,6 +104,10 @@ private:
   // Whether the other block is still to be asked for on the first block's
   // read (read-only opens of formats that use both).
   bool FPrefetchOther = false;
+  // Read-only opens: reads look in the page cache without waiting until one
+  // has to wait; whether the advice against readahead was given.
+  bool FProbe = false;
+  bool FAdvised = false;
   qint64 FSize = 0;
   qint64 FModifiedNs = 0;
   QString FFileName;
