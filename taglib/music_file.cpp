@@ -164,11 +164,12 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   // between the tag, the stream properties and the ID3v1 tag (their head
   // and tail blocks). A file that cannot be opened goes the adapter's own
   // way, which words the failure.
-  const bool opensHere = mpegOrApe || group == TGroup::Asf || group == TGroup::Ogg || group == TGroup::Opus ||
-                         group == TGroup::Speex;
+  const bool opensHere = mpegOrApe || group == TGroup::Asf || group == TGroup::Flac || group == TGroup::Ogg ||
+                         group == TGroup::Opus || group == TGroup::Speex;
+  const bool headOnly = group == TGroup::Asf || group == TGroup::Flac;
   TReadFile file;
   const bool shared =
-      opensHere && file.Open(FileName, group == TGroup::Asf ? TReadFile::TUse::HeadOnly : TReadFile::TUse::HeadAndTail);
+      opensHere && file.Open(FileName, headOnly ? TReadFile::TUse::HeadOnly : TReadFile::TUse::HeadAndTail);
   // Taken before anything is read: a change that comes in during the read
   // makes the record look older than the file, never newer.
   TFileReadStamp stamp;
@@ -191,6 +192,7 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
       ReadApeFamilyStreamProperties(file, Data.FileProperties);
       break;
     case TGroup::Asf: ok = ReadAsfTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Flac: ok = ReadFlacTagData(Data, file, CoverStream, Options); break;
     case TGroup::Ogg: ok = ReadOggTagData(Data, file, CoverStream, Options); break;
     case TGroup::Opus: ok = ReadOpusTagData(Data, file, CoverStream, Options); break;
     case TGroup::Speex: ok = ReadSpeexTagData(Data, file, CoverStream, Options); break;
