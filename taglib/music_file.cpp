@@ -166,10 +166,13 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   // way, which words the failure.
   const bool opensHere = mpegOrApe || group == TGroup::Asf || group == TGroup::Flac || group == TGroup::Ogg ||
                          group == TGroup::Opus || group == TGroup::Speex;
-  const bool headOnly = group == TGroup::Asf || group == TGroup::Flac;
+  // ASF and FLAC hold all they say at the head; the APE-tagged family holds
+  // a few hundred bytes at either end.
+  const TReadFile::TUse use = group == TGroup::Asf || group == TGroup::Flac ? TReadFile::TUse::HeadOnly
+                              : group == TGroup::Ape                       ? TReadFile::TUse::SmallBlocks
+                                                                           : TReadFile::TUse::HeadAndTail;
   TReadFile file;
-  const bool shared =
-      opensHere && file.Open(FileName, headOnly ? TReadFile::TUse::HeadOnly : TReadFile::TUse::HeadAndTail);
+  const bool shared = opensHere && file.Open(FileName, use);
   // Taken before anything is read: a change that comes in during the read
   // makes the record look older than the file, never newer.
   TFileReadStamp stamp;

@@ -31,7 +31,9 @@ bool TReadFile::Open(const QString& FileName, TUse Use)
 {
   if (!OpenWith(FileName, O_RDONLY, false))
     return false;
-  FPrefetchOther = Use == TUse::HeadAndTail;
+  FPrefetchOther = Use != TUse::HeadOnly;
+  if (Use == TUse::SmallBlocks)
+    FHeadBlock = FTailBlock = kSmallBlock;
   FProbe = true;
   // A file like the last one, warm, is read without the advice (one call
   // less per file); a read that finds it cold all the same gives it then.
@@ -77,6 +79,8 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags, bool ForWrite)
   FPrefetchOther = false;
   FProbe = false;
   FAdvised = false;
+  FHeadBlock = kHeadBlock;
+  FTailBlock = kTailBlock;
   const QByteArray native = QFile::encodeName(FileName);
   // Without blocking: a FIFO (or a device) named like a music file would
   // otherwise hold the open until some writer comes along.
@@ -171,7 +175,7 @@ QByteArray TReadFile::ReadBlock(qint64 Offset, qint64 Count, qint64 OtherOffset,
 
 qint64 TReadFile::TailStart() const
 {
-  return std::max<qint64>(0, (FSize - kTailBlock) / kPageSize * kPageSize);
+  return std::max<qint64>(0, (FSize - FTailBlock) / kPageSize * kPageSize);
 }
 
 QByteArray TReadFile::FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const
@@ -194,9 +198,9 @@ QByteArray TReadFile::Read(qint64 Offset, qint64 Count)
   if (FPinnedStart >= 0 && Offset >= FPinnedStart && Offset + n <= FPinnedStart + FPinned.size())
     return FromBlock(FPinned, FPinnedStart, Offset, n);
   const qint64 tailStart = TailStart();
-  if (Offset < kHeadBlock) {
+  if (Offset < FHeadBlock) {
     // The head, read once, grown by what it lacks to what the caller needs.
-    const qint64 want = std::min(FSize, std::max(kHeadBlock, Offset + n));
+    const qint64 want = std::min(FSize, std::max(FHeadBlock, Offset + n));
     if (FHead.isEmpty())
       FHead = ReadBlock(0, want, std::max(want, tailStart), FSize);
     else if (want > FHead.size())
@@ -204,7 +208,7 @@ QByteArray TReadFile::Read(qint64 Offset, qint64 Count)
     return FromBlock(FHead, 0, Offset, std::min<qint64>(n, std::max<qint64>(0, FHead.size() - Offset)));
   }
   if (Offset >= tailStart && FTailStart < 0) {
-    FTail = ReadBlock(tailStart, FSize - tailStart, 0, std::min(kHeadBlock, tailStart));
+    FTail = ReadBlock(tailStart, FSize - tailStart, 0, std::min(FHeadBlock, tailStart));
     FTailStart = tailStart;
     return FromBlock(FTail, FTailStart, Offset, std::min<qint64>(n, std::max<qint64>(0, FTailStart + FTail.size() - Offset)));
   }

@@ -38,9 +38,16 @@ public:
   static constexpr qint64 kTailBlock = 12 * 1024;
   static constexpr qint64 kPageSize = 4096;
 
+  // Both blocks of a format whose tags and headers take a few hundred bytes
+  // at either end (the APE-tagged family): a page each, so that a warm read
+  // copies no more than it needs. A larger need grows the head once; a tag
+  // reaching further back than the tail block is read directly.
+  static constexpr qint64 kSmallBlock = 4096;
+
   // Which blocks the reader of a format will use: a format that never looks
-  // at the file's end says so, and a cold open then fetches the head alone.
-  enum class TUse { HeadAndTail, HeadOnly };
+  // at the file's end says so, and a cold open then fetches the head alone;
+  // SmallBlocks as both blocks, kSmallBlock each.
+  enum class TUse { HeadAndTail, HeadOnly, SmallBlocks };
 
   TReadFile() = default;
   TReadFile(const TReadFile&) = delete;
@@ -110,6 +117,8 @@ private:
   bool FAdvised = false;
   qint64 FSize = 0;
   qint64 FModifiedNs = 0;
+  qint64 FHeadBlock = kHeadBlock;
+  qint64 FTailBlock = kTailBlock;
   QString FFileName;
   QString FError;
   QByteArray FHead;
