@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 
 
 QString MpegExtensions(const TWriteTagsOptions& Options)
@@ -47,8 +49,55 @@ bool FileExtensionInList(const QString& FileName, const QString& List)
   return false;
 }
 
+namespace {
+
+// The group of an extension of plain ASCII letters, digits and '+' (every
+// name in the lists), compared without regard to case; nullopt for any other
+// extension, which the lists are searched for.
+std::optional<TGroup> GroupOfAsciiExtension(QStringView Ext, const TWriteTagsOptions& Options)
+{
+  char upper[8];
+  if (Ext.size() < 2 || Ext.size() > qsizetype(sizeof upper))
+    return Ext.size() < 2 ? std::optional<TGroup>(TGroup::None) : std::nullopt;
+  for (qsizetype i = 0; i < Ext.size(); ++i) {
+    const char16_t c = Ext[i].unicode();
+    if (c >= 128)
+      return std::nullopt;
+    upper[i] = char(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c);
+  }
+  const std::string_view ext(upper, size_t(Ext.size()));
+  static const struct {
+    std::string_view Ext;
+    TGroup Group;
+  } kGroups[] = {
+      {".MP1", TGroup::Mpeg}, {".MP2", TGroup::Mpeg},  {".MP3", TGroup::Mpeg},  {".ASF", TGroup::Asf},
+      {".WMA", TGroup::Asf},  {".WMV", TGroup::Asf},   {".OGG", TGroup::Ogg},   {".FLAC", TGroup::Flac},
+      {".SPX", TGroup::Speex}, {".OPUS", TGroup::Opus}, {".M4A", TGroup::Mp4},   {".M4P", TGroup::Mp4},
+      {".MP4", TGroup::Mp4},  {".M4B", TGroup::Mp4},   {".M4V", TGroup::Mp4},   {".3GP", TGroup::Mp4},
+      {".M4R", TGroup::Mp4},  {".MPC", TGroup::Ape},   {".MP+", TGroup::Ape},   {".APE", TGroup::Ape},
+      {".OFR", TGroup::Ape},  {".OFS", TGroup::Ape},   {".WV", TGroup::Ape},    {".TTA", TGroup::Ape},
+      {".AIFF", TGroup::Aiff}, {".AIF", TGroup::Aiff}, {".WAV", TGroup::Wav},   {".DSF", TGroup::Dsf},
+  };
+  if (ext == ".MPG")
+    return Options.AddID3v2ToMpg ? TGroup::Mpeg : TGroup::None;
+  for (const auto& g : kGroups)
+    if (g.Ext == ext)
+      return g.Group;
+  return TGroup::None;
+}
+
+} // namespace
+
 TGroup GroupOf(const QString& FileName, const TWriteTagsOptions& Options)
 {
+  // Every read asks: the extension is looked up once, in place. The same
+  // rules as FileExtensionInList (only the file-name part counts).
+  const QStringView name = QStringView(FileName).mid(FileName.lastIndexOf(u'/') + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot < 0)
+    return TGroup::None;
+  if (const std::optional<TGroup> group = GroupOfAsciiExtension(name.mid(dot), Options))
+    return *group;
   if (FileExtensionInList(FileName, MpegExtensions(Options)))
     return TGroup::Mpeg;
   if (FileExtensionInList(FileName, AsfExtensions()))

@@ -55,6 +55,14 @@ LY_DECLARE_TAG_ADAPTERS(ReadDsfTagData, WriteDsfTagData, DeleteDsfTags)
 // takes the stream properties and the ID3v1 tag from the same open file.
 bool ReadId3v2TagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
 bool ReadApeTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+// The ASF, FLAC and Ogg readers from a file already open (ASF and FLAC read
+// only the head: TReadFile::TUse::HeadOnly): the read operation takes the
+// record's stamp from that open.
+bool ReadFlacTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+bool ReadAsfTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+bool ReadOggTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+bool ReadOpusTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
+bool ReadSpeexTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options);
 
 // Stream properties that the read operation fills after the tag reader:
 // MPEG audio (version/layer/flag text, encoder, channel mode, duration, ...).

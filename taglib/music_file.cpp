@@ -30,13 +30,18 @@ template <typename Fn> TTagResult Guarded(Fn fn)
   return r;
 }
 
-TFileReadStamp StampOf(const QString& FileName, const struct stat& St)
+TFileReadStamp StampOf(const QString& FileName, qint64 Size, qint64 ModifiedNs)
 {
   TFileReadStamp stamp;
   stamp.FileName = FileName;
-  stamp.Size = qint64(St.st_size);
-  stamp.ModifiedNs = qint64(St.st_mtim.tv_sec) * 1000000000 + qint64(St.st_mtim.tv_nsec);
+  stamp.Size = Size;
+  stamp.ModifiedNs = ModifiedNs;
   return stamp;
+}
+
+TFileReadStamp StampOf(const QString& FileName, const struct stat& St)
+{
+  return StampOf(FileName, qint64(St.st_size), qint64(St.st_mtim.tv_sec) * 1000000000 + qint64(St.st_mtim.tv_nsec));
 }
 
 // The operations work on regular files only. stat() opens nothing, so a
@@ -154,34 +159,53 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   if (group != TGroup::None && HasInterruptedTailWrite(FileName))
     TTagFileLock recover(FileName);
   const bool mpegOrApe = group == TGroup::Mpeg || group == TGroup::Ape;
-  // MPEG and APE-tagged files are read through one open file: the tag, the
-  // stream properties and the ID3v1 tag share its head and tail blocks. A
-  // file that cannot be opened goes the adapter's own way, which words the
-  // failure.
+  // Formats whose readers take an open file are opened here: the record's
+  // stamp then comes from that open, and MPEG and APE-tagged files share it
+  // between the tag, the stream properties and the ID3v1 tag (their head
+  // and tail blocks). A file that cannot be opened goes the adapter's own
+  // way, which words the failure.
+  const bool opensHere = mpegOrApe || group == TGroup::Asf || group == TGroup::Flac || group == TGroup::Ogg ||
+                         group == TGroup::Opus || group == TGroup::Speex;
+  // ASF and FLAC hold all they say at the head; the APE-tagged family holds
+  // a few hundred bytes at either end.
+  const TReadFile::TUse use = group == TGroup::Asf || group == TGroup::Flac ? TReadFile::TUse::HeadOnly
+                              : group == TGroup::Ape                       ? TReadFile::TUse::SmallBlocks
+                                                                           : TReadFile::TUse::HeadAndTail;
   TReadFile file;
-  const bool shared = mpegOrApe && file.Open(FileName);
+  const bool shared = opensHere && file.Open(FileName, use);
   // Taken before anything is read: a change that comes in during the read
   // makes the record look older than the file, never newer.
   TFileReadStamp stamp;
   TTagResult result = Guarded([&] {
     if (group == TGroup::None)
       return false;
-    stamp = RequireRegularFile(FileName);
+    // The shared open found a regular file and its size and time before
+    // the first read; any other file is asked here.
+    stamp = shared ? StampOf(FileName, file.Size(), file.ModifiedNs()) : RequireRegularFile(FileName);
     if (!shared)
       return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
     bool ok = false;
-    if (group == TGroup::Mpeg) {
+    switch (group) {
+    case TGroup::Mpeg:
       ok = ReadId3v2TagData(Data, file, CoverStream, Options);
       ReadMpegStreamProperties(file, Data.FileProperties);
-    } else {
+      break;
+    case TGroup::Ape:
       ok = ReadApeTagData(Data, file, CoverStream, Options);
       ReadApeFamilyStreamProperties(file, Data.FileProperties);
+      break;
+    case TGroup::Asf: ok = ReadAsfTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Flac: ok = ReadFlacTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Ogg: ok = ReadOggTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Opus: ok = ReadOpusTagData(Data, file, CoverStream, Options); break;
+    case TGroup::Speex: ok = ReadSpeexTagData(Data, file, CoverStream, Options); break;
+    default: break;
     }
     return ok;
   });
   if (Id3v1) {
     *Id3v1 = TId3v1Tag();
-    if (shared) {
+    if (shared && mpegOrApe) {
       ReadId3v1Tag(file, *Id3v1, Options.LegacyCodePage);
     } else if (!mpegOrApe) {
       Id3v1->TagExist = true;

@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -59,12 +60,29 @@ QString OneOrEmpty(bool B) { return B ? QStringLiteral("1") : QString(); }
 // The shared field table read from the items. A fallback item counts only
 // when it holds more than blanks; a field blank in every item keeps the text
 // of its first item.
+// The table's APE names, measured once (every read looks up each of them).
+const std::vector<QLatin1StringView>& ApeNames()
+{
+  static const std::vector<QLatin1StringView> names = [] {
+    std::vector<QLatin1StringView> n;
+    for (const TSharedItem& row : ApeVorbisItems())
+      n.push_back(row.Ape.Name ? QLatin1StringView(row.Ape.Name) : QLatin1StringView());
+    return n;
+  }();
+  return names;
+}
+
 void ReadFields(const TApeFile& Tag, TFileTagData& Data, const TWriteTagsOptions& Options)
 {
+  const std::vector<QLatin1StringView>& names = ApeNames();
+  size_t index = 0;
   for (const TSharedItem& row : ApeVorbisItems()) {
+    const size_t i = index++;
     if (!row.Ape.Name)
       continue;
-    const QString value = Tag.GetValueByKey(SharedItemName(row, row.Ape, Options));
+    // Only these rules take their name from the options.
+    const bool named = row.Rule == TItemRule::AlbumArtist || row.Rule == TItemRule::Label;
+    const QString value = Tag.GetValueByKey(named ? SharedItemName(row, row.Ape, Options) : names[i]);
     const TRecordFieldRef& f = row.Field;
     switch (row.Rule) {
     case TItemRule::Flag: Data.*f.Flag = IntOrZero(value) == 1; break;
@@ -146,7 +164,8 @@ bool ReadApeTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream
     Data.TagExists = tag.TagExists();
     if (!tag.TagExists())
       return true;
-    Data.FileProperties.TagVersion = QStringLiteral("APEv%1").arg(tag.Footer().VersionNumber / 1000);
+    const int version = int(tag.Footer().VersionNumber / 1000);
+    Data.FileProperties.TagVersion = version == 2 ? QStringLiteral("APEv2") : QStringLiteral("APEv%1").arg(version);
     ReadFields(tag, Data, Options);
     if (tag.CoverExists())
       CoverStream = TApeFile::DecodeCoverArt(tag.GetBinaryValueByKey(ApeCoverArtKey()));

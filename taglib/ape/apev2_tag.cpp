@@ -22,12 +22,13 @@ constexpr qint64 kId3v1Size = 128;
 
 QString DamagedText() { return QStringLiteral("APE tag damaged"); }
 
-bool KeysEqual(const QByteArray& A, const QString& B)
+// Key: QStringView or QLatin1StringView.
+template <typename Key> bool KeysEqual(const QByteArray& A, Key B)
 {
   if (A.size() != B.size())
     return false;
   for (qsizetype i = 0; i < A.size(); ++i) {
-    char16_t a = uchar(A[i]), b = B[i].unicode();
+    char16_t a = uchar(A[i]), b = QChar(B[i]).unicode();
     if (a >= 'A' && a <= 'Z')
       a += 'a' - 'A';
     if (b >= 'A' && b <= 'Z')
@@ -359,6 +360,14 @@ bool TApeFile::RemoveFromFile(const QString& FileName)
 const TApeItem* TApeFile::FindItem(const QString& Key) const
 {
   for (const TApeItem& item : FItems)
+    if (KeysEqual(item.KeyBytes(), QStringView(Key)))
+      return &item;
+  return nullptr;
+}
+
+const TApeItem* TApeFile::FindItem(QLatin1StringView Key) const
+{
+  for (const TApeItem& item : FItems)
     if (KeysEqual(item.KeyBytes(), Key))
       return &item;
   return nullptr;
@@ -370,6 +379,12 @@ TApeItem* TApeFile::FindItem(const QString& Key)
 }
 
 QString TApeFile::GetValueByKey(const QString& Key) const
+{
+  const TApeItem* item = FindItem(Key);
+  return item ? item->Value() : QString();
+}
+
+QString TApeFile::GetValueByKey(QLatin1StringView Key) const
 {
   const TApeItem* item = FindItem(Key);
   return item ? item->Value() : QString();

@@ -103,6 +103,8 @@ public:
   bool RemoveFromFile(const QString& FileName);
 
   QString GetValueByKey(const QString& Key) const;
+  // The same for a key of the field table (no text is built to ask).
+  QString GetValueByKey(QLatin1StringView Key) const;
   QByteArray GetBinaryValueByKey(const QString& Key) const;
   void SetValueByKey(const QString& Key, const QString& Value);
   void SetBinaryValueByKey(const QString& Key, const QByteArray& Data);
@@ -129,6 +131,7 @@ public:
 
 private:
   const TApeItem* FindItem(const QString& Key) const;
+  const TApeItem* FindItem(QLatin1StringView Key) const;
   TApeItem* FindItem(const QString& Key);
 
   TLegacyCodec FCodec;

@@ -335,6 +335,13 @@ bool TASFFile::LoadFromFile(const QString& FileName)
   // Everything read here is in the header object at the head of the file.
   if (!f.Open(FileName, TReadFile::TUse::HeadOnly))
     throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, f.ErrorString()));
+  return LoadFromFile(f);
+}
+
+bool TASFFile::LoadFromFile(TReadFile& f)
+{
+  Clear();
+  const QString& FileName = f.FileName();
   FFileSize = f.Size();
 
   const QByteArray head = f.Read(0, kHeaderObjectSize);

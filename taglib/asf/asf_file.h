@@ -18,6 +18,8 @@
 #include <array>
 #include <vector>
 
+class TReadFile;
+
 using TObjectID = std::array<quint8, 16>;
 using TObjectData = QByteArray;
 
@@ -155,6 +157,8 @@ public:
   // True when the file begins with a Header object. Throws ETagError for a
   // header that is truncated or whose objects do not fit where they claim.
   bool LoadFromFile(const QString& FileName);
+  // The same from a file already open (for the header: TUse::HeadOnly).
+  bool LoadFromFile(TReadFile& File);
   // Writes the header back into the file it was loaded from: in place when
   // the rebuilt header has exactly the old size, otherwise by a safe rewrite.
   // Throws ETagError on failure.

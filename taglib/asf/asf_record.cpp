@@ -3,6 +3,7 @@
 
 #include "taglib/asf/asf_file.h"
 #include "taglib/format_registry.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/text.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/id3v1/id3v1_tag.h"
@@ -188,13 +189,31 @@ public:
 
 private:
   static const std::vector<QString>& Names();
+  // As QStringView::compare without regard to case (its order and its
+  // answer), folding plain ASCII on the spot: every field of the record asks
+  // a few of these, and the names are ASCII.
+  static int CompareNames(QStringView A, QStringView B)
+  {
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < n; ++i) {
+      char16_t a = A[i].unicode(), b = B[i].unicode();
+      if (a >= 128 || b >= 128)
+        return A.mid(i).compare(B.mid(i), Qt::CaseInsensitive);
+      if (a >= u'A' && a <= u'Z')
+        a += u'a' - u'A';
+      if (b >= u'A' && b <= u'Z')
+        b += u'a' - u'A';
+      if (a != b)
+        return a < b ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : A.size() < B.size() ? -1 : 1;
+  }
   static int SlotOf(QStringView TrimmedName)
   {
     const std::vector<QString>& names = Names();
-    const auto it = std::lower_bound(names.begin(), names.end(), TrimmedName, [](const QString& A, QStringView B) {
-      return QStringView(A).compare(B, Qt::CaseInsensitive) < 0;
-    });
-    if (it == names.end() || QStringView(*it).compare(TrimmedName, Qt::CaseInsensitive) != 0)
+    const auto it = std::lower_bound(names.begin(), names.end(), TrimmedName,
+                                     [](const QString& A, QStringView B) { return CompareNames(A, B) < 0; });
+    if (it == names.end() || CompareNames(*it, TrimmedName) != 0)
       return -1;
     return int(it - names.begin());
   }
@@ -482,14 +501,17 @@ void FillAttributes(TASFFile& Asf, const TFileTagData& Data)
 
 } // namespace
 
-bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
-                const TWriteTagsOptions& Options)
+namespace {
+
+// Load: loads the file into the object it is given.
+template <typename Load>
+bool ReadAsfTagDataWith(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream, Load LoadFile)
 {
   // A damaged file reads as no tag, without a message to the user; the
   // library's log keeps the reason.
   try {
     TASFFile asf;
-    if (!asf.LoadFromFile(FileName))
+    if (!LoadFile(asf))
       return false;
     Data.TagExists = false;
     FillRecord(asf, Data, CoverStream);
@@ -500,6 +522,21 @@ bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
     qCWarning(lcLyranoTag, "%s: ASF tag not read: %s", qUtf8Printable(FileName), e.what());
     return false;
   }
+}
+
+} // namespace
+
+bool ReadAsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
+{
+  (void)Options;
+  return ReadAsfTagDataWith(Data, FileName, CoverStream, [&](TASFFile& Asf) { return Asf.LoadFromFile(FileName); });
+}
+
+bool ReadAsfTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
+{
+  (void)Options;
+  return ReadAsfTagDataWith(Data, File.FileName(), CoverStream, [&](TASFFile& Asf) { return Asf.LoadFromFile(File); });
 }
 
 bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,

@@ -126,6 +126,13 @@ bool TFlacFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
   // The metadata blocks all stand at the head; the end is never looked at.
   if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName, TReadFile::TUse::HeadOnly)))
     throw ETagError(file.ErrorString());
+  return LoadFromFile(file);
+}
+
+bool TFlacFile::LoadFromFile(TReadFile& file)
+{
+  Clear();
+  const QString& AFileName = file.FileName();
   FFileSize = file.Size();
 
   // A leading ID3v2 tag: "ID3", version, flags, synchsafe size.
@@ -367,12 +374,15 @@ void TFlacFile::WriteCover(const QByteArray* CoverStream)
 // ---------------------------------------------------------------------------
 // Adapters
 
-bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
-                const TWriteTagsOptions& Options)
+namespace {
+
+// Opened: the file already open for the read, or nullptr (it is opened here).
+bool ReadFlacTagDataFrom(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                         const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   return WithMusicFileErrorText(FileName, [&] {
     TFlacFile flac;
-    if (!flac.LoadFromFile(FileName))
+    if (!(Opened ? flac.LoadFromFile(*Opened) : flac.LoadFromFile(FileName)))
       return false;
     Data.TagExists = false;
     VorbisCommentsToFileTagData(flac.TagFields(), Data, Options);
@@ -394,6 +404,19 @@ bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
     Data.TagExists = true;
     return true;
   });
+}
+
+} // namespace
+
+bool ReadFlacTagData(TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
+                const TWriteTagsOptions& Options)
+{
+  return ReadFlacTagDataFrom(Data, FileName, CoverStream, Options, nullptr);
+}
+
+bool ReadFlacTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
+{
+  return ReadFlacTagDataFrom(Data, File.FileName(), CoverStream, Options, &File);
 }
 
 bool WriteFlacTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,

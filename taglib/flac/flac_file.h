@@ -56,6 +56,8 @@ public:
   // ForWrite (may be nullptr), a closed file, is opened for the write that
   // follows (TReadFile::OpenForWrite) and stays open for SaveToFile.
   bool LoadFromFile(const QString& AFileName, TReadFile* ForWrite = nullptr);
+  // The same from a file already open (TReadFile::TUse::HeadOnly will do).
+  bool LoadFromFile(TReadFile& File);
   // The whole new metadata, from "fLaC" to the last block.
   QByteArray SaveToStream(const TWriteTagsOptions& Options = {});
   // Writes the metadata back to the loaded file; false only when nothing was

@@ -196,6 +196,13 @@ bool TOggCommentFile::LoadFromFile(const QString& AFileName, TReadFile* ForWrite
   TReadFile& file = ForWrite ? *ForWrite : own;
   if (!(ForWrite ? file.OpenForWrite(AFileName) : file.Open(AFileName)))
     throw ETagError(file.ErrorString());
+  return LoadFromFile(file);
+}
+
+bool TOggCommentFile::LoadFromFile(TReadFile& file)
+{
+  Clear();
+  const QString& AFileName = file.FileName();
   FFileSize = file.Size();
 
   TOggHeader h;
@@ -427,10 +434,13 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName, TReadFile* Opened)
 // Adapters
 
 bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
-                          const TWriteTagsOptions& Options)
+                          const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   return WithMusicFileErrorText(FileName, [&] {
-    File.LoadFromFile(FileName);
+    if (Opened)
+      File.LoadFromFile(*Opened);
+    else
+      File.LoadFromFile(FileName);
     Data.TagExists = false;
     VorbisCommentsToFileTagData(File.OGGTagFieldObjects(), Data, Options);
 

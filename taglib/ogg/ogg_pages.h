@@ -59,6 +59,8 @@ public:
   // ForWrite (may be nullptr), a closed file, is opened for the write that
   // follows (TReadFile::OpenForWrite) and stays open for SaveToFile.
   bool LoadFromFile(const QString& AFileName, TReadFile* ForWrite = nullptr);
+  // The same from a file already open.
+  bool LoadFromFile(TReadFile& File);
   // Rewrites the file with the current comments; throws ETagError on
   // failure. Opened: the file LoadFromFile read (its ForWrite), or nullptr.
   bool SaveToFile(const QString& AFileName, TReadFile* Opened = nullptr);
@@ -125,8 +127,9 @@ private:
 };
 
 // The adapters of the three formats share their steps.
+// Opened: the file already open for the read, or nullptr (it is opened here).
 bool ReadOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName, QByteArray& CoverStream,
-                          const TWriteTagsOptions& Options);
+                          const TWriteTagsOptions& Options, TReadFile* Opened = nullptr);
 bool WriteOggFamilyTagData(TOggCommentFile& File, TFileTagData& Data, const QString& FileName,
                            const QByteArray* CoverStream, const TWriteTagsOptions& Options);
 bool DeleteOggFamilyTags(TOggCommentFile& File, const QString& FileName);

@@ -2,6 +2,7 @@
 
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,12 @@ bool ReadOpusTagData(TFileTagData& Data, const QString& FileName, QByteArray& Co
 {
   TOpusFile file;
   return ReadOggFamilyTagData(file, Data, FileName, CoverStream, Options);
+}
+
+bool ReadOpusTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
+{
+  TOpusFile file;
+  return ReadOggFamilyTagData(file, Data, File.FileName(), CoverStream, Options, &File);
 }
 
 bool WriteOpusTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,

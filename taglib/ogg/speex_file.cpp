@@ -2,6 +2,7 @@
 
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,12 @@ bool ReadSpeexTagData(TFileTagData& Data, const QString& FileName, QByteArray& C
 {
   TSpeexFile file;
   return ReadOggFamilyTagData(file, Data, FileName, CoverStream, Options);
+}
+
+bool ReadSpeexTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
+{
+  TSpeexFile file;
+  return ReadOggFamilyTagData(file, Data, File.FileName(), CoverStream, Options, &File);
 }
 
 bool WriteSpeexTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,

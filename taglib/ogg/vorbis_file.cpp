@@ -2,6 +2,7 @@
 
 #include "taglib/format_registry.h"
 #include "taglib/toolkit/byte_reader.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,12 @@ bool ReadOggTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
 {
   TOGGFile file;
   return ReadOggFamilyTagData(file, Data, FileName, CoverStream, Options);
+}
+
+bool ReadOggTagData(TFileTagData& Data, TReadFile& File, QByteArray& CoverStream, const TWriteTagsOptions& Options)
+{
+  TOGGFile file;
+  return ReadOggFamilyTagData(file, Data, File.FileName(), CoverStream, Options, &File);
 }
 
 bool WriteOggTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,

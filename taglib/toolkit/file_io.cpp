@@ -338,12 +338,43 @@ void RemoveUndoFile(const QByteArray& Path, const QString& Target)
 
 QString TailUndoFileName(const QString& FileName) { return QFile::decodeName(UndoPath(ResolvedName(FileName))); }
 
+namespace {
+
+// UndoPath for a name that is already absolute and clean (no empty, "." or
+// ".." part): the folder and the name are taken from the text as it stands,
+// without a file-info object. Empty for any other name.
+QByteArray UndoPathOfCleanName(const QString& FileName)
+{
+  if (!FileName.startsWith(u'/') || FileName.size() < 2)
+    return {};
+  qsizetype part = 1;
+  for (qsizetype i = 1; i <= FileName.size(); ++i) {
+    if (i < FileName.size() && FileName[i] != u'/')
+      continue;
+    const QStringView p = QStringView(FileName).mid(part, i - part);
+    if (p.isEmpty() || p == u"." || p == u"..")
+      return {};
+    part = i + 1;
+  }
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  const QStringView folder = slash == 0 ? QStringView(u"/") : QStringView(FileName).left(slash);
+  QString path;
+  path.reserve(FileName.size() + 16);
+  path.append(folder).append(u"/.").append(QStringView(FileName).mid(slash + 1)).append(u".lyrano-undo");
+  return Native(path);
+}
+
+} // namespace
+
 bool HasInterruptedTailWrite(const QString& FileName)
 {
   // One look beside the name as given (every read asks): the undo file of a
   // file reached through a link is found by the next write.
+  QByteArray path = UndoPathOfCleanName(FileName);
+  if (path.isEmpty())
+    path = UndoPath(FileName);
   struct stat st {};
-  return ::lstat(UndoPath(FileName).constData(), &st) == 0;
+  return ::lstat(path.constData(), &st) == 0;
 }
 
 bool RecoverInterruptedTailWrite(const QString& FileName)

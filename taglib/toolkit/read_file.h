@@ -11,6 +11,13 @@
 // kernel for the other one as well before it waits for its own, so the disk
 // fetches both at once: a list of cold files then costs one wait per file, not
 // two.
+//
+// Every read first looks in the page cache without waiting. The kernel is
+// told to skip its readahead (which would fetch megabytes of audio behind a
+// tag) before the first read of a file, unless the last file this thread
+// read was all in the cache: a warm folder is then read with one call less
+// per file, and a cold file found that way gets the advice at its first
+// read.
 
 #include "taglib/toolkit/byte_reader.h"
 
@@ -31,9 +38,16 @@ public:
   static constexpr qint64 kTailBlock = 12 * 1024;
   static constexpr qint64 kPageSize = 4096;
 
+  // Both blocks of a format whose tags and headers take a few hundred bytes
+  // at either end (the APE-tagged family): a page each, so that a warm read
+  // copies no more than it needs. A larger need grows the head once; a tag
+  // reaching further back than the tail block is read directly.
+  static constexpr qint64 kSmallBlock = 4096;
+
   // Which blocks the reader of a format will use: a format that never looks
-  // at the file's end says so, and a cold open then fetches the head alone.
-  enum class TUse { HeadAndTail, HeadOnly };
+  // at the file's end says so, and a cold open then fetches the head alone;
+  // SmallBlocks as both blocks, kSmallBlock each.
+  enum class TUse { HeadAndTail, HeadOnly, SmallBlocks };
 
   TReadFile() = default;
   TReadFile(const TReadFile&) = delete;
@@ -54,6 +68,8 @@ public:
   const QString& FileName() const { return FFileName; }
   const QString& ErrorString() const { return FError; }
   qint64 Size() const { return FSize; }
+  // The modification time found at the open, in nanoseconds since the epoch.
+  qint64 ModifiedNs() const { return FModifiedNs; }
 
   // Up to Count bytes at Offset: fewer where the file ends, none outside it.
   // Throws ETagError "Cannot read file" when the system reports an error.
@@ -73,9 +89,17 @@ public:
   qint64 AudioStart();
 
 private:
-  bool OpenWith(const QString& FileName, int Flags);
+  bool OpenWith(const QString& FileName, int Flags, bool ForWrite);
   QByteArray FromBlock(const QByteArray& Block, qint64 BlockStart, qint64 Offset, qint64 Count) const;
-  QByteArray ReadDirect(qint64 Offset, qint64 Count);
+  // Reads [Offset, Offset + Count) (less where the file ends). A read-only
+  // open takes what the page cache holds without waiting first; when the
+  // disk has to be asked, the advice against readahead is given and the
+  // kernel asked for [OtherOffset, OtherEnd) before the read waits.
+  QByteArray ReadDirect(qint64 Offset, qint64 Count, qint64 OtherOffset = 0, qint64 OtherEnd = 0);
+  void AdviseRandom();
+  // Makes a read-only descriptor blocking after a read answered EAGAIN;
+  // false when it already was (the error then stands).
+  bool ClearNonBlocking();
   // Reads a block the way ReadDirect does; the first block of the file asks
   // the kernel for [OtherOffset, OtherEnd) first when its own bytes are not
   // all in the page cache.
@@ -87,7 +111,14 @@ private:
   // Whether the other block is still to be asked for on the first block's
   // read (read-only opens of formats that use both).
   bool FPrefetchOther = false;
+  // Read-only opens: reads look in the page cache without waiting until one
+  // has to wait; whether the advice against readahead was given.
+  bool FProbe = false;
+  bool FAdvised = false;
   qint64 FSize = 0;
+  qint64 FModifiedNs = 0;
+  qint64 FHeadBlock = kHeadBlock;
+  qint64 FTailBlock = kTailBlock;
   QString FFileName;
   QString FError;
   QByteArray FHead;

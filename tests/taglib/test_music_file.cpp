@@ -56,7 +56,7 @@ TEST(MusicFileFrontDoor, AFifoNamedLikeAMusicFileIsRefusedWithoutWaiting)
   TOptionsGuard options;
   TRecordingReporter reporter;
   TTempDir dir;
-  for (const char* name : {"pipe.mp3", "pipe.flac", "pipe.wav", "pipe.m4a", "pipe.wv"}) {
+  for (const char* name : {"pipe.mp3", "pipe.flac", "pipe.wav", "pipe.m4a", "pipe.wv", "pipe.wma", "pipe.ogg", "pipe.opus"}) {
     SCOPED_TRACE(name);
     const QString path = dir.File(name);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);

@@ -182,7 +182,7 @@ TEST(ReadFile, ReadsAreCutToTheFileAndCountsFromTheFileCannotGrowThem)
 
   // The same bytes from a file the page cache does not hold (the first block
   // then asks for the other one), or holds in part, whichever block comes
-  // first, for both kinds of open.
+  // first, for every kind of open.
   const auto dropFromCache = [&](qint64 KeepFrom, qint64 KeepCount) {
     QFile raw(name);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
@@ -200,7 +200,9 @@ TEST(ReadFile, ReadsAreCutToTheFileAndCountsFromTheFileCannotGrowThem)
     bool TailFirst;
   } colds[] = {{TReadFile::TUse::HeadAndTail, 0, 0, false},   {TReadFile::TUse::HeadAndTail, 0, 0, true},
                {TReadFile::TUse::HeadOnly, 0, 0, false},      {TReadFile::TUse::HeadAndTail, 0, 4096, false},
-               {TReadFile::TUse::HeadAndTail, 8192, 4096, false}, {TReadFile::TUse::HeadAndTail, bytes.size() - 4096, 4096, true}};
+               {TReadFile::TUse::HeadAndTail, 8192, 4096, false}, {TReadFile::TUse::HeadAndTail, bytes.size() - 4096, 4096, true},
+               {TReadFile::TUse::SmallBlocks, 0, 0, false},    {TReadFile::TUse::SmallBlocks, 0, 0, true},
+               {TReadFile::TUse::SmallBlocks, 0, bytes.size(), false}, {TReadFile::TUse::SmallBlocks, 0, bytes.size(), true}};
   for (const auto& c : colds) {
     dropFromCache(c.KeepFrom, c.KeepCount);
     TReadFile cold;

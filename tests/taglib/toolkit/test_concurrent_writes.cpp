@@ -156,7 +156,7 @@ f['Author' if sys.argv[1].endswith('.wma') else 'artist'] = [sys.argv[2]]
 f.save()
 )";
   TTempDir dir;
-  for (const char* ext : {"mp3", "flac", "m4a", "wma"}) {
+  for (const char* ext : {"mp3", "flac", "m4a", "wma", "ogg", "opus", "wv"}) {
     SCOPED_TRACE(ext);
     const QByteArray tone = audio::MakeAudio(QString::fromLatin1(ext));
     LY_REQUIRE_AUDIO(tone, ext);

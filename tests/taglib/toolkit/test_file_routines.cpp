@@ -4,6 +4,7 @@
 #include "tests/common/audio_fixtures.h"
 #include "tests/common/file_size_limit.h"
 #include "tests/common/test_util.h"
+#include "taglib/format_registry.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
@@ -335,6 +336,44 @@ TEST(ExtensionDispatch, Table)
   EXPECT_EQ(SupportedExtensions(TestOptions()), QStringLiteral(".MP1.MP2.MP3.ASF.WMA.WMV.OGG.FLAC.SPX.OPUS"
                                                  ".M4A.M4P.MP4.M4B.M4V.3GP.M4R.MPC.MP+.APE.OFR.OFS.WV.TTA"
                                                  ".AIFF.AIF.WAV.DSF"));
+}
+
+// The group of a file follows its extension's list, in any case; a name
+// whose extension is in no list (or only looks like one) has none.
+TEST(ExtensionDispatch, EveryListedExtensionInAnyCaseNamesItsGroup)
+{
+  TOptionsGuard guard;
+  TestOptions().AddID3v2ToMpg = true;
+  const struct {
+    QString List;
+    TGroup Group;
+  } lists[] = {
+      {MpegExtensions(TestOptions()), TGroup::Mpeg}, {AsfExtensions(), TGroup::Asf},
+      {Mp4Extensions(), TGroup::Mp4},                {ApeTaggedExtensions(), TGroup::Ape},
+      {AiffExtensions(), TGroup::Aiff},              {WavExtensions(), TGroup::Wav},
+      {DsfExtensions(), TGroup::Dsf},                {QStringLiteral(".FLAC"), TGroup::Flac},
+      {QStringLiteral(".OGG"), TGroup::Ogg},         {QStringLiteral(".OPUS"), TGroup::Opus},
+      {QStringLiteral(".SPX"), TGroup::Speex},
+  };
+  int seen = 0;
+  for (const auto& l : lists) {
+    for (const QString& ext : l.List.split(u'.', Qt::SkipEmptyParts)) {
+      QString mixed = ext.toLower();
+      mixed[0] = mixed[0].toUpper();
+      for (const QString& e : {ext, ext.toLower(), mixed}) {
+        EXPECT_EQ(GroupOf(QStringLiteral("/m/a.b/song.") + e, TestOptions()), l.Group) << e.toStdString();
+        EXPECT_EQ(GroupOf(QStringLiteral("song.") + e, TestOptions()), l.Group) << e.toStdString();
+      }
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, SupportedExtensions(TestOptions()).count(u'.'));
+  for (const char* name : {"/m/song", "/m/song.", "/m/a.mp3/song", "/m/song.mp3.bak", "/m/x.mp", "/m/x.p3",
+                           "/m/x.mp3x", "/m/x.wavpack", "/m/x.m4", "/m/x.flac ", "/m/x.\xc3\xa4" "ac", "/m/.mp3x"})
+    EXPECT_EQ(GroupOf(QString::fromUtf8(name), TestOptions()), TGroup::None) << name;
+  EXPECT_EQ(GroupOf(QStringLiteral("/m/.mp3"), TestOptions()), TGroup::Mpeg);
+  TestOptions().AddID3v2ToMpg = false;
+  EXPECT_EQ(GroupOf(QStringLiteral("/m/clip.mpg"), TestOptions()), TGroup::None);
 }
 
 TEST(LibraryOperations, UnknownExtensionGivesFalseWithoutMessage)

@@ -184,6 +184,34 @@ TEST(InterruptedRewrite, TheNextWriteRemovesStaleTemporaryFilesOfTheFileAndNothi
   EXPECT_EQ(ReadFileBytes(dir.File(".song.mp3.lyrano-Ab12Z")), "user data");
 }
 
+// The read finds the undo file however the file's name is spelled: absolute
+// or relative, with "." and ".." parts or doubled slashes.
+TEST(InterruptedTailUndo, TheReadFindsTheUndoFileUnderEverySpellingOfTheName)
+{
+  TTempDir dir;
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("wav"));
+  LY_REQUIRE_AUDIO(tone, "wav");
+  ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("sub")));
+  const QString song = dir.File("song.wav");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.Path()));
+  for (const QString& name : {song, dir.Path() + QStringLiteral("/./song.wav"),
+                              dir.Path() + QStringLiteral("//song.wav"),
+                              dir.Path() + QStringLiteral("/sub/../song.wav"), QStringLiteral("song.wav"),
+                              QStringLiteral("./sub/../song.wav")}) {
+    SCOPED_TRACE(name.toStdString());
+    WriteFileBytes(song, tone);
+    // Not one of ours: the recovery removes it and leaves the file alone.
+    WriteFileBytes(TailUndoFileName(song), QByteArray(300, 'x'));
+    TFileTagData d;
+    QByteArray cover;
+    ReadFileTagData(d, name, cover, TWriteTagsOptions());
+    EXPECT_EQ(ReadFileBytes(song), tone);
+    EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{"song.wav", "sub"}));
+  }
+  QDir::setCurrent(previous);
+}
+
 // An undo file that was never completed (the write was killed while saving
 // it, before the file changed) goes without touching the file.
 TEST(InterruptedTailUndo, AnIncompleteUndoFileIsRemovedAndTheFileKept)
