@@ -100,7 +100,10 @@ int main(int argc, char** argv)
   const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
   const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
   QTemporaryDir temp;
-  const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.filePath(QStringLiteral("music"));
+  // An empty FOLDER (a placeholder before ROUNDS) means the private one, not
+  // the current folder.
+  const QString given = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const QString folder = given.isEmpty() ? temp.filePath(QStringLiteral("music")) : given;
   QDir().mkpath(folder);
 
   // One short MP3 from Debian's encoders.
