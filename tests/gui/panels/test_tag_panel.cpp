@@ -117,6 +117,20 @@ struct TMp3Folder {
   bool AudioIntact(const QString& Name) const { return MpegAudio(ReadFileBytes(Dir.File(Name))) == Audio; }
 };
 
+// Makes the list's first file row the current and only selected row, as a
+// click on it would; that row, or nullptr when the list has no file.
+TFileListNode* SelectFirstFileRow(TMusicFilesList* List)
+{
+  TFileListNode* row = List->Model()->FirstNode();
+  while (row && !row->IsFile())
+    row = List->Model()->NextNode(row);
+  if (row)
+    List->selectionModel()->setCurrentIndex(List->Model()->IndexOf(row),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ(List->SelectedFilesCount(), row ? 1 : 0);
+  return row;
+}
+
 TFileTagData Tag(const char* Artist, const char* Title, const char* Album, const char* Track = "")
 {
   TFileTagData d;
@@ -838,13 +852,8 @@ TEST(TagPanelRoad, AFailedWriteOfAGarbageM4aShowsItsReason)
   QApplication::setActiveWindow(form.get());
   TMusicFilesList* list = form->MusicFilesList;
   ASSERT_EQ(list->Model()->TotalFilesCount(), 1);
-  TFileListNode* row = list->Model()->FirstNode();
-  while (row && !row->IsFile())
-    row = list->Model()->NextNode(row);
+  TFileListNode* row = SelectFirstFileRow(list);
   ASSERT_TRUE(row);
-  list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(row),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  ASSERT_EQ(list->SelectedFilesCount(), 1);
 
   QStringList boxes;
   TModalAnswerer answer([&](QWidget* W) {
@@ -907,16 +916,7 @@ TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeIsRefusedUntilTheListIsRefreshe
   QApplication::setActiveWindow(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   TMusicFilesList* list = form->MusicFilesList;
-  const auto selectTheFile = [&] {
-    TFileListNode* row = list->Model()->FirstNode();
-    while (row && !row->IsFile())
-      row = list->Model()->NextNode(row);
-    ASSERT_TRUE(row);
-    list->selectionModel()->setCurrentIndex(list->Model()->IndexOf(row),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ASSERT_EQ(list->SelectedFilesCount(), 1);
-  };
-  selectTheFile();
+  ASSERT_TRUE(SelectFirstFileRow(list));
 
   const TRunResult other = RunPython(QStringLiteral(R"(
 import sys
@@ -951,7 +951,7 @@ t.save()
   QApplication::setActiveWindow(form.get());
   list->setFocus();
   QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
-  selectTheFile();
+  ASSERT_TRUE(SelectFirstFileRow(list));
   ASSERT_TRUE(panel->CheckBoxAlbum->isChecked());
   ASSERT_EQ(panel->EditAlbum->text(), QStringLiteral("New Album"));
   save->click();
