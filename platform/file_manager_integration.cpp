@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kMimeTypes[] = {
@@ -73,9 +76,25 @@ bool SameContents(const QString& Path, const QByteArray& Text)
   return f.open(QIODevice::ReadOnly) && f.size() == Text.size() && f.readAll() == Text;
 }
 
+// Makes the folder and those above it that are missing, each readable by
+// the user alone, as the XDG rules ask of the folders a program makes under
+// the user's data folder (~/.local, ~/.local/share among them); folders that
+// are there keep their permissions.
+bool MakeUserFolder(const QString& Folder)
+{
+  const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(Folder).absoluteFilePath()));
+  for (qsizetype i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/')
+      continue;
+    if (::mkdir(path.left(i).constData(), 0700) != 0 && errno != EEXIST)
+      return false;
+  }
+  return QFileInfo(Folder).isDir();
+}
+
 bool WriteWhole(const QString& Path, const QByteArray& Text, QString& Error)
 {
-  if (!QDir().mkpath(QFileInfo(Path).absolutePath())) {
+  if (!MakeUserFolder(QFileInfo(Path).absolutePath())) {
     Error = QStringLiteral("Cannot create folder: ") + QFileInfo(Path).absolutePath();
     return false;
   }

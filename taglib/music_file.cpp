@@ -154,10 +154,6 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   CoverStream.clear();
   ClearFileTagData(Data);
   const TGroup group = GroupOf(FileName, Options);
-  // A write of ours killed while it changed the file's end left the old end
-  // beside the file: the lock puts it back before anything is read.
-  if (group != TGroup::None && HasInterruptedTailWrite(FileName))
-    TTagFileLock recover(FileName);
   const bool mpegOrApe = group == TGroup::Mpeg || group == TGroup::Ape;
   // Formats whose readers take an open file are opened here: the record's
   // stamp then comes from that open, and MPEG and APE-tagged files share it
@@ -222,7 +218,7 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
 }
 
 TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
-                            const TWriteTagsOptions& Options)
+                            const TWriteTagsOptions& Options, const std::function<void()>& BeforeWrite)
 {
   const TGroup group = GroupOf(FileName, Options);
   return WithReason(Guarded([&] {
@@ -230,12 +226,19 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
       return false;
     // The adapter's read of the file and its write are one step for every
     // other writer of ours.
-    const TTagFileLock lock(FileName);
+    TTagFileLock lock(FileName);
+    lock.RequireWritable();
     RequireUnchangedSince(Data.FileProperties.ReadStamp, RequireRegularFile(FileName), FileName);
     RequireContentOfItsKind(FileName, Options);
+    if (BeforeWrite)
+      BeforeWrite();
     const bool result = AdaptersOf(group).Write(Data, FileName, CoverStream, Options);
-    if (result)
-      Data.FileProperties.ReadStamp = TakeFileReadStamp(FileName);
+    if (!result) {
+      lock.Rollback();
+      return false;
+    }
+    lock.Commit();
+    Data.FileProperties.ReadStamp = TakeFileReadStamp(FileName);
     switch (group) {
     case TGroup::Mpeg:
     case TGroup::Wav:
@@ -259,15 +262,25 @@ TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Opti
   return WithReason(Guarded([&] {
     if (group == TGroup::None)
       return false;
-    const TTagFileLock lock(FileName);
+    TTagFileLock lock(FileName);
+    lock.RequireWritable();
     RequireRegularFile(FileName);
     RequireContentOfItsKind(FileName, Options);
-    if (group != TGroup::Mpeg)
-      return AdaptersOf(group).Delete(FileName, Options);
-    // Whether or not there was a tag to remove, the file is now untagged.
-    DeleteId3v2Tags(FileName, Options);
+    if (group != TGroup::Mpeg) {
+      const bool result = AdaptersOf(group).Delete(FileName, Options);
+      if (!result)
+        lock.Rollback();
+      else
+        lock.Commit();
+      return result;
+    }
+    // The ID3v1 tag first, in place: a rewrite that removes the ID3v2 tag
+    // afterwards makes both changes stand at once.
     if (Options.DeleteID3v1WhenDeletingID3v2)
       DeleteId3v1Tag(FileName);
+    // Whether or not there was a tag to remove, the file is now untagged.
+    DeleteId3v2Tags(FileName, Options);
+    lock.Commit();
     return true;
   }), group, FileName);
 }

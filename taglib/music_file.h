@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The outcome of an operation: Ok, or the text of the failure.
 struct TTagResult {
   bool Ok = false;
@@ -28,14 +30,18 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
                            const TWriteTagsOptions& Options, TId3v1Tag* Id3v1 = nullptr);
 // Writes and deletes hold the file's lock (TTagFileLock) for their whole
 // length; a caller whose write rests on an earlier read of its own takes the
-// lock itself before that read.
+// lock itself before that read. A read never writes: a save of ours that was
+// killed half-way is undone by the next write or delete of the file.
 // Writes Data into the file (TagVersion is set to what was written). A
 // record read through this name (its ReadStamp) is written only while the
 // file is as that read found it; afterwards ReadStamp is the written file's.
 // CoverStream is the picture to embed, or nullptr to leave the file's
-// pictures alone.
+// pictures alone. BeforeWrite (when given) runs once the file has proved to
+// be as it was read, just before the tag is written, as part of the same
+// save: a change it makes (the ID3v1 tag at the end of the file) stands or
+// is undone with the tag.
 TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
-                            const TWriteTagsOptions& Options);
+                            const TWriteTagsOptions& Options, const std::function<void()>& BeforeWrite = {});
 // Removes the file's tags (for MPEG files the ID3v1 tag too when the options
 // say so).
 TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Options);

@@ -26,7 +26,9 @@
 #include "core/util/program_version.h"
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/music_file.h"
+#include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/file_lock.h"
+#include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -291,7 +293,11 @@ int Write(const QString& file, const QStringList& assignments, const TTagging& t
   }
   // The fields not given keep what the file holds now: no other writer of
   // ours may change it between this read and the write.
-  const TTagFileLock lock(file);
+  TTagFileLock lock(file, TTagFileLock::TRole::SaveOwner);
+  if (!lock.Problem().isEmpty()) {
+    Fail(FailedToWriteFileText(file, lock.Problem()));
+    return 1;
+  }
   TFileTagData data;
   QByteArray cover;
   const TTagResult read = tagging.Read(data, file, &cover);
@@ -328,7 +334,14 @@ int Write(const QString& file, const QStringList& assignments, const TTagging& t
   }
   const TTagResult written = tagging.Write(data, file, coverGiven ? &cover : nullptr);
   if (!written) {
+    lock.Rollback();
     Fail(written.Message.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : written.Message);
+    return 1;
+  }
+  try {
+    lock.Commit();
+  } catch (const ETagError& e) {
+    Fail(e.Message());
     return 1;
   }
   return 0;

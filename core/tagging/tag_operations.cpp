@@ -12,22 +12,20 @@
 
 namespace {
 
-// The ID3v1 tag that follows an MPEG or APE write, by policy: 0 always
+// The ID3v1 tag that goes with an MPEG or APE save, by policy: 0 always
 // written, 1 updated when the file has one, 2 removed, anything else left.
-void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, int Policy,
-                           const TWriteTagsOptions& Options, bool& Result)
+// It is changed first, in place, as part of the save: should the tag's own
+// write fail or be killed, the ID3v1 change is undone with it, and a tag
+// rewritten through a temporary file takes the new ID3v1 tag along.
+void UpdateId3v1WithSave(const TFileTagData& Data, const QString& FileName, int Policy,
+                         const TWriteTagsOptions& Options)
 {
   if (Policy < 0 || Policy > 2)
     return;
-  // One open for the look at the tag and its change; a file that cannot be
-  // opened so is handled by name, and fails or not as it always did.
-  QFile file(FileName);
-  const bool open = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+  QFile file;
+  OpenForUpdate(file, FileName);
   TId3v1Tag v1;
-  if (open)
-    ReadId3v1Tag(file, v1, Options.LegacyCodePage);
-  else
-    ReadId3v1Tag(FileName, v1, Options.LegacyCodePage);
+  ReadId3v1Tag(file, v1, Options.LegacyCodePage);
   if (Policy == 0 || (Policy == 1 && v1.TagExist)) {
     v1.Title = Data.Title;
     v1.Artist = Data.Artist;
@@ -44,32 +42,10 @@ void UpdateId3v1AfterWrite(const TFileTagData& Data, const QString& FileName, in
     const int n = track.trimmed().toInt(&ok);
     // The field holds one byte; a number it cannot hold is no track number.
     v1.TrackNr = ok && n >= 1 && n <= 255 ? quint8(n) : 0;
-    if (Result)
-      Result = open ? WriteId3v1Tag(file, v1, Options.LegacyCodePage)
-                    : WriteId3v1Tag(FileName, v1, Options.LegacyCodePage);
+    WriteId3v1Tag(file, v1, Options.LegacyCodePage);
   } else if (Policy == 2) {
-    if (open)
-      DeleteId3v1Tag(file);
-    else
-      DeleteId3v1Tag(FileName);
+    DeleteId3v1Tag(file);
   }
-}
-
-// Runs fn; a failure it throws becomes the outcome's message.
-TTagResult Guarded(const std::function<void(TTagResult&)>& Fn, TTagResult Outcome)
-{
-  try {
-    Fn(Outcome);
-    return Outcome;
-  } catch (const ETagError& e) {
-    Outcome.Message = e.Message();
-  } catch (const std::exception& e) {
-    Outcome.Message = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    Outcome.Message = QStringLiteral("Unknown error");
-  }
-  Outcome.Ok = false;
-  return Outcome;
 }
 
 // Clears the read-only state for the length of a write and puts it back on
@@ -108,10 +84,23 @@ TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Optio
     // The times taken, the change, the times put back and the stamp of the
     // result are one step for every other writer of ours. The lock is given
     // back before the error box, which may stay up for long.
-    const TTagFileLock lock(FileName);
+    // A failed change is undone as a whole before it is reported.
+    TTagFileLock lock(FileName, TTagFileLock::TRole::SaveOwner);
     TTagFileTimes times;
     const bool haveTimes = Options.DontChangeFileTime && TagGetFileTimes(FileName, times);
-    result = Change();
+    if (!lock.Problem().isEmpty())
+      result = TTagResult{false, FailedToWriteFileText(FileName, lock.Problem())};
+    else
+      result = Change();
+    if (result.Message.isEmpty() && result.Ok) {
+      try {
+        lock.Commit();
+      } catch (const ETagError& e) {
+        result = TTagResult{false, e.Message()};
+      }
+    } else {
+      lock.Rollback();
+    }
     if (result.Message.isEmpty() && result.Ok) {
       if (haveTimes)
         TagSetFileTimes(FileName, times);
@@ -179,13 +168,13 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
       [&] {
         if (!refused.isEmpty())
           return TTagResult{false, refused};
-        // The tag and the ID3v1 tag that follows it are written under the
-        // one lock of RunFileChange: no other writer of ours comes in between.
-        TTagResult result = WriteFileTagData(Data, FileName, CoverStream, o);
-        if (!result.Message.isEmpty() || (group != TGroup::Mpeg && group != TGroup::Ape))
-          return result;
+        // The tag and the ID3v1 tag that goes with it are one save under
+        // the one lock of RunFileChange: both stand, or neither.
+        if (group != TGroup::Mpeg && group != TGroup::Ape)
+          return WriteFileTagData(Data, FileName, CoverStream, o);
         const int policy = group == TGroup::Mpeg ? o.AfterSavingID3v2 : o.AfterSavingAPE;
-        return Guarded([&](TTagResult& r) { UpdateId3v1AfterWrite(Data, FileName, policy, o, r.Ok); }, result);
+        return WriteFileTagData(Data, FileName, CoverStream, o,
+                                [&] { UpdateId3v1WithSave(Data, FileName, policy, o); });
       },
       [&] { return Write(Data, FileName, CoverStream); }, &Data.FileProperties.ReadStamp);
 }

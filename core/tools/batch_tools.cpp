@@ -181,9 +181,11 @@ void TBatchTools::SyncId3Tags(int Mode, const TId3SyncOptions& AOptions, const s
     } else if (std::optional<TId3v1Tag> r = CopyMainTagToId3v1(d.FileTagData, d.Id3v1Tag, Options)) {
       // Made from the row's record, so written only while the file is as the
       // row read it; the row then holds the stamp of what was written.
-      const TTagFileLock lock(d.FullFileName);
+      TTagFileLock lock(d.FullFileName);
+      lock.RequireWritable();
       RequireUnchangedSinceRead(d.FileTagData.FileProperties.ReadStamp, d.FullFileName);
       if (WriteId3v1Tag(d.FullFileName, *r, FModel.Tagging.Options.LegacyCodePage)) {
+        lock.Commit();
         d.FileTagData.FileProperties.ReadStamp = TakeFileReadStamp(d.FullFileName);
         // The row shows what the file holds now (the tag's own limits applied).
         ReadId3v1Tag(d.FullFileName, d.Id3v1Tag, FModel.Tagging.Options.LegacyCodePage);

@@ -945,10 +945,7 @@ bool TASFFile::SaveToFile(const QString& FileName, const TWriteTagsOptions& Opti
     QFile f;
     OpenForUpdate(f, FileName);
     CheckSameHeader(f, quint64(oldSize), FileName);
-    if (!f.seek(0))
-      throw ETagError(FailedToWriteFileText(FileName, f.errorString()));
-    WriteOrThrow(f, header);
-    FlushToDisk(f);
+    OverwriteInPlace(f, {{0, header}});
     f.close();
   } else {
     RewriteFileViaTemp(FileName, [&](QFile& Original, QFile& Output) {

@@ -290,10 +290,7 @@ bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
       OpenForUpdate(file, name);
     if (file.size() != size || ReadExactly(file, start, 4) != kFlacMagic)
       throw changed();
-    if (!file.seek(start))
-      throw ETagError(FailedToWriteFileText(name, file.errorString()));
-    WriteOrThrow(file, metadata);
-    FlushToDisk(file);
+    OverwriteInPlace(file, {{start, metadata}});
     file.close();
     return true;
   }

@@ -1206,10 +1206,9 @@ bool TID3v2Tag::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
     else
       OpenForUpdate(file, FFileName);
     CheckUnchangedHeader(file, FHeaderBytes, oldEnd);
-    if (stream.size() != oldEnd || !file.seek(0))
+    if (stream.size() != oldEnd)
       throw ETagError(FailedToWriteFileText(FFileName));
-    WriteOrThrow(file, stream);
-    FlushToDisk(file);
+    OverwriteInPlace(file, {{0, stream}});
     return true;
   }
 

@@ -261,6 +261,7 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace, TReadFile* 
       f.close();
       return;
     }
+    std::vector<TTailPatch> runs;
     qint64 i = 0;
     while (i < common) {
       if (R.Old[i] == R.New[i]) {
@@ -274,17 +275,10 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace, TReadFile* 
           lastDiff = j;
         ++j;
       }
-      if (!f.seek(R.Start + i))
-        throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
-      WriteOrThrow(f, R.New.mid(i, lastDiff - i + 1));
+      runs.push_back({R.Start + i, R.New.mid(i, lastDiff - i + 1)});
       i = lastDiff + 1;
     }
-    if (R.New.size() > common) {
-      if (!f.seek(R.Start + common))
-        throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));
-      WriteOrThrow(f, R.New.mid(common));
-    }
-    FlushToDisk(f);
+    OverwriteInPlace(f, runs);
     f.close();
     return;
   }

@@ -3,6 +3,7 @@
 #include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/write_journal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <stdio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -114,7 +117,6 @@ QString FailedToWriteFileText(const QString& FileName, const QString& Reason)
 }
 
 static void SyncFolder(const QByteArray& Folder);
-static void SyncFolderUncounted(const QByteArray& Folder);
 
 static void ThrowWriteError(const QFile& File, const QString& Reason)
 {
@@ -166,120 +168,6 @@ int GrowAllocated(int Fd, qint64 OldSize, qint64 NewSize)
 
 namespace {
 
-// The file a name leads to, symbolic links resolved; the absolute name when
-// it leads nowhere.
-QString ResolvedName(const QString& FileName)
-{
-  const QByteArray given = Native(FileName);
-  struct stat st {};
-  if (!given.isEmpty() && ::lstat(given.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(given.constData(), nullptr)) {
-      QString name = QFile::decodeName(resolved);
-      ::free(resolved);
-      return name;
-    }
-  }
-  return QFileInfo(FileName).absoluteFilePath();
-}
-
-constexpr char kUndoMagic[] = "LyranoTailUndo1\n"; // 16 bytes, the zero not written
-constexpr qsizetype kUndoMagicSize = 16;
-constexpr qsizetype kUndoDigestSize = 20;
-
-void AppendU64(QByteArray& Out, quint64 Value)
-{
-  for (int i = 7; i >= 0; --i)
-    Out.append(char((Value >> (8 * i)) & 0xFF));
-}
-
-quint64 U64At(const QByteArray& In, qsizetype At)
-{
-  quint64 v = 0;
-  for (int i = 0; i < 8; ++i)
-    v = (v << 8) | quint8(In[At + i]);
-  return v;
-}
-
-bool PreadAll(int Fd, QByteArray& Out, qint64 Offset, qint64 Count)
-{
-  Out.resize(Count);
-  qint64 done = 0;
-  while (done < Count) {
-    const ssize_t n = ::pread(Fd, Out.data() + done, size_t(Count - done), off_t(Offset + done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += n;
-  }
-  return true;
-}
-
-struct TUndoRecord {
-  qint64 Offset = 0;
-  QByteArray Bytes;
-};
-
-struct TUndo {
-  quint64 Device = 0;
-  quint64 Inode = 0;
-  qint64 OldSize = 0;
-  std::vector<TUndoRecord> Records;
-};
-
-QByteArray UndoBytes(const TUndo& U)
-{
-  QByteArray out(kUndoMagic, kUndoMagicSize);
-  AppendU64(out, U.Device);
-  AppendU64(out, U.Inode);
-  AppendU64(out, quint64(U.OldSize));
-  AppendU64(out, quint64(U.Records.size()));
-  for (const TUndoRecord& r : U.Records) {
-    AppendU64(out, quint64(r.Offset));
-    AppendU64(out, quint64(r.Bytes.size()));
-    out += r.Bytes;
-  }
-  out += QCryptographicHash::hash(out, QCryptographicHash::Sha1);
-  return out;
-}
-
-// False for anything that is not a complete undo file of ours.
-bool ParseUndo(const QByteArray& In, TUndo& U)
-{
-  if (In.size() < kUndoMagicSize + 32 + kUndoDigestSize || !In.startsWith(QByteArrayView(kUndoMagic, kUndoMagicSize)))
-    return false;
-  const qsizetype body = In.size() - kUndoDigestSize;
-  if (QCryptographicHash::hash(QByteArrayView(In).first(body), QCryptographicHash::Sha1) != In.mid(body))
-    return false;
-  qsizetype at = kUndoMagicSize;
-  U.Device = U64At(In, at);
-  U.Inode = U64At(In, at + 8);
-  U.OldSize = qint64(U64At(In, at + 16));
-  const quint64 count = U64At(In, at + 24);
-  at += 32;
-  if (U.OldSize < 0)
-    return false;
-  for (quint64 i = 0; i < count; ++i) {
-    if (body - at < 16)
-      return false;
-    const quint64 offset = U64At(In, at), length = U64At(In, at + 8);
-    at += 16;
-    if (length > quint64(body - at) || offset > quint64(U.OldSize) || length > quint64(U.OldSize) - offset)
-      return false;
-    U.Records.push_back({qint64(offset), In.mid(at, qsizetype(length))});
-    at += qsizetype(length);
-  }
-  return at == body;
-}
-
-QByteArray UndoPath(const QString& Target)
-{
-  const QFileInfo info(Target);
-  return Native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lyrano-undo"));
-}
-
-QByteArray FolderOf(const QString& Target) { return Native(QFileInfo(Target).absolutePath()); }
-
 bool FdatasyncRetry(int Fd)
 {
   while (::fdatasync(Fd) != 0) {
@@ -289,170 +177,12 @@ bool FdatasyncRetry(int Fd)
   return true;
 }
 
-// Writes the undo file of a tail change and makes it durable. Returns its
-// name, or an empty one when the folder cannot take it (then the change goes
-// on unguarded, as it would on a medium without room for names). Throws when
-// it fails for a reason that would stop the change too (a full disk).
-QByteArray WriteUndoFile(const QFile& File, const QString& Target, const TUndo& U)
-{
-  const QByteArray path = UndoPath(Target);
-  const QByteArray bytes = UndoBytes(U);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-      const int err = errno;
-      if (err == EEXIST && attempt == 0) {
-        // One left by a killed write that no lock has cleared yet.
-        if (RecoverInterruptedTailWrite(Target))
-          continue;
-      }
-      if (err == EACCES || err == EPERM || err == EROFS)
-        return QByteArray();
-      ThrowWriteError(File, SystemErrorText(err));
-    }
-    const bool ok = PwriteAll(fd, bytes, 0) && FdatasyncRetry(fd);
-    const int err = ok ? 0 : (errno ? errno : ENOSPC);
-    ::close(fd);
-    if (!ok) {
-      ::unlink(path.constData());
-      ThrowWriteError(File, SystemErrorText(err));
-    }
-    // Its name must survive a power cut before the file changes.
-    SyncFolderUncounted(FolderOf(Target));
-    return path;
-  }
-  ThrowWriteError(File, SystemErrorText(EEXIST));
-  return QByteArray();
-}
-
-void RemoveUndoFile(const QByteArray& Path, const QString& Target)
-{
-  ::unlink(Path.constData());
-  // Else a power cut could bring it back and undo a change reported done.
-  const QByteArray folder = FolderOf(Target);
-  if (!TFolderSyncBatch::Defer(folder))
-    SyncFolderUncounted(folder);
-}
-
-} // namespace
-
-QString TailUndoFileName(const QString& FileName) { return QFile::decodeName(UndoPath(ResolvedName(FileName))); }
-
-namespace {
-
-// UndoPath for a name that is already absolute and clean (no empty, "." or
-// ".." part): the folder and the name are taken from the text as it stands,
-// without a file-info object. Empty for any other name.
-QByteArray UndoPathOfCleanName(const QString& FileName)
-{
-  if (!FileName.startsWith(u'/') || FileName.size() < 2)
-    return {};
-  qsizetype part = 1;
-  for (qsizetype i = 1; i <= FileName.size(); ++i) {
-    if (i < FileName.size() && FileName[i] != u'/')
-      continue;
-    const QStringView p = QStringView(FileName).mid(part, i - part);
-    if (p.isEmpty() || p == u"." || p == u"..")
-      return {};
-    part = i + 1;
-  }
-  const qsizetype slash = FileName.lastIndexOf(u'/');
-  const QStringView folder = slash == 0 ? QStringView(u"/") : QStringView(FileName).left(slash);
-  QString path;
-  path.reserve(FileName.size() + 16);
-  path.append(folder).append(u"/.").append(QStringView(FileName).mid(slash + 1)).append(u".lyrano-undo");
-  return Native(path);
-}
-
-} // namespace
-
-bool HasInterruptedTailWrite(const QString& FileName)
-{
-  // One look beside the name as given (every read asks): the undo file of a
-  // file reached through a link is found by the next write.
-  QByteArray path = UndoPathOfCleanName(FileName);
-  if (path.isEmpty())
-    path = UndoPath(FileName);
-  struct stat st {};
-  return ::lstat(path.constData(), &st) == 0;
-}
-
-bool RecoverInterruptedTailWrite(const QString& FileName)
-{
-  const QString target = ResolvedName(FileName);
-  const QByteArray path = UndoPath(target);
-  const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (jfd < 0)
-    return errno == ENOENT;
-  struct stat jst {};
-  QByteArray bytes;
-  const bool read = ::fstat(jfd, &jst) == 0 && S_ISREG(jst.st_mode) && PreadAll(jfd, bytes, 0, qint64(jst.st_size));
-  ::close(jfd);
-  if (!read)
-    return false;
-  TUndo undo;
-  if (!ParseUndo(bytes, undo)) {
-    // Never completed, so the file was never touched.
-    ::unlink(path.constData());
-    return true;
-  }
-  const int fd = ::open(Native(target).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0)
-    return errno == ENOENT ? (::unlink(path.constData()), true) : false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_dev) != undo.Device ||
-      quint64(st.st_ino) != undo.Inode) {
-    // The name leads to another file now; this one's undo has nothing to do.
-    ::close(fd);
-    ::unlink(path.constData());
-    return true;
-  }
-  bool ok = true;
-  for (const TUndoRecord& r : undo.Records)
-    ok = ok && PwriteAll(fd, r.Bytes, r.Offset);
-  ok = ok && ::ftruncate(fd, off_t(undo.OldSize)) == 0 && FdatasyncRetry(fd);
-  ::close(fd);
-  if (!ok)
-    return false;
-  RemoveUndoFile(path, target);
-  return true;
-}
-
-void RemoveStaleTemporaryFiles(const QString& FileName)
-{
-  const QString target = ResolvedName(FileName);
-  const QFileInfo info(target);
-  const QByteArray prefix = Native(QStringLiteral(".") + info.fileName() + QStringLiteral(".lyrano-"));
-  const QByteArray folder = Native(info.absolutePath());
-  DIR* dir = ::opendir(folder.constData());
-  if (!dir)
-    return;
-  const int dirFd = ::dirfd(dir);
-  while (const struct dirent* e = ::readdir(dir)) {
-    const QByteArrayView name(e->d_name);
-    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-      continue;
-    const QByteArrayView suffix = name.sliced(prefix.size());
-    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
-          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        }))
-      continue;
-    struct stat st {};
-    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      ::unlinkat(dirFd, e->d_name, 0);
-  }
-  ::closedir(dir);
-}
-
-void FlushToDisk(QFile& File)
-{
-  if (!File.flush())
-    ThrowWriteError(File, File.errorString());
-  if (File.handle() < 0 || !FdatasyncRetry(File.handle()))
-    ThrowWriteError(File, SystemErrorText(File.handle() < 0 ? EBADF : errno));
-}
-
-void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches)
+// One change of the file open as File, in place and under the save's
+// journal: each patch overwrites bytes the file holds; with Offset >= 0 the
+// bytes from Offset to the end become Tail. The space a longer file needs is
+// reserved before a byte changes, the new bytes are on disk before the file
+// is cut to a shorter end.
+void ChangeInPlace(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches)
 {
   if (!File.flush())
     ThrowWriteError(File, File.errorString());
@@ -461,44 +191,32 @@ void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::
   if (fd < 0 || ::fstat(fd, &st) != 0)
     ThrowWriteError(File, SystemErrorText(fd < 0 ? EBADF : errno));
   const qint64 oldSize = qint64(st.st_size);
-  const qint64 newSize = Offset + Tail.size();
-  if (Offset < 0 || Offset > oldSize)
+  const bool tail = Offset >= 0;
+  const qint64 newSize = tail ? Offset + Tail.size() : oldSize;
+  if (tail && Offset > oldSize)
     ThrowWriteError(File, QString());
   for (const TTailPatch& p : Patches)
-    if (p.Offset < 0 || p.Offset + p.Bytes.size() > Offset)
+    if (p.Offset < 0 || p.Offset + p.Bytes.size() > (tail ? Offset : oldSize))
       ThrowWriteError(File, QString());
 
-  // What the change overwrites, saved and on disk before the first byte of
-  // the file changes.
-  TUndo undo;
-  undo.Device = quint64(st.st_dev);
-  undo.Inode = quint64(st.st_ino);
-  undo.OldSize = oldSize;
-  {
-    TUndoRecord tail;
-    tail.Offset = Offset;
-    if (!PreadAll(fd, tail.Bytes, Offset, oldSize - Offset))
-      ThrowWriteError(File, SystemErrorText(errno ? errno : EIO));
-    undo.Records.push_back(std::move(tail));
-  }
-  for (const TTailPatch& p : Patches) {
-    TUndoRecord r;
-    r.Offset = p.Offset;
-    if (!PreadAll(fd, r.Bytes, p.Offset, p.Bytes.size()))
-      ThrowWriteError(File, SystemErrorText(errno ? errno : EIO));
-    undo.Records.push_back(std::move(r));
-  }
-  const QString target = ResolvedName(File.fileName());
-  const QByteArray undoPath = WriteUndoFile(File, target, undo);
-
-  try {
+  TJournalChange change;
+  change.SizeBefore = oldSize;
+  change.SizeAfter = newSize;
+  if (tail && (Offset < oldSize || !Tail.isEmpty()))
+    change.Regions.push_back({Offset, oldSize - Offset});
+  for (const TTailPatch& p : Patches)
+    if (!p.Bytes.isEmpty())
+      change.Regions.push_back({p.Offset, p.Bytes.size()});
+  if (change.Regions.empty())
+    return;
+  RunJournalledChange(fd, File.fileName(), change, [&] {
     if (newSize > oldSize) {
       const int error = GrowAllocated(fd, oldSize, newSize);
       if (error != 0)
         ThrowWriteError(File, SystemErrorText(error));
     }
     // The space is there: from here on only bytes that exist are overwritten.
-    if (!PwriteAll(fd, Tail, Offset))
+    if (tail && !PwriteAll(fd, Tail, Offset))
       ThrowWriteError(File, SystemErrorText(errno));
     for (const TTailPatch& p : Patches)
       if (!PwriteAll(fd, p.Bytes, p.Offset))
@@ -511,17 +229,31 @@ void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::
       if (::ftruncate(fd, off_t(newSize)) != 0 || !FdatasyncRetry(fd))
         ThrowWriteError(File, SystemErrorText(errno));
     }
-  } catch (...) {
-    // Put the old end back at once; should even that fail, the undo file
-    // stays for the next lock of the file.
-    if (!undoPath.isEmpty())
-      RecoverInterruptedTailWrite(target);
-    throw;
-  }
-  if (!undoPath.isEmpty())
-    RemoveUndoFile(undoPath, target);
+  });
   // QFile's own idea of the position and size is stale now.
   File.seek(0);
+}
+
+} // namespace
+
+void FlushToDisk(QFile& File)
+{
+  if (!File.flush())
+    ThrowWriteError(File, File.errorString());
+  if (File.handle() < 0 || !FdatasyncRetry(File.handle()))
+    ThrowWriteError(File, SystemErrorText(File.handle() < 0 ? EBADF : errno));
+}
+
+void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches)
+{
+  if (Offset < 0)
+    ThrowWriteError(File, QString());
+  ChangeInPlace(File, Offset, Tail, Patches);
+}
+
+void OverwriteInPlace(QFile& File, const std::vector<TTailPatch>& Patches)
+{
+  ChangeInPlace(File, -1, QByteArray(), Patches);
 }
 
 void WriteOrThrow(QFile& File, const QByteArray& Bytes)
@@ -640,6 +372,154 @@ void OpenForUpdate(TSharedFile& File, TReadFile& Opened)
     ThrowWriteError(File, File.errorString());
 }
 
+namespace {
+
+// The names of Fd's extended attributes; false when they cannot be listed
+// (a file system without them has none).
+bool AttributeNames(int Fd, QList<QByteArray>& Names)
+{
+  Names.clear();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    ssize_t n = ::flistxattr(Fd, nullptr, 0);
+    if (n < 0)
+      return errno == ENOTSUP;
+    if (n == 0)
+      return true;
+    QByteArray list(n, '\0');
+    n = ::flistxattr(Fd, list.data(), size_t(list.size()));
+    if (n >= 0) {
+      list.truncate(n);
+      for (const QByteArray& name : list.split('\0'))
+        if (!name.isEmpty())
+          Names.append(name);
+      return true;
+    }
+    if (errno != ERANGE)
+      return false;
+  }
+  return false;
+}
+
+// Gives To the extended attributes of From (user attributes, access control
+// lists) and none other (one a folder's defaults gave the new file, say).
+// False when one of them cannot be copied.
+bool CopyExtendedAttributes(int From, int To)
+{
+  QList<QByteArray> from, to;
+  if (!AttributeNames(From, from) || !AttributeNames(To, to))
+    return false;
+  for (const QByteArray& name : to)
+    if (!from.contains(name) && ::fremovexattr(To, name.constData()) != 0)
+      return false;
+  for (const QByteArray& name : from) {
+    QByteArray value;
+    ssize_t n = -1;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      n = ::fgetxattr(From, name.constData(), nullptr, 0);
+      if (n < 0)
+        return false;
+      value.resize(n);
+      n = n == 0 ? 0 : ::fgetxattr(From, name.constData(), value.data(), size_t(value.size()));
+      if (n >= 0 || errno != ERANGE)
+        break;
+    }
+    if (n < 0)
+      return false;
+    value.truncate(n);
+    if (::fsetxattr(To, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Where a new file cannot stand in for the old one (it has other names, an
+// owner or attributes the new file could not be given), the new content is
+// made in a scratch file of the user's own and goes over the old file in
+// place, under the save's journal: a crash leaves the old content or the new.
+void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, const struct stat& St, QFile& Original,
+                    const std::function<void(QFile& Original, QFile& Output)>& Produce)
+{
+  QString error;
+  const int scratchFd = OpenScratchFile(error);
+  if (scratchFd < 0)
+    throw ETagError(FailedToWriteFileText(FileName, error));
+  TSharedFile scratch;
+  struct TCloser {
+    int Fd;
+    ~TCloser() { ::close(Fd); }
+  } closeScratch{scratchFd};
+  if (!scratch.OpenShared(scratchFd, FileName, QIODevice::ReadWrite))
+    throw ETagError(FailedToWriteFileText(FileName, scratch.errorString()));
+  Produce(Original, scratch);
+  if (!scratch.flush())
+    ThrowWriteError(scratch, scratch.errorString());
+
+  const int fd = ::open(NativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  struct TFdCloser {
+    int Fd;
+    ~TFdCloser() { ::close(Fd); }
+  } closeFile{fd};
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || now.st_dev != St.st_dev || now.st_ino != St.st_ino)
+    throw ETagError(FailedToWriteFileText(FileName, QStringLiteral("The file was replaced while it was being saved.")));
+  const qint64 oldSize = qint64(now.st_size);
+  struct stat sst {};
+  if (::fstat(scratchFd, &sst) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  const qint64 newSize = qint64(sst.st_size);
+
+  // Only what differs goes through the journal: from the first byte that
+  // changes to the end.
+  constexpr qint64 kBlock = 1 << 16;
+  QByteArray a, b;
+  qint64 first = 0;
+  const qint64 common = std::min(oldSize, newSize);
+  while (first < common) {
+    const qint64 n = std::min(kBlock, common - first);
+    a.resize(n);
+    b.resize(n);
+    if (::pread(fd, a.data(), size_t(n), off_t(first)) != n || ::pread(scratchFd, b.data(), size_t(n), off_t(first)) != n)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
+    if (a != b) {
+      qint64 i = 0;
+      while (a[i] == b[i])
+        ++i;
+      first += i;
+      break;
+    }
+    first += n;
+  }
+  if (first == oldSize && oldSize == newSize)
+    return;
+  TJournalChange change;
+  change.Regions.push_back({first, oldSize - first});
+  change.SizeBefore = oldSize;
+  change.SizeAfter = newSize;
+  RunJournalledChange(fd, FileName, change, [&] {
+    if (newSize > oldSize) {
+      const int err = GrowAllocated(fd, oldSize, newSize);
+      if (err != 0)
+        throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
+    }
+    QByteArray buf;
+    for (qint64 at = first; at < newSize;) {
+      const qint64 n = std::min<qint64>(1 << 20, newSize - at);
+      buf.resize(n);
+      if (::pread(scratchFd, buf.data(), size_t(n), off_t(at)) != n || !PwriteAll(fd, buf, at))
+        throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
+      at += n;
+    }
+    if (!FdatasyncRetry(fd))
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    if (newSize < oldSize && (::ftruncate(fd, off_t(newSize)) != 0 || !FdatasyncRetry(fd)))
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  });
+}
+
+} // namespace
+
 void RewriteFileViaTemp(const QString& FileName,
                         const std::function<void(QFile& Original, QFile& Output)>& Produce, TReadFile* Opened)
 {
@@ -708,24 +588,60 @@ void RewriteFileViaTemp(const QString& FileName,
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     ::close(probe);
   }
+  // A save whose lock found an interrupted save it could not finish writes
+  // nothing.
+  {
+    QString problem;
+    HeldWriteJournal(st.st_dev, st.st_ino, &problem);
+    if (!problem.isEmpty())
+      throw ETagError(FailedToWriteFileText(FileName, problem));
+  }
+  // A new file would not be the file the other names lead to.
+  if (st.st_nlink > 1) {
+    RewriteInPlace(FileName, nativeTarget, st, original, Produce);
+    return;
+  }
 
   const qsizetype slash = nativeTarget.lastIndexOf('/');
   const QByteArray folderNative = nativeTarget.left(std::max<qsizetype>(slash, 1));
-  QByteArray templ = folderNative + "/." + nativeTarget.mid(slash + 1) + ".lyrano-XXXXXX";
-  const int fd = ::mkstemp(templ.data());
+  // The note goes in before the file, so a killed rewrite's file can be
+  // found and proved ours.
+  std::optional<TRewriteNote> note;
+  QByteArray templ;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    const QByteArray name = NewTemporaryFileName();
+    note.reset();
+    note.emplace(st.st_dev, st.st_ino, folderNative, name);
+    templ = folderNative + "/" + name;
+    fd = ::open(templ.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+      break;
+  }
   if (fd < 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   const QString tempName = QFile::decodeName(templ);
+
+  // The new file must be what the old one was to everybody else: the same
+  // owner and group (another user of a shared folder would otherwise become
+  // the owner) and the same extended attributes. Where it cannot be, the
+  // content goes over the old file in place instead.
+  bool keeps = true;
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+    keeps = ::fchown(fd, st.st_uid, st.st_gid) == 0;
+  keeps = keeps && CopyExtendedAttributes(original.handle(), fd);
+  if (!keeps) {
+    ::close(fd);
+    ::unlink(templ.constData());
+    note.reset();
+    RewriteInPlace(FileName, nativeTarget, st, original, Produce);
+    return;
+  }
 
   // Named for the user's file: a failure on the temporary file (a full disk)
   // says which file could not be written.
   TSharedFile output;
   try {
-    // Same permissions and, where we may, the same owner as the original.
-    if (::fchmod(fd, st.st_mode & 07777) != 0)
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     if (!output.OpenShared(fd, FileName, QIODevice::ReadWrite))
       throw ETagError(FailedToWriteFileText(FileName, output.errorString()));
     Produce(original, output);
@@ -734,6 +650,10 @@ void RewriteFileViaTemp(const QString& FileName,
     if (::fsync(fd) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     output.close();
+    // The permissions last: until now the file was the user's alone (and a
+    // change of owner would have cleared a set-id bit).
+    if (::fchmod(fd, st.st_mode & 07777) != 0)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   } catch (...) {
     output.close();
     ::close(fd);
@@ -770,15 +690,6 @@ thread_local TFolderSyncBatch* gFolderSyncBatch = nullptr;
 thread_local quint64 gFolderSyncCount = 0;
 
 } // namespace
-
-static void SyncFolderUncounted(const QByteArray& Folder)
-{
-  const int dirFd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-}
 
 static void SyncFolder(const QByteArray& Folder)
 {

@@ -18,12 +18,15 @@ QString TagChangeFileExt(const QString& FileName, const QString& Extension);
 int TagLastError();
 
 // Writes the new content of FileName into a uniquely named temporary file in
-// the same folder (same permissions and owner), flushes it to disk and renames
-// it over the original in one step. Produce receives the original opened for
-// reading and the temporary file opened for writing; it writes the complete
+// the same folder (same permissions, owner, group and extended attributes),
+// flushes it to disk and renames it over the original in one step. Produce
+// receives the original opened for reading and the temporary file opened for
+// writing; it writes the complete
 // new content and throws ETagError on failure. On any failure only the
 // temporary file is removed and the original stays as it was. A symbolic link
-// is followed, so the link itself survives.
+// is followed, so the link itself survives. A file with other names (hard
+// links), or whose owner, group or attributes a new file could not be given,
+// gets the new content in place instead, under the save's journal.
 // Opened (may be nullptr) is the file as the writer read it: when it is
 // still the file FileName names, it is the Original, and the file is not
 // opened a second time.
@@ -86,25 +89,12 @@ struct TTailPatch {
   QByteArray Bytes;
 };
 void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches = {});
-// Before the first byte changes, ReplaceTail saves what it will overwrite
-// (the old tail, the old bytes under the patches and the old size) in an undo
-// file beside the file, ".NAME.lyrano-undo", and syncs it; the undo file goes
-// once the change is on disk. A write killed in between leaves it behind, and
-// the next lock of the file (every write and delete, and a read that finds
-// one) puts the old end back, so the file always holds the old tags or the
-// new ones. In a folder we may not write, the change goes on without it.
-QString TailUndoFileName(const QString& FileName);
-bool HasInterruptedTailWrite(const QString& FileName);
-// Puts back what an interrupted ReplaceTail of FileName changed, from its
-// undo file, and removes that. False when there is an undo file that cannot
-// be applied now (the file cannot be written); an undo file that does not
-// belong to the file any more, or that was never completed (the file was not
-// touched then), is removed.
-bool RecoverInterruptedTailWrite(const QString& FileName);
-// Removes what an interrupted rewrite of FileName left beside it: regular
-// files named exactly ".NAME.lyrano-XXXXXX" (six letters or digits). Only
-// under the file's lock, where no rewrite of ours can be running.
-void RemoveStaleTemporaryFiles(const QString& FileName);
+// The same for a change that keeps the file's size: each patch overwrites
+// bytes the file holds (a tag rewritten within its padding).
+void OverwriteInPlace(QFile& File, const std::vector<TTailPatch>& Patches);
+// Both go through the save's journal (write_journal.h): what they overwrite
+// is saved and on disk before the first byte of the file changes, so a save
+// that fails or is killed is undone as a whole.
 
 // Writes what QFile still buffers and makes the file's data durable
 // (fdatasync); throws ETagError "Failed to write file: ..." when it cannot.

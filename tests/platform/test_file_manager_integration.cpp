@@ -131,3 +131,29 @@ TEST(OpenInLyrano, AnExecutableThatCannotStandInAnEntryOffersNothing)
       EXPECT_FALSE(QFileInfo::exists(f.Path)) << exe.toStdString();
   }
 }
+
+// The folders the option makes under a data folder that is not there yet
+// (~/.local, ~/.local/share and theirs) are the user's alone, as the XDG
+// rules ask; a folder that was there keeps its permissions.
+TEST(OpenInLyrano, TheFoldersTheOptionMakesAreTheUsersAlone)
+{
+  TTempDir dir;
+  const QString home = dir.File("home");
+  ASSERT_TRUE(QDir().mkpath(home));
+  ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0751), 0);
+  const QByteArray old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+  QString error;
+  const bool ok = UpdateFileManagerIntegration(true, QStringLiteral("/usr/bin/lyrano"), &error);
+  qputenv("XDG_DATA_HOME", old);
+  ASSERT_TRUE(ok) << error.toStdString();
+  const auto mode = [](const QString& Path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(Path).constData(), &st);
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode(home), 0751u);
+  for (const char* made : {"/.local", "/.local/share", "/.local/share/kio", "/.local/share/kio/servicemenus",
+                           "/.local/share/nemo", "/.local/share/nemo/actions"})
+    EXPECT_EQ(mode(home + QString::fromLatin1(made)), 0700u) << made;
+}

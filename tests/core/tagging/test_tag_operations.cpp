@@ -7,11 +7,19 @@
 #include "taglib/toolkit/file_io.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
+#include "tests/common/file_size_limit.h"
+#include "taglib/toolkit/file_lock.h"
+
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace lytest;
 
@@ -205,6 +213,77 @@ TEST(TagOperations, Id3v1FollowUpByPolicy)
     }
     EXPECT_TRUE(reporter.Messages.isEmpty());
   }
+}
+
+// The ID3v1 tag goes first and the grown ID3v2 tag fails after it (the disk
+// is full, here a file size limit): the save is reported failed only with the
+// file as it was, the ID3v1 change undone too.
+TEST(TagOperations, ASaveThatFailsAfterItsId3v1ChangeLeavesTheFileAsItWas)
+{
+  TRecordingReporter reporter;
+  TTagging tagging({}, &reporter);
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+  TId3v1Tag v1;
+  v1.Title = QStringLiteral("Old");
+  ASSERT_TRUE(WriteId3v1Tag(file, v1, TLegacyCodec()));
+  TFileTagData d;
+  d.Title = QStringLiteral("Old");
+  ASSERT_TRUE(tagging.Write(d, file));
+  const QByteArray before = ReadFileBytes(file);
+
+  d.Title = QStringLiteral("New");
+  d.Comment = QString(40000, u'c'); // past the padding: a rewrite
+  TTagResult written;
+  {
+    lytest::TFileSizeLimit limit(rlim_t(before.size() + 4096));
+    written = tagging.Write(d, file);
+  }
+  EXPECT_FALSE(written.Ok);
+  EXPECT_TRUE(written.Message.contains(QStringLiteral("Failed to write file: ") + file)) << written.Message.toStdString();
+  EXPECT_EQ(reporter.Messages.size(), 1);
+  EXPECT_EQ(ReadFileBytes(file), before);
+
+  // With room the same save of the same record writes both tags: the file
+  // is as it was, times and all.
+  ASSERT_TRUE(tagging.Write(d, file)) << reporter.Messages.join(u'\n').toStdString();
+  ReadId3v1Tag(file, v1, TLegacyCodec());
+  EXPECT_EQ(v1.Title, QStringLiteral("New"));
+}
+
+// Another program that holds the file's lock does not hang the save: after a
+// bounded wait it fails with a reason that names the lock, and the box offers
+// Retry, which writes once the lock is free.
+TEST(TagOperations, ASaveWaitsForALockedFileABoundedTimeThenOffersRetry)
+{
+  TTempDir dir;
+  const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+  const int holder = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  struct TReleasingReporter : TTagErrorReporter {
+    int Holder = -1;
+    QStringList Messages;
+    void ShowReadError(const QString& Message) override { Messages << Message; }
+    TTagErrorAnswer ShowWriteError(const QString& Message) override
+    {
+      Messages << Message;
+      ::close(Holder); // the other program lets go
+      return TTagErrorAnswer::Retry;
+    }
+  } reporter;
+  reporter.Holder = holder;
+  TTagging tagging({}, &reporter);
+  TFileTagData d;
+  d.Title = QStringLiteral("after the wait");
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(tagging.Write(d, file));
+  EXPECT_GE(clock.elapsed(), TTagFileLock::kDefaultWaitMs - 100);
+  ASSERT_EQ(reporter.Messages.size(), 1);
+  EXPECT_TRUE(reporter.Messages.first().contains(QStringLiteral("lock (flock)"))) << reporter.Messages.first().toStdString();
+  TFileTagData r;
+  ASSERT_TRUE(tagging.Read(r, file));
+  EXPECT_EQ(r.Title, QStringLiteral("after the wait"));
 }
 
 TEST(TagOperations, Id3v1FollowUpCanKeepTheComment)

@@ -1,0 +1,388 @@
+// The save journal and the rewrite's temporary file as a killed process
+// leaves them (the process kills itself at the worst moment), and what the
+// next lock of the file makes of them: a journal of ours is applied only to
+// the file the lock holds and only while the file still fits it; anything
+// that is not provably ours is left alone and the write refused with a
+// reason; the user's own files are never taken for ours by their names. And
+// what a rewrite keeps: other names of the file, its extended attributes, a
+// name as long as the system allows.
+
+#include "tests/common/audio_fixtures.h"
+#include "tests/common/test_util.h"
+#include "taglib/music_file.h"
+#include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/file_lock.h"
+#include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/write_journal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace lytest;
+
+namespace {
+
+QByteArray Pattern(int Size, int Seed = 7)
+{
+  QByteArray b(Size, '\0');
+  for (int i = 0; i < Size; ++i)
+    b[i] = char((i * 131 + Seed) & 0xFF);
+  return b;
+}
+
+QByteArray NativeOf(const QString& Name) { return QFile::encodeName(Name); }
+
+struct stat StatOf(const QString& Name)
+{
+  struct stat st {};
+  ::stat(NativeOf(Name).constData(), &st);
+  return st;
+}
+
+// Where the journal of the file is kept (the folder and the name's form are
+// part of what the README tells the user).
+QString JournalOf(const QString& File)
+{
+  const struct stat st = StatOf(File);
+  return QFile::decodeName(RecoveryFolderPath()) +
+         QStringLiteral("/j-%1-%2").arg(qulonglong(st.st_dev), 0, 16).arg(qulonglong(st.st_ino), 0, 16);
+}
+
+// Runs Fn in a child process that is expected to die by SIGKILL inside it.
+void RunKilled(const std::function<void()>& Fn)
+{
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Fn();
+    ::_exit(0); // not killed: the test sees exit status 0
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
+// A change of Offset..Offset+Bytes in place that dies when half of it is on
+// the file: what a kill in the middle of a save leaves.
+void KillInTheMiddleOfAChange(const QString& File, qint64 Offset, const QByteArray& Bytes)
+{
+  RunKilled([&] {
+    const int fd = ::open(NativeOf(File).constData(), O_RDWR);
+    struct stat st {};
+    ::fstat(fd, &st);
+    TJournalChange change;
+    change.Regions.push_back({Offset, Bytes.size()});
+    change.SizeBefore = change.SizeAfter = st.st_size;
+    RunJournalledChange(fd, File, change, [&] {
+      const qsizetype half = Bytes.size() / 2;
+      (void)::pwrite(fd, Bytes.constData(), size_t(half), Offset);
+      ::fdatasync(fd);
+      ::raise(SIGKILL);
+    });
+  });
+}
+
+TTagResult WriteTitle(const QString& File, const QString& Title, const QString& Comment = QString())
+{
+  TFileTagData d;
+  QByteArray cover;
+  ::ReadFileTagData(d, File, cover, TWriteTagsOptions());
+  d.Title = Title;
+  d.Comment = Comment;
+  return ::WriteFileTagData(d, File, nullptr, TWriteTagsOptions());
+}
+
+} // namespace
+
+// A killed change is undone from its journal through the file the lock holds:
+// should the name meanwhile lead elsewhere (a link put in its place), the file
+// it leads to now is not touched, and the journal waits for its own file.
+TEST(SaveJournal, AKilledChangeIsUndoneOnlyInTheFileItBelongsTo)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3"), real = dir.File("real.mp3"), victim = dir.File("victim.bin");
+  const QByteArray original = Pattern(50000);
+  WriteFileBytes(song, original);
+  WriteFileBytes(victim, Pattern(50000, 99));
+  KillInTheMiddleOfAChange(song, 1000, QByteArray(20000, 'x'));
+  ASSERT_NE(ReadFileBytes(song), original); // half written
+  EXPECT_TRUE(HasInterruptedSave(song));
+
+  // A read writes nothing.
+  TFileTagData d;
+  QByteArray cover;
+  ::ReadFileTagData(d, song, cover, TWriteTagsOptions());
+  EXPECT_NE(ReadFileBytes(song), original);
+
+  ASSERT_EQ(::rename(NativeOf(song).constData(), NativeOf(real).constData()), 0);
+  ASSERT_TRUE(QFile::link(victim, song));
+  {
+    const TTagFileLock lock(song);
+    EXPECT_TRUE(lock.Problem().isEmpty());
+  }
+  EXPECT_EQ(ReadFileBytes(victim), Pattern(50000, 99));
+  EXPECT_TRUE(HasInterruptedSave(real));
+  {
+    const TTagFileLock lock(real);
+    EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
+  }
+  EXPECT_EQ(ReadFileBytes(real), original);
+  EXPECT_FALSE(HasInterruptedSave(real));
+  EXPECT_EQ(FolderEntries(QFile::decodeName(RecoveryFolderPath())), QStringList());
+}
+
+// A journal that does not describe the file any more (the file was deleted and
+// its inode taken by another file, or another program wrote it whole) is
+// removed unused; a journal whose last change was not saved whole never
+// reached the file and goes too.
+TEST(SaveJournal, AJournalTheFileNoLongerFitsOrThatWasNotCompletedIsRemovedUnused)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  struct Case {
+    const char* what;
+    std::function<void(const QString& Journal)> after;
+    QByteArray expected;
+  } cases[] = {
+      {"another file's content", [&](const QString&) { WriteFileBytes(song, Pattern(50000, 55)); },
+       Pattern(50000, 55)},
+      {"another size", [&](const QString&) { WriteFileBytes(song, Pattern(30000, 55)); }, Pattern(30000, 55)},
+      {"cut short while it was saved",
+       [&](const QString& journal) {
+         WriteFileBytes(song, Pattern(50000)); // the change had not begun
+         ASSERT_EQ(::truncate(NativeOf(journal).constData(), QFileInfo(journal).size() - 7), 0);
+       },
+       Pattern(50000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(song, Pattern(50000));
+    KillInTheMiddleOfAChange(song, 0, QByteArray(100, 'x'));
+    const QString journal = JournalOf(song);
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    c.after(journal);
+    {
+      const TTagFileLock lock(song);
+      EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(song), c.expected);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+  }
+}
+
+// Only a journal that is provably ours is applied. Anything else at its name
+// is left as it is, a read of the file goes on (quickly: nothing is read from
+// it), and a write of the file is refused with a reason that names it.
+TEST(SaveJournal, AJournalThatIsNotProvablyOursIsLeftAloneAndTheWriteRefused)
+{
+  TTempDir dir;
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  const QString song = dir.File("song.mp3");
+  QDir().mkpath(QFile::decodeName(RecoveryFolderPath()));
+  struct Case {
+    const char* what;
+    std::function<void(const QString& Journal)> plant;
+  } cases[] = {
+      {"readable by others", [](const QString& j) {
+         WriteFileBytes(j, "x");
+         ::chmod(NativeOf(j).constData(), 0644);
+       }},
+      {"a link", [&](const QString& j) { ASSERT_TRUE(QFile::link(dir.File("elsewhere"), j)); }},
+      {"two names", [&](const QString& j) {
+         WriteFileBytes(dir.File("other"), "x");
+         ::chmod(NativeOf(dir.File("other")).constData(), 0600);
+         ASSERT_EQ(::link(NativeOf(dir.File("other")).constData(), NativeOf(j).constData()), 0);
+       }},
+      {"64 GB", [](const QString& j) {
+         WriteFileBytes(j, "x");
+         ::chmod(NativeOf(j).constData(), 0600);
+         ASSERT_EQ(::truncate(NativeOf(j).constData(), off_t(64) << 30), 0);
+       }},
+      {"a folder", [](const QString& j) { QDir().mkpath(j); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(song, tone);
+    const QString journal = JournalOf(song);
+    c.plant(journal);
+    const struct stat planted = StatOf(journal);
+
+    QElapsedTimer clock;
+    clock.start();
+    TFileTagData d;
+    QByteArray cover;
+    EXPECT_TRUE(::ReadFileTagData(d, song, cover, TWriteTagsOptions()).Ok);
+    const TRunResult dump = RunLytag({"dump", song});
+    EXPECT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    const TTagResult r = WriteTitle(song, QStringLiteral("x"));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Message.contains(QStringLiteral("cannot prove to be its own")) && r.Message.contains(journal))
+        << r.Message.toStdString();
+    EXPECT_EQ(ReadFileBytes(song), tone);
+    const struct stat now = StatOf(journal);
+    EXPECT_EQ(now.st_ino, planted.st_ino);
+    EXPECT_EQ(now.st_size, planted.st_size);
+    QFile::remove(journal);
+    QDir().rmdir(journal);
+    ::unlink(NativeOf(dir.File("other")).constData());
+  }
+  // With the stranger gone the same write goes through.
+  EXPECT_TRUE(WriteTitle(song, QStringLiteral("x")).Ok);
+}
+
+// A rewrite killed half way leaves its temporary file; the next lock of the
+// file removes it, and only it: files that merely look like ours (by name)
+// stay, whoever they belong to.
+TEST(SaveJournal, AKilledRewritesTemporaryFileIsRemovedAndLookAlikesKept)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  const QByteArray original = Pattern(40000);
+  WriteFileBytes(song, original);
+  const QStringList userFiles{".song.mp3.lyrano-backup", ".song.mp3.lyrano-abc123", ".song.mp3.lyrano-undo",
+                              ".lyrano-tmp-ABCD1234", ".lyrano-tmp-abcdefgh"};
+  for (const QString& f : userFiles)
+    WriteFileBytes(dir.File(f), "user data");
+  // One of the user's own is even mode 0600, as ours are.
+  ::chmod(NativeOf(dir.File(".lyrano-tmp-abcdefgh")).constData(), 0600);
+
+  RunKilled([&] {
+    RewriteFileViaTemp(song, [](QFile& In, QFile& Out) {
+      WriteOrThrow(Out, ReadExactly(In, 0, 1000));
+      Out.flush();
+      ::raise(SIGKILL);
+    });
+  });
+  QStringList entries = FolderEntries(dir.Path());
+  ASSERT_EQ(entries.size(), userFiles.size() + 2) << entries.join(u' ').toStdString();
+  {
+    const TTagFileLock lock(song);
+    EXPECT_TRUE(lock.Problem().isEmpty());
+  }
+  QStringList expected = userFiles;
+  expected << QStringLiteral("song.mp3");
+  expected.sort();
+  EXPECT_EQ(FolderEntries(dir.Path()), expected);
+  EXPECT_EQ(ReadFileBytes(song), original);
+  for (const QString& f : userFiles)
+    EXPECT_EQ(ReadFileBytes(dir.File(f)), "user data") << f.toStdString();
+  EXPECT_EQ(FolderEntries(QFile::decodeName(RecoveryFolderPath())), QStringList());
+}
+
+// A failure after a change of the save was made undoes the whole save: the
+// file is reported as not written only when it is as it was.
+TEST(SaveJournal, ASaveThatFailsAfterItsFirstChangeIsUndoneWhole)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.wav");
+  const QByteArray original = Pattern(30000);
+  WriteFileBytes(song, original);
+  {
+    TTagFileLock lock(song);
+    QFile f;
+    OpenForUpdate(f, song);
+    ReplaceTail(f, 30000, "first change");
+    OverwriteInPlace(f, {{10, "second"}});
+    EXPECT_NE(ReadFileBytes(song), original);
+    // The third change fails before it writes (a patch outside the file).
+    EXPECT_THROW(OverwriteInPlace(f, {{40000, "third"}}), ETagError);
+    lock.Rollback();
+  }
+  EXPECT_EQ(ReadFileBytes(song), original);
+
+  // A save whose holder ends without committing (an exception on its way) is
+  // undone too.
+  try {
+    TTagFileLock lock(song);
+    QFile f;
+    OpenForUpdate(f, song);
+    ReplaceTail(f, 100, "shorter");
+    throw ETagError(QStringLiteral("something else failed"));
+  } catch (const ETagError&) {
+  }
+  EXPECT_EQ(ReadFileBytes(song), original);
+  EXPECT_EQ(FolderEntries(QFile::decodeName(RecoveryFolderPath())), QStringList());
+}
+
+// A writer that holds the lock for good does not hang the write: it fails
+// after a bounded wait, with a reason that names the lock.
+TEST(SaveJournal, ALockHeldForGoodFailsTheWriteAfterABoundedWait)
+{
+  TTempDir dir;
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  const QString song = dir.File("song.mp3");
+  WriteFileBytes(song, tone);
+  const int holder = ::open(NativeOf(song).constData(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  QElapsedTimer clock;
+  clock.start();
+  const TRunResult r = RunLytag({"write", song, "Title=L"});
+  const qint64 waited = clock.elapsed();
+  ::close(holder);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("lock")) << r.Err.constData();
+  EXPECT_GE(waited, TTagFileLock::kDefaultWaitMs - 100);
+  EXPECT_LT(waited, TTagFileLock::kDefaultWaitMs + 15000);
+  EXPECT_EQ(ReadFileBytes(song), tone);
+  EXPECT_EQ(RunLytag({"write", song, "Title=L"}).ExitCode, 0);
+}
+
+// A file with other names is changed in place, so every name shows the new
+// tags; a rewrite keeps the file's extended attributes; a name as long as the
+// system allows can be written every way.
+TEST(SaveJournal, ARewriteKeepsOtherNamesAttributesAndLongNames)
+{
+  TTempDir dir;
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  const QByteArray audioHash = [&] {
+    WriteFileBytes(dir.File("ref.mp3"), tone);
+    return audio::AudioHash(dir.File("ref.mp3"));
+  }();
+  const QString song = dir.File("song.mp3"), other = dir.File("other name.mp3");
+  WriteFileBytes(song, tone);
+  ASSERT_EQ(::link(NativeOf(song).constData(), NativeOf(other).constData()), 0);
+  const ino_t inode = StatOf(song).st_ino;
+  // Past any padding: the tag grows.
+  ASSERT_TRUE(WriteTitle(song, QStringLiteral("linked"), QString(40000, u'c')).Ok) << LastTagErrorMessage().toStdString();
+  EXPECT_EQ(StatOf(song).st_ino, inode);
+  EXPECT_EQ(StatOf(song).st_nlink, 2u);
+  EXPECT_EQ(audio::MutagenTags(other).value("TIT2").toString(), "linked");
+  EXPECT_EQ(audio::AudioHash(other), audioHash);
+
+  const QString tagged = dir.File("tagged.mp3");
+  WriteFileBytes(tagged, tone);
+  ASSERT_EQ(::setxattr(NativeOf(tagged).constData(), "user.rating", "5", 1, 0), 0);
+  ASSERT_TRUE(WriteTitle(tagged, QStringLiteral("x"), QString(40000, u'c')).Ok);
+  char value[8] = {};
+  EXPECT_EQ(::getxattr(NativeOf(tagged).constData(), "user.rating", value, sizeof value), 1);
+  EXPECT_EQ(value[0], '5');
+
+  // 255 bytes: the longest name of a file; its temporary file and its
+  // journal are named apart from it.
+  const QString longName = dir.File(QString(251, u'n') + QStringLiteral(".mp3"));
+  const QString longWav = dir.File(QString(251, u'w') + QStringLiteral(".wav"));
+  WriteFileBytes(longName, tone);
+  WriteFileBytes(longWav, audio::MakeAudio(QStringLiteral("wav")));
+  EXPECT_TRUE(WriteTitle(longName, QStringLiteral("grows"), QString(40000, u'c')).Ok) << LastTagErrorMessage().toStdString();
+  EXPECT_TRUE(WriteTitle(longName, QStringLiteral("fits")).Ok) << LastTagErrorMessage().toStdString();
+  EXPECT_TRUE(WriteTitle(longWav, QStringLiteral("tail")).Ok) << LastTagErrorMessage().toStdString();
+  EXPECT_EQ(audio::MutagenTags(longName).value("TIT2").toString(), "fits");
+  EXPECT_EQ(FolderEntries(dir.Path()).filter(QStringLiteral(".lyrano")), QStringList());
+}
