@@ -193,6 +193,7 @@ TEST(SaveJournal, AJournalThatIsNotProvablyOursIsLeftAloneAndTheWriteRefused)
   LY_REQUIRE_AUDIO(tone, "mp3");
   const QString song = dir.File("song.mp3");
   QDir().mkpath(QFile::decodeName(RecoveryFolderPath()));
+  ::chmod(RecoveryFolderPath().constData(), 0700);
   struct Case {
     const char* what;
     std::function<void(const QString& Journal)> plant;
