@@ -4,7 +4,8 @@
 # encoders the tests use, and runs every target for SECONDS (default 60) each,
 # JOBS (default 3) at a time. A crash, a sanitizer report or a write that
 # changed the audio stops that target and fails the run; the input is left in
-# build/fuzz/findings/<target>/.
+# build/fuzz/findings/<target>/. TARGETS (default: every target) names the
+# ones to build and run, e.g. TARGETS=fuzz_write.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ build="$here/build/fuzz"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
 CXX=${FUZZ_CXX:-clang++} cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLYRANO_FUZZ=ON -DLYRANO_TESTS=OFF >/dev/null
-targets=$(cd "$here/tests/fuzz" && ls fuzz_*.cpp | grep -v '^fuzz_util' | sed 's/\.cpp$//')
+targets=${TARGETS:-$(cd "$here/tests/fuzz" && ls fuzz_*.cpp | grep -v '^fuzz_util' | sed 's/\.cpp$//')}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets -- -j "${BUILD_JOBS:-4}"
 

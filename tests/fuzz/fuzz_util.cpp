@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace fuzz {
 
@@ -160,70 +161,103 @@ QByteArray OggAudio(const QByteArray& B)
   return out;
 }
 
-// Every media data atom, and the bytes every chunk offset of every track
-// points to. A chunk offset that points into "moov" itself points at the
-// metadata a write replaces, not at sound: it counts only as such.
-struct TMp4Span {
-  qint64 Begin = -1, End = -1;
+// One atom of an MP4 file. Types are compared without regard to the case of
+// letters, as the format is read here ("MOOV" is a "moov"); Type holds them in
+// lower case.
+struct TMp4Atom {
+  QByteArray Type;
+  qint64 Begin = 0, Content = 0, End = 0;
 };
 
-void Mp4Chunks(const QByteArray& B, qint64 Begin, qint64 End, int Depth, const TMp4Span& Moov, QByteArray& Out)
+// The atom at Pos inside a range that ends at End: a 32-bit size, a 64-bit one
+// behind the type when that is 1, and (at the top level only) the rest of the
+// file when it is 0. False when the header is cut short or the size does not
+// fit the range.
+bool Mp4AtomAt(const QByteArray& B, qint64 Pos, qint64 End, bool TopLevel, TMp4Atom& A)
 {
-  if (Depth > 8)
-    return;
-  qint64 pos = Begin;
-  while (pos + 8 <= End) {
-    qint64 size = Be32(B, pos), head = 8;
-    const QByteArray type = B.mid(pos + 4, 4);
-    if (size == 1) {
-      if (pos + 16 > End)
-        return;
-      size = qint64(Be64(B, pos + 8));
-      head = 16;
-    } else if (size == 0) {
-      size = End - pos;
-    }
-    if (size < head || size > End - pos)
-      return;
-    if (type == "trak" || type == "mdia" || type == "minf" || type == "stbl" || type == "moov") {
-      Mp4Chunks(B, pos + head, pos + size, Depth + 1, Moov, Out);
-    } else if ((type == "stco" || type == "co64") && size >= head + 8) {
-      const qint64 count = Be32(B, pos + head + 4);
-      const int width = type == "stco" ? 4 : 8;
-      for (qint64 i = 0; i < count && pos + head + 8 + (i + 1) * width <= pos + size; ++i) {
-        const qint64 at = width == 4 ? qint64(Be32(B, pos + head + 8 + i * 4))
-                                     : qint64(Be64(B, pos + head + 8 + i * 8));
-        if (at >= Moov.Begin && at < Moov.End)
-          Out += "@moov";
-        else
-          Out += "@" + (at >= 0 && at < B.size() ? B.mid(at, 16) : QByteArray("-"));
+  if (Pos + 8 > End)
+    return false;
+  qint64 size = Be32(B, Pos), head = 8;
+  if (size == 1) {
+    if (Pos + 16 > End)
+      return false;
+    const quint64 wide = Be64(B, Pos + 8);
+    if (wide > quint64(End - Pos))
+      return false;
+    size = qint64(wide);
+    head = 16;
+  } else if (size == 0 && TopLevel) {
+    size = End - Pos;
+  }
+  if (size < head || size > End - Pos)
+    return false;
+  A.Type = B.mid(Pos + 4, 4).toLower();
+  A.Begin = Pos;
+  A.Content = Pos + head;
+  A.End = Pos + size;
+  return true;
+}
+
+// Where a chunk offset points: into the content of a media data atom (which
+// one, and where in it), or somewhere that holds no sound (the metadata, a
+// "free" atom, past the end), which a write may change or move at will.
+QByteArray Mp4Target(qint64 At, const std::vector<TMp4Atom>& Top)
+{
+  int media = 0;
+  for (const TMp4Atom& t : Top) {
+    if (t.Type != "mdat")
+      continue;
+    if (At >= t.Content && At < t.End)
+      return "@mdat" + QByteArray::number(media) + '+' + QByteArray::number(At - t.Content);
+    ++media;
+  }
+  return "@-";
+}
+
+// The chunk offsets a player follows: the tables in "stbl" of "minf" of "mdia"
+// of every "trak" of the movie. A table anywhere else (a stray "stco" at the
+// top level, one in a second "moov") is nothing a player reads, and a write
+// may leave it pointing wherever it did.
+void Mp4ChunkOffsets(const QByteArray& B, const TMp4Atom& Parent, int Level, const std::vector<TMp4Atom>& Top,
+                     QByteArray& Out)
+{
+  static const char* const kPath[] = {"trak", "mdia", "minf", "stbl"};
+  TMp4Atom a;
+  for (qint64 pos = Parent.Content; Mp4AtomAt(B, pos, Parent.End, false, a); pos = a.End) {
+    if (Level < 4) {
+      if (a.Type == kPath[Level])
+        Mp4ChunkOffsets(B, a, Level + 1, Top, Out);
+    } else if ((a.Type == "stco" || a.Type == "co64") && a.End - a.Content >= 8) {
+      const qint64 count = Be32(B, a.Content + 4);
+      const int width = a.Type == "stco" ? 4 : 8;
+      for (qint64 i = 0; i < count && a.Content + 8 + (i + 1) * width <= a.End; ++i) {
+        const qint64 entry = a.Content + 8 + i * width;
+        const quint64 at = width == 4 ? Be32(B, entry) : Be64(B, entry);
+        Out += at < quint64(B.size()) ? Mp4Target(qint64(at), Top) : QByteArray("@-");
       }
-    } else if (type == "mdat" && Depth == 0) {
-      Out += "mdat" + B.mid(pos + head, size - head);
     }
-    pos += size;
   }
 }
 
+// The content of every media data atom, where every chunk offset of the
+// movie's tracks points in it, and the bytes behind the last whole atom.
 QByteArray Mp4Audio(const QByteArray& B)
 {
-  TMp4Span moov;
-  for (qint64 pos = 0; pos + 8 <= B.size();) {
-    qint64 size = Be32(B, pos);
-    if (size == 1 && pos + 16 <= B.size())
-      size = qint64(Be64(B, pos + 8));
-    else if (size == 0)
-      size = B.size() - pos;
-    if (size < 8 || size > B.size() - pos)
-      break;
-    if (B.mid(pos + 4, 4) == "moov") {
-      moov = {pos, pos + size};
+  std::vector<TMp4Atom> top;
+  qint64 end = 0;
+  for (TMp4Atom a; Mp4AtomAt(B, end, B.size(), true, a); end = a.End)
+    top.push_back(a);
+  QByteArray out;
+  for (const TMp4Atom& t : top)
+    if (t.Type == "mdat")
+      out += "mdat" + B.mid(t.Content, t.End - t.Content);
+  out += "tail" + B.mid(end);
+  // The first "moov" is the movie; the writer keeps its offsets right.
+  for (const TMp4Atom& t : top)
+    if (t.Type == "moov") {
+      Mp4ChunkOffsets(B, t, 0, top, out);
       break;
     }
-    pos += size;
-  }
-  QByteArray out;
-  Mp4Chunks(B, 0, B.size(), 0, moov, out);
   return out;
 }
 
@@ -232,16 +266,16 @@ const QByteArray kAsfData("\x36\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\
 const QByteArray kAsfIndex("\x90\x08\x00\x33\xB1\xE5\xCF\x11\x89\xF4\x00\xA0\xC9\x03\x49\xCB", 16);
 
 // Everything from the Data object on, without the file identifier that a
-// rewrite stamps into the Data and Simple Index objects. The Data object is
-// found by walking the header's objects by their own sizes, not by the size
-// the header declares (a header that lies about it must not hide a write that
-// cut into the Data object).
+// rewrite stamps into the Data and Simple Index objects.
 QByteArray AsfAudio(const QByteArray& B)
 {
   if (B.size() < 30 || !B.startsWith(kAsfHeader))
     return {};
-  // Where the header says it ends, when a Data object is there; otherwise
-  // (a header that lies about its size) the first one behind its objects.
+  // The Data object is where the header says it ends, when it is there;
+  // otherwise (a header that lies about its size must not hide a write that
+  // cut into the Data object) the first one behind the header's objects,
+  // walked by their own sizes. Its identifier is enough to know it: a Data
+  // object cut short behind it is still where the sound begins.
   const quint64 declared = Le64(B, 16);
   qint64 data = declared >= 30 && declared + 16 <= quint64(B.size()) && B.mid(qint64(declared), 16) == kAsfData
                     ? qint64(declared)
@@ -254,7 +288,8 @@ QByteArray AsfAudio(const QByteArray& B)
     }
     data += qint64(size);
   }
-  if (data < 0 || data + 24 > B.size())
+  // Only when neither finds one: the first Data identifier anywhere.
+  if (data < 0 || B.mid(data, 16) != kAsfData)
     data = B.indexOf(kAsfData, 30);
   if (data < 0)
     return {};

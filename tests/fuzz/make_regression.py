@@ -98,3 +98,42 @@ while child < moov + moov_size:
 mp4[child:child] = b'\0\0\0\0free'
 struct.pack_into('>I', mp4, moov, moov_size + 8)
 save('mp4_zero_size_atom_in_moov.m4a', bytes(mp4))
+
+# 8. Chunk-offset tables outside "moov" (a "co64" in front of it, an "stco"
+#    behind the media data) that point into the media data like the track's
+#    own table: no player reads them, so a write that moves the media data
+#    leaves them as they are.
+def boxes(b, start, end):
+    pos = start
+    while pos + 8 <= end:
+        s, t = struct.unpack_from('>I4s', b, pos)
+        yield pos, s, t
+        pos += s
+
+def find_box(b, path):
+    start, end = 0, len(b)
+    for name in path:
+        pos, s = next((p, s) for p, s, t in boxes(b, start, end) if t == name)
+        start, end = pos + 8, pos + s
+    return start - 8
+
+mp4 = bytearray(open(m4a, 'rb').read())
+stco = find_box(mp4, [b'moov', b'trak', b'mdia', b'minf', b'stbl', b'stco'])
+entries = struct.unpack_from('>I', mp4, stco + 12)[0]
+chunk = struct.unpack_from('>I', mp4, stco + 16)[0] + 24
+stray64 = struct.pack('>I4sII', 24, b'co64', 0, 1) + struct.pack('>Q', chunk)
+stray32 = struct.pack('>I4sII', 20, b'stco', 0, 1) + struct.pack('>I', chunk)
+for i in range(entries):
+    at = stco + 16 + 4 * i
+    struct.pack_into('>I', mp4, at, struct.unpack_from('>I', mp4, at)[0] + 24)
+ftyp = struct.unpack_from('>I', mp4, 0)[0]
+save('mp4_stray_chunk_offset_tables.m4a', bytes(mp4[:ftyp]) + stray64 + bytes(mp4[ftyp:]) + stray32)
+
+# 9. An ASF Data object cut short behind its identifier (fewer than the 24
+#    bytes of an object header), with a copy of that identifier inside an
+#    unknown header object: the sound begins where the header ends, not at
+#    the first copy of the identifier.
+data_guid = asf[size:size + 16]
+unknown = bytes(range(1, 17)) + struct.pack('<Q', 40) + data_guid
+cut = asf[:16] + struct.pack('<QI', size + 40, count + 1) + asf[28:30] + unknown + asf[30:size + 20]
+save('asf_data_object_cut_short.wma', cut)
