@@ -1,10 +1,12 @@
 // A save that changes nothing leaves every byte of the file as it was, for
 // every format the library writes: the fields written once are written again
 // from a fresh read (as the program saves) and through lytag, and the file
-// stays the one the first save made. Items toggled on every save (an empty
-// MP4 rating item made and dropped), entries moved behind later ones (Vorbis
-// comments behind a new picture, the Xtra rating behind the Xtra texts) and
-// comments whose order each read reversed (ID3v2) all fail here.
+// stays the one the first save made; so does a second removal of the tags.
+// Items toggled on every save (an empty MP4 rating item made and dropped),
+// entries moved behind later ones (Vorbis comments behind a new picture, the
+// Xtra rating behind the Xtra texts, a new Xtra atom behind an item list that
+// ended the file) and comments whose order each read reversed (ID3v2) all
+// fail here.
 
 #include "tests/common/audio_fixtures.h"
 #include "tests/common/stream_headers.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace lytest;
 
@@ -121,17 +125,6 @@ std::vector<TRound> Rounds()
   };
 }
 
-QByteArray Picture(const char* Format)
-{
-  QImage image(40, 30, QImage::Format_RGB32);
-  image.fill(QColor(200, 40, 30));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, Format);
-  return bytes;
-}
-
 // What mutagen reads in each file: its title and its number of pictures.
 // The APE tag of a True Audio file, and of the streams built by hand, is
 // asked for by name (mutagen reads their ID3 tags or does not know them).
@@ -173,6 +166,7 @@ print(json.dumps(out))
 
 struct TFormat {
   const char* Name;
+  const char* Extension;
   std::function<QByteArray()> Make;
   // The bytes that hold the sound in a file built by hand (the sound of an
   // encoded one is compared by ffmpeg's hash of its packets).
@@ -184,27 +178,42 @@ void PrintTo(const TFormat& F, std::ostream* Os) { *Os << F.Name; }
 QByteArray Encoded(const char* Ext) { return audio::MakeAudio(QString::fromLatin1(Ext)); }
 QByteArray Padded(const QByteArray& Header, int Size) { return Header + QByteArray(Size - Header.size(), '\x33'); }
 
-// The APE tag and an ID3v1 tag go behind the stream; the DSF header's sizes
-// change in front of it.
-const auto kStreamInFront = [](const QByteArray& F) { return F; };
+// A file's ID3v1 tag, which lytag (as the program) updates behind the tag.
+QByteArray WithId3v1(const QByteArray& File)
+{
+  QByteArray t(128, '\0');
+  t.replace(0, 12, "TAGOld title");
+  t[127] = char(255);
+  return File.isEmpty() ? File : File + t;
+}
+
+// The sound of a stream built by hand: its first Size bytes (the tags go
+// behind it), or the sound data of a DSF file (its header's sizes change).
+std::function<QByteArray(const QByteArray&)> FirstBytes(int Size)
+{
+  return [Size](const QByteArray& F) { return F.left(Size); };
+}
 QByteArray DsfSound(const QByteArray& F) { return F.mid(kDsfSoundStart, TDsfSpec().SoundBytes); }
 
 const TFormat kFormats[] = {
-    {"mp3", [] { return Encoded("mp3"); }, nullptr},
-    {"flac", [] { return Encoded("flac"); }, nullptr},
-    {"ogg", [] { return Encoded("ogg"); }, nullptr},
-    {"spx", [] { return Encoded("spx"); }, nullptr},
-    {"opus", [] { return Encoded("opus"); }, nullptr},
-    {"m4a", [] { return Encoded("m4a"); }, nullptr},
-    {"wma", [] { return Encoded("wma"); }, nullptr},
-    {"wv", [] { return Encoded("wv"); }, nullptr},
-    {"tta", [] { return Encoded("tta"); }, nullptr},
-    {"wav", [] { return Encoded("wav"); }, nullptr},
-    {"aiff", [] { return Encoded("aiff"); }, nullptr},
-    {"mpc", [] { return Padded(MusepackSv7(1000, 0xA0, 0x40), 100000); }, kStreamInFront},
-    {"ape", [] { return Padded(MonkeyNew(3990, 2000, 2, 16, 44100, 294912, 1000, 3), 65000); }, kStreamInFront},
-    {"ofr", [] { return Padded(OptimFrog(882000, 9, 1, 44100, 0x50, 0x10), 50000); }, kStreamInFront},
-    {"dsf", [] { return MakeDsf(TDsfSpec()); }, DsfSound},
+    {"mp3", "mp3", [] { return Encoded("mp3"); }, nullptr},
+    {"mp3_with_id3v1", "mp3", [] { return WithId3v1(Encoded("mp3")); }, nullptr},
+    {"flac", "flac", [] { return Encoded("flac"); }, nullptr},
+    {"ogg", "ogg", [] { return Encoded("ogg"); }, nullptr},
+    {"spx", "spx", [] { return Encoded("spx"); }, nullptr},
+    {"opus", "opus", [] { return Encoded("opus"); }, nullptr},
+    {"m4a", "m4a", [] { return Encoded("m4a"); }, nullptr},
+    {"wma", "wma", [] { return Encoded("wma"); }, nullptr},
+    {"wv", "wv", [] { return Encoded("wv"); }, nullptr},
+    {"tta", "tta", [] { return Encoded("tta"); }, nullptr},
+    {"wav", "wav", [] { return Encoded("wav"); }, nullptr},
+    {"aiff", "aiff", [] { return Encoded("aiff"); }, nullptr},
+    {"mpc_with_id3v1", "mpc", [] { return WithId3v1(Padded(MusepackSv7(1000, 0xA0, 0x40), 100000)); },
+     FirstBytes(100000)},
+    {"ape", "ape", [] { return Padded(MonkeyNew(3990, 2000, 2, 16, 44100, 294912, 1000, 3), 65000); },
+     FirstBytes(65000)},
+    {"ofr", "ofr", [] { return Padded(OptimFrog(882000, 9, 1, 44100, 0x50, 0x10), 50000); }, FirstBytes(50000)},
+    {"dsf", "dsf", [] { return MakeDsf(TDsfSpec()); }, DsfSound},
 };
 
 // Options that take other roads through the writers: the old Ogg picture
@@ -236,19 +245,57 @@ protected:
 
   // Saves the round's fields as the program does: a fresh read, the fields
   // set, the write.
-  void Save(const QString& File, const TRound& Round, const QByteArray& Jpeg, const QByteArray& Png)
+  void Save(const QString& File, const TRound& Round)
   {
     TFileTagData d;
     ASSERT_TRUE(ReadFileTagData(d, File)) << LastTagErrorMessage().toStdString();
     for (const TAssignment& a : Round.Fields)
       Apply(d, a);
     const QByteArray none;
-    const QByteArray* cover = Round.Cover == TCover::Jpeg ? &Jpeg
-                              : Round.Cover == TCover::Png ? &Png
+    const QByteArray* cover = Round.Cover == TCover::Jpeg ? &FJpeg
+                              : Round.Cover == TCover::Png ? &FPng
                               : Round.Cover == TCover::Removed ? &none
                                                                : nullptr;
     ASSERT_TRUE(WriteFileTagData(d, File, cover)) << LastTagErrorMessage().toStdString();
   }
+
+  // Saves them through lytag, with its default options and its follow-up of
+  // the ID3v1 tag.
+  void SaveByLytag(const QString& File, const TRound& Round)
+  {
+    QStringList args{"write", File};
+    for (const TAssignment& a : Round.Fields)
+      args << a.Name + u'=' + a.Value;
+    if (Round.Cover != TCover::Kept)
+      args << QStringLiteral("Cover=") + (Round.Cover == TCover::Jpeg  ? FJpegFile
+                                          : Round.Cover == TCover::Png ? FPngFile
+                                                                       : QString());
+    const TRunResult run = RunLytag(args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  }
+
+  void SetUp() override
+  {
+    const auto picture = [](const char* Format) {
+      QImage image(40, 30, QImage::Format_RGB32);
+      image.fill(QColor(200, 40, 30));
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, Format);
+      return bytes;
+    };
+    FJpeg = picture("JPG");
+    FPng = picture("PNG");
+    ASSERT_FALSE(FJpeg.isEmpty() || FPng.isEmpty());
+    FJpegFile = FDir.File("cover.jpg");
+    FPngFile = FDir.File("cover.png");
+    WriteFileBytes(FJpegFile, FJpeg);
+    WriteFileBytes(FPngFile, FPng);
+  }
+
+  QByteArray FJpeg, FPng;
+  QString FJpegFile, FPngFile;
 };
 
 } // namespace
@@ -258,12 +305,7 @@ TEST_P(UnchangedSave, LeavesEveryByteAsTheFirstSaveMadeIt)
   const TFormat& format = GetParam();
   const QByteArray original = format.Make();
   LY_REQUIRE_AUDIO(original, format.Name);
-  const QString jpegFile = FDir.File("cover.jpg"), pngFile = FDir.File("cover.png");
-  const QByteArray jpeg = Picture("JPG"), png = Picture("PNG");
-  ASSERT_FALSE(jpeg.isEmpty() || png.isEmpty());
-  WriteFileBytes(jpegFile, jpeg);
-  WriteFileBytes(pngFile, png);
-  const QString ext = QString::fromLatin1(format.Name);
+  const QString ext = QString::fromLatin1(format.Extension);
   const QString originalFile = FDir.File("original." + ext);
   WriteFileBytes(originalFile, original);
   const QByteArray audioHash = format.Sound ? QByteArray() : audio::AudioHash(originalFile);
@@ -284,27 +326,34 @@ TEST_P(UnchangedSave, LeavesEveryByteAsTheFirstSaveMadeIt)
     WriteFileBytes(file, original);
     for (const TRound& round : rounds) {
       SCOPED_TRACE(round.What);
-      Save(file, round, jpeg, png);
-      const QByteArray first = ReadFileBytes(file);
-      Save(file, round, jpeg, png);
-      EXPECT_TRUE(ReadFileBytes(file) == first) << "the second save changed the file";
-
       // lytag knows only the default options.
+      if (otherRoads)
+        Save(file, round);
+      else
+        SaveByLytag(file, round);
+      const QByteArray first = ReadFileBytes(file);
+      // The ID3v1 tag that a file has behind its other tag follows lytag's
+      // saves (the title in the legacy code page, so asked only when ASCII).
+      const QByteArray title(round.Title);
+      if (!otherRoads && original.right(128).startsWith("TAG") &&
+          std::all_of(title.begin(), title.end(), [](char c) { return uchar(c) < 0x80; })) {
+        EXPECT_TRUE(first.right(128).mid(3).startsWith(title + '\0'));
+      }
+      Save(file, round);
+      EXPECT_TRUE(ReadFileBytes(file) == first) << "the second save changed the file";
       if (!otherRoads) {
-        QStringList args{"write", file};
-        for (const TAssignment& a : round.Fields)
-          args << a.Name + u'=' + a.Value;
-        if (round.Cover != TCover::Kept)
-          args << QStringLiteral("Cover=") +
-                      (round.Cover == TCover::Jpeg ? jpegFile : round.Cover == TCover::Png ? pngFile : QString());
-        const TRunResult run = RunLytag(args);
-        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-        EXPECT_TRUE(ReadFileBytes(file) == first) << "lytag's save changed the file";
+        SaveByLytag(file, round);
+        EXPECT_TRUE(ReadFileBytes(file) == first) << "lytag's second save changed the file";
       }
       const QString copy = FDir.File(QStringLiteral("round%1.").arg(saved.size()) + ext);
       WriteFileBytes(copy, first);
       saved.push_back({copy, std::string(otherRoads ? "other roads: " : "defaults: ") + round.What, &round});
     }
+    // A second removal of the tags leaves the file as the first made it.
+    ASSERT_TRUE(DeleteFileTags(file)) << LastTagErrorMessage().toStdString();
+    const QByteArray deleted = ReadFileBytes(file);
+    ASSERT_TRUE(DeleteFileTags(file)) << LastTagErrorMessage().toStdString();
+    EXPECT_TRUE(ReadFileBytes(file) == deleted) << "the second delete changed the file";
   }
 
   QStringList files;
@@ -317,7 +366,7 @@ TEST_P(UnchangedSave, LeavesEveryByteAsTheFirstSaveMadeIt)
     EXPECT_EQ(seen[qsizetype(i)].first, QString::fromUtf8(saved[i].Round->Title));
     EXPECT_EQ(seen[qsizetype(i)].second, saved[i].Round->Pictures);
     if (format.Sound) {
-      EXPECT_TRUE(format.Sound(ReadFileBytes(saved[i].File)).startsWith(format.Sound(original)));
+      EXPECT_TRUE(format.Sound(ReadFileBytes(saved[i].File)) == format.Sound(original));
     } else if ((i + 1) % rounds.size() == 0) { // the last file of each pass
       EXPECT_EQ(audio::AudioHash(saved[i].File), audioHash);
     }
