@@ -497,7 +497,10 @@ void TCommFrames::KeepFirstPlainComment()
   // The first wherever it stands: kept only when it stood first of all
   // comments, it would be dropped and made anew in front by the next save,
   // which so changed a file whose comment it did not change.
-  const auto plain = [this](int I) { return !FItems[size_t(I)].IsUnicode && FItems[size_t(I)].ISOShortContent.isEmpty(); };
+  const auto plain = [this](int I) {
+    const TCommFrame& f = FItems[size_t(I)];
+    return !f.IsUnicode && f.ISOShortContent.isEmpty();
+  };
   int first = 0;
   while (first < Count() && !plain(first))
     ++first;
