@@ -411,11 +411,8 @@ bool FileTagDataToId3v2Tag(TID3v2Tag& Tag, const TFileTagData& Data, const QByte
 
   Tag.AddUnsycLyricsFrame(kNoFlags, kEng, w.Unicode, QString(), Data.Lyrics, QString(), Data.Lyrics);
 
-  // Only one single-byte comment without description may stay: the first.
-  TCommFrames& comms = Tag.CommFrames();
-  for (int i = comms.Count() - 1; i >= 1; --i)
-    if (!comms[i].IsUnicode && comms[i].ISOShortContent.isEmpty())
-      comms.Delete(i);
+  // Only one single-byte comment without description may stay.
+  Tag.CommFrames().KeepFirstPlainComment();
   w.Comm(QString(), Data.Comment, w.Unicode);
 
   w.Text("TENC", Data.EncodedBy);

@@ -484,7 +484,29 @@ void TCommFrames::AddItem(TFlags Flags, const TLanguage& Language, bool IsUnicod
         item = std::move(f);
       return;
     }
-  FItems.insert(FItems.begin(), std::move(f));
+  // A comment read from the file keeps its place in the file's order; were
+  // it put in front as a new one is, every save would reverse the comments.
+  if (FID3v2Tag->NowReadingTagFlag())
+    FItems.push_back(std::move(f));
+  else
+    FItems.insert(FItems.begin(), std::move(f));
+}
+
+void TCommFrames::KeepFirstPlainComment()
+{
+  // The first wherever it stands: kept only when it stood first of all
+  // comments, it would be dropped and made anew in front by the next save,
+  // which so changed a file whose comment it did not change.
+  const auto plain = [this](int I) {
+    const TCommFrame& f = FItems[size_t(I)];
+    return !f.IsUnicode && f.ISOShortContent.isEmpty();
+  };
+  int first = 0;
+  while (first < Count() && !plain(first))
+    ++first;
+  for (int i = Count() - 1; i > first; --i)
+    if (plain(i))
+      Delete(i);
 }
 
 // ---------------------------------------------------------------------------

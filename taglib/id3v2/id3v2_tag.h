@@ -150,10 +150,14 @@ class TCommFrames : public TFrameCollection<TCommFrame> {
 public:
   using TFrameCollection::TFrameCollection;
   // Matched by kind and description. While the tag is being read the first of
-  // two same-description comments wins; afterwards the new one rewrites the
-  // old (language included). New comments go to position 0.
+  // two same-description comments wins and comments keep the file's order;
+  // afterwards the new one rewrites the old (language included). New
+  // comments go to position 0.
   void AddItem(TFlags Flags, const TLanguage& Language, bool IsUnicode, const QString& ISOShortContent,
                const QString& ISOContent, const QString& UnicodeShortContent, const QString& UnicodeContent);
+  // Deletes every single-byte comment without description but the first of
+  // them, which keeps its place.
+  void KeepFirstPlainComment();
 };
 
 // The tag's one unsynchronised-lyrics frame (USLT).

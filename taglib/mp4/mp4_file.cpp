@@ -889,7 +889,11 @@ bool TMp4File::SaveXtraAtom(const TWriteTagsOptions& Options)
       r.Splice(FXtra.Offset, FXtra.Size, atom);
       d = atom.size() - FXtra.Size;
     } else if (!atom.isEmpty()) {
-      r.Splice(FUdtaChildrenEnd, 0, atom);
+      // Behind an item list that ends the file, the new atom would take the
+      // list's place at the end, and the next save, finding neither that
+      // place nor padding, would rewrite the file: it goes in front of "meta".
+      const bool ilstEndsFile = FMeta.Found() && FIlst.Found() && FIlst.End() == FFileSize;
+      r.Splice(ilstEndsFile ? FMeta.Offset : FUdtaChildrenEnd, 0, atom);
       d = atom.size();
     }
     r.Grow(FUdta, d);

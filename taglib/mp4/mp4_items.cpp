@@ -12,6 +12,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace Mp4Bytes;
 
 namespace {
@@ -426,27 +428,31 @@ void TMp4File::SetRatingStars(int R)
 {
   if (R < 0 || R > 5)
     R = 0;
-  if (FindFrame("rati") >= 0 && R == 0)
-    DeleteFrame("rati");
-  else
+  // No rating is no "rati" item: one created holding 0 here and deleted by
+  // the next save would change the file on every save.
+  if (R == 0) {
+    if (FindFrame("rati") >= 0)
+      DeleteFrame("rati");
+  } else {
     FrameFor("rati").FData = DataAtom(0, Be16Bytes(quint16(R)));
+  }
 
-  TXtraFrameItem item;
-  for (size_t i = 0; i < FXtraFrameList.size(); ++i)
-    if (FXtraFrameList[i].IsRatingItem()) {
-      item = FXtraFrameList[i];
-      FXtraFrameList.erase(FXtraFrameList.begin() + qsizetype(i));
-      break;
-    }
-  if (R == 0)
+  // The rating item keeps its place among the Xtra items: moved behind the
+  // texts set after it, it would change the file on the next save too.
+  const auto found = std::find_if(FXtraFrameList.begin(), FXtraFrameList.end(),
+                                  [](const TXtraFrameItem& x) { return x.IsRatingItem(); });
+  if (R == 0) {
+    if (found != FXtraFrameList.end())
+      FXtraFrameList.erase(found);
     return;
+  }
   static const quint8 kValues[] = {1, 25, 50, 75, 99};
+  TXtraFrameItem& item = found != FXtraFrameList.end() ? *found : FXtraFrameList.emplace_back();
   item.FDataType = 1;
   item.FName = QByteArray("WM/SharedUserRating");
   item.FData = QByteArray("\0\x13", 2) + QByteArray(8, '\0');
   item.FData[2] = char(kValues[R - 1]);
   item.FRaw.clear();
-  FXtraFrameList.push_back(item);
 }
 
 bool TMp4File::CoverExists() const

@@ -159,6 +159,14 @@ void TOGGTagFieldObjects::SetStringAttributeByID(QByteArrayView ID, const QStrin
     FItems.append(TOGGTagField{id.toByteArray(), Text});
     return;
   }
+  // An entry that already holds exactly this keeps its place: moving it
+  // behind entries added later (a new picture) would change the file on
+  // every save that changes nothing.
+  const qsizetype count = std::count_if(FItems.cbegin(), FItems.cend(), matches);
+  if (count == 1)
+    for (const TOGGTagField& f : FItems)
+      if (matches(f) && f.FieldName == id && f.FieldContents == Text)
+        return;
   FItems.removeIf(matches);
   FItems.append(TOGGTagField{id.toByteArray(), Text});
 }

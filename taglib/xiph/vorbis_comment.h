@@ -37,7 +37,8 @@ public:
   // Every entry of that name joined with "/" (the first picture entry only).
   QString GetStringAttributeByID(QByteArrayView ID) const;
   // Replaces every entry of that name by one new entry at the end (the first
-  // picture entry in its place). An empty Text leaves an empty entry that the
+  // picture entry in its place; a single entry already spelt so and holding
+  // Text stays where it is). An empty Text leaves an empty entry that the
   // containers drop when they write.
   void SetStringAttributeByID(QByteArrayView ID, const QString& Text);
 

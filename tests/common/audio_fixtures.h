@@ -33,6 +33,13 @@ inline QByteArray EncodeTone(const QString& Extension)
     program = "oggenc", args = {"-Q", wav, "-o", out};
   else if (Extension == u"opus")
     program = "opusenc", args = {"--quiet", wav, out};
+  else if (Extension == u"spx") {
+    // Speex is made for speech: a mono tone at 16 kHz.
+    const QString speech = dir.File("m.wav");
+    if (RunProgram("sox", {wav, "-r", "16000", "-c", "1", speech}).ExitCode != 0)
+      return {};
+    program = "speexenc", args = {speech, out};
+  }
   else if (Extension == u"wv")
     program = "wavpack", args = {"-q", wav, "-o", out};
   else if (Extension == u"tta")
@@ -47,7 +54,7 @@ inline QByteArray EncodeTone(const QString& Extension)
 }
 
 // A 0.3-second tone as a file of this extension (mp3, flac, m4a, wma, ogg,
-// opus, wv, tta, wav, aiff), made once per test run; empty when a tool is missing.
+// opus, spx, wv, tta, wav, aiff), made once per test run; empty when a tool is missing.
 inline QByteArray MakeAudio(const QString& Extension)
 {
   return SharedFixture(QStringLiteral("editor_tone.") + Extension, [Extension] { return EncodeTone(Extension); });

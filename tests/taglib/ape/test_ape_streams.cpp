@@ -2,6 +2,7 @@
 // made by Debian's encoders and checked against ffprobe; Musepack, Monkey's
 // Audio, OptimFROG and odd WavPack/True Audio headers built byte by byte.
 
+#include "tests/common/stream_headers.h"
 #include "tests/common/test_util.h"
 #include "taglib/ape/monkeys_audio.h"
 #include "taglib/format_registry.h"
@@ -175,28 +176,6 @@ TEST(ApeStreams, LibraryReadFillsPropertiesBesideTheTag)
 
 namespace {
 
-QByteArray MusepackSv7(quint32 Frames, quint8 ProfileByte, quint8 Byte11)
-{
-  QByteArray h("MP+\x07", 4);
-  h += LE32(Frames);
-  h += QByteArray(2, '\0');
-  h += char(ProfileByte);
-  h += char(Byte11);
-  return h;
-}
-
-QByteArray MonkeyNew(quint16 Version, quint16 Level, quint16 Channels, quint16 Bits, quint32 Rate,
-                     quint32 BlocksPerFrame, quint32 FinalBlocks, quint32 Frames)
-{
-  QByteArray h("MAC ", 4);
-  h += LE16(Version) + LE16(0);
-  h += LE32(52) + LE32(24) + LE32(0) + LE32(0) + LE32(1000) + LE32(0) + LE32(0);
-  h += QByteArray(16, '\x01'); // MD5
-  h += LE16(Level) + LE16(0) + LE32(BlocksPerFrame) + LE32(FinalBlocks) + LE32(Frames);
-  h += LE16(Bits) + LE16(Channels) + LE32(Rate);
-  return h;
-}
-
 QByteArray MonkeyOld(quint16 Version, quint16 Level, quint16 Flags, quint16 Channels, quint32 Rate,
                      quint32 Frames, quint32 FinalBlocks)
 {
@@ -204,18 +183,6 @@ QByteArray MonkeyOld(quint16 Version, quint16 Level, quint16 Flags, quint16 Chan
   h += LE16(Version);
   h += LE16(Level) + LE16(Flags) + LE16(Channels) + LE32(Rate) + LE32(44) + LE32(0) + LE32(Frames) +
        LE32(FinalBlocks) + LE32(0);
-  return h;
-}
-
-QByteArray OptimFrog(quint32 Length, quint8 SampleType, quint8 ChannelMode, quint32 Rate, quint16 EncoderID,
-                     quint8 Compression)
-{
-  QByteArray h("OFR ", 4);
-  h += LE32(15) + LE32(Length) + LE16(0);
-  h += char(SampleType);
-  h += char(ChannelMode);
-  h += LE32(Rate) + LE16(EncoderID);
-  h += char(Compression);
   return h;
 }
 

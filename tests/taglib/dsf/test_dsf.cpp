@@ -3,6 +3,7 @@
 // the sound data untouched through every write and delete, and metadata
 // offsets that point into the sound or past the end refused.
 
+#include "tests/common/stream_headers.h"
 #include "tests/common/test_util.h"
 #include "taglib/dsf/dsf_file.h"
 #include "taglib/music_file.h"
@@ -17,14 +18,6 @@ using namespace lytest;
 
 namespace {
 
-QByteArray Le(quint64 V, int Bytes)
-{
-  QByteArray b(Bytes, '\0');
-  for (int i = 0; i < Bytes; ++i)
-    b[i] = char(V >> (8 * i));
-  return b;
-}
-
 quint64 LeAt(const QByteArray& B, int At, int Bytes = 8)
 {
   quint64 v = 0;
@@ -33,31 +26,7 @@ quint64 LeAt(const QByteArray& B, int At, int Bytes = 8)
   return v;
 }
 
-struct TDsfSpec {
-  quint32 FormatId = 0;
-  quint32 ChannelType = 2;
-  quint32 Channels = 2;
-  quint32 Frequency = 2822400;
-  quint64 SampleCount = 4096 * 8;
-  qint64 SoundBytes = 4096 * 2;
-  quint64 MetadataOffset = 0; // 0: no tag
-  QByteArray Tail;            // bytes after the sound data
-};
-
-// A complete DSF file: "DSD " (28 bytes), "fmt " (52), "data" (12 + sound).
-QByteArray MakeDsf(const TDsfSpec& S)
-{
-  QByteArray sound(S.SoundBytes, '\0');
-  for (qint64 i = 0; i < sound.size(); ++i)
-    sound[i] = char((i * 37 + 11) & 0xFF);
-  QByteArray fmt = "fmt " + Le(52, 8) + Le(1, 4) + Le(S.FormatId, 4) + Le(S.ChannelType, 4) + Le(S.Channels, 4) +
-                   Le(S.Frequency, 4) + Le(1, 4) + Le(S.SampleCount, 8) + Le(4096, 4) + Le(0, 4);
-  QByteArray data = "data" + Le(12 + S.SoundBytes, 8) + sound;
-  const qint64 total = 28 + fmt.size() + data.size() + S.Tail.size();
-  return "DSD " + Le(28, 8) + Le(total, 8) + Le(S.MetadataOffset, 8) + fmt + data + S.Tail;
-}
-
-constexpr qint64 kSoundStart = 28 + 52 + 12;
+constexpr qint64 kSoundStart = kDsfSoundStart;
 
 QByteArray SoundOf(const QByteArray& F, qint64 SoundBytes) { return F.mid(kSoundStart, SoundBytes); }
 

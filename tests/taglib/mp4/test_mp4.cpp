@@ -715,7 +715,6 @@ TEST(Mp4Write, PaddingIsUsedInPlaceAndRenewedOnRewrite)
   const QString f = CopyFixture(dir, "aac_first.m4a");
   const QByteArray packets = PacketMd5(f);
   TFileTagData d;
-  d.Rating = 1; // a rating of 0 adds or drops a "rati" item on every write
   d.Title = QString(20, u'a');
   WriteOk(d, f); // no "free" in "meta" yet: rewrite with a fresh 1032-byte one
   QByteArray b = ReadFileBytes(f);
@@ -871,10 +870,11 @@ TEST(Mp4Xtra, AfterSavingModesAndUntouchedItems)
     d.Mood = "Wild";
     d.Rating = 5;
     WriteOk(d, f);
+    // The rating and the mood change in their places.
     EXPECT_EQ(XtraContent(f), XtraItem("WM/Other", 2, Utf16Value("one") + Utf16Value("two")) +
-                                  XtraItem("WM/Mood", 1, Utf16Value("Wild")) +
                                   XtraItem("WM/SharedUserRating", 1,
-                                           QByteArray("\0\0\0\x0e\0\x13\x63\0\0\0\0\0\0\0", 14)));
+                                           QByteArray("\0\0\0\x0e\0\x13\x63\0\0\0\0\0\0\0", 14)) +
+                                  XtraItem("WM/Mood", 1, Utf16Value("Wild")));
     EXPECT_EQ(ReadOk(f).Mood, "Wild");
     // A file whose "mood" item is empty reads the Xtra mood.
     {
@@ -1032,8 +1032,8 @@ TEST(Mp4Items, RatingAndXtraTexts)
   m.SetRatingStars(0);
   EXPECT_TRUE(m.FXtraFrameList.empty());
   EXPECT_EQ(ItemData(m, "rati"), "<none>");
-  m.SetRatingStars(0); // no "rati" before: one holding 0
-  EXPECT_EQ(ItemData(m, "rati"), Data(0, QByteArray(2, '\0')));
+  m.SetRatingStars(0); // no "rati" before: none made
+  EXPECT_EQ(ItemData(m, "rati"), "<none>");
 
   const struct {
     int byte, stars;
