@@ -8,7 +8,8 @@
 //     equal second set, inside a folder-sync batch as the program's batch
 //     commands run. Formats whose tag sits at the end grow in place;
 //   - WAV files of song size whose tag at the end grows: the tail writer
-//     (undo file, then in place) against a rewrite of the whole file.
+//     (the old end saved in the save's journal, then in place) against a
+//     rewrite of the whole file.
 // The files are COUNT copies (300 unless told) of each of a short MP3, FLAC,
 // Ogg Vorbis, MP4 (AAC) and WavPack tone made by Debian's encoders; the
 // folder is on the file system of the temporary folder (TMPDIR), and the
@@ -119,8 +120,8 @@ int main(int argc, char** argv)
 
   // The end of a file that grows: WAV files of a three-minute song (about
   // 30 MB) whose tag chunk grows by the comment. The tail writer saves the
-  // old end beside the file first (an undo file, synced) and changes the
-  // file in place; the other way to survive a crash would rewrite the whole
+  // old end in the save's journal first (synced) and changes the file in
+  // place; the other way to survive a crash would rewrite the whole
   // file through a temporary copy. The second pass moves the same bytes
   // that way.
   const QString song = temp.filePath(QStringLiteral("song.wav"));
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
   const QStringList tails = bench::CopySamples({song}, temp.filePath(QStringLiteral("t")), songs);
   const QStringList whole = bench::CopySamples({song}, temp.filePath(QStringLiteral("r")), songs);
   std::printf("%d WAV files of %lld MB\n", songs, (long long)(QFileInfo(song).size() >> 20));
-  Bench("WAV tag grows at the end: tail writer with its undo file", tails, grow, false);
+  Bench("WAV tag grows at the end: tail writer under its journal", tails, grow, false);
   const QByteArray chunk = QByteArray("id3 ") + QByteArray(4, '\0') + QByteArray(longText.size() * 2, 'x');
   const bench::TPass rewrite = bench::Measure(int(whole.size()), [&] {
     for (const QString& f : whole) {

@@ -65,10 +65,17 @@ bool CanSwitchUsers()
 // The user of this name, made (with the shared group) when it is missing.
 std::optional<TUser> TestUser(const QString& Name, const QString& HomeBase)
 {
-  if (!::getgrnam(kGroup.toLatin1().constData()))
-    RunPrivileged({"groupadd", "-f", kGroup});
-  if (!::getpwnam(Name.toLatin1().constData()))
-    RunPrivileged({"useradd", "-M", "-N", "-g", kGroup, "-d", "/nonexistent", "-s", "/usr/sbin/nologin", Name});
+  // The tests of this file run in parallel: a second useradd finds the user
+  // list locked for a moment.
+  for (int attempt = 0; attempt < 50 && !::getgrnam(kGroup.toLatin1().constData()); ++attempt) {
+    if (RunPrivileged({"groupadd", "-f", kGroup}).ExitCode != 0)
+      ::usleep(200000);
+  }
+  for (int attempt = 0; attempt < 50 && !::getpwnam(Name.toLatin1().constData()); ++attempt) {
+    if (RunPrivileged({"useradd", "-M", "-N", "-g", kGroup, "-d", "/nonexistent", "-s", "/usr/sbin/nologin", Name})
+            .ExitCode != 0)
+      ::usleep(200000);
+  }
   const struct passwd* pw = ::getpwnam(Name.toLatin1().constData());
   if (!pw)
     return std::nullopt;
@@ -160,6 +167,11 @@ protected:
     ASSERT_TRUE(a && b) << "the test users could not be made";
     A = *a;
     B = *b;
+    // lytag where the test users can reach it, whatever folder the build is in.
+    Lytag = Base + QStringLiteral("/lytag");
+    if (::link(NativeOf(LytagPath()).constData(), NativeOf(Lytag).constData()) != 0)
+      ASSERT_TRUE(QFile::copy(LytagPath(), Lytag));
+    RunPrivileged({"chmod", "0755", Lytag});
     Tone = audio::MakeAudio(QStringLiteral("mp3"));
     LY_REQUIRE_AUDIO(Tone, "mp3");
     // The fixtures must be readable by the test users too.
@@ -185,12 +197,13 @@ protected:
   {
     const QString song = Folder + QStringLiteral("/") + Name;
     EXPECT_EQ(RunAs(User, QStringLiteral("cp"), {Base + QStringLiteral("/tone.mp3"), song}).ExitCode, 0);
-    const TRunResult r = RunAs(User, LytagPath(), {"write", song, "Title=mine", "Artist=" + User.Name});
+    const TRunResult r = RunAs(User, Lytag, {"write", song, "Title=mine", "Artist=" + User.Name});
     EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     return song;
   }
 
   QString Base;
+  QString Lytag;
   TUser A, B;
   QByteArray Tone;
 };
@@ -230,16 +243,16 @@ TEST_F(SharedFolder, WhatAnotherUserPutsBesideMyFilesIsNeverAppliedNorRemoved)
   // A reads: nothing changes, nothing crashes, nothing takes long.
   QElapsedTimer clock;
   clock.start();
-  TRunResult r = RunAs(A, LytagPath(), {"dump", song, song2});
+  TRunResult r = RunAs(A, Lytag, {"dump", song, song2});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_LT(clock.elapsed(), 30000);
   EXPECT_EQ(ReadFileBytes(song), before);
   EXPECT_EQ(ReadFileBytes(song2), before2);
 
   // A writes: the write lands, the audio stays, nothing of B's is used or gone.
-  r = RunAs(A, LytagPath(), {"write", song, "Title=written by A"});
+  r = RunAs(A, Lytag, {"write", song, "Title=written by A"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  r = RunAs(A, LytagPath(), {"write", song2, "Title=written by A", "Comment=" + QString(40000, u'c')});
+  r = RunAs(A, Lytag, {"write", song2, "Title=written by A", "Comment=" + QString(40000, u'c')});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   for (const QString& s : {song, song2}) {
     EXPECT_EQ(audio::MutagenTags(s).value("TIT2").toString(), "written by A") << s.toStdString();
@@ -300,16 +313,16 @@ TEST_F(SharedFolder, AJournalThatCannotBeRemovedFailsTheWriteAndNeverUndoesALate
   ASSERT_EQ(FolderEntries(recovery).size(), 1);
 
   RunPrivileged({"chmod", "0500", recovery});
-  TRunResult r = RunAs(A, LytagPath(), {"write", song, "Title=blocked"});
+  TRunResult r = RunAs(A, Lytag, {"write", song, "Title=blocked"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_TRUE(r.Err.contains("cannot be removed")) << r.Err.constData();
   // The killed save was undone, the new one not made.
   EXPECT_EQ(ReadFileBytes(song), original);
 
   RunPrivileged({"chmod", "0700", recovery});
-  r = RunAs(A, LytagPath(), {"write", song, "Title=first"});
+  r = RunAs(A, Lytag, {"write", song, "Title=first"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  r = RunAs(A, LytagPath(), {"write", song, "Title=second"});
+  r = RunAs(A, Lytag, {"write", song, "Title=second"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_EQ(audio::MutagenTags(song).value("TIT2").toString(), "second");
   EXPECT_EQ(FolderEntries(recovery), QStringList());
@@ -318,7 +331,7 @@ TEST_F(SharedFolder, AJournalThatCannotBeRemovedFailsTheWriteAndNeverUndoesALate
   // of the file changes.
   RunPrivileged({"chmod", "0500", recovery});
   const QByteArray before = ReadFileBytes(song);
-  r = RunAs(A, LytagPath(), {"write", song, "Title=third"});
+  r = RunAs(A, Lytag, {"write", song, "Title=third"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(ReadFileBytes(song), before);
   RunPrivileged({"chmod", "0700", recovery});
@@ -338,7 +351,7 @@ TEST_F(SharedFolder, AGroupWritableFileOfAnotherUserKeepsItsOwner)
   const QByteArray audioHash = audio::AudioHash(song);
 
   // Past any padding: the tag grows.
-  const TRunResult r = RunAs(B, LytagPath(), {"write", song, "Title=by B", "Comment=" + QString(40000, u'c')});
+  const TRunResult r = RunAs(B, Lytag, {"write", song, "Title=by B", "Comment=" + QString(40000, u'c')});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   const struct stat after = StatOf(song);
   EXPECT_EQ(after.st_uid, A.Uid);
@@ -356,7 +369,7 @@ TEST_F(SharedFolder, AGroupWritableFileOfAnotherUserKeepsItsOwner)
   RunPrivileged({"chmod", "0644", Base + QStringLiteral("/tone.wav")});
   ASSERT_EQ(RunAs(A, "cp", {Base + "/tone.wav", closed + "/song.wav"}).ExitCode, 0);
   RunPrivileged({"chmod", "0555", closed});
-  const TRunResult w = RunAs(A, LytagPath(), {"write", closed + "/song.wav", "Title=tail"});
+  const TRunResult w = RunAs(A, Lytag, {"write", closed + "/song.wav", "Title=tail"});
   EXPECT_EQ(w.ExitCode, 0) << w.Err.toStdString();
   EXPECT_EQ(FolderEntries(closed), QStringList{"song.wav"});
 }
