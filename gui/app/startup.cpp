@@ -17,7 +17,9 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <cstdio>
 #include <exception>
+#include <string_view>
 
 TLyranoApplication::TLyranoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -93,8 +95,49 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
   return form;
 }
 
+std::optional<int> AnswerCommandLineQuery(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--")
+      break;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs("usage: lyrano [PATH...]\n"
+                 "Edits the tags of music files in a window.\n"
+                 "\n"
+                 "PATH is a folder to list, or a music file to select in its folder's list;\n"
+                 "of several paths, as a file manager passes a selection, one folder opens.\n"
+                 "Without a PATH, the last session's folder (or the one the options name).\n"
+                 "\n"
+                 "  -h, --help     show this help and exit\n"
+                 "      --version  show the version and exit\n"
+                 "  --             end of the options: a PATH follows\n"
+                 "\n"
+                 "See lyrano(1).\n",
+                 stdout);
+    } else if (arg == "--version") {
+      std::fputs("lyrano " LYRANO_VERSION "\n", stdout);
+    } else {
+      continue;
+    }
+    // A full disk or a closed pipe is a failure, not an answer.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  return std::nullopt;
+}
+
+QStringList CommandLinePaths(const QStringList& Arguments)
+{
+  QStringList paths = Arguments;
+  paths.removeOne(QStringLiteral("--"));
+  return paths;
+}
+
 int RunProgram(int argc, char** argv)
 {
+  // Answered before the application object, which needs a display.
+  if (const std::optional<int> answered = AnswerCommandLineQuery(argc, argv))
+    return *answered;
   TLyranoApplication app(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
@@ -107,7 +150,7 @@ int RunProgram(int argc, char** argv)
   int code = 0;
   std::unique_ptr<TFormMain> form;
   try {
-    QStringList args = QApplication::arguments().mid(1);
+    QStringList args = CommandLinePaths(QApplication::arguments().mid(1));
     // A file manager passes the whole selection; it comes down to one path
     // by the rules of "Open in Lyrano" (none when nothing in it is music).
     if (args.size() > 1) {

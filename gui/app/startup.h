@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TFormMain;
 
@@ -32,6 +33,15 @@ void PlaceOnRememberedMonitor(TFormMain& Form);
 // gone, then the after-show step with the command-line arguments. Throws when
 // the main window cannot be made.
 std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments);
+
+// "--help" (or "-h") and "--version" anywhere before a "--": the text on
+// standard output and the exit code, before anything needs a display;
+// nullopt when the command line is for the window.
+std::optional<int> AnswerCommandLineQuery(int argc, char** argv);
+
+// The paths of the command line: a first "--" ends the options and is
+// dropped, so a folder named like one can be opened.
+QStringList CommandLinePaths(const QStringList& Arguments);
 
 // The main program block; returns the process's exit code.
 int RunProgram(int argc, char** argv);
