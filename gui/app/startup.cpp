@@ -12,14 +12,17 @@
 #include "gui/common/message_box.h"
 #include "gui/common/theme_icons.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 TLyranoApplication::TLyranoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -95,12 +98,18 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
   return form;
 }
 
+int OptionsEnd(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--")
+      return i;
+  return argc;
+}
+
 std::optional<int> AnswerCommandLineQuery(int argc, char** argv)
 {
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < OptionsEnd(argc, argv); ++i) {
     const std::string_view arg(argv[i]);
-    if (arg == "--")
-      break;
     if (arg == "--help" || arg == "-h") {
       std::fputs("usage: lyrano [PATH...]\n"
                  "Edits the tags of music files in a window.\n"
@@ -126,19 +135,17 @@ std::optional<int> AnswerCommandLineQuery(int argc, char** argv)
   return std::nullopt;
 }
 
-QStringList CommandLinePaths(const QStringList& Arguments)
-{
-  QStringList paths = Arguments;
-  paths.removeOne(QStringLiteral("--"));
-  return paths;
-}
-
 int RunProgram(int argc, char** argv)
 {
   // Answered before the application object, which needs a display.
   if (const std::optional<int> answered = AnswerCommandLineQuery(argc, argv))
     return *answered;
-  TLyranoApplication app(argc, argv);
+  // Qt takes its own options (-style, -reverse, ...) from every argument it
+  // is given: the paths after "--" are kept from it, so that they stay paths.
+  const int optionsEnd = OptionsEnd(argc, argv);
+  const std::vector<const char*> afterOptions(argv + std::min(optionsEnd + 1, argc), argv + argc);
+  int qtArgc = optionsEnd;
+  TLyranoApplication app(qtArgc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
   QApplication::setApplicationVersion(QStringLiteral(LYRANO_VERSION));
@@ -150,7 +157,9 @@ int RunProgram(int argc, char** argv)
   int code = 0;
   std::unique_ptr<TFormMain> form;
   try {
-    QStringList args = CommandLinePaths(QApplication::arguments().mid(1));
+    QStringList args = QApplication::arguments().mid(1);
+    for (const char* path : afterOptions)
+      args << QFile::decodeName(path);
     // A file manager passes the whole selection; it comes down to one path
     // by the rules of "Open in Lyrano" (none when nothing in it is music).
     if (args.size() > 1) {

@@ -39,9 +39,8 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments);
 // nullopt when the command line is for the window.
 std::optional<int> AnswerCommandLineQuery(int argc, char** argv);
 
-// The paths of the command line: a first "--" ends the options and is
-// dropped, so a folder named like one can be opened.
-QStringList CommandLinePaths(const QStringList& Arguments);
+// Where the options end: the index of the first "--" in argv, argc without one.
+int OptionsEnd(int argc, char** argv);
 
 // The main program block; returns the process's exit code.
 int RunProgram(int argc, char** argv);

@@ -222,8 +222,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
   } cases[] = {
       {{"--version"}, "lyrano " LYRANO_VERSION "\n"},
       {{"--help"}, "usage: lyrano [PATH...]\n"},
-      {{"-h"}, "usage: lyrano [PATH...]\n"},
-      {{"/no/such/folder", "--version"}, "lyrano " LYRANO_VERSION "\n"},
+      {{"/no/such/folder", "-h"}, "usage: lyrano [PATH...]\n"},
   };
   for (const auto& c : cases) {
     const TRunResult r = RunProgram(
@@ -232,17 +231,17 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
     EXPECT_EQ(r.ExitCode, 0) << what << ": " << r.Err.constData();
     EXPECT_TRUE(r.Out.startsWith(c.Out)) << what << ": " << r.Out.constData();
     EXPECT_TRUE(r.Err.isEmpty()) << what << ": " << r.Err.constData();
+    if (c.Args == QStringList{"--version"})
+      EXPECT_EQ(r.Out, c.Out);
+    else
+      for (const char* option : {"--help", "--version", "--  "})
+        EXPECT_TRUE(r.Out.contains(option)) << what << ": " << option;
   }
-  EXPECT_EQ(RunProgram(LYRANO_EXE, {"--version"}).Out, QByteArray("lyrano " LYRANO_VERSION "\n"));
-  const QByteArray help = RunProgram(LYRANO_EXE, {"--help"}).Out;
-  for (const char* option : {"--help", "--version", "--  "})
-    EXPECT_TRUE(help.contains(option)) << option;
 
-  // After "--" they are paths like any other; the first "--" is dropped.
+  // After "--" they are paths like any other.
   char program[] = "lyrano", dashes[] = "--", version[] = "--version";
   char* argv[] = {program, dashes, version, nullptr};
   EXPECT_FALSE(AnswerCommandLineQuery(3, argv).has_value());
-  EXPECT_EQ(CommandLinePaths({"--", "--help"}), QStringList{"--help"});
-  EXPECT_EQ(CommandLinePaths({"/music", "--", "--"}), (QStringList{"/music", "--"}));
-  EXPECT_EQ(CommandLinePaths({"/music"}), QStringList{"/music"});
+  EXPECT_EQ(OptionsEnd(3, argv), 1);
+  EXPECT_EQ(OptionsEnd(1, argv), 1);
 }
