@@ -21,6 +21,6 @@ if ! pkg-config --exists taglib 2>/dev/null; then
   $sudo apt-get install -y --no-install-recommends libtag1-dev pkg-config
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLYRANO_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target peer_bench taglib_read lytag
 exec "$build/peer_bench" "$@"

@@ -49,6 +49,26 @@ string(TIMESTAMP LYRANO_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file(resources/com.orvalin.Lyrano.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/com.orvalin.Lyrano.metainfo.xml @ONLY)
 
+# ---- Debian's package documents: the copyright and the package's changelog ----
+# The maintainer of a package build is the one who makes it, named when
+# configuring (-DLYRANO_PACKAGE_MAINTAINER="Name <address>"); the default is
+# the address the About box gives.
+set(LYRANO_PACKAGE_MAINTAINER "Orvalin <lyrano@orvalin.example>" CACHE STRING
+  "Maintainer of the Debian package: Name <address>")
+if(LYRANO_PACKAGE_MAINTAINER MATCHES "@(localhost|127\\.[0-9.]*|\\[?::1\\]?)>?$")
+  message(FATAL_ERROR "LYRANO_PACKAGE_MAINTAINER names a local address (${LYRANO_PACKAGE_MAINTAINER}): "
+                      "nobody can write to it")
+endif()
+set(LYRANO_DEBIAN_REVISION 1 CACHE STRING "Debian revision of the package (the part after the version)")
+set(LYRANO_DEBIAN_VERSION ${PROJECT_VERSION}-${LYRANO_DEBIAN_REVISION})
+# RFC 2822 in UTC; SOURCE_DATE_EPOCH, when set, fixes it for a reproducible package.
+string(TIMESTAMP LYRANO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(resources/debian/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  COMMAND ${LYRANO_GZIP} -9nc ${CMAKE_BINARY_DIR}/doc/changelog.Debian > ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian)
+add_custom_target(lyrano_package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+
 # ---- install ----
 install(TARGETS lyrano lytag RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The launcher progress names this entry ("lyrano.desktop").
@@ -58,23 +78,31 @@ install(FILES ${CMAKE_BINARY_DIR}/com.orvalin.Lyrano.metainfo.xml DESTINATION ${
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${LYRANO_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/help)
 install(FILES ${LYRANO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/translations)
+# The package's name, not the project's (GNUInstallDirs' DOCDIR would say "Lyrano").
+install(FILES resources/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lyrano)
 
 # ---- Debian package: cpack -G DEB (run in the build folder) ----
 set(CPACK_PACKAGE_NAME lyrano)
 set(CPACK_PACKAGE_VENDOR "Orvalin")
-set(CPACK_PACKAGE_CONTACT "Lyrano developers <lyrano@localhost>")
+set(CPACK_PACKAGE_CONTACT "${LYRANO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYRANO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tag editor for music files")
-set(CPACK_PACKAGE_DESCRIPTION "Lyrano edits the tags of many music files at a time: ID3, Vorbis comments, MP4, APE,\nASF and RIFF tags, cover pictures, renaming by masks, tags from file names, playlists,\nexport and import, and album lookups on the web. lytag drives its tag library from\nthe command line.")
+set(CPACK_PACKAGE_DESCRIPTION "Lyrano edits the tags of many music files at a time: ID3, Vorbis comments,\nMP4, APE, ASF and RIFF tags, cover pictures, renaming by masks, tags from\nfile names, playlists, export and import, and album lookups on the web.\nlytag drives its tag library from the command line.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${LYRANO_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries it links are found by dpkg-shlibdeps; the ones Qt and
-# QtKeychain load at run time as plugins or services are named here: the SVG
-# icon engine and image formats, the icon theme, the keyring service, the
-# freedesktop tools, and Qt's own translations.
+# Depends: the libraries it links, found by dpkg-shlibdeps (Qt's X11
+# platform plugin and the JPEG, GIF and ICO readers come with Qt Gui).
+# Recommends: what Qt and QtKeychain load at run time and the program does
+# well without: the SVG icon engine (its own icon), more picture formats for
+# covers, the icon theme of the toolbars, a keyring service (without one,
+# secrets are stored enciphered), xdg-open for help pages and web addresses
+# outside a full desktop, and Qt's own translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6svg6, qt6-image-formats-plugins, qt6-qpa-plugins, adwaita-icon-theme, gnome-keyring | kwalletmanager | keepassxc, xdg-utils, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "libqt6svg6, qt6-image-formats-plugins, adwaita-icon-theme, gnome-keyring | kwalletmanager | keepassxc, xdg-utils, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

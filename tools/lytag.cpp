@@ -12,6 +12,8 @@
 //                                  every export-data item, as the export window writes it
 //   lytag fields                   the field names write accepts
 //   lytag --help | --version
+// "--" ends the options (for a FILE or MASK that begins with "-").
+// Errors go to standard error, each beginning with "lytag: ".
 // Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
 
 #include "core/export/export_file.h"
@@ -150,9 +152,22 @@ void PrintLine(const QJsonObject& o)
   std::fputc('\n', stdout);
 }
 
+// A message as a terminal and a log show it: the library breaks its
+// messages' lines with "\r\n" (as the program's message boxes want them),
+// a line here ends with "\n" alone. Links are named as the files given.
+QString MessageText(const QString& Text)
+{
+  QString text = FileNames().Unlinked(Text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
+}
+
+// An error on standard error, named as the tool's as every command-line
+// program's errors are.
 void Fail(const QString& text)
 {
-  std::fputs(FileNames().Unlinked(text).toLocal8Bit().constData(), stderr);
+  std::fputs(("lytag: " + MessageText(text)).toLocal8Bit().constData(), stderr);
   std::fputc('\n', stderr);
 }
 
@@ -250,7 +265,7 @@ int Dump(const QStringList& files, const TTagging& tagging)
     const TTagResult read = tagging.Read(data, file);
     if (!known || !read.Message.isEmpty()) {
       line[QStringLiteral("ok")] = false;
-      line[QStringLiteral("error")] = known ? FileNames().Unlinked(read.Message) : QStringLiteral("unsupported file type");
+      line[QStringLiteral("error")] = known ? MessageText(read.Message) : QStringLiteral("unsupported file type");
       rc = 1;
     } else {
       line[QStringLiteral("ok")] = true;
@@ -388,9 +403,10 @@ int Bench(const QString& dir, const TTagging& tagging)
 struct TActOptions {
   bool DryRun = false;
   QStringList Operands;
+  QString UnknownOption; // the first argument that looked like an option and was none
 };
 
-std::optional<TActOptions> ParseActOptions(const QStringList& args)
+TActOptions ParseActOptions(const QStringList& args)
 {
   TActOptions o;
   qsizetype i = 0;
@@ -402,15 +418,13 @@ std::optional<TActOptions> ParseActOptions(const QStringList& args)
       ++i;
       break;
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      Fail(QStringLiteral("unknown option: %1").arg(a));
-      return std::nullopt;
+      o.UnknownOption = a;
+      break;
     } else {
       break;
     }
   }
   o.Operands = args.mid(i);
-  if (o.Operands.size() < 2)
-    return std::nullopt;
   return o;
 }
 
@@ -462,7 +476,7 @@ int Rename(const TActOptions& act, const TTagging& tagging)
     QJsonObject line{{QStringLiteral("path"), file}};
     const auto skip = [&](const QString& Reason) {
       line[QStringLiteral("status")] = QStringLiteral("skipped");
-      line[QStringLiteral("reason")] = Reason;
+      line[QStringLiteral("reason")] = MessageText(Reason);
       rc = 1;
     };
     TTreeData row;
@@ -594,7 +608,7 @@ int NameToTag(const TActOptions& act, const TTagging& tagging)
     }
     if (!reason.isEmpty()) {
       line[QStringLiteral("status")] = QStringLiteral("skipped");
-      line[QStringLiteral("reason")] = reason;
+      line[QStringLiteral("reason")] = MessageText(reason);
       rc = 1;
     } else {
       line[QStringLiteral("status")] = act.DryRun ? QStringLiteral("preview") : QStringLiteral("written");
@@ -604,25 +618,62 @@ int NameToTag(const TActOptions& act, const TTagging& tagging)
   return rc;
 }
 
-QString UsageText()
+// The commands and what each takes, for the help and for the usage error of
+// a command given the wrong arguments.
+struct TCommandUsage {
+  const char* Command;
+  const char* Operands;
+  const char* Note;
+};
+constexpr TCommandUsage CommandUsages[] = {
+    {"dump", "FILE...", ""},
+    {"write", "FILE Name=Value...", "Cover=PICTURE sets the cover, Cover= removes it"},
+    {"delete", "FILE", ""},
+    {"fields", "", "the names write accepts"},
+    {"bench", "DIR", ""},
+    {"rename", "[-n|--dry-run] MASK FILE...", ""},
+    {"name-to-tag", "[-n|--dry-run] MASK FILE...", ""},
+    {"export", "csv|tsv|html|xml|xls|xlsx OUT FILE...", ""},
+};
+
+QString CommandSynopsis(const TCommandUsage& Usage)
 {
-  return QStringLiteral(
-      "usage: lytag dump FILE...\n"
-      "       lytag write FILE Name=Value...   (Cover=PICTURE sets the cover, Cover= removes it)\n"
-      "       lytag delete FILE\n"
-      "       lytag fields                    the names write accepts\n"
-      "       lytag bench DIR\n"
-      "       lytag rename [-n|--dry-run] MASK FILE...\n"
-      "       lytag name-to-tag [-n|--dry-run] MASK FILE...\n"
-      "       lytag export csv|tsv|html|xml|xls|xlsx OUT FILE...\n"
-      "       lytag --help | --version\n");
+  QString line = QStringLiteral("lytag ") + QLatin1String(Usage.Command);
+  if (*Usage.Operands)
+    line += u' ' + QLatin1String(Usage.Operands);
+  return line;
 }
 
-// A usage error: the usage on standard error, status 2.
-int Usage()
+QString UsageText()
 {
-  std::fputs(UsageText().toLocal8Bit().constData(), stderr);
+  QString text;
+  for (const TCommandUsage& u : CommandUsages) {
+    QString line = (text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ")) + CommandSynopsis(u);
+    if (*u.Note)
+      line = line.leftJustified(37) + QStringLiteral("  (") + QLatin1String(u.Note) + u')';
+    text += line + u'\n';
+  }
+  return text + QStringLiteral("       lytag --help | --version\n"
+                               "\"--\" ends the options: a FILE or MASK after it may begin with \"-\".\n"
+                               "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n");
+}
+
+// A usage error: what is wrong and where to read more, on standard error,
+// status 2 (the whole usage would bury the one line that matters).
+int UsageFault(const QString& What)
+{
+  Fail(What);
+  std::fputs("Try 'lytag --help' for more information.\n", stderr);
   return UsageError;
+}
+
+// A known command with the wrong arguments: its own usage line.
+int CommandUsageFault(const QString& Command)
+{
+  for (const TCommandUsage& u : CommandUsages)
+    if (Command == QLatin1String(u.Command))
+      return UsageFault(QStringLiteral("usage: ") + CommandSynopsis(u));
+  return UsageFault(QStringLiteral("unknown command: %1").arg(Command));
 }
 
 } // namespace
@@ -634,44 +685,77 @@ int main(int argc, char** argv)
   QStringList args;
   for (int i = 1; i < argc; ++i)
     args << QFile::decodeName(argv[i]);
-  const auto files = [&](int From, int To) {
-    for (int i = From; i <= To && i < argc; ++i)
-      args[i - 1] = FileNames().Take(argv[i]);
+  // The options before the command; "--" ends them.
+  qsizetype at = 0;
+  for (; at < args.size(); ++at) {
+    const QString& a = args[at];
+    if (a == u"--") {
+      ++at;
+      break;
+    }
+    if (a == u"--help" || a == u"-h") {
+      std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+    if (a == u"--version") {
+      std::printf("lytag %s\n", LYRANO_VERSION);
+      return 0;
+    }
+    if (a.startsWith(u'-') && a.size() > 1)
+      return UsageFault(QStringLiteral("unknown option: %1").arg(a));
+    break;
+  }
+  if (at >= args.size()) {
+    QStringList commands;
+    for (const TCommandUsage& u : CommandUsages)
+      commands << QLatin1String(u.Command);
+    return UsageFault(QStringLiteral("no command given (%1)").arg(commands.join(QStringLiteral(", "))));
+  }
+  const QString cmd = args[at];
+  const bool takesOptions = cmd == u"rename" || cmd == u"name-to-tag";
+  // The command's arguments with their places in argv. A command without
+  // options of its own drops a first "--" (so a FILE may begin with "-");
+  // rename and name-to-tag read theirs themselves.
+  QStringList rest;
+  QList<int> argvIndex;
+  bool ended = takesOptions;
+  for (qsizetype i = at + 1; i < args.size(); ++i) {
+    if (!ended && args[i] == u"--") {
+      ended = true;
+      continue;
+    }
+    rest << args[i];
+    argvIndex << int(i + 1);
+  }
+  const auto files = [&](qsizetype From, qsizetype To) {
+    for (qsizetype i = From; i <= To && i < rest.size(); ++i)
+      rest[i] = FileNames().Take(argv[argvIndex[i]]);
   };
-  if (!args.isEmpty() && (args[0] == u"dump" || args[0] == u"delete"))
-    files(2, argc - 1);
-  else if (!args.isEmpty() && args[0] == u"write")
-    files(2, 2);
-  if (args.isEmpty())
-    return Usage();
+  if (cmd == u"dump" || cmd == u"delete")
+    files(0, rest.size() - 1);
+  else if (cmd == u"write")
+    files(0, 0);
   // The program's default options; failures are printed, never asked about.
   const TTagging tagging;
-  const QString cmd = args[0];
-  if (cmd == u"--help" || cmd == u"-h") {
-    std::fputs(UsageText().toLocal8Bit().constData(), stdout);
-    return 0;
+  if (cmd == u"fields")
+    return rest.isEmpty() ? Fields() : CommandUsageFault(cmd);
+  if (cmd == u"dump")
+    return !rest.isEmpty() ? Dump(rest, tagging) : CommandUsageFault(cmd);
+  if (cmd == u"write")
+    return !rest.isEmpty() ? Write(rest[0], rest.mid(1), tagging) : CommandUsageFault(cmd);
+  if (cmd == u"delete")
+    return rest.size() == 1 ? Delete(rest[0], tagging) : CommandUsageFault(cmd);
+  if (cmd == u"bench")
+    return rest.size() == 1 ? Bench(rest[0], tagging) : CommandUsageFault(cmd);
+  if (takesOptions) {
+    const TActOptions act = ParseActOptions(rest);
+    if (!act.UnknownOption.isEmpty())
+      return UsageFault(QStringLiteral("unknown option: %1").arg(act.UnknownOption));
+    if (act.Operands.size() < 2)
+      return CommandUsageFault(cmd);
+    return cmd == u"rename" ? Rename(act, tagging) : NameToTag(act, tagging);
   }
-  if (cmd == u"--version") {
-    std::printf("lytag %s\n", LYRANO_VERSION);
-    return 0;
-  }
-  if (cmd == u"fields" && args.size() == 1)
-    return Fields();
-  if (cmd == u"dump" && args.size() >= 2)
-    return Dump(args.mid(1), tagging);
-  if (cmd == u"write" && args.size() >= 2)
-    return Write(args[1], args.mid(2), tagging);
-  if (cmd == u"delete" && args.size() == 2)
-    return Delete(args[1], tagging);
-  if (cmd == u"bench" && args.size() == 2)
-    return Bench(args[1], tagging);
-  if (cmd == u"rename" || cmd == u"name-to-tag") {
-    const std::optional<TActOptions> act = ParseActOptions(args.mid(1));
-    if (!act)
-      return Usage();
-    return cmd == u"rename" ? Rename(*act, tagging) : NameToTag(*act, tagging);
-  }
-  if (cmd == u"export" && args.size() >= 3)
-    return Export(args[1], args[2], args.mid(3), tagging);
-  return Usage();
+  if (cmd == u"export")
+    return rest.size() >= 2 ? Export(rest[0], rest[1], rest.mid(2), tagging) : CommandUsageFault(cmd);
+  return UsageFault(QStringLiteral("unknown command: %1").arg(cmd));
 }

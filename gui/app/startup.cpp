@@ -12,12 +12,17 @@
 #include "gui/common/message_box.h"
 #include "gui/common/theme_icons.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 TLyranoApplication::TLyranoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -93,9 +98,54 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
   return form;
 }
 
+int OptionsEnd(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--")
+      return i;
+  return argc;
+}
+
+std::optional<int> AnswerCommandLineQuery(int argc, char** argv)
+{
+  for (int i = 1; i < OptionsEnd(argc, argv); ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--help" || arg == "-h") {
+      std::fputs("usage: lyrano [PATH...]\n"
+                 "Edits the tags of music files in a window.\n"
+                 "\n"
+                 "PATH is a folder to list, or a music file to select in its folder's list;\n"
+                 "of several paths, as a file manager passes a selection, one folder opens.\n"
+                 "Without a PATH, the last session's folder (or the one the options name).\n"
+                 "\n"
+                 "  -h, --help     show this help and exit\n"
+                 "      --version  show the version and exit\n"
+                 "  --             end of the options: a PATH follows\n"
+                 "\n"
+                 "See lyrano(1).\n",
+                 stdout);
+    } else if (arg == "--version") {
+      std::fputs("lyrano " LYRANO_VERSION "\n", stdout);
+    } else {
+      continue;
+    }
+    // A full disk or a closed pipe is a failure, not an answer.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  return std::nullopt;
+}
+
 int RunProgram(int argc, char** argv)
 {
-  TLyranoApplication app(argc, argv);
+  // Answered before the application object, which needs a display.
+  if (const std::optional<int> answered = AnswerCommandLineQuery(argc, argv))
+    return *answered;
+  // Qt takes its own options (-style, -reverse, ...) from every argument it
+  // is given: the paths after "--" are kept from it, so that they stay paths.
+  const int optionsEnd = OptionsEnd(argc, argv);
+  const std::vector<const char*> afterOptions(argv + std::min(optionsEnd + 1, argc), argv + argc);
+  int qtArgc = optionsEnd;
+  TLyranoApplication app(qtArgc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
   QApplication::setApplicationName(QString::fromLatin1(SettingsApplication));
   QApplication::setApplicationVersion(QStringLiteral(LYRANO_VERSION));
@@ -108,6 +158,8 @@ int RunProgram(int argc, char** argv)
   std::unique_ptr<TFormMain> form;
   try {
     QStringList args = QApplication::arguments().mid(1);
+    for (const char* path : afterOptions)
+      args << QFile::decodeName(path);
     // A file manager passes the whole selection; it comes down to one path
     // by the rules of "Open in Lyrano" (none when nothing in it is music).
     if (args.size() > 1) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TFormMain;
 
@@ -32,6 +33,14 @@ void PlaceOnRememberedMonitor(TFormMain& Form);
 // gone, then the after-show step with the command-line arguments. Throws when
 // the main window cannot be made.
 std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments);
+
+// "--help" (or "-h") and "--version" anywhere before a "--": the text on
+// standard output and the exit code, before anything needs a display;
+// nullopt when the command line is for the window.
+std::optional<int> AnswerCommandLineQuery(int argc, char** argv);
+
+// Where the options end: the index of the first "--" in argv, argc without one.
+int OptionsEnd(int argc, char** argv);
 
 // The main program block; returns the process's exit code.
 int RunProgram(int argc, char** argv);

@@ -3,12 +3,18 @@
 // pages, the help and the translations where a Debian desktop looks for them,
 // and the desktop's own validators accept what it installed.
 
+#include "tests/common/test_app.h"
 #include "tests/common/test_util.h"
 
 #include "core/util/program_version.h"
+#include "gui/common/about_dialog.h"
 #include "platform/launcher_progress.h"
+#include "taglib/format_registry.h"
 
+#include <QLabel>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QFileInfo>
@@ -32,8 +38,9 @@ bool ToolMissing(const char* Tool)
 
 TEST(DesktopEntry, TheInstalledTreeIsCompleteAndValid)
 {
-  if (ToolMissing("desktop-file-validate") || ToolMissing("cmake") || ToolMissing("appstreamcli"))
-    LYTEST_MISSING("desktop-file-validate, appstreamcli or cmake missing");
+  if (ToolMissing("desktop-file-validate") || ToolMissing("cmake") || ToolMissing("appstreamcli") ||
+      ToolMissing("dpkg-parsechangelog"))
+    LYTEST_MISSING("desktop-file-validate, appstreamcli, dpkg-parsechangelog or cmake missing");
   const QString source = QStringLiteral(LYRANO_SOURCE_DIR "/resources/lyrano.desktop");
   const TRunResult valid = RunProgram(QStringLiteral("desktop-file-validate"), {source});
   EXPECT_EQ(valid.ExitCode, 0) << valid.Out.constData() << valid.Err.constData();
@@ -55,6 +62,7 @@ TEST(DesktopEntry, TheInstalledTreeIsCompleteAndValid)
   EXPECT_TRUE(QFileInfo(file("bin/lyrano")).isExecutable());
   EXPECT_TRUE(QFileInfo(file("bin/lytag")).isExecutable());
   for (const char* f : {"share/applications/lyrano.desktop", "share/icons/hicolor/scalable/apps/lyrano.svg",
+                        "share/doc/lyrano/copyright", "share/doc/lyrano/changelog.Debian.gz",
                         "share/metainfo/com.orvalin.Lyrano.metainfo.xml", "share/man/man1/lyrano.1.gz",
                         "share/man/man1/lytag.1.gz", "share/lyrano/help/1000.html", "share/lyrano/help/1040.html",
                         "share/lyrano/help/1230.html", "share/lyrano/help/lyrano-help.css",
@@ -78,9 +86,85 @@ TEST(DesktopEntry, TheInstalledTreeIsCompleteAndValid)
   EXPECT_TRUE(ReadFileBytes(file("share/metainfo/com.orvalin.Lyrano.metainfo.xml"))
                   .contains("<release version=\"" LYRANO_VERSION "\""));
 
-  // The version said once in the build reaches the installed tool.
-  const TRunResult version = RunProgram(file("bin/lytag"), {QStringLiteral("--version")});
-  EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Out, QByteArray("lytag " LYRANO_VERSION "\n"));
-  EXPECT_TRUE(version.Err.isEmpty());
+  // Debian's package documents. The copyright, machine-readable, states what
+  // the About box states.
+  App();
+  TFormAbout about;
+  about.show();
+  const QRegularExpressionMatch stated =
+      QRegularExpression(QStringLiteral("^Copyright \u00A9 (\\S+) (.+)\\. All rights reserved\\.$"))
+          .match(about.LabelCopyright->text());
+  ASSERT_TRUE(stated.hasMatch()) << about.LabelCopyright->text().toStdString();
+  const QString copyright = QString::fromUtf8(ReadFileBytes(file("share/doc/lyrano/copyright")));
+  EXPECT_TRUE(copyright.startsWith(
+      QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+  EXPECT_TRUE(copyright.contains(QStringLiteral("\nCopyright: %1 %2\n").arg(stated.captured(1), stated.captured(2))))
+      << copyright.toStdString();
+  EXPECT_TRUE(copyright.contains(QStringLiteral("All rights reserved."))) << copyright.toStdString();
+  // The changelog as dpkg reads it: this version, a maintainer one can write to.
+  const QString changelog = destdir.filePath(QStringLiteral("changelog.Debian"));
+  const TRunResult unpacked =
+      RunProgram(QStringLiteral("gzip"), {QStringLiteral("-dc"), file("share/doc/lyrano/changelog.Debian.gz")});
+  ASSERT_EQ(unpacked.ExitCode, 0);
+  WriteFileBytes(changelog, unpacked.Out);
+  const auto field = [&changelog](const char* Name) {
+    const TRunResult r = RunProgram(QStringLiteral("dpkg-parsechangelog"),
+                                    {QStringLiteral("-l"), changelog, QStringLiteral("-S"), QLatin1String(Name)});
+    EXPECT_EQ(r.ExitCode, 0) << Name << ": " << r.Err.constData();
+    EXPECT_TRUE(r.Err.isEmpty()) << Name << ": " << r.Err.constData(); // no warning about its form
+    return r.Out.trimmed();
+  };
+  EXPECT_TRUE(field("Version").startsWith(LYRANO_VERSION "-"));
+  EXPECT_EQ(field("Source"), QByteArray("lyrano"));
+  const QByteArray maintainer = field("Maintainer");
+  static const QRegularExpression address(QStringLiteral("^[^<>]+ <[^@<>\\s]+@[^@<>\\s]+>$"));
+  EXPECT_TRUE(address.match(QString::fromUtf8(maintainer)).hasMatch()) << maintainer.constData();
+  EXPECT_FALSE(maintainer.contains("localhost")) << maintainer.constData();
+
+  // The version said once in the build reaches the installed programs.
+  for (const auto& [path, program] : {std::pair{"bin/lytag", "lytag"}, std::pair{"bin/lyrano", "lyrano"}}) {
+    const TRunResult version = RunProgram(file(path), {QStringLiteral("--version")});
+    EXPECT_EQ(version.ExitCode, 0) << program;
+    EXPECT_EQ(version.Out, QByteArray(program) + " " LYRANO_VERSION "\n");
+    EXPECT_TRUE(version.Err.isEmpty()) << program << ": " << version.Err.constData();
+  }
+}
+
+// A file manager offers "Open With Lyrano" for the files whose type the
+// desktop entry names: the type of every extension the program lists (with
+// the default options) is there, and nothing the program cannot open is.
+TEST(DesktopEntry, MimeTypeNamesEveryFormatTheProgramOpens)
+{
+  const QByteArray entry = ReadFileBytes(QStringLiteral(LYRANO_SOURCE_DIR "/resources/lyrano.desktop"));
+  QStringList named;
+  for (const QByteArray& line : entry.split('\n'))
+    if (line.startsWith("MimeType="))
+      named = QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+  ASSERT_FALSE(named.isEmpty());
+  QMimeDatabase db;
+  // Debian's shared-mime-info (a dependency of Qt Core) knows the types.
+  ASSERT_TRUE(db.mimeTypeForName(QStringLiteral("audio/x-musepack")).isValid());
+  const QStringList extensions = SupportedExtensions(TWriteTagsOptions{}).split(u'.', Qt::SkipEmptyParts);
+  QStringList untyped;
+  for (const QString& ext : extensions) {
+    const QMimeType type = db.mimeTypeForFile(QStringLiteral("x.") + ext.toLower(), QMimeDatabase::MatchExtension);
+    if (type.isDefault()) {
+      untyped << ext; // a type the desktop does not know cannot be named
+      continue;
+    }
+    bool found = named.contains(type.name());
+    for (const QString& alias : type.aliases())
+      found = found || named.contains(alias);
+    EXPECT_TRUE(found) << ext.toStdString() << " is " << type.name().toStdString();
+  }
+  // Today only OptimFROG's, MPEG layer I's and protected iTunes files' have none.
+  EXPECT_LE(untyped.size(), 4) << untyped.join(u' ').toStdString();
+  for (const QString& name : named) {
+    const QMimeType type = db.mimeTypeForName(name);
+    EXPECT_TRUE(type.isValid()) << name.toStdString();
+    bool opened = false;
+    for (const QString& glob : type.globPatterns())
+      opened = opened || (glob.startsWith(QStringLiteral("*.")) && extensions.contains(glob.mid(2).toUpper()));
+    EXPECT_TRUE(opened) << name.toStdString() << ": no extension the program lists";
+  }
 }

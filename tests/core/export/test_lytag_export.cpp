@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,81 @@ TEST(LytagCommandLine, HelpVersionUsageErrorsAndRefusedValues)
   const TRunResult bench = RunLytag({"bench", dir.Path()});
   EXPECT_EQ(bench.ExitCode, 0);
   EXPECT_TRUE(bench.Out.startsWith("files 1 "));
+}
+
+// What a script or a person at a terminal reads: every error begins with the
+// tool's name; a usage error says what is wrong and where to read more, not
+// the whole usage; "--" lets a file or mask begin with "-"; a library message
+// broken with "\r\n" for a message box reaches the terminal and the JSON with
+// "\n" alone.
+TEST(LytagCommandLine, ErrorsNameTheToolUsageErrorsPointToHelpAndDashDashEndsTheOptions)
+{
+  TTempDir dir;
+  const QString wav = dir.File("-dash.wav");
+  if (RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).ExitCode != 0) {
+    LYTEST_MISSING("sox is needed to make the fixture");
+  }
+  const QByteArray tryHelp("Try 'lytag --help' for more information.\n");
+  const struct {
+    QStringList Args;
+    int Exit;
+    const char* Err; // the start of standard error
+    bool TryHelp;    // the pointer to the help follows the error
+  } cases[] = {
+      {{"--frob"}, 2, "lytag: unknown option: --frob\n", true},
+      {{"-x", "dump", wav}, 2, "lytag: unknown option: -x\n", true},
+      {{"rename", "-x", "%1", wav}, 2, "lytag: unknown option: -x\n", true},
+      {{}, 2, "lytag: no command given (dump, write, delete, fields, bench, rename, name-to-tag, export)\n", true},
+      {{"--"}, 2, "lytag: no command given", true},
+      {{"frobnicate"}, 2, "lytag: unknown command: frobnicate\n", true},
+      {{"--", "--help"}, 2, "lytag: unknown command: --help\n", true},
+      {{"delete"}, 2, "lytag: usage: lytag delete FILE\n", true},
+      {{"rename", "-n", "%1"}, 2, "lytag: usage: lytag rename [-n|--dry-run] MASK FILE...\n", true},
+      {{"export", "csv"}, 2, "lytag: usage: lytag export csv|tsv|html|xml|xls|xlsx OUT FILE...\n", true},
+      {{"write", wav}, 2, "lytag: write: no Name=Value given", false},
+      {{"write", wav, "Rating=9"}, 2, "lytag: Rating must be 0 to 5, not 9\n", false},
+      {{"bench", dir.File("none")}, 1, "lytag: not a folder: ", false},
+  };
+  for (const auto& c : cases) {
+    const TRunResult r = RunLytag(c.Args);
+    const std::string what = c.Args.join(' ').toStdString();
+    EXPECT_EQ(r.ExitCode, c.Exit) << what;
+    EXPECT_TRUE(r.Err.startsWith(c.Err)) << what << ": " << r.Err.constData();
+    EXPECT_EQ(r.Err.endsWith(tryHelp), c.TryHelp) << what << ": " << r.Err.constData();
+    EXPECT_FALSE(r.Err.contains("usage: lytag dump")) << what << ": the whole usage";
+    EXPECT_TRUE(r.Out.isEmpty()) << what << ": " << r.Out.constData();
+  }
+
+  // "--" ends the options: a file and a mask that begin with "-", in a
+  // folder of their own (env -C), reach the commands as names.
+  const auto inDir = [&dir](const QStringList& Args) {
+    return RunProgram("env", QStringList{"-C", dir.Path(), LytagPath()} + Args);
+  };
+  TRunResult r = inDir({"write", "--", "-dash.wav", "Artist=Dash"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+  r = inDir({"dump", "--", "-dash.wav"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  EXPECT_TRUE(r.Out.contains("\"Artist\":\"Dash\"")) << r.Out.constData();
+  r = inDir({"rename", "-n", "--", "-%1", "-dash.wav"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  EXPECT_TRUE(r.Out.contains("-Dash.wav\",\"path\"")) << r.Out.constData();
+  // As before, a command without options takes a name with a dash as it is.
+  EXPECT_EQ(inDir({"dump", "-dash.wav"}).ExitCode, 0);
+
+  // A damaged Ogg file: the library's message has two lines.
+  const QString ogg = dir.File("bad.ogg");
+  const QByteArray garbage = QByteArray("OggS but no page ").repeated(32);
+  WriteFileBytes(ogg, garbage);
+  r = RunLytag({"write", ogg, "Artist=x"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.startsWith("lytag: ")) << r.Err.constData();
+  EXPECT_TRUE(r.Err.contains("bad.ogg")) << r.Err.constData();
+  EXPECT_TRUE(r.Err.trimmed().contains('\n')) << r.Err.constData();
+  EXPECT_FALSE(r.Err.contains('\r')) << r.Err.constData();
+  r = RunLytag({"dump", ogg});
+  EXPECT_EQ(r.ExitCode, 1);
+  const QString error = QJsonDocument::fromJson(r.Out).object().value("error").toString();
+  EXPECT_TRUE(error.contains('\n')) << r.Out.constData();
+  EXPECT_FALSE(error.contains('\r')) << r.Out.constData();
+  EXPECT_EQ(ReadFileBytes(ogg), garbage);
 }

@@ -210,3 +210,38 @@ TEST_F(Startup, AnExceptionInAnEventHandlerIsCaughtAndShown)
 }
 
 } // namespace
+
+// "lyrano --help" and "lyrano --version" answer on standard output and end,
+// as any command does, where no display is (a terminal over ssh, a package
+// build): nothing of the window is made.
+TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
+{
+  const struct {
+    QStringList Args;
+    QByteArray Out; // the start of standard output
+  } cases[] = {
+      {{"--version"}, "lyrano " LYRANO_VERSION "\n"},
+      {{"--help"}, "usage: lyrano [PATH...]\n"},
+      {{"/no/such/folder", "-h"}, "usage: lyrano [PATH...]\n"},
+  };
+  for (const auto& c : cases) {
+    const TRunResult r = RunProgram(
+        "env", QStringList{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", LYRANO_EXE} + c.Args);
+    const std::string what = c.Args.join(' ').toStdString();
+    EXPECT_EQ(r.ExitCode, 0) << what << ": " << r.Err.constData();
+    EXPECT_TRUE(r.Out.startsWith(c.Out)) << what << ": " << r.Out.constData();
+    EXPECT_TRUE(r.Err.isEmpty()) << what << ": " << r.Err.constData();
+    if (c.Args == QStringList{"--version"})
+      EXPECT_EQ(r.Out, c.Out);
+    else
+      for (const char* option : {"--help", "--version", "--  "})
+        EXPECT_TRUE(r.Out.contains(option)) << what << ": " << option;
+  }
+
+  // After "--" they are paths like any other.
+  char program[] = "lyrano", dashes[] = "--", version[] = "--version";
+  char* argv[] = {program, dashes, version, nullptr};
+  EXPECT_FALSE(AnswerCommandLineQuery(3, argv).has_value());
+  EXPECT_EQ(OptionsEnd(3, argv), 1);
+  EXPECT_EQ(OptionsEnd(1, argv), 1);
+}
