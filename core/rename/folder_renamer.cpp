@@ -107,11 +107,11 @@ void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder
   for (TFileListNode* n = Model.FirstNode(); n; n = Model.NextNode(n)) {
     TTreeData& d = n->Data;
     if (d.FullFileName == OldFolder) {
-      d.FullFileName = NewFolder;
+      d.RenamedTo(NewFolder);
       if (!d.IsFile)
         d.FileName = NewFolder.mid(NewFolder.lastIndexOf(u'/') + 1);
     } else if (d.FullFileName.startsWith(oldPrefix)) {
-      d.FullFileName = NewFolder + u'/' + d.FullFileName.mid(oldPrefix.size());
+      d.RenamedTo(NewFolder + u'/' + d.FullFileName.mid(oldPrefix.size()));
     } else {
       continue;
     }

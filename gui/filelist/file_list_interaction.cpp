@@ -288,8 +288,12 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
     DeleteSelectedFiles(Event->modifiers() & Qt::ShiftModifier);
     return;
   }
-  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && state() != EditingState) {
-    emit FilesListKeyDown(Event->key(), Event->modifiers());
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    // The name editor lets Enter through to the list after it has taken it
+    // (the rename follows a moment later): that Enter only ends the edit,
+    // it opens nothing on the row's old name.
+    if (state() != EditingState)
+      emit FilesListKeyDown(Event->key(), Event->modifiers());
     Event->accept();
     return;
   }
