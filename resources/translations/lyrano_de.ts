@@ -3047,6 +3047,13 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
 <context>
     <name>TMusicFilesList</name>
     <message numerus="yes">
+        <source>Move %n file(s) or folder(s) to the trash?</source>
+        <translation>
+            <numerusform>%n Datei(en) oder Ordner in den Papierkorb verschieben?</numerusform>
+            <numerusform>%n Datei(en) oder Ordner in den Papierkorb verschieben?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Delete %n file(s) or folder(s) permanently? They will not go to the trash.</source>
         <translation>
             <numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
