@@ -219,9 +219,8 @@ TPlayerResult TMprisPlayer::WinampEnqueueFiles(const QStringList& FileNames)
     return TPlayerResult::NoPlayer;
   if (FileNames.isEmpty())
     return TPlayerResult::Done;
-  if (CanEditTracks(service))
-    return AddTracks(service, FileNames, false);
-  return OpenAsPlaylist(service, FileNames);
+  // Opening the files would stop what the player plays: not for an add.
+  return CanEditTracks(service) ? AddTracks(service, FileNames, false) : TPlayerResult::CannotAdd;
 }
 
 TPlayerResult TMprisPlayer::WinampPlayFiles(const QStringList& FileNames)

@@ -5,7 +5,9 @@
 // session D-Bus: any running "org.mpris.MediaPlayer2.*" service is the
 // player; the list of players follows the bus's NameOwnerChanged signal.
 // Clearing and adding go through the TrackList interface when the player
-// can edit its tracks, else through a temporary playlist opened with OpenUri.
+// can edit its tracks. Without it a player can only be handed files to play
+// (a temporary playlist opened with OpenUri), which drops what it plays: an
+// add is then refused (CannotAdd) and left to the user to turn into Play.
 // Every call waits at most CallTimeoutMs for an answer.
 
 #include <QDBusConnection>
@@ -32,7 +34,9 @@ enum TWinampCommand : int {
 inline constexpr int WinampKeyPlay = 88; // "X"
 
 // What a player command can be asked to do, and what it answered.
-enum class TPlayerResult { Done, NoPlayer, NotSupported, Failed };
+// CannotAdd: the player keeps no track list that files can be added to; it
+// can only play them instead of what it plays now.
+enum class TPlayerResult { Done, NoPlayer, NotSupported, CannotAdd, Failed };
 
 // The player seen from the main window.
 class TPlayerControl {
@@ -43,7 +47,8 @@ public:
   bool IsWinampRunning() { return !FindWinampWindow().isEmpty(); }
   // One of TWinampCommand.
   virtual TPlayerResult SendWinampCommand(int Command) = 0;
-  // Adds files to the end of the player's playlist.
+  // Adds files to the end of the player's playlist; never replaces what it
+  // plays (CannotAdd where adding would).
   virtual TPlayerResult WinampEnqueueFiles(const QStringList& FileNames) = 0;
   TPlayerResult WinampEnqueueFile(const QString& FileName) { return WinampEnqueueFiles({FileName}); }
   // Clears the playlist, adds the files and starts playing the first.

@@ -201,6 +201,14 @@ void TTreeData::SetFileTimes(qint64 Created, qint64 Written)
   FFileLastWriteTime = Written;
 }
 
+void TTreeData::RenamedTo(const QString& NewPath)
+{
+  TFileReadStamp& stamp = FileTagData.FileProperties.ReadStamp;
+  if (stamp.IsSet() && stamp.FileName == FullFileName)
+    stamp.FileName = NewPath;
+  FullFileName = NewPath;
+}
+
 QString WorkModeExtensions(TPrevWorkMode Mode, const TWriteTagsOptions& Options)
 {
   QString list;

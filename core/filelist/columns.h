@@ -36,6 +36,11 @@ struct TTreeData {
   // The times are asked from FullFileName when first wanted.
   void SetFileTimesPending() { FFileTimesPending = true; }
   bool FileTimesPending() const { return FFileTimesPending; }
+  // The program renamed or moved the row's file (or a folder above it) to
+  // NewPath. A rename changes neither the size nor the last-write time, so
+  // the read stamp taken through the old name goes along: a later save is
+  // still refused when another program changed the file since it was read.
+  void RenamedTo(const QString& NewPath);
 
 private:
   void TakeFileTimes() const;

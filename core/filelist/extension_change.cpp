@@ -13,7 +13,7 @@ int ChangeMp4Extensions(TMusicFilesModel& Model, bool ToM4b, const std::function
     TTreeData& d = node->Data;
     const QString target = Mp4ExtensionTarget(d.FullFileName, ToM4b);
     if (!target.isEmpty() && target != d.FullFileName && TagMoveFile(d.FullFileName, target)) {
-      d.FullFileName = target;
+      d.RenamedTo(target);
       d.FileName = LastPathComponent(target);
       Model.RefreshNode(node);
       ++renamed;

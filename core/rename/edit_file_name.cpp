@@ -49,7 +49,7 @@ bool RenameRowByHand(TMusicFilesModel& Model, TFileListNode* Node, const QString
     const QString cdg = TagChangeFileExt(oldPath, QStringLiteral(".cdg"));
     if (QFileInfo::exists(cdg))
       MoveFileNoReplace(cdg, TagChangeFileExt(newPath, QStringLiteral(".cdg")));
-    Node->Data.FullFileName = newPath;
+    Node->Data.RenamedTo(newPath);
     Node->Data.FileName = NewName;
     Model.RefreshNode(Node);
   } else {

@@ -43,7 +43,7 @@ TRenameRunResult TFileRenamer::Run(TMusicFilesModel& Model, const QString& Mask,
     const QString oldFolder = FolderOf(node->Data.FullFileName);
     const QString newFolder = FolderOf(finalPath);
     node->Data.FileName = finalPath.mid(finalPath.lastIndexOf(u'/') + 1);
-    node->Data.FullFileName = finalPath;
+    node->Data.RenamedTo(finalPath);
     if (newFolder == oldFolder) {
       Model.RefreshNode(node);
       continue;

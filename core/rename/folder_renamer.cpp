@@ -58,22 +58,25 @@ QString CaseOf(const QString& Text, int CaseIndex, const TWriteTagsOptions& Rule
 QString GetNewFolderNameForNode(const QString& Mask, const TTreeData& Data, const TFileNameFormatterOptions& Options)
 {
   // One pass from left to right: a value is inserted once and never read as
-  // a code again. Values go in as they are, so their separators make folders
-  // exactly like those typed in the mask.
+  // a code again. Values go in as they are: a "\" in a value makes folders
+  // like one typed in the mask. A "/" typed in the mask separates too and is
+  // written as "\" here, so that every "/" left afterwards came from a value
+  // ("AC/DC") and goes with the other characters a name cannot hold.
   QString text;
   for (qsizetype i = 0; i < Mask.size();) {
     if (const TMaskVariable* v = Mask[i] == u'%' ? FolderCodeAt(Mask, i) : nullptr) {
       text += FolderCodeValue(QLatin1StringView(v->Code), Data, Options);
       i += qsizetype(qstrlen(v->Code));
     } else {
-      text += Mask[i++];
+      text += Mask[i] == u'/' ? QChar(u'\\') : Mask[i];
+      ++i;
     }
   }
-  text = TrimControl(ApplyReplaceStrings(text, Options.WriteOptions));
+  text = RemoveIllegalFileNameChars(TrimControl(ApplyReplaceStrings(text, Options.WriteOptions)));
   text.replace(u'\\', u'/');
   QStringList parts = text.split(u'/');
   for (QString& p : parts)
-    p = TrimControl(RemoveIllegalFileNameChars(p));
+    p = TrimControl(p);
   // The case rules see the whole name at once (the first word of "Capitalize
   // first word" is the first of the path).
   text = CaseOf(parts.join(u'/'), Options.CaseIndex, Options.WriteOptions);
@@ -107,11 +110,11 @@ void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder
   for (TFileListNode* n = Model.FirstNode(); n; n = Model.NextNode(n)) {
     TTreeData& d = n->Data;
     if (d.FullFileName == OldFolder) {
-      d.FullFileName = NewFolder;
+      d.RenamedTo(NewFolder);
       if (!d.IsFile)
         d.FileName = NewFolder.mid(NewFolder.lastIndexOf(u'/') + 1);
     } else if (d.FullFileName.startsWith(oldPrefix)) {
-      d.FullFileName = NewFolder + u'/' + d.FullFileName.mid(oldPrefix.size());
+      d.RenamedTo(NewFolder + u'/' + d.FullFileName.mid(oldPrefix.size()));
     } else {
       continue;
     }
@@ -144,6 +147,9 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
     if (ShowError)
       ShowError(Text);
   };
+  // The rows keep their places: a sorted list would move the renamed rows
+  // away from under the user's eyes.
+  Model.ClearSortColumn();
   const bool topLevel = Row->Parent == Model.Root();
   const QString oldFolder = FolderOfRow(Model, Row);
   result.OldFolder = oldFolder;

@@ -1,10 +1,11 @@
 #pragma once
 // Renaming a folder after the tags of a music file in it, by a folder-name
-// mask (the folder codes of the mask language). "\" and "/" separate folders,
-// typed in the mask or taken from a tag ("Rock\Pop" makes two levels); a name
-// with an empty, "." or ".." part is refused, so the new folder always lies
-// below the old folder's parent. A folder is never renamed onto an existing
-// one.
+// mask (the folder codes of the mask language). "\" and "/" typed in the mask
+// separate folders, and so does a "\" taken from a tag ("Rock\Pop" makes two
+// levels); a "/" inside a tag value is removed like the other characters a
+// name cannot hold ("AC/DC" gives "ACDC"). A name with an empty, "." or ".."
+// part is refused, so the new folder always lies below the old folder's
+// parent. A folder is never renamed onto an existing one.
 
 #include "core/filelist/file_list_model.h"
 #include "core/rename/mask_language.h"

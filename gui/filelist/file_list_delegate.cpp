@@ -23,14 +23,19 @@ QColor SortColumnShade(const QColor& Base)
   return QColor::fromHsl(h, s, l);
 }
 
-// Text between Text and Background, still readable as secondary text.
+// Every text of the list reads at this contrast at least (the ratio asked of
+// ordinary text; a bold cell of the list's size counts as ordinary).
+constexpr double TextContrast = 4.5;
+
+// Text between Text and Background, dimmed as secondary text and still as
+// readable as the other row texts.
 QColor DimmedTextColor(const QColor& Background, const QColor& Text)
 {
   for (double share = 0.45; share > 0.0; share -= 0.05) {
     const QColor c = QColor::fromRgbF(Text.redF() + (Background.redF() - Text.redF()) * share,
                                       Text.greenF() + (Background.greenF() - Text.greenF()) * share,
                                       Text.blueF() + (Background.blueF() - Text.blueF()) * share);
-    if (ContrastRatio(Background, c) >= 3.0)
+    if (ContrastRatio(Background, c) >= TextContrast)
       return c;
   }
   return Text;
@@ -161,7 +166,7 @@ void TFileListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
   if (node && !node->IsFile() && Index.column() != flcFileName) {
     o.font.setBold(true);
     const QColor grey = o.palette.color(QPalette::Disabled, QPalette::WindowText);
-    text = ContrastRatio(background, grey) >= 3.0 ? grey : DimmedTextColor(background, text);
+    text = ContrastRatio(background, grey) >= TextContrast ? grey : DimmedTextColor(background, text);
   }
   if (!selected) {
     o.palette.setColor(QPalette::Text, text);

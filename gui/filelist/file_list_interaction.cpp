@@ -288,8 +288,12 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
     DeleteSelectedFiles(Event->modifiers() & Qt::ShiftModifier);
     return;
   }
-  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && state() != EditingState) {
-    emit FilesListKeyDown(Event->key(), Event->modifiers());
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    // The name editor lets Enter through to the list after it has taken it
+    // (the rename follows a moment later): that Enter only ends the edit,
+    // it opens nothing on the row's old name.
+    if (state() != EditingState)
+      emit FilesListKeyDown(Event->key(), Event->modifiers());
     Event->accept();
     return;
   }
@@ -302,13 +306,14 @@ void TMusicFilesList::DeleteSelectedFiles(bool Permanently)
   const QStringList paths = FModel->GetSelectedFilesInClipboardFormatString();
   if (paths.isEmpty())
     return;
-  if (Permanently) {
-    // Nothing comes back from a permanent delete: always ask.
-    const QString question =
-        tr("Delete %n file(s) or folder(s) permanently? They will not go to the trash.", nullptr, int(paths.size()));
-    if (OrvlMessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes)
-      return;
-  }
+  // Always asked first, as a file manager asks before it deletes; the
+  // question says where the files go.
+  const QString question =
+      Permanently
+          ? tr("Delete %n file(s) or folder(s) permanently? They will not go to the trash.", nullptr, int(paths.size()))
+          : tr("Move %n file(s) or folder(s) to the trash?", nullptr, int(paths.size()));
+  if (OrvlMessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TDeleteResult result = DeletePaths(paths, !Permanently);
   // Rows go only for what is really gone; a failure leaves its rows.

@@ -113,9 +113,9 @@ public:
   bool FNewText(TFileListNode* Node, int Column, const QString& NewText);
   void MoveSelectedFilesUp();
   void MoveSelectedFilesDown();
-  // Deletes the files and folders of the highlighted rows: to the desktop's
-  // trash, or, Permanently, for good after the user agreed. Rows go only for
-  // the files that are really gone.
+  // Deletes the files and folders of the highlighted rows once the user
+  // agreed: to the desktop's trash, or, Permanently, for good. Rows go only
+  // for the files that are really gone.
   void DeleteSelectedFiles(bool Permanently);
 
   // Drag and drop. The data of a drag of the highlighted rows: their paths as

@@ -1,6 +1,7 @@
 #include "gui/main_window/player_commands.h"
 
 #include "core/rename/mask_language.h"
+#include "core/util/main_helpers.h"
 #include "gui/main_window/rename_commands.h"
 
 #include "core/filelist/file_list_model.h"
@@ -121,12 +122,11 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
   });
   connect(actFile_AddToWinamp, &QAction::triggered, this, [this] {
     if (const TFileListNode* n = FList->FocusedNode())
-      Report(FPlayer->WinampEnqueueFile(n->Data.FullFileName));
+      AddToPlayer({n->Data.FullFileName});
   });
   connect(actWinamp_PlaySelection, &QAction::triggered, this,
           [this] { Report(FPlayer->WinampPlayFiles(SelectedFiles())); });
-  connect(actWinamp_AddSelection, &QAction::triggered, this,
-          [this] { Report(FPlayer->WinampEnqueueFiles(SelectedFiles())); });
+  connect(actWinamp_AddSelection, &QAction::triggered, this, [this] { AddToPlayer(SelectedFiles()); });
 
   PlaylistMenu = new QMenu(tr("Play&list"), Window);
   PlaylistMenu->setObjectName(QStringLiteral("tbxSubmenuPlaylist"));
@@ -241,6 +241,7 @@ void TPlayerCommands::Report(TPlayerResult Result)
     OrvlMessageDlg(tr("No music player answers on the session bus."), mtInformation, mbOK);
     break;
   case TPlayerResult::NotSupported:
+  case TPlayerResult::CannotAdd:
     OrvlMessageDlg(tr("The music player does not offer this command."), mtInformation, mbOK);
     break;
   case TPlayerResult::Failed:
@@ -248,6 +249,22 @@ void TPlayerCommands::Report(TPlayerResult Result)
     break;
   }
   UpdateActions();
+}
+
+void TPlayerCommands::AddToPlayer(const QStringList& Files)
+{
+  const TPlayerResult r = FPlayer->WinampEnqueueFiles(Files);
+  if (r != TPlayerResult::CannotAdd) {
+    Report(r);
+    return;
+  }
+  // Playing them instead stops what plays now: only when the user says so.
+  if (OrvlMessageDlg(tr("The music player cannot add files to its playlist: it can only play them, and what it "
+                        "plays now stops.\r\nPlay them now?"),
+                     mtConfirmation, mbYes | mbNo) == mrYes)
+    Report(FPlayer->WinampPlayFiles(Files));
+  else
+    UpdateActions();
 }
 
 void TPlayerCommands::SaveToPlaylist(bool OnlySelected)
@@ -270,9 +287,14 @@ void TPlayerCommands::SaveToPlaylist(bool OnlySelected)
   FOptions->SaveUTF8Playlists = saved;
   QString error;
   if (!WritePlaylistFile(name, lines, utf8, &error))
-    OrvlMessageDlg(tr("Failed to open file: %1\r\nDisc is write protected or file is busy by another application.")
-                       .arg(name),
-                   mtError, mbOK);
+    ReportWriteFailure(name, error);
+}
+
+void TPlayerCommands::ReportWriteFailure(const QString& Path, const QString& Reason)
+{
+  // The system's own reason: a full disc, a folder without rights and a
+  // name the file system refuses call for different remedies.
+  OrvlMessageDlg(tr("Failed to save file: %1\r\n%2").arg(Path, Reason), mtError, mbOK);
 }
 
 void TPlayerCommands::QuickSavePlaylist(bool OnlySelected)
@@ -298,16 +320,15 @@ void TPlayerCommands::QuickSavePlaylist(bool OnlySelected)
     OpenOptionsPage(TFormProgramOptions::Playlists);
     return;
   }
-  const QString folder = QFileInfo(p->Path).absolutePath();
-  if (!QDir().mkpath(folder)) {
+  // First the folder that could not be made is named; then, when the
+  // playlists folder of the options is the one missing, where to set it right.
+  if (!CreateFoldersIfNeeded(p->Path, [](const QString& Message) { OrvlMessageDlg(Message, mtError, mbOK); })) {
     if (p->OwnFolder && !QFileInfo(p->Folder).isDir()) {
       OrvlMessageDlg(tr("Folder: %1\r\ndoes not exists, please enter correct playlists folder or clear it to save "
                         "playlist into files folder.")
                          .arg(p->Folder),
                      mtInformation, mbOK);
       OpenOptionsPage(TFormProgramOptions::Playlists);
-    } else {
-      OrvlMessageDlg(tr("Cannot create folder: ") + folder, mtError, mbOK);
     }
     return;
   }
@@ -319,10 +340,9 @@ void TPlayerCommands::QuickSavePlaylist(bool OnlySelected)
   BuildPlaylist(lines, OnlySelected, QFileInfo(p->Path).absoluteFilePath());
   // Written whole beside the old one and renamed over it: a failure leaves
   // the old playlist as it was.
-  if (!WritePlaylistFile(p->Path, lines, o.Utf8)) {
-    OrvlMessageDlg(
-        tr("Failed to open file: %1\r\nDisc is write protected or file is busy by another application.").arg(p->Path),
-        mtError, mbOK);
+  QString error;
+  if (!WritePlaylistFile(p->Path, lines, o.Utf8, &error)) {
+    ReportWriteFailure(p->Path, error);
     return;
   }
   if (FOptions->qSaveMes)

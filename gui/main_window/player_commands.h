@@ -96,8 +96,13 @@ public:
 
 private:
   void SaveToPlaylist(bool OnlySelected);
+  // A playlist that could not be written, with the system's reason.
+  void ReportWriteFailure(const QString& Path, const QString& Reason);
   void StartMusicPlayer(const QString& Path);
   void Report(TPlayerResult Result);
+  // Adds the files to the player's playlist; a player that can only play
+  // them is said so, and plays them only when the user answers Yes.
+  void AddToPlayer(const QStringList& Files);
   void OpenOptionsPage(int Page);
   QStringList SelectedFiles() const;
   const TFileListNode* FirstRow(bool OnlySelected) const;

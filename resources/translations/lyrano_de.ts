@@ -3047,6 +3047,13 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
 <context>
     <name>TMusicFilesList</name>
     <message numerus="yes">
+        <source>Move %n file(s) or folder(s) to the trash?</source>
+        <translation>
+            <numerusform>%n Datei(en) oder Ordner in den Papierkorb verschieben?</numerusform>
+            <numerusform>%n Datei(en) oder Ordner in den Papierkorb verschieben?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Delete %n file(s) or folder(s) permanently? They will not go to the trash.</source>
         <translation>
             <numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
@@ -3516,9 +3523,16 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <translation>Alle Dateien als .M3U-Wiedergabeliste speichern</translation>
     </message>
     <message>
-        <source>Failed to open file: %1<byte value="xd"/>
-Disc is write protected or file is busy by another application.</source>
-        <translation>Datei konnte nicht geöffnet werden: %1</translation>
+        <source>Failed to save file: %1<byte value="xd"/>
+%2</source>
+        <translation>Datei konnte nicht gespeichert werden: %1<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The music player cannot add files to its playlist: it can only play them, and what it plays now stops.<byte value="xd"/>
+Play them now?</source>
+        <translation>Der Musik-Player kann keine Dateien zu seiner Wiedergabeliste hinzufügen: Er kann sie nur abspielen, und was er gerade spielt, endet.<byte value="xd"/>
+Jetzt abspielen?</translation>
     </message>
     <message>
         <source>Please enter play list name in &quot;Quick save playlist&quot; options.</source>
@@ -3527,11 +3541,8 @@ Disc is write protected or file is busy by another application.</source>
     <message>
         <source>Folder: %1<byte value="xd"/>
 does not exists, please enter correct playlists folder or clear it to save playlist into files folder.</source>
-        <translation>Ordner: %1</translation>
-    </message>
-    <message>
-        <source>Cannot create folder: </source>
-        <translation>Ordner kann nicht angelegt werden: </translation>
+        <translation>Ordner: %1<byte value="xd"/>
+existiert nicht. Bitte geben Sie einen gültigen Ordner für Wiedergabelisten an, oder leeren Sie das Feld, um die Wiedergabeliste im Ordner der Dateien zu speichern.</translation>
     </message>
     <message>
         <source>File: %1 already exists. Overwrite it?</source>

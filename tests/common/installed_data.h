@@ -1,10 +1,12 @@
 #pragma once
 // The program's data as an installed copy has it (help pages and the German
 // translation built by this build), put into a private XDG data folder that
-// the program finds through XDG_DATA_DIRS, and the environment variables a
-// test sets, all given back when the test ends.
+// the program finds through XDG_DATA_DIRS, the environment variables a test
+// sets, and the desktop's language; all given back when the test ends.
 
 #include "tests/common/test_util.h"
+
+#include "gui/app/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,40 @@ public:
 
 private:
   TTempDir FDir;
+  std::optional<TEnvironment> FEnv;
+};
+
+// The desktop's language for as long as it lives: English, as the tests run
+// anyway, or German: the built translation where an installed program finds
+// it, the language variables of a German user, and the interface chosen as
+// the program chooses it at start (nothing stored in the settings of the
+// test: the desktop's language). English again afterwards.
+class TDesktopLanguage {
+public:
+  explicit TDesktopLanguage(bool German)
+  {
+    if (!German)
+      return;
+    FData.emplace();
+    FEnv.emplace(std::initializer_list<std::pair<const char*, const char*>>{
+        {"LANG", "de_DE.UTF-8"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANGUAGE", nullptr}});
+    Ok = FData->Ok;
+    if (Ok)
+      InitInterfaceLanguage();
+  }
+  ~TDesktopLanguage()
+  {
+    if (FData)
+      SwitchLanguage(NativeLanguageNumber());
+  }
+  TDesktopLanguage(const TDesktopLanguage&) = delete;
+  TDesktopLanguage& operator=(const TDesktopLanguage&) = delete;
+  // The language is in place (for German: the translation was built).
+  bool Ok = true;
+  const char* Name() const { return FData ? "German" : "English"; }
+
+private:
+  std::optional<TInstalledData> FData;
   std::optional<TEnvironment> FEnv;
 };
 

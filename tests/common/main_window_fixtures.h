@@ -144,6 +144,25 @@ inline void PressKey(TFormMain& Form, int Key, Qt::KeyboardModifiers Modifiers =
   QTest::keyClick(target, Qt::Key(Key), Modifiers);
 }
 
+// The list's row of that name (file or folder), or an invalid index.
+inline QModelIndex RowNamed(TMusicFilesList* List, const QString& Name)
+{
+  TMusicFilesModel* m = List->Model();
+  for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+    if (n->Data.FileName == Name)
+      return m->IndexOf(n);
+  return {};
+}
+
+// A left click on the row's name, as a user chooses a row.
+inline void ClickRow(TMusicFilesList* List, const QString& Name)
+{
+  const QModelIndex index = RowNamed(List, Name);
+  ASSERT_TRUE(index.isValid()) << Name.toStdString();
+  List->scrollTo(index);
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, List->visualRect(index).center());
+}
+
 // What the watcher saw of one modal window.
 struct TSeenWindow {
   QString Class;             // the window's class name

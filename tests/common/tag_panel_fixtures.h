@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,16 @@ inline void ListThreeSelectedMp3s(TMusicFilesModel& Model, const QString& Folder
   Model.MySelectAll();
 }
 
+// The tool button of Parent that runs Action (the tag panel's Save Tags and
+// its other buttons), or nullptr.
+inline QToolButton* ButtonOf(QWidget* Parent, QAction* Action)
+{
+  for (QToolButton* b : Parent->findChildren<QToolButton*>())
+    if (b->defaultAction() == Action)
+      return b;
+  return nullptr;
+}
+
 // The MPEG frames of an MP3 file: the bytes between its ID3v2 tag and its
 // ID3v1 tag (the audio must survive every write unchanged).
 inline QByteArray MpegAudio(const QByteArray& File)
@@ -93,6 +104,21 @@ inline QByteArray Id3v1Block(const char* Title, const char* Artist, const char* 
   b[126] = char(Track);
   b[127] = char(255);
   return b;
+}
+
+// Another program's change of a file: mutagen sets its ID3v2 title to
+// "Their Title".
+inline void SetTitleAsAnotherProgram(const QString& File)
+{
+  const TRunResult r = RunPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, TIT2
+t = ID3(sys.argv[1])
+t.add(TIT2(encoding=3, text=['Their Title']))
+t.save()
+)"),
+                                 {File});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
 }
 
 // mutagen's reading of the ID3v2 tag of a file: frame id to text, "APIC"

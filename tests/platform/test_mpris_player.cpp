@@ -1,186 +1,27 @@
 // The player layer against a fake MPRIS player on a private session bus that
 // the test starts (dbus-daemon): finding the player and following it as it
-// comes and goes, every command reaching it, adding through TrackList and
-// through OpenUri, Close as Quit, and no bus at all.
+// comes and goes, every command reaching it, adding through TrackList,
+// playing through OpenUri where the player has no track list (and no add
+// there), Close as Quit, and no bus at all.
 
+#include "tests/common/fake_mpris.h"
 #include "tests/common/test_app.h"
-#include "tests/common/test_util.h"
 
 #include "platform/mpris_player.h"
 #include "platform/running_players.h"
 
-#include <QCoreApplication>
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutex>
-#include <QProcess>
-#include <QThread>
+#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using namespace lytest;
+
 namespace {
-
-// What the fake player was asked, shared with the test's thread.
-struct TFakeLog {
-  QMutex Lock;
-  QStringList Calls;
-  QStringList Tracks; // URIs in order
-  void Add(const QString& S)
-  {
-    QMutexLocker l(&Lock);
-    Calls << S;
-  }
-  QStringList Take()
-  {
-    QMutexLocker l(&Lock);
-    QStringList r = Calls;
-    Calls.clear();
-    return r;
-  }
-};
-
-class TFakeRoot : public QDBusAbstractAdaptor {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
-  Q_PROPERTY(bool CanQuit READ CanQuit)
-public:
-  TFakeRoot(QObject* Parent, TFakeLog* Log, bool CanQuit) : QDBusAbstractAdaptor(Parent), FLog(Log), FCanQuit(CanQuit) {}
-  bool CanQuit() const { return FCanQuit; }
-public slots:
-  void Quit() { FLog->Add(QStringLiteral("Quit")); }
-
-private:
-  TFakeLog* FLog;
-  bool FCanQuit;
-};
-
-class TFakePlayer : public QDBusAbstractAdaptor {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
-public:
-  TFakePlayer(QObject* Parent, TFakeLog* Log) : QDBusAbstractAdaptor(Parent), FLog(Log) {}
-public slots:
-  void Previous() { FLog->Add(QStringLiteral("Previous")); }
-  void Play() { FLog->Add(QStringLiteral("Play")); }
-  void Pause() { FLog->Add(QStringLiteral("Pause")); }
-  void Stop() { FLog->Add(QStringLiteral("Stop")); }
-  void Next() { FLog->Add(QStringLiteral("Next")); }
-  void OpenUri(const QString& Uri) { FLog->Add(QStringLiteral("OpenUri ") + Uri); }
-
-private:
-  TFakeLog* FLog;
-};
-
-class TFakeTrackList : public QDBusAbstractAdaptor {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.TrackList")
-  Q_PROPERTY(bool CanEditTracks READ CanEditTracks)
-  Q_PROPERTY(QList<QDBusObjectPath> Tracks READ Tracks)
-public:
-  TFakeTrackList(QObject* Parent, TFakeLog* Log, bool CanEdit) : QDBusAbstractAdaptor(Parent), FLog(Log), FCanEdit(CanEdit) {}
-  bool CanEditTracks() const { return FCanEdit; }
-  QList<QDBusObjectPath> Tracks() const
-  {
-    QMutexLocker l(&FLog->Lock);
-    QList<QDBusObjectPath> r;
-    for (int i = 0; i < FLog->Tracks.size(); ++i)
-      r << QDBusObjectPath(QStringLiteral("/lyrano/test/track%1").arg(FIds.value(i)));
-    return r;
-  }
-public slots:
-  void AddTrack(const QString& Uri, const QDBusObjectPath& After, bool SetAsCurrent)
-  {
-    {
-      QMutexLocker l(&FLog->Lock);
-      // Inserted behind After (NoTrack: at the start).
-      int pos = 0;
-      for (int i = 0; i < FIds.size(); ++i)
-        if (After.path() == QStringLiteral("/lyrano/test/track%1").arg(FIds[i]))
-          pos = i + 1;
-      FLog->Tracks.insert(pos, Uri);
-      FIds.insert(pos, ++FNextId);
-    }
-    FLog->Add(QStringLiteral("AddTrack %1 %2").arg(Uri).arg(SetAsCurrent));
-  }
-  void RemoveTrack(const QDBusObjectPath& Id)
-  {
-    {
-      QMutexLocker l(&FLog->Lock);
-      for (int i = 0; i < FIds.size(); ++i)
-        if (Id.path() == QStringLiteral("/lyrano/test/track%1").arg(FIds[i])) {
-          FIds.removeAt(i);
-          FLog->Tracks.removeAt(i);
-          break;
-        }
-    }
-    FLog->Add(QStringLiteral("RemoveTrack"));
-  }
-
-private:
-  TFakeLog* FLog;
-  bool FCanEdit;
-  QList<int> FIds;
-  int FNextId = 0;
-};
-
-// A fake player living in a thread of its own, with its own bus connection.
-class TFakeService {
-public:
-  TFakeService(const QString& Address, const QString& Name, bool CanEdit, bool CanQuit)
-  {
-    qDBusRegisterMetaType<QList<QDBusObjectPath>>();
-    FThread.start();
-    FObject = new QObject;
-    FObject->moveToThread(&FThread);
-    QMetaObject::invokeMethod(
-        FObject,
-        [&] {
-          new TFakeRoot(FObject, &Log, CanQuit);
-          new TFakePlayer(FObject, &Log);
-          new TFakeTrackList(FObject, &Log, CanEdit);
-          FConnName = QStringLiteral("fake-") + Name;
-          QDBusConnection c = QDBusConnection::connectToBus(Address, FConnName);
-          c.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), FObject);
-          Registered = c.registerService(Name);
-        },
-        Qt::BlockingQueuedConnection);
-  }
-  ~TFakeService()
-  {
-    QMetaObject::invokeMethod(
-        FObject,
-        [&] {
-          QDBusConnection::disconnectFromBus(FConnName);
-          delete FObject;
-        },
-        Qt::BlockingQueuedConnection);
-    FThread.quit();
-    FThread.wait();
-  }
-  TFakeLog Log;
-  bool Registered = false;
-
-private:
-  QThread FThread;
-  QObject* FObject = nullptr;
-  QString FConnName;
-};
-
-void Pump(int Ms)
-{
-  QDeadlineTimer t(Ms);
-  while (!t.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-}
 
 class MprisPlayer : public ::testing::Test {
 protected:
@@ -190,15 +31,8 @@ protected:
     if (!lytest::HaveProgram(QStringLiteral("dbus-daemon"))) {
       LYTEST_MISSING("dbus-daemon is missing");
     }
-    Daemon = std::make_unique<QProcess>();
-    Daemon->start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    ASSERT_TRUE(Daemon->waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    while (!Daemon->canReadLine() && t.elapsed() < 5000)
-      Daemon->waitForReadyRead(100);
-    Address = QString::fromUtf8(Daemon->readLine()).trimmed();
+    Bus = std::make_unique<TPrivateSessionBus>();
+    Address = Bus->Address;
     ASSERT_FALSE(Address.isEmpty());
     Client = QDBusConnection::connectToBus(Address, QStringLiteral("lyrano-client"));
     ASSERT_TRUE(Client.isConnected());
@@ -206,12 +40,9 @@ protected:
   void TearDown() override
   {
     QDBusConnection::disconnectFromBus(QStringLiteral("lyrano-client"));
-    if (Daemon) {
-      Daemon->kill();
-      Daemon->waitForFinished(5000);
-    }
+    Bus.reset();
   }
-  std::unique_ptr<QProcess> Daemon;
+  std::unique_ptr<TPrivateSessionBus> Bus;
   QString Address;
   QDBusConnection Client{QString()};
 };
@@ -223,9 +54,9 @@ TEST_F(MprisPlayer, FollowsThePlayerAndEveryCommandReachesIt)
   EXPECT_EQ(player.SendWinampCommand(WINAMP_BUTTON2), TPlayerResult::NoPlayer);
 
   {
-    TFakeService fake(Address, QStringLiteral("org.mpris.MediaPlayer2.fake"), true, true);
+    TFakeMprisService fake(Address, QStringLiteral("org.mpris.MediaPlayer2.fake"), true, true);
     ASSERT_TRUE(fake.Registered);
-    Pump(200); // NameOwnerChanged
+    PumpEvents(200); // NameOwnerChanged
     EXPECT_TRUE(player.IsWinampRunning());
     EXPECT_EQ(player.FindWinampWindow(), QStringLiteral("org.mpris.MediaPlayer2.fake"));
 
@@ -243,13 +74,13 @@ TEST_F(MprisPlayer, FollowsThePlayerAndEveryCommandReachesIt)
     EXPECT_FALSE(player.WinampPressKey('Q'));
     EXPECT_TRUE(fake.Log.Take().isEmpty());
   }
-  Pump(200);
+  PumpEvents(200);
   EXPECT_FALSE(player.IsWinampRunning());
 }
 
 TEST_F(MprisPlayer, TrackListClearsAndEnqueuesInOrder)
 {
-  TFakeService fake(Address, QStringLiteral("org.mpris.MediaPlayer2.tracks"), true, true);
+  TFakeMprisService fake(Address, QStringLiteral("org.mpris.MediaPlayer2.tracks"), true, true);
   ASSERT_TRUE(fake.Registered);
   TMprisPlayer player(Client);
   ASSERT_TRUE(player.IsWinampRunning());
@@ -282,9 +113,9 @@ TEST_F(MprisPlayer, TrackListClearsAndEnqueuesInOrder)
   EXPECT_TRUE(fake.Log.Tracks.isEmpty());
 }
 
-TEST_F(MprisPlayer, WithoutTrackEditingATemporaryPlaylistIsOpened)
+TEST_F(MprisPlayer, WithoutTrackEditingPlayOpensATemporaryPlaylistAndAddIsRefused)
 {
-  TFakeService fake(Address, QStringLiteral("org.mpris.MediaPlayer2.plain"), false, false);
+  TFakeMprisService fake(Address, QStringLiteral("org.mpris.MediaPlayer2.plain"), false, false);
   ASSERT_TRUE(fake.Registered);
   TMprisPlayer player(Client);
   QStringList handed;
@@ -296,8 +127,14 @@ TEST_F(MprisPlayer, WithoutTrackEditingATemporaryPlaylistIsOpened)
   EXPECT_EQ(handed, (QStringList{QStringLiteral("/m/1.mp3"), QStringLiteral("/m/2.mp3")}));
   EXPECT_EQ(fake.Log.Take(), QStringList{QStringLiteral("OpenUri file:///private/tmp%20dir/lytemp.m3u")});
 
-  EXPECT_EQ(player.WinampEnqueueFile(QStringLiteral("/m/3.mp3")), TPlayerResult::Done);
-  EXPECT_EQ(fake.Log.Take(), QStringList{QStringLiteral("OpenUri file:///private/tmp%20dir/lytemp.m3u")});
+  // Adding would have to open the files too, which stops what plays: refused,
+  // nothing sent, no playlist made.
+  handed.clear();
+  EXPECT_EQ(player.WinampEnqueueFile(QStringLiteral("/m/3.mp3")), TPlayerResult::CannotAdd);
+  EXPECT_EQ(player.WinampEnqueueFiles({QStringLiteral("/m/3.mp3"), QStringLiteral("/m/4.mp3")}),
+            TPlayerResult::CannotAdd);
+  EXPECT_TRUE(fake.Log.Take().isEmpty());
+  EXPECT_TRUE(handed.isEmpty());
 
   // Clearing needs track editing; Close needs CanQuit: neither is sent.
   EXPECT_EQ(player.SendWinampCommand(WINAMP_CLEAR_PLAYLIST), TPlayerResult::NotSupported);
@@ -324,17 +161,15 @@ TEST(MprisPlayerNoBus, SaysNoPlayerAtOnce)
 
 } // namespace
 
-#include "test_mpris_player.moc"
-
 TEST_F(MprisPlayer, DrivesThePlayerChosenInTheOptionsNotTheFirstByName)
 {
   TMprisPlayer player(Client);
   QString chosen;
   player.ChosenProgram = [&chosen] { return chosen; };
-  TFakeService first(Address, QStringLiteral("org.mpris.MediaPlayer2.aplayer"), true, true);
-  TFakeService second(Address, QStringLiteral("org.mpris.MediaPlayer2.zplayer.instance42"), true, true);
+  TFakeMprisService first(Address, QStringLiteral("org.mpris.MediaPlayer2.aplayer"), true, true);
+  TFakeMprisService second(Address, QStringLiteral("org.mpris.MediaPlayer2.zplayer.instance42"), true, true);
   ASSERT_TRUE(first.Registered && second.Registered);
-  Pump(200);
+  PumpEvents(200);
 
   // Nothing chosen: the one on the bus that comes first.
   EXPECT_EQ(player.FindWinampWindow(), QStringLiteral("org.mpris.MediaPlayer2.aplayer"));

@@ -43,8 +43,13 @@ TEST(FolderNameFormatter, MasksAndValues)
       {"%1 - %3", "A", "B", -1, false, false, "A - B"},
       {"%1\\%3", "A", "B", -1, false, false, "A/B"},
       {"%1/%3", " A ", " B ", -1, false, false, "A/B"},
-      {"%3", "A", "Rock\\Pop", -1, false, false, "Rock/Pop"}, // a tag's separators make folders
-      {"%3", "A", "Rock/Pop", -1, false, false, "Rock/Pop"},
+      {"%3", "A", "Rock\\Pop", -1, false, false, "Rock/Pop"}, // a tag's backslash makes folders
+      // A tag's "/" goes like the other characters a name cannot hold.
+      {"%3", "A", "Rock/Pop", -1, false, false, "RockPop"},
+      {"%1 - %3", "AC/DC", "Back in Black", -1, false, false, "ACDC - Back in Black"},
+      {"%1/%3", "AC/DC", "Back in Black", -1, false, false, "ACDC/Back in Black"},
+      {"%1\\%3", "AC/DC", "High/Voltage", -1, false, false, "ACDC/HighVoltage"},
+      {"%1\\x", "../..", "B", -1, false, false, "..../x"}, // one harmless name, no climbing
       {"%3", "A", " Rock \\ Pop ", -1, false, false, "Rock/Pop"},
       {"%1 - %3", "A\tB", "C\r\nD", -1, true, false, "A_B_-_C_D"}, // controls become spaces first
       {"%3", "A", "Vol.", -1, false, false, "Vol"},
@@ -53,7 +58,7 @@ TEST(FolderNameFormatter, MasksAndValues)
       {"%#", "A", "B", -1, false, true, "1"},
       // Left for the renamer to refuse (see FolderNameStaysBelowParent).
       {"%1\\%3", "..", "..", -1, false, false, "../"},
-      {"%1\\x", "../..", "B", -1, false, false, "../../x"},
+      {"%1\\x", "..\\..", "B", -1, false, false, "../../x"},
       {"..\\%1", "A", "B", -1, false, false, "../A"},
       {"%1\\%3", "", "B", -1, false, false, "/B"},
       {"%1\\%3", "A", "..", -1, false, false, "A/"}, // trailing dots go
@@ -101,7 +106,10 @@ TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents
 
   TFileListNode* a = list.Find("a.mp3");
   ASSERT_NE(a, nullptr);
+  // A sorted list stops sorting, so the renamed rows keep their places.
+  list.Model.SetSortColumn(1, true);
   EXPECT_EQ(r.RenameFolderNode(list.Model, a, "%1 - %3", {}).NewFolder, root + "/Band - Live");
+  EXPECT_EQ(list.Model.SortColumn(), -1);
   EXPECT_EQ(a->Data.FullFileName, root + "/Band - Live/a.mp3");
   EXPECT_EQ(a->Data.FileSubFolder, "Band - Live/");
   EXPECT_NE(list.Find("Band - Live"), nullptr); // the folder row took the new name

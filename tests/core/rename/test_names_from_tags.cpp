@@ -45,11 +45,14 @@ const std::vector<TValueCase>& Cases()
       {"DEL", QStringLiteral("a\x7f") + QStringLiteral("b"), "a b.mp3", "a b/T.mp3", "a b"},
       {"control at the end", QStringLiteral("End\x01"), "End.mp3", "End/T.mp3", "End"},
       {"backslash", "Rock\\Pop", "Rock_Pop.mp3", "Rock_Pop/T.mp3", "Rock/Pop"},
-      {"slash", "AC/DC", "ACDC.mp3", "ACDC/T.mp3", "AC/DC"},
+      // A "/" in a value is dropped from every name; only a backslash makes folders.
+      {"slash", "AC/DC", "ACDC.mp3", "ACDC/T.mp3", "ACDC"},
       {"dot dot", "..", "...mp3", std::nullopt, std::nullopt},
       {"dot", ".", "..mp3", std::nullopt, std::nullopt},
-      {"climbing", "a/../b", "a..b.mp3", "a..b/T.mp3", std::nullopt},
-      {"absolute", "/etc", "etc.mp3", "etc/T.mp3", std::nullopt},
+      {"climbing", "a/../b", "a..b.mp3", "a..b/T.mp3", "a..b"},
+      {"climbing by backslashes", "a\\..\\b", "a_.._b.mp3", "a_.._b/T.mp3", std::nullopt},
+      {"absolute", "/etc", "etc.mp3", "etc/T.mp3", "etc"},
+      {"absolute by a backslash", "\\etc", "_etc.mp3", "_etc/T.mp3", std::nullopt},
       {"300 characters", Long, QString(251, u'x') + ".mp3", QString(255, u'x') + "/T.mp3", QString(255, u'x')},
       {"empty", "", std::nullopt, "T.mp3", std::nullopt},
   };
@@ -107,7 +110,7 @@ TEST(NamesFromTags, FileMaskKeepsValuesInsideOneName)
   }
 }
 
-TEST(NamesFromTags, FolderMaskSplitsAtSeparatorsAndNeverLeavesTheParent)
+TEST(NamesFromTags, FolderMaskSplitsOnlyAtBackslashesAndNeverLeavesTheParent)
 {
   TOptionsGuard guard;
   for (const TValueCase& c : Cases()) {

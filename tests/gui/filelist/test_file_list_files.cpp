@@ -2,12 +2,15 @@
 // colours and marks read back from the pixels of a grabbed image, tooltips
 // that show a tag's markup as text, renaming in place with F2 and typing,
 // rows moved with Alt+Down, deleting with Delete and Shift+Delete (the
-// question answered both ways, a read-only folder), and drag and drop
+// question answered both ways, also on the started main window in English
+// and German, a read-only folder), and drag and drop
 // through the list's own drop events: move, copy, a folder into itself, a
 // clash; a real MP3 rated by clicking its stars.
 
 #include "tests/common/modal_answerer.h"
 #include "tests/common/filelist_fixtures.h"
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/common/test_app.h"
 
@@ -342,7 +345,7 @@ struct TTrashHome {
   }
 };
 
-TEST(FileListDelete, DeleteGoesToTheTrashShiftDeleteAsksFirst)
+TEST(FileListDelete, DeleteAsksThenGoesToTheTrashShiftDeleteAsksThenDeletesForGood)
 {
   if (!App())
     GTEST_SKIP() << "another test made a non-widget application";
@@ -353,12 +356,25 @@ TEST(FileListDelete, DeleteGoesToTheTrashShiftDeleteAsksFirst)
   MakeFile(dir.File("three.mp3"), "3");
   TShownList s(dir.Path());
 
-  s.Select({"one.mp3"});
-  QTest::keyClick(&s.List, Qt::Key_Delete);
-  EXPECT_FALSE(QFileInfo::exists(dir.File("one.mp3")));
-  EXPECT_EQ(s.Row("one.mp3"), nullptr);
-  if (SameFileSystem(dir.Path(), QDir::homePath())) {
-    EXPECT_EQ(ReadFileBytes(trash.Path + QStringLiteral("/Trash/files/one.mp3")), "1");
+  {
+    TModalAnswerer no(Click(QMessageBox::No));
+    s.Select({"one.mp3"});
+    QTest::keyClick(&s.List, Qt::Key_Delete);
+    ASSERT_EQ(no.Texts.size(), 1);
+    EXPECT_EQ(no.Texts[0], QStringLiteral("Move 1 file(s) or folder(s) to the trash?"));
+    EXPECT_TRUE(QFileInfo::exists(dir.File("one.mp3")));
+    EXPECT_TRUE(s.Row("one.mp3"));
+  }
+  {
+    TModalAnswerer yes(Click(QMessageBox::Yes));
+    s.Select({"one.mp3"});
+    QTest::keyClick(&s.List, Qt::Key_Delete);
+    EXPECT_EQ(yes.Texts.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.File("one.mp3")));
+    EXPECT_EQ(s.Row("one.mp3"), nullptr);
+    if (SameFileSystem(dir.Path(), QDir::homePath())) {
+      EXPECT_EQ(ReadFileBytes(trash.Path + QStringLiteral("/Trash/files/one.mp3")), "1");
+    }
   }
 
   {
@@ -381,6 +397,54 @@ TEST(FileListDelete, DeleteGoesToTheTrashShiftDeleteAsksFirst)
   }
   EXPECT_TRUE(s.Row("three.mp3"));
   EXPECT_EQ(s.List.Model()->TotalFilesCount(), 1);
+}
+
+// Delete on the started main window, with its default settings, in English
+// and in German: the question comes first and says where the file goes; No
+// keeps file and row, Yes moves the file to the trash.
+TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  if (tagpanel::SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  const struct {
+    bool German;
+    const char* Question;
+  } languages[] = {{false, "Move 1 file(s) or folder(s) to the trash?"},
+                   {true, "1 Datei(en) oder Ordner in den Papierkorb verschieben?"}};
+  for (const auto& l : languages) {
+    tagpanel::TPrivateSettings settings;
+    TDesktopLanguage language(l.German);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTrashHome trash;
+    TTempDir dir;
+    WriteFileBytes(dir.File("a.mp3"), tagpanel::SilentMp3());
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    TMusicFilesList* list = form->MusicFilesList;
+    mainwindow::ClickRow(list, QStringLiteral("a.mp3"));
+    {
+      TModalAnswerer no(Click(QMessageBox::No));
+      mainwindow::PressKey(*form, Qt::Key_Delete);
+      ASSERT_EQ(no.Texts.size(), 1);
+      EXPECT_EQ(no.Texts[0], QString::fromUtf8(l.Question));
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.File("a.mp3")));
+    EXPECT_TRUE(mainwindow::RowNamed(list, QStringLiteral("a.mp3")).isValid());
+    {
+      TModalAnswerer yes(Click(QMessageBox::Yes));
+      mainwindow::PressKey(*form, Qt::Key_Delete);
+      EXPECT_EQ(yes.Texts.size(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.File("a.mp3")));
+    EXPECT_FALSE(mainwindow::RowNamed(list, QStringLiteral("a.mp3")).isValid());
+    if (SameFileSystem(dir.Path(), QDir::homePath())) {
+      EXPECT_EQ(ReadFileBytes(trash.Path + QStringLiteral("/Trash/files/a.mp3")), tagpanel::SilentMp3());
+    }
+    form.reset();
+  }
 }
 
 // Root may write anywhere: the delete runs as an ordinary user then.

@@ -193,24 +193,6 @@ void MakeMusic(const TTempDir& Dir)
   }
 }
 
-QModelIndex RowNamed(TMusicFilesList* List, const QString& Name)
-{
-  TMusicFilesModel* m = List->Model();
-  for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
-    if (n->Data.FileName == Name)
-      return m->IndexOf(n);
-  return {};
-}
-
-// A left click on the row's name, as a user chooses a row.
-void ClickRow(TMusicFilesList* List, const QString& Name)
-{
-  const QModelIndex index = RowNamed(List, Name);
-  ASSERT_TRUE(index.isValid()) << Name.toStdString();
-  List->scrollTo(index);
-  QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, List->visualRect(index).center());
-}
-
 // What the window shows after the user's last step: the update passes have
 // run, and each top-level menu was opened once.
 void LetTheWindowCatchUp(TFormMain& Form)

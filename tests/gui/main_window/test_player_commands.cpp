@@ -1,10 +1,15 @@
 // The playlist and player commands as the user meets them: quick saves from
 // the main window started on a folder with the default settings (the name from
-// hostile tags, the overwrite question, the bytes on disk), playing through
-// the music player or the desktop's default application with the temporary
-// playlist in the private folder, and the player commands reaching the player
-// or saying plainly that none answers.
+// hostile tags, the overwrite question, the bytes on disk, a folder that cannot
+// be made, a save the system refuses), playing through the music player or the
+// desktop's default application with the temporary playlist in the private
+// folder, and the player commands reaching the player (a fake one on a private
+// bus that cannot add, asked about before it plays) or saying plainly that
+// none answers.
 
+#include "tests/common/fake_mpris.h"
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
@@ -12,6 +17,7 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/player_commands.h"
+#include "gui/options/program_options_dialog.h"
 #include "platform/mpris_player.h"
 
 #include <QAbstractButton>
@@ -308,6 +314,146 @@ TEST_F(TPlayerWindow, PlayerCommandsFollowThePlayer)
   ASSERT_EQ(ok.Texts.size(), 1);
   EXPECT_EQ(ok.Texts[0], "Winamp file not found. Please use setup in \"Program options\".");
   EXPECT_TRUE(Started.isEmpty());
+}
+
+// "Add Selection to Playlist" (the Winamp control menu) and "Add to Winamp
+// Playlist" (Ctrl+Alt+Y) on a player that keeps no track list, in English and
+// German: the program says that it cannot add and offers Play; No leaves the
+// player alone, Yes hands it the files to play.
+TEST(PlayerCommandsRoad, AddingToAPlayerThatCannotAddAsksBeforeItPlays)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (!HaveProgram(QStringLiteral("dbus-daemon"))) {
+    LYTEST_MISSING("dbus-daemon is missing");
+  }
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TPrivateSessionBus bus;
+  ASSERT_FALSE(bus.Address.isEmpty());
+  // The program's session bus is the test's own: the main windows below are
+  // the first in this process to ask for it.
+  const QByteArray address = bus.Address.toUtf8();
+  TEnvironment env{{"DBUS_SESSION_BUS_ADDRESS", address.constData()}};
+  TFakeMprisService player(bus.Address, QStringLiteral("org.mpris.MediaPlayer2.plain"), false, true);
+  ASSERT_TRUE(player.Registered);
+
+  const struct {
+    bool German;
+    const char* Question;
+  } languages[] = {
+      {false, "The music player cannot add files to its playlist: it can only play them, and what it plays now "
+              "stops.\r\nPlay them now?"},
+      {true, "Der Musik-Player kann keine Dateien zu seiner Wiedergabeliste hinzufügen: Er kann sie nur abspielen, "
+             "und was er gerade spielt, endet.\r\nJetzt abspielen?"},
+  };
+  for (const auto& l : languages) {
+    TPrivateSettings settings;
+    TDesktopLanguage language(l.German);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    for (const char* name : {"a.mp3", "b.mp3"})
+      WriteFileBytes(dir.File(QString::fromLatin1(name)), SilentMp3());
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    auto* commands = form->findChild<TPlayerCommands*>();
+    ASSERT_TRUE(commands);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands->Player()->IsWinampRunning(); }))
+        << "the program does not see the player on the test's bus";
+    TMusicFilesList* list = form->MusicFilesList;
+    mainwindow::ClickRow(list, QStringLiteral("a.mp3"));
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(list->SelectedFilesCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands->actWinamp_AddSelection->isEnabled(); }));
+    const QString menu = mainwindow::Plain(commands->PlayerMenu->title());
+    // The messages the add brought up, one a line.
+    const auto add = [&](QMessageBox::StandardButton Answer, bool FromMenu) {
+      TBoxAnswerer answer(Answer);
+      if (FromMenu)
+        EXPECT_TRUE(mainwindow::ClickMenuItem(*form, menu, commands->actWinamp_AddSelection));
+      else
+        mainwindow::PressKey(*form, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+      return answer.Texts.join(u'\n').toStdString();
+    };
+    const std::string question = l.Question;
+
+    EXPECT_EQ(add(QMessageBox::No, true), question);
+    EXPECT_TRUE(player.Log.Take().isEmpty()) << "the playback was replaced unasked";
+    EXPECT_EQ(add(QMessageBox::No, false), question);
+    EXPECT_TRUE(player.Log.Take().isEmpty()) << "the playback was replaced unasked";
+
+    EXPECT_EQ(add(QMessageBox::Yes, true), question);
+    const QStringList calls = player.Log.Take();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].startsWith("OpenUri file:///") && calls[0].endsWith("/lytemp.m3u8")) << calls[0].toStdString();
+    form.reset();
+  }
+}
+
+// Playlists that cannot be written, on the started main window in English
+// and German. A quick save whose playlists folder cannot be made names the
+// folder that could not be made first, then says that the playlists folder is
+// missing and opens the Playlists page. A save through the file dialog that
+// the system refuses gives the system's reason.
+TEST(PlayerCommandsRoad, PlaylistsThatCannotBeWrittenSayWhy)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  const struct {
+    bool German;
+    const char* CannotCreate;
+    const char* FolderMissing;
+    const char* FailedToSave;
+  } languages[] = {{false, "Cannot create folder: ", "Folder: ", "Failed to save file: "},
+                   {true, "Ordner kann nicht angelegt werden: ", "Ordner: ", "Datei konnte nicht gespeichert werden: "}};
+  for (const auto& l : languages) {
+    TPrivateSettings settings;
+    TDesktopLanguage language(l.German);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    WriteFileBytes(dir.File("a.mp3"), SilentMp3());
+    // A file where a folder of the playlist's path would have to be made.
+    WriteFileBytes(dir.File("taken"), "a file");
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    auto* commands = form->findChild<TPlayerCommands*>();
+    ASSERT_TRUE(commands);
+    const QString menu = mainwindow::Plain(commands->PlaylistMenu->title());
+
+    // The playlists folder as the Playlists page stores it.
+    form->Options.QSavePlaylistFolder = dir.File("taken/lists");
+    {
+      mainwindow::TWindowWatcher watcher;
+      mainwindow::PressKey(*form, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+      ASSERT_EQ(watcher.Seen.size(), 3u) << watcher.Classes().join(u' ').toStdString();
+      EXPECT_EQ(watcher.Seen[0].Text, QString::fromUtf8(l.CannotCreate) + dir.File("taken/"));
+      EXPECT_TRUE(watcher.Seen[1].Text.startsWith(QString::fromUtf8(l.FolderMissing) + dir.File("taken/lists") +
+                                                  "\r\n"))
+          << watcher.Seen[1].Text.toStdString();
+      EXPECT_EQ(watcher.Seen[2].Class, "TFormProgramOptions");
+      EXPECT_EQ(watcher.Seen[2].OptionsPage, int(TFormProgramOptions::Playlists));
+    }
+    EXPECT_FALSE(QFileInfo(dir.File("taken")).isDir());
+
+    // The file dialog's choice lies below a file: the system refuses it.
+    const QString chosen = dir.File("taken/mine.m3u");
+    commands->AskSaveFileName = [&](const QString&, const QString&, bool&) { return chosen; };
+    TBoxAnswerer ok(QMessageBox::Ok);
+    ASSERT_TRUE(mainwindow::ClickMenuItem(*form, menu, commands->actPlayList_SaveAllToPlaylist));
+    ASSERT_EQ(ok.Texts.size(), 1);
+    const QString prefix = QString::fromUtf8(l.FailedToSave) + chosen + "\r\n";
+    ASSERT_TRUE(ok.Texts[0].startsWith(prefix)) << ok.Texts[0].toStdString();
+    // The system's reason, not a guess at one.
+    const QString reason = ok.Texts[0].mid(prefix.size());
+    EXPECT_FALSE(reason.trimmed().isEmpty());
+    EXPECT_FALSE(reason.contains("write protected")) << reason.toStdString();
+    EXPECT_EQ(ReadFileBytes(dir.File("taken")), "a file");
+    form.reset();
+  }
 }
 
 TEST(PlayerCommandsNoBus, TheRealLayerWithoutABusSaysNoPlayer)

@@ -1,8 +1,8 @@
 // The main window and the About box on a user's desktop: a dark palette
-// (row colours keep readable text, the About box takes the desktop's
-// colours), a large font (nothing in the About box is cut off or covered),
-// the window's first size (the address and filter boxes are usable), and the
-// case switches reached by Tab.
+// (row colours keep readable text, the folder rows' on a light one too, the
+// About box takes the desktop's colours), a large font (nothing in the About
+// box is cut off or covered), the window's first size (the address and
+// filter boxes are usable), and the case switches reached by Tab.
 
 #include "tests/common/screen_colours.h"
 #include "tests/common/tag_panel_fixtures.h"
@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <optional>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -134,6 +136,51 @@ TEST(Readability, RowColoursKeepTheirTextReadableOnADarkDesktop)
   seen.sort();
   EXPECT_EQ(seen, QStringList({"error colour", "file colour"}));
   form.reset();
+}
+
+// A folder row's texts (bold and dimmed, on the folder rows' colour) read as
+// well as the other row texts, on a light and on a dark desktop.
+TEST(Readability, FolderRowTextsReadOnLightAndDarkDesktops)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark desktop" : "light desktop");
+    std::optional<TDarkPalette> palette;
+    if (dark)
+      palette.emplace();
+    TPrivateSettings settings;
+    TTempDir dir;
+    TOptionsGuard options;
+    TRecordingReporter reporter;
+    QDir().mkpath(dir.File("Disc"));
+    for (const char* name : {"Disc/1.mp3", "Disc/2.mp3"}) {
+      const QString path = dir.File(QString::fromLatin1(name));
+      WriteFileBytes(path, SilentMp3());
+      TFileTagData d;
+      d.Artist = QStringLiteral("Band Name"); // the same in both: the folder row shows it
+      ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
+    }
+    std::unique_ptr<TFormMain> form = StartOn(dir.Path());
+    ASSERT_TRUE(form);
+    TMusicFilesList* list = form->MusicFilesList;
+    TMusicFilesModel* m = list->Model();
+    TFileListNode* folder = m->FirstNode();
+    ASSERT_TRUE(folder && !folder->IsFile());
+    const QModelIndex artist = m->IndexOf(folder, flcArtist);
+    ASSERT_EQ(artist.data().toString(), QStringLiteral("Band Name"));
+    list->clearSelection();
+    list->setCurrentIndex(QModelIndex());
+    LeaveHover(list->viewport());
+    const QImage shot = list->viewport()->grab().toImage();
+    const TInk ink = InkIn(shot, list->visualRect(artist).adjusted(2, 1, -2, -1));
+    EXPECT_EQ(ink.Background, list->Colors().FolderColor) << ink.Background.name().toStdString();
+    EXPECT_GE(ink.Contrast, 4.5) << "on " << ink.Background.name().toStdString();
+    form.reset();
+  }
 }
 
 TEST(Readability, TheAboutBoxTakesTheDesktopColoursAndShowsAllItsText)

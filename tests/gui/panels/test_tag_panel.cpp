@@ -678,14 +678,6 @@ void TypeText(QWidget* Widget, const QString& Text)
   }
 }
 
-QToolButton* ButtonOf(QWidget* Parent, QAction* Action)
-{
-  for (QToolButton* b : Parent->findChildren<QToolButton*>())
-    if (b->defaultAction() == Action)
-      return b;
-  return nullptr;
-}
-
 } // namespace
 
 TEST(TagPanelRoad, OpenAFolderSelectTwoRowsTickAlbumTypeAndSave)
@@ -918,15 +910,7 @@ TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeIsRefusedUntilTheListIsRefreshe
   TMusicFilesList* list = form->MusicFilesList;
   ASSERT_TRUE(SelectFirstFileRow(list));
 
-  const TRunResult other = RunPython(QStringLiteral(R"(
-import sys
-from mutagen.id3 import ID3, TIT2
-t = ID3(sys.argv[1])
-t.add(TIT2(encoding=3, text=['Their Title']))
-t.save()
-)"),
-                                     {file});
-  ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
+  SetTitleAsAnotherProgram(file);
   const QByteArray theirs = ReadFileBytes(file);
 
   TModalAnswerer answer([](QWidget* W) {

@@ -180,7 +180,8 @@ TEST(RenameActions, TheToolbarRunsTheExampleActionOnFilesAndFolders)
   if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox and lame are needed");
   }
-  WriteMp3(dir.File("CD1/a.mp3"), "Band", "Live", "1", "Song");
+  // A "/" in the artist makes no folder of its own.
+  WriteMp3(dir.File("CD1/a.mp3"), "AC/DC", "Live", "1", "Song");
   WriteMp3(dir.File("CD10/b.mp3"), "Other", "Studio", "2/9", "Tune");
 
   std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
@@ -208,7 +209,7 @@ TEST(RenameActions, TheToolbarRunsTheExampleActionOnFilesAndFolders)
   TMessageCatcher messages;
   button->click();
   EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('\n').toStdString();
-  EXPECT_EQ(Tree(dir.Path()), QStringList({"Band - Live", "Band - Live/01 Song.mp3", "Other - Studio",
+  EXPECT_EQ(Tree(dir.Path()), QStringList({"ACDC - Live", "ACDC - Live/01 Song.mp3", "Other - Studio",
                                            "Other - Studio/02 Tune.mp3"}));
   EXPECT_EQ(list->Model()->TotalFilesCount(), 2);
   form.reset();
@@ -290,7 +291,7 @@ TEST(RenameFolderDialog, RenamesTheFocusedFilesFolderAndKeepsItsChoices)
   if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox and lame are needed");
   }
-  WriteMp3(dir.File("music/CD1/a.mp3"), "Band", "Rock/Pop", "1", "Song");
+  WriteMp3(dir.File("music/CD1/a.mp3"), "AC/DC", "Back in Black", "1", "Song");
   WriteMp3(dir.File("music/CD10/b.mp3"), "Other", "Studio", "2", "Tune");
   std::unique_ptr<TFormMain> form = RunStartupSequence({dir.File("music")});
   ASSERT_TRUE(form);
@@ -306,15 +307,16 @@ TEST(RenameFolderDialog, RenamesTheFocusedFilesFolderAndKeepsItsChoices)
     TFormRenameFolder dialog(form.get(), form.get());
     dialog.show();
     EXPECT_EQ(dialog.ComboBoxFileNameMask->currentText(), "%1 - %3");
-    EXPECT_EQ(dialog.EditResultPreview->text(), "Band - Rock/Pop"); // a tag's "/" makes a folder
+    // A tag's "/" is dropped like the other characters a name cannot hold.
+    EXPECT_EQ(dialog.EditResultPreview->text(), "ACDC - Back in Black");
     dialog.ComboBoxFileNameMask->lineEdit()->selectAll();
     TypeText(dialog.ComboBoxFileNameMask->lineEdit(), "%1\\%3");
-    EXPECT_EQ(dialog.EditResultPreview->text(), "Band/Rock/Pop");
+    EXPECT_EQ(dialog.EditResultPreview->text(), "ACDC/Back in Black");
     dialog.ButtonRename->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(Tree(dir.File("music")), QStringList({"Band", "Band/Rock", "Band/Rock/Pop", "Band/Rock/Pop/a.mp3",
-                                                  "CD10", "CD10/b.mp3"}));
+  EXPECT_EQ(Tree(dir.File("music")),
+            QStringList({"ACDC", "ACDC/Back in Black", "ACDC/Back in Black/a.mp3", "CD10", "CD10/b.mp3"}));
   EXPECT_EQ(ProgramSettings.ReadString("FormRenameFolder", "ComboBoxFileNameMask", QString()), "%1\\%3");
   form.reset();
 }

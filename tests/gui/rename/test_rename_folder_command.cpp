@@ -67,16 +67,20 @@ TEST(RenameFolderCommand, TreeAndFlatListsWithSeparatorsInTags)
     const char* What;
     bool Flat;
     const char* Listed;      // below "music"
+    const char* Artist;
     const char* Mask;
     const char* OldFolder;   // below "music"
     const char* NewFolder;   // below "music"; empty: refused
     const char* ListedAfter; // below "music"
   } cases[] = {
-      {"tree", false, "", "%1\\%3", "Old/CD1", "Old/Band/Live", ""},
-      {"tree, genre with a backslash", false, "", "%5\\%3", "Old/CD1", "Old/Rock/Pop/Live", ""},
-      {"flat list", true, "Old", "%1 - %3", "Old", "Band - Live", "Band - Live"},
-      {"flat list, new path", true, "Old", "%5\\%1\\%3", "Old", "Rock/Pop/Band/Live", ""},
-      {"climbing mask refused", false, "", "..\\%3", "Old/CD1", "", ""},
+      {"tree", false, "", "Band", "%1\\%3", "Old/CD1", "Old/Band/Live", ""},
+      {"tree, genre with a backslash", false, "", "Band", "%5\\%3", "Old/CD1", "Old/Rock/Pop/Live", ""},
+      // The default mask: a "/" in a tag value makes no folder.
+      {"tree, artist with a slash", false, "", "AC/DC", "%1 - %3", "Old/CD1", "Old/ACDC - Live", ""},
+      {"tree, slash typed in the mask", false, "", "AC/DC", "%1/%3", "Old/CD1", "Old/ACDC/Live", ""},
+      {"flat list", true, "Old", "Band", "%1 - %3", "Old", "Band - Live", "Band - Live"},
+      {"flat list, new path", true, "Old", "Band", "%5\\%1\\%3", "Old", "Rock/Pop/Band/Live", ""},
+      {"climbing mask refused", false, "", "Band", "..\\%3", "Old/CD1", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -93,7 +97,7 @@ TEST(RenameFolderCommand, TreeAndFlatListsWithSeparatorsInTags)
     QDir().mkpath(QFileInfo(file).path());
     WriteFileBytes(file, SilentMp3());
     TFileTagData d;
-    d.Artist = "Band";
+    d.Artist = QString::fromUtf8(c.Artist);
     d.Album = "Live";
     d.Genre = "Rock\\Pop";
     d.Title = "Song";
