@@ -1,12 +1,12 @@
 #include "taglib/toolkit/file_io.h"
 
+#include "taglib/toolkit/descriptor_io.h"
 #include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/write_journal.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <stdio.h>
@@ -125,21 +124,6 @@ static void ThrowWriteError(const QFile& File, const QString& Reason)
 
 namespace {
 
-// Writes all of Bytes at Offset through the descriptor.
-bool PwriteAll(int Fd, const QByteArray& Bytes, qint64 Offset)
-{
-  qint64 done = 0;
-  while (done < Bytes.size()) {
-    const ssize_t n = ::pwrite(Fd, Bytes.constData() + done, size_t(Bytes.size() - done), off_t(Offset + done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += n;
-  }
-  return true;
-}
-
 // Grows the file from OldSize to NewSize with blocks really allocated; on
 // failure the file is cut back to OldSize (only the zeros just added go) and
 // the errno value is returned.
@@ -153,7 +137,7 @@ int GrowAllocated(int Fd, qint64 OldSize, qint64 NewSize)
     error = 0;
     for (qint64 at = OldSize; at < NewSize && error == 0; at += zeros.size()) {
       const QByteArray part = zeros.left(int(std::min<qint64>(zeros.size(), NewSize - at)));
-      if (!PwriteAll(Fd, part, at))
+      if (!PwriteFull(Fd, part, at))
         error = errno ? errno : ENOSPC;
     }
   }
@@ -162,19 +146,6 @@ int GrowAllocated(int Fd, qint64 OldSize, qint64 NewSize)
     }
   }
   return error;
-}
-
-} // namespace
-
-namespace {
-
-bool FdatasyncRetry(int Fd)
-{
-  while (::fdatasync(Fd) != 0) {
-    if (errno != EINTR)
-      return false;
-  }
-  return true;
 }
 
 // One change of the file open as File, in place and under the save's
@@ -216,17 +187,17 @@ void ChangeInPlace(QFile& File, qint64 Offset, const QByteArray& Tail, const std
         ThrowWriteError(File, SystemErrorText(error));
     }
     // The space is there: from here on only bytes that exist are overwritten.
-    if (tail && !PwriteAll(fd, Tail, Offset))
+    if (tail && !PwriteFull(fd, Tail, Offset))
       ThrowWriteError(File, SystemErrorText(errno));
     for (const TTailPatch& p : Patches)
-      if (!PwriteAll(fd, p.Bytes, p.Offset))
+      if (!PwriteFull(fd, p.Bytes, p.Offset))
         ThrowWriteError(File, SystemErrorText(errno));
-    if (!FdatasyncRetry(fd))
+    if (!DatasyncRetry(fd))
       ThrowWriteError(File, SystemErrorText(errno));
     // Only with the new tail on disk may the file get shorter; what is cut is
     // no more than the old tail was longer.
     if (newSize < oldSize) {
-      if (::ftruncate(fd, off_t(newSize)) != 0 || !FdatasyncRetry(fd))
+      if (::ftruncate(fd, off_t(newSize)) != 0 || !DatasyncRetry(fd))
         ThrowWriteError(File, SystemErrorText(errno));
     }
   });
@@ -240,7 +211,7 @@ void FlushToDisk(QFile& File)
 {
   if (!File.flush())
     ThrowWriteError(File, File.errorString());
-  if (File.handle() < 0 || !FdatasyncRetry(File.handle()))
+  if (File.handle() < 0 || !DatasyncRetry(File.handle()))
     ThrowWriteError(File, SystemErrorText(File.handle() < 0 ? EBADF : errno));
 }
 
@@ -326,7 +297,7 @@ void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
         throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
       got += n;
     }
-    if (!PwriteAll(out, buf, qint64(to)))
+    if (!PwriteFull(out, buf, qint64(to)))
       ThrowWriteError(Dest, SystemErrorText(errno ? errno : ENOSPC));
     from += want;
     to += want;
@@ -480,7 +451,7 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
     const qint64 n = std::min(kBlock, common - first);
     a.resize(n);
     b.resize(n);
-    if (::pread(fd, a.data(), size_t(n), off_t(first)) != n || ::pread(scratchFd, b.data(), size_t(n), off_t(first)) != n)
+    if (!PreadFull(fd, a.data(), n, first) || !PreadFull(scratchFd, b.data(), n, first))
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
     if (a != b) {
       qint64 i = 0;
@@ -507,13 +478,13 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
     for (qint64 at = first; at < newSize;) {
       const qint64 n = std::min<qint64>(1 << 20, newSize - at);
       buf.resize(n);
-      if (::pread(scratchFd, buf.data(), size_t(n), off_t(at)) != n || !PwriteAll(fd, buf, at))
+      if (!PreadFull(scratchFd, buf.data(), n, at) || !PwriteFull(fd, buf, at))
         throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
       at += n;
     }
-    if (!FdatasyncRetry(fd))
+    if (!DatasyncRetry(fd))
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    if (newSize < oldSize && (::ftruncate(fd, off_t(newSize)) != 0 || !FdatasyncRetry(fd)))
+    if (newSize < oldSize && (::ftruncate(fd, off_t(newSize)) != 0 || !DatasyncRetry(fd)))
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   });
 }

@@ -1,5 +1,6 @@
 #include "taglib/toolkit/write_journal.h"
 
+#include "taglib/toolkit/descriptor_io.h"
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/tag_error.h"
@@ -65,48 +66,6 @@ quint64 BigEndianAt(const QByteArray& In, qsizetype At, int Bytes)
 }
 
 QByteArray Digest(QByteArrayView Bytes) { return QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1); }
-
-bool PreadFull(int Fd, char* Buffer, qint64 Count, qint64 Offset)
-{
-  qint64 done = 0;
-  while (done < Count) {
-    const ssize_t n = ::pread(Fd, Buffer + done, size_t(Count - done), off_t(Offset + done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      if (n == 0)
-        errno = EIO;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
-
-bool PwriteFull(int Fd, const char* Buffer, qint64 Count, qint64 Offset)
-{
-  qint64 done = 0;
-  while (done < Count) {
-    const ssize_t n = ::pwrite(Fd, Buffer + done, size_t(Count - done), off_t(Offset + done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      if (n == 0)
-        errno = ENOSPC;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
-
-bool DatasyncRetry(int Fd)
-{
-  while (::fdatasync(Fd) != 0)
-    if (errno != EINTR)
-      return false;
-  return true;
-}
 
 // The digest of Count bytes of Fd at Offset, read in bounded pieces.
 std::optional<QByteArray> DigestOfRange(int Fd, qint64 Offset, qint64 Count)

@@ -1,0 +1,15 @@
+#pragma once
+// Whole reads, writes and syncs through a descriptor: retried where the
+// system is interrupted or stops short. On failure errno says why (a read
+// that meets the end of the file says EIO, a write that makes no progress
+// ENOSPC).
+
+#include <QByteArray>
+
+bool PreadFull(int Fd, char* Buffer, qint64 Count, qint64 Offset);
+bool PwriteFull(int Fd, const char* Buffer, qint64 Count, qint64 Offset);
+inline bool PwriteFull(int Fd, const QByteArray& Bytes, qint64 Offset)
+{
+  return PwriteFull(Fd, Bytes.constData(), Bytes.size(), Offset);
+}
+bool DatasyncRetry(int Fd);
