@@ -116,6 +116,25 @@ TEST(HelpCommands, MissingHelpSaysSo)
   EXPECT_TRUE(f.Opened.isEmpty());
 }
 
+// The page is there but the desktop has no program to show it: the message
+// says so and names the page's file, rather than that the help is missing.
+TEST(HelpCommands, APageNoProgramCanOpenIsNamed)
+{
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not copy the help pages beside the program";
+  THelpFixture f;
+  f.Help->OpenUrl = [](const QUrl&) { return false; };
+  f.Main->show();
+  QApplication::setActiveWindow(f.Main.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.Main.get()));
+  TMessageAnswer answer(QMessageBox::Ok);
+  QTest::keyClick(f.Main->MusicFilesList, Qt::Key_F1);
+  const QString page = QDir::toNativeSeparators(HelpPagePath(1000));
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_EQ(answer.Texts, QStringList{QStringLiteral("No program could open the help page %1.").arg(page)});
+}
+
 TEST(HelpCommands, UpdateCheck)
 {
   TFakeServer server({Route(QStringLiteral("/new/"), 200,
