@@ -244,6 +244,18 @@ int TFormWebImport::CurrentMirror() const
   return id >= 1 && id <= 8 ? id : 1;
 }
 
+TDiscogsService TFormWebImport::DiscogsService() const
+{
+  // The keys as the options hold them now, not as they were when the window
+  // was made: keys entered from the window's own prompt count at once.
+  TDiscogsService s = FEnv.Services.Discogs;
+  if (FEnv.Options) {
+    s.ConsumerKey = FEnv.Options->DiscogsConsumerKey;
+    s.ConsumerSecret = FEnv.Options->DiscogsConsumerSecret;
+  }
+  return s;
+}
+
 TWebSource TFormWebImport::Source() const
 {
   return FTrackTypeFlag ? TWebSource::TrackType : FDiscogsFlag ? TWebSource::Discogs : TWebSource::Amazon;
@@ -516,7 +528,7 @@ bool TFormWebImport::SignInToDiscogs()
   auto* ui = new TDiscogsSignInUi(this, FEnv.Options->ProxySettings, StatusText, ProgressBar);
   FSignIn = ui;
   ButtonStop->setEnabled(true);
-  TDiscogsSignIn signIn(FEnv.Services.Discogs, ui->Hooks());
+  TDiscogsSignIn signIn(DiscogsService(), ui->Hooks());
   QPointer<TFormWebImport> self(this);
   const bool ok = signIn.AuthorizeDiscogs(FEnv.Options->DiscogsOauthToken, FEnv.Options->DiscogsOauthTokenSecret);
   if (!self)
@@ -559,8 +571,8 @@ void TFormWebImport::StartSearch(bool User)
   } else if (FDiscogsFlag) {
     // The program has no Discogs registration of its own: without the
     // user's consumer key and secret no request is sent.
-    if (FEnv.Services.Discogs.ConsumerKey.trimmed().isEmpty() ||
-        FEnv.Services.Discogs.ConsumerSecret.trimmed().isEmpty()) {
+    const TDiscogsService discogs = DiscogsService();
+    if (discogs.ConsumerKey.trimmed().isEmpty() || discogs.ConsumerSecret.trimmed().isEmpty()) {
       AskForKeys(tr("Searching Discogs needs a Discogs consumer key and consumer secret of your own "
                     "(register an application on the Discogs web site, under Settings, Developers).\r\n"
                     "Enter them on the \"Web Import\" page of the options."),
@@ -585,7 +597,7 @@ void TFormWebImport::StartSearch(bool User)
     s.Year = FSearchYear;
     s.MasterOnly = CheckBoxDiscogsMaster->isChecked();
     s.FreeTextRetry = FDiscogsInternationalArtistBugGlobalFlag;
-    url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
+    url = BuildDiscogsSearchUrl(DiscogsService(),
                                 TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
   } else {
     if (!OwnAmazonKeysReady())
@@ -635,7 +647,7 @@ void TFormWebImport::ButtonLoadNextResultsPageClick()
     s.Title = FSearchTitle;
     s.Year = FSearchYear;
     s.MasterOnly = CheckBoxDiscogsMaster->isChecked();
-    url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
+    url = BuildDiscogsSearchUrl(DiscogsService(),
                                 TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
   } else {
     TAmazonSearch s;
@@ -900,7 +912,7 @@ bool TFormWebImport::LoadAlbumTracks(int Row)
       return false;
   } else if (FDiscogsFlag) {
     const std::optional<QString> signedUrl = SignDiscogsURL(
-        FEnv.Services.Discogs, AlbumsList[Row].DiscogsResourceUrl,
+        DiscogsService(), AlbumsList[Row].DiscogsResourceUrl,
         TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret));
     if (!signedUrl)
       return false;

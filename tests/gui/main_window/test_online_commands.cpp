@@ -488,6 +488,92 @@ TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
   EXPECT_EQ(commands->FormWebImport(), nullptr);
 }
 
+// The road of a new user with the default settings: F10, Discogs, the
+// prompt says the keys are missing and opens the options on the Web Import
+// page, the keys are entered there and OK pressed; Search again in the same
+// window reaches the server with them.
+TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  TFakeServer server({Route("/oauth/identity", 200, R"({"id": 1, "username": "me", "resource_url": "x"})"),
+                      Route("/database/search", 200,
+                            R"({"pagination": {"page": 1, "pages": 1, "items": 0, "per_page": 50}, "results": []})")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  commands->Services.Discogs.ApiBase = server.Base();
+  // The default settings: no keys of the user's (this build has none of its own).
+  ASSERT_TRUE(form->Options.DiscogsConsumerKey.isEmpty());
+  // A token of an earlier sign-in, so that no browser is needed on the way.
+  form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
+  form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
+  form->MusicFilesList->setFocus();
+  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  commands->UpdateActions(); // as the window's update pass does
+
+  QStringList boxes, pages;
+  bool opened = false, searchedAgain = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    if (auto* w = qobject_cast<TFormWebImport*>(W)) {
+      // The window comes up once; it is the top window again after each box.
+      if (std::exchange(opened, true))
+        return true;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[6]->click(); // Discogs: the search starts at once
+        if (!p)
+          return;
+        EXPECT_TRUE(server.Targets().isEmpty());
+        p->ButtonSearch->click();
+        WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+        searchedAgain = true;
+        if (p)
+          p->ButtonCancel->click();
+      });
+      return true;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
+      boxes << box->text();
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    }
+    if (auto* o = qobject_cast<TFormProgramOptions*>(W)) {
+      pages << o->PageControlOptions->tabText(o->PageControlOptions->currentIndex());
+      auto* key = o->findChild<QLineEdit*>(QStringLiteral("EditDiscogsConsumerKey"));
+      auto* secret = o->findChild<QLineEdit*>(QStringLiteral("EditDiscogsConsumerSecret"));
+      EXPECT_TRUE(key && secret && key->isVisible());
+      if (key && secret) {
+        QTest::keyClicks(key, QStringLiteral("TypedConsumerKey"));
+        QTest::keyClicks(secret, QStringLiteral("TypedConsumerSecret"));
+      }
+      QTest::mouseClick(o->ButtonOk, Qt::LeftButton);
+      return true;
+    }
+    return false;
+  });
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  EXPECT_TRUE(searchedAgain);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("Discogs consumer key")) << boxes[0].toStdString();
+  EXPECT_EQ(pages, QStringList{"Web Import"});
+  bool searched = false;
+  for (const QString& t : server.Targets())
+    if (t.contains("/database/search")) {
+      searched = true;
+      EXPECT_TRUE(t.contains("oauth_consumer_key=TypedConsumerKey")) << t.toStdString();
+    }
+  EXPECT_TRUE(searched) << server.Targets().join(' ').toStdString();
+  EXPECT_EQ(commands->FormWebImport(), nullptr);
+}
+
 TEST(OnlineCommands, WebAlbumCommandOpensTheImportWindowWithTheFilesTerms)
 {
   if (SilentMp3().isEmpty()) {
