@@ -1,6 +1,7 @@
 #include "gui/online/web_import_window.h"
 #include "core/util/main_helpers.h"
 #include "gui/widgets/row_color_delegate.h"
+#include "gui/widgets/tree_lines.h"
 #include "gui/common/request_view.h"
 
 #include "core/filelist/file_list_model.h"
@@ -120,7 +121,10 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
                          ButtonLoadAlbum, ButtonLoadSelectedAlbumTracks, ButtonCancel})
     b->setAutoDefault(false);
 
-  TreeAlbums = new QTreeWidget(this);
+  auto* tree = new TTreeWidgetWithLines(this);
+  // Tree lines where the file list draws them.
+  tree->ShowTreeLines = [this] { return FEnv.Options && FEnv.Options->ShowTreeLines; };
+  TreeAlbums = tree;
   TreeAlbums->setObjectName(QStringLiteral("TreeAlbums"));
   TreeAlbums->setColumnCount(WebImportColumnCount);
   TreeAlbums->setHeaderLabels({tr("Artist"), tr("Album"), tr("Year"), tr("Label"), tr("Track #"), tr("Time"),

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QComboBox>
 #include <QListWidget>
@@ -572,6 +573,83 @@ TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
     }
   EXPECT_TRUE(searched) << server.Targets().join(' ').toStdString();
   EXPECT_EQ(commands->FormWebImport(), nullptr);
+}
+
+// Where the file list draws tree lines, so does the web import's results
+// tree; where it does not, neither does the tree.
+TEST(OnlineCommands, TheResultsTreeDrawsTreeLinesAsTheFileListDoes)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  TFakeServer server(
+      {Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+       Route("cmd=cddb+read+rock+0a0b0c0d", 200,
+             "210 rock 0a0b0c0d\r\n# xmcd\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+             "TTITLE0=One\r\nTTITLE1=Two\r\nTTITLE2=Three\r\n.\r\n")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  commands->Services.TrackTypeServer = server.HostPort();
+  // "Show file list tree lines" on, as the options dialog leaves it.
+  form->Options.ShowTreeLines = true;
+  form->MusicFilesList->SetShowTreeLines(true);
+  form->MusicFilesList->setFocus();
+  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  commands->UpdateActions();
+
+  QImage lined, plain;
+  QRect branches; // where the lines of the track rows go
+  bool opened = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* w = qobject_cast<TFormWebImport*>(W);
+    if (!w || std::exchange(opened, true))
+      return w != nullptr;
+    QPointer<TFormWebImport> p(w);
+    QTimer::singleShot(0, w, [&, p] {
+      p->SourceButtons[7]->click(); // tracktype
+      WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+      QTreeWidget* tree = p->TreeAlbums;
+      QTreeWidgetItem* album = tree->topLevelItem(0);
+      if (!album) {
+        ADD_FAILURE() << "no album found";
+        p->ButtonCancel->click();
+        return;
+      }
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(album).center());
+      p->ButtonLoadSelectedAlbumTracks->click();
+      tree->setFocus();
+      QTest::keyClick(tree, Qt::Key_Right); // opens the album row
+      if (album->childCount() == 3 && album->isExpanded()) {
+        const QRect first = tree->visualItemRect(album->child(0));
+        const QRect last = tree->visualItemRect(album->child(2));
+        branches = QRect(0, first.top(), first.left(), last.bottom() - first.top() + 1);
+        lined = tree->viewport()->grab().toImage();
+        form->Options.ShowTreeLines = false;
+        tree->viewport()->repaint();
+        plain = tree->viewport()->grab().toImage();
+      }
+      p->ButtonCancel->click();
+    });
+    return true;
+  });
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  ASSERT_FALSE(lined.isNull()) << "the album's tracks did not show";
+  ASSERT_GT(branches.width(), 0);
+  EXPECT_NE(lined.copy(branches), plain.copy(branches));
+  // Nothing is drawn there without the lines: the branch area is plain.
+  const QImage bare = plain.copy(branches);
+  int marks = 0;
+  for (int y = 0; y < bare.height(); ++y)
+    for (int x = 0; x < bare.width(); ++x)
+      marks += bare.pixel(x, y) != bare.pixel(0, y) ? 1 : 0;
+  EXPECT_EQ(marks, 0);
 }
 
 TEST(OnlineCommands, WebAlbumCommandOpensTheImportWindowWithTheFilesTerms)
