@@ -3,6 +3,7 @@
 #include "core/util/file_utils.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -55,6 +56,34 @@ QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window)
   return FitRectInto(Rect, area);
 }
 
+void FitWindowIntoWorkArea(QWidget* Window)
+{
+  if (!Window || !Window->isWindow() || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  const QScreen* screen = Window->screen();
+  if (!screen)
+    return;
+  const QRect frame = Window->frameGeometry();
+  const QRect inner = Window->geometry();
+  const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+  const QRect fitted = FitRectInto(frame, screen->availableGeometry());
+  if (fitted != frame)
+    Window->setGeometry(fitted.marginsRemoved(margins));
+}
+
+int CaptionRoom(const QWidget* Window)
+{
+  if (!Window)
+    return 0;
+  QFont title = Window->font();
+  title.setBold(true);
+  const QFontMetrics metrics(title);
+  // The icon at the left and three buttons at the right, each about a
+  // line and a half high and square, and the margins around them.
+  const int button = metrics.height() * 3 / 2 + 8;
+  return metrics.horizontalAdvance(Window->windowTitle()) + 4 * button + 16;
+}
 
 namespace {
 

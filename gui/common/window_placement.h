@@ -23,6 +23,17 @@ QRect FitRectInto(const QRect& Rect, const QRect& Bounds);
 // whole virtual desktop.
 QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window = nullptr);
 
+// Moves and, where it must, shrinks a shown window so that it lies with its
+// frame within the work area of its screen (a maximized or full-screen
+// window is left alone). A window cannot become smaller than its minimum
+// size.
+void FitWindowIntoWorkArea(QWidget* Window);
+
+// The width a window needs for its caption to show whole in its title bar:
+// the caption in the bold title font and room for the window's icon and
+// buttons.
+int CaptionRoom(const QWidget* Window);
+
 // The height (negative: character height in pixels) and the face name of the
 // system's interface font; -12 and "Tahoma" when there is none to ask.
 int GetIconTitleFontHeight();
