@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -83,6 +85,64 @@ int CaptionRoom(const QWidget* Window)
   // line and a half high and square, and the margins around them.
   const int button = metrics.height() * 3 / 2 + 8;
   return metrics.horizontalAdvance(Window->windowTitle()) + 4 * button + 16;
+}
+
+namespace {
+
+// The size a window's contents need, kept up to date (KeepContentsWhole).
+class TContentsKeeper : public QObject {
+public:
+  TContentsKeeper(QWidget* Window, QSize DesignedMinimum, bool FixedSize)
+      : QObject(Window), FWindow(Window), FDesigned(DesignedMinimum.expandedTo(QSize(0, 0))), FFixed(FixedSize)
+  {
+    Window->installEventFilter(this);
+    Fit();
+  }
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Watched == FWindow) {
+      switch (Event->type()) {
+      case QEvent::Show:
+      case QEvent::LayoutRequest:
+      case QEvent::WindowTitleChange:
+      case QEvent::FontChange:
+      case QEvent::LanguageChange: Fit(); break;
+      default: break;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  void Fit()
+  {
+    QSize least = FDesigned;
+    if (const QLayout* layout = FWindow->layout())
+      least = least.expandedTo(layout->totalMinimumSize());
+    least.setWidth(std::max(least.width(), CaptionRoom(FWindow)));
+    if (FFixed) {
+      if (FWindow->minimumSize() != least || FWindow->maximumSize() != least)
+        FWindow->setFixedSize(least);
+      return;
+    }
+    if (FWindow->minimumSize() != least)
+      FWindow->setMinimumSize(least);
+    if (FWindow->width() < least.width() || FWindow->height() < least.height())
+      FWindow->resize(FWindow->size().expandedTo(least));
+  }
+
+  QWidget* FWindow;
+  QSize FDesigned;
+  bool FFixed;
+};
+
+} // namespace
+
+void KeepContentsWhole(QWidget* Window, QSize DesignedMinimum, bool FixedSize)
+{
+  if (Window)
+    new TContentsKeeper(Window, DesignedMinimum, FixedSize);
 }
 
 namespace {

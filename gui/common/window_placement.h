@@ -34,6 +34,12 @@ void FitWindowIntoWorkArea(QWidget* Window);
 // buttons.
 int CaptionRoom(const QWidget* Window);
 
+// Keeps a laid-out window at least as large as its contents need, whatever
+// the language and font, and wide enough for its caption; never smaller than
+// DesignedMinimum. Followed again when the contents, the caption, the font or
+// the language change. With FixedSize the window keeps exactly that size.
+void KeepContentsWhole(QWidget* Window, QSize DesignedMinimum = QSize(), bool FixedSize = false);
+
 // The height (negative: character height in pixels) and the face name of the
 // system's interface font; -12 and "Tahoma" when there is none to ask.
 int GetIconTitleFontHeight();

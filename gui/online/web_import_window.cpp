@@ -1,4 +1,5 @@
 #include "gui/online/web_import_window.h"
+#include "gui/common/window_placement.h"
 #include "core/util/main_helpers.h"
 #include "gui/widgets/row_color_delegate.h"
 #include "gui/widgets/tree_lines.h"
@@ -60,7 +61,6 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
 {
   setObjectName(QStringLiteral("FormWebImport"));
   setWindowTitle(tr("Load Album Titles from Web"));
-  setMinimumSize(550, 430);
   // F1 opens the window's help topic.
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -99,6 +99,7 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
     b->setText(ImportMirrorCaption(m));
     b->setCheckable(true);
     b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed); // the whole domain shows
     FSourceGroup->addButton(b, m);
     SourceButtons[m - 1] = b;
     sources->addWidget(b);
@@ -206,6 +207,8 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   });
 
   LoadSettings();
+  // Never smaller than 550 x 430, nor than its texts need in any language.
+  KeepContentsWhole(this, QSize(550, 430));
   RestoreWindowPlacement(this, Section);
 }
 

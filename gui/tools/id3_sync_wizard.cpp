@@ -1,4 +1,5 @@
 #include "gui/tools/id3_sync_wizard.h"
+#include "gui/common/window_placement.h"
 
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
@@ -105,6 +106,7 @@ TFormId3TagWizard::TFormId3TagWizard(QWidget* Owner) : QDialog(Owner)
   Check(RadioGroupCaseItems, ProgramSettings.ReadInteger(Section, QStringLiteral("CaseItemIndex"), 2));
   Check(ComboBoxMode, ProgramSettings.ReadInteger(Section, QStringLiteral("ModeItemIndex"), 0));
   RadioGroupCase->setChecked(ProgramSettings.ReadBool(Section, QStringLiteral("CaseChecked"), false));
+  KeepContentsWhole(this); // the caption too
 }
 
 void TFormId3TagWizard::SetCaseGroup(const QString& Caption, const QStringList& Items)

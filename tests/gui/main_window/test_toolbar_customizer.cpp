@@ -126,8 +126,6 @@ TEST(ToolbarCustomizer, AHiddenButtonAndANewKeyAreKeptAndTheKeyRunsTheCommand)
 
 namespace {
 
-using lytest::mainwindow::ClickMenuItem;
-
 // Runs Act on the customizer once it shows, from the customizer's own loop
 // (so that the questions it asks on the way are answered by Answer), then
 // makes sure it has gone.
@@ -157,11 +155,7 @@ void WithCustomizer(TFormMain* Form, const std::function<void(TFormCustomizeTool
   });
   QAction* command = Named(Form, "actOptions_CustomizeToolbars");
   ASSERT_NE(command, nullptr);
-  QString menu; // by its caption in the language shown
-  for (QAction* top : Form->menuBar()->actions())
-    if (top->menu() && lytest::mainwindow::MenuHolds(top->menu(), command))
-      menu = lytest::mainwindow::Plain(top->text());
-  ASSERT_TRUE(ClickMenuItem(*Form, menu, command));
+  ASSERT_TRUE(lytest::mainwindow::ClickCommand(*Form, command));
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
 }
 
