@@ -396,10 +396,10 @@ TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
 }
 
 // The program has no keys of its own: with the default settings F10's
-// Amazon and Discogs searches say what to enter and open the options page
-// where it goes, and send nothing; the stored Discogs consumer key and
-// secret sign the searches once they are there.
-TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
+// Amazon and Discogs searches say what to enter, open the options page where
+// it goes and send nothing. The Discogs key and secret entered there from the
+// window's own prompt sign the next search in the same window.
+TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheOnesEnteredAtOnce)
 {
   if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
@@ -418,99 +418,8 @@ TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
   ASSERT_NE(commands, nullptr);
   commands->Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
   commands->Services.Discogs.ApiBase = server.Base();
-  ASSERT_FALSE(form->Options.AmazonUseOwnKeys);
-  form->Options.DiscogsConsumerKey.clear();
-  form->Options.DiscogsConsumerSecret.clear();
-  form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
-  form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
-  form->MusicFilesList->MySelectAll();
-  commands->UpdateActions();
-
-  QStringList boxes, pages;
-  QList<int> sources; // the source buttons to press, one per showing of the window
-  bool waitForSearch = false;
-  TModalAnswerer answer([&](QWidget* W) {
-    if (auto* w = qobject_cast<TFormWebImport*>(W)) {
-      // Each source in turn (a missing key is told at once), then the window
-      // is closed once any search has ended.
-      // From the window's own loop, so that the boxes on the way are answered.
-      QPointer<TFormWebImport> p(w);
-      QTimer::singleShot(0, w, [&, p] {
-        while (p && !sources.isEmpty())
-          p->SourceButtons[sources.takeFirst()]->click();
-        if (waitForSearch)
-          WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
-        if (p)
-          p->ButtonCancel->click();
-      });
-      return true;
-    }
-    if (auto* box = qobject_cast<QMessageBox*>(W)) {
-      boxes << box->text();
-      box->button(QMessageBox::Ok)->click();
-      return true;
-    }
-    if (auto* o = qobject_cast<TFormProgramOptions*>(W)) {
-      pages << o->PageControlOptions->tabText(o->PageControlOptions->currentIndex());
-      o->reject();
-      return true;
-    }
-    return false;
-  });
-  const auto pressF10 = [&] {
-    QApplication::setActiveWindow(form.get());
-    QTest::keyClick(form.get(), Qt::Key_F10);
-  };
-  sources = {0, 6}; // Amazon, then Discogs
-  pressF10();
-  ASSERT_EQ(boxes.size(), 2);
-  EXPECT_TRUE(boxes[0].contains("Use my own Amazon AWS Keys")) << boxes[0].toStdString();
-  EXPECT_TRUE(boxes[1].contains("Discogs consumer key")) << boxes[1].toStdString();
-  EXPECT_EQ(pages, (QStringList{"Advanced", "Web Import"}));
-  EXPECT_TRUE(server.Targets().isEmpty()) << server.Targets().join(' ').toStdString();
-
-  // The keys stored in the options reach the Discogs search.
-  form->Options.DiscogsConsumerKey = QStringLiteral("StoredConsumerKey");
-  form->Options.DiscogsConsumerSecret = QStringLiteral("StoredConsumerSecret");
-  boxes.clear();
-  pages.clear();
-  sources = {6};
-  waitForSearch = true;
-  pressF10();
-  EXPECT_TRUE(pages.isEmpty());
-  bool searched = false;
-  for (const QString& t : server.Targets())
-    if (t.contains("/database/search")) {
-      searched = true;
-      EXPECT_TRUE(t.contains("oauth_consumer_key=StoredConsumerKey")) << t.toStdString();
-      EXPECT_FALSE(t.contains("StoredConsumerSecret")) << "a secret is never sent";
-    }
-  EXPECT_TRUE(searched) << server.Targets().join(' ').toStdString();
-  EXPECT_EQ(commands->FormWebImport(), nullptr);
-}
-
-// The road of a new user with the default settings: F10, Discogs, the
-// prompt says the keys are missing and opens the options on the Web Import
-// page, the keys are entered there and OK pressed; Search again in the same
-// window reaches the server with them.
-TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
-{
-  if (SilentMp3().isEmpty()) {
-    LYTEST_MISSING("sox or lame missing");
-  }
-  App();
-  TFakeServer server({Route("/oauth/identity", 200, R"({"id": 1, "username": "me", "resource_url": "x"})"),
-                      Route("/database/search", 200,
-                            R"({"pagination": {"page": 1, "pages": 1, "items": 0, "per_page": 50}, "results": []})")});
-  ASSERT_TRUE(server.Ok());
-  TPrivateSettings settings;
-  TOptionsGuard options;
-  TTempDir dir;
-  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
-  auto* commands = form->findChild<TOnlineCommands*>();
-  ASSERT_NE(commands, nullptr);
-  commands->Services.Discogs.ApiBase = server.Base();
   // The default settings: no keys of the user's (this build has none of its own).
+  ASSERT_FALSE(form->Options.AmazonUseOwnKeys);
   ASSERT_TRUE(form->Options.DiscogsConsumerKey.isEmpty());
   // A token of an earlier sign-in, so that no browser is needed on the way.
   form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
@@ -520,6 +429,7 @@ TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
   commands->UpdateActions(); // as the window's update pass does
 
   QStringList boxes, pages;
+  QStringList sentBeforeTheKeys;
   bool opened = false, searchedAgain = false;
   TModalAnswerer answer([&](QWidget* W) {
     if (auto* w = qobject_cast<TFormWebImport*>(W)) {
@@ -528,10 +438,13 @@ TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
         return true;
       QPointer<TFormWebImport> p(w);
       QTimer::singleShot(0, w, [&, p] {
-        p->SourceButtons[6]->click(); // Discogs: the search starts at once
+        // Each search starts at once with its source: a missing key is told.
+        for (int source : {0, 6}) // an Amazon store, then Discogs
+          if (p)
+            p->SourceButtons[source]->click();
         if (!p)
           return;
-        EXPECT_TRUE(server.Targets().isEmpty());
+        sentBeforeTheKeys = server.Targets();
         p->ButtonSearch->click();
         WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
         searchedAgain = true;
@@ -549,11 +462,13 @@ TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
       pages << o->PageControlOptions->tabText(o->PageControlOptions->currentIndex());
       auto* key = o->findChild<QLineEdit*>(QStringLiteral("EditDiscogsConsumerKey"));
       auto* secret = o->findChild<QLineEdit*>(QStringLiteral("EditDiscogsConsumerSecret"));
-      EXPECT_TRUE(key && secret && key->isVisible());
-      if (key && secret) {
-        QTest::keyClicks(key, QStringLiteral("TypedConsumerKey"));
-        QTest::keyClicks(secret, QStringLiteral("TypedConsumerSecret"));
+      if (pages.size() == 1 || !key || !secret) {
+        o->reject();
+        return true;
       }
+      EXPECT_TRUE(key->isVisible());
+      QTest::keyClicks(key, QStringLiteral("TypedConsumerKey"));
+      QTest::keyClicks(secret, QStringLiteral("TypedConsumerSecret"));
       QTest::mouseClick(o->ButtonOk, Qt::LeftButton);
       return true;
     }
@@ -562,14 +477,17 @@ TEST(OnlineCommands, DiscogsKeysEnteredFromThePromptCountAtOnce)
   QApplication::setActiveWindow(form.get());
   QTest::keyClick(form.get(), Qt::Key_F10);
   EXPECT_TRUE(searchedAgain);
-  ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes[0].contains("Discogs consumer key")) << boxes[0].toStdString();
-  EXPECT_EQ(pages, QStringList{"Web Import"});
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_TRUE(boxes[0].contains("Use my own Amazon AWS Keys")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[1].contains("Discogs consumer key")) << boxes[1].toStdString();
+  EXPECT_EQ(pages, (QStringList{"Advanced", "Web Import"}));
+  EXPECT_TRUE(sentBeforeTheKeys.isEmpty()) << sentBeforeTheKeys.join(' ').toStdString();
   bool searched = false;
   for (const QString& t : server.Targets())
     if (t.contains("/database/search")) {
       searched = true;
       EXPECT_TRUE(t.contains("oauth_consumer_key=TypedConsumerKey")) << t.toStdString();
+      EXPECT_FALSE(t.contains("TypedConsumerSecret")) << "a secret is never sent";
     }
   EXPECT_TRUE(searched) << server.Targets().join(' ').toStdString();
   EXPECT_EQ(commands->FormWebImport(), nullptr);

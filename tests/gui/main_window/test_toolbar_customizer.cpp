@@ -52,21 +52,34 @@ QAction* Named(TFormMain* Form, const char* Name) { return Form->findChild<QActi
 
 const QKeySequence NewKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F9);
 
+// A private settings store and a folder of two MP3 files.
+struct TTwoFiles {
+  TTwoFiles()
+  {
+    if (SilentMp3().isEmpty())
+      return;
+    for (const char* name : {"1.mp3", "2.mp3"})
+      WriteFileBytes(Dir.File(QString::fromLatin1(name)), SilentMp3());
+    Ready = true;
+  }
+  TPrivateSettings Settings;
+  TTempDir Dir;
+  TOptionsGuard Options;
+  TRecordingReporter Reporter;
+  bool Ready = false;
+};
+
 } // namespace
 
 TEST(ToolbarCustomizer, AHiddenButtonAndANewKeyAreKeptAndTheKeyRunsTheCommand)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TPrivateSettings settings;
-  TTempDir dir;
-  TOptionsGuard options;
-  TRecordingReporter reporter;
-  if (SilentMp3().isEmpty()) {
+  TTwoFiles f;
+  if (!f.Ready) {
     LYTEST_MISSING("sox and lame are needed");
   }
-  for (const char* name : {"1.mp3", "2.mp3"})
-    WriteFileBytes(dir.File(QString::fromLatin1(name)), SilentMp3());
+  const TTempDir& dir = f.Dir;
   {
     std::unique_ptr<TFormMain> form = StartOn(dir.Path());
     ASSERT_TRUE(form);
@@ -198,12 +211,6 @@ QStringList DoubleKeys(TFormMain* Form)
   return doubles;
 }
 
-void StartWithTwoFiles(const TTempDir& Dir)
-{
-  for (const char* name : {"1.mp3", "2.mp3"})
-    WriteFileBytes(Dir.File(QString::fromLatin1(name)), SilentMp3());
-}
-
 } // namespace
 
 // Ctrl+A typed for "Select None": the customizer names "Select All", which
@@ -213,14 +220,11 @@ TEST(ToolbarCustomizer, AKeyOfAnotherCommandIsTakenOnlyWhenTheUserSaysSo)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TPrivateSettings settings;
-  TTempDir dir;
-  TOptionsGuard options;
-  TRecordingReporter reporter;
-  if (SilentMp3().isEmpty()) {
+  TTwoFiles f;
+  if (!f.Ready) {
     LYTEST_MISSING("sox and lame are needed");
   }
-  StartWithTwoFiles(dir);
+  const TTempDir& dir = f.Dir;
   const QKeySequence ctrlA(Qt::CTRL | Qt::Key_A), ctrlN(Qt::CTRL | Qt::Key_N);
   {
     std::unique_ptr<TFormMain> form = StartOn(dir.Path());
