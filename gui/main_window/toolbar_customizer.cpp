@@ -167,7 +167,7 @@ QKeySequence KeysOf(const QString& Portable) { return QKeySequence::fromString(P
 // One key for one command: where the stored keys give a key to two commands
 // (stored by an older version, or a command's own key given to another),
 // the command the key was stored for keeps it, the other loses it; of two
-// stored ones the first by name keeps it.
+// stored ones the first in the list (by caption) keeps it.
 void DropDoubleKeys(const QList<QAction*>& Commands, const QSet<QAction*>& Stored)
 {
   QHash<QString, QAction*> holder;
