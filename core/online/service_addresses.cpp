@@ -5,6 +5,7 @@
 QString UpdateVersionFileUrl() { return QStringLiteral(LYRANO_UPDATE_VERSION_URL).trimmed(); }
 QString ProductPageUrl() { return QStringLiteral(LYRANO_PRODUCT_PAGE_URL).trimmed(); }
 QString UpdateFeedUrl() { return QStringLiteral(LYRANO_UPDATE_FEED_URL).trimmed(); }
+QString ContactMailAddress() { return QStringLiteral(LYRANO_CONTACT_MAIL).trimmed(); }
 QString BuiltInDiscogsConsumerKey() { return QStringLiteral(LYRANO_DISCOGS_CONSUMER_KEY); }
 QString BuiltInDiscogsConsumerSecret() { return QStringLiteral(LYRANO_DISCOGS_CONSUMER_SECRET); }
 

@@ -10,6 +10,7 @@
 QString UpdateVersionFileUrl(); // the five-line version file
 QString ProductPageUrl();       // the product's web page
 QString UpdateFeedUrl();        // the product's news feed
+QString ContactMailAddress();   // the maker's contact e-mail address
 QString BuiltInDiscogsConsumerKey();
 QString BuiltInDiscogsConsumerSecret();
 

@@ -11,6 +11,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/common/theme_icons.h"
+#include "gui/common/window_placement.h"
 
 #include <QFile>
 #include <QIcon>
@@ -91,6 +92,9 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
   } catch (...) {
     // The window stays where its creation put it.
   }
+  // Its first size, or a place stored on a larger screen, may not fit this
+  // one: the whole window, frame and all, comes into the work area.
+  FitWindowIntoWorkArea(form.get());
   splash->repaint();
   splash->hide();
   splash.reset();

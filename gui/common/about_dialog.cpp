@@ -1,6 +1,7 @@
 #include "gui/common/about_dialog.h"
 #include "core/util/program_version.h"
 
+#include "core/online/service_addresses.h"
 #include "core/util/file_utils.h"
 #include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
@@ -64,8 +65,9 @@ QString CurrentLanguageName()
 
 QString ProgramNameAndVersion() { return QStringLiteral("Lyrano " LYRANO_VERSION); }
 
-QString TFormAbout::WebPage() { return QStringLiteral("https://www.orvalin.example/lyrano/"); }
-QString TFormAbout::ContactMail() { return QStringLiteral("lyrano@orvalin.example"); }
+// The build's own addresses, as the Help menu takes them; none, none shown.
+QString TFormAbout::WebPage() { return IsWebAddress(ProductPageUrl()) ? ProductPageUrl() : QString(); }
+QString TFormAbout::ContactMail() { return ContactMailAddress(); }
 QString TFormAbout::CompanyName() { return QStringLiteral("Orvalin"); }
 
 TTranslatorCredit TranslatorCredit(const QString& TranslatedName, const QString& TranslatedMail)
@@ -73,9 +75,10 @@ TTranslatorCredit TranslatorCredit(const QString& TranslatedName, const QString&
   TTranslatorCredit c;
   c.Name = TranslatedName != QLatin1StringView(NameSource) && !TranslatedName.isEmpty() ? TranslatedName
                                                                                       : TFormAbout::CompanyName();
-  c.MailTo = QStringLiteral("mailto:") +
-             (TranslatedMail != QLatin1StringView(MailSource) && !TranslatedMail.isEmpty() ? TranslatedMail
-                                                                                           : TFormAbout::ContactMail());
+  const QString mail = TranslatedMail != QLatin1StringView(MailSource) && !TranslatedMail.isEmpty()
+                           ? TranslatedMail
+                           : TFormAbout::ContactMail();
+  c.MailTo = mail.isEmpty() ? QString() : QStringLiteral("mailto:") + mail;
   return c;
 }
 
@@ -121,6 +124,11 @@ TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
   LabelContact = MakeLabel(this, tr("Contact e-mail:"), 56, 272);
   LabelContactMail = MakeLabel(this, QString(), 56, 288);
   LabelContactMail->setToolTip(QStringLiteral("mailto:") + ContactMail());
+  // A build without them shows neither line.
+  for (QLabel* l : {LabelDownload, LabelUrl})
+    l->setVisible(!WebPage().isEmpty());
+  for (QLabel* l : {LabelContact, LabelContactMail})
+    l->setVisible(!ContactMail().isEmpty());
   LabelWarning = MakeLabel(this, QString(), 54, 320);
 
   const TTranslatorCredit credit = TranslatorCredit(QCoreApplication::translate("TFormAbout", NameSource),
@@ -177,7 +185,14 @@ void TFormAbout::FitContents()
               {LabelContactMail, 288},  {LabelWarning, 320}};
   int push = 0;
   int previousBottom = Image->geometry().bottom();
-  for (const auto& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const auto& row = rows[i];
+    if (row.Label->isHidden()) {
+      // The lines below move up into its place.
+      if (i + 1 < std::size(rows))
+        push -= rows[i + 1].Top - row.Top;
+      continue;
+    }
     row.Label->adjustSize();
     const int top = std::max(row.Top + push, previousBottom + 1);
     push = top - row.Top;
@@ -203,7 +218,7 @@ void TFormAbout::FitContents()
   int width = std::max(442, buttonsLeft + buttonWidth + 9);
   int height = 395;
   for (QWidget* w : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-    if (w == Image)
+    if (w == Image || w->isHidden())
       continue;
     width = std::max(width, w->geometry().right() + 1 + 8);
     height = std::max(height, w->geometry().bottom() + 1 + 8);
@@ -232,8 +247,10 @@ void TFormAbout::FormShow()
                            "distribution of this program, or any portion of it, may result\n"
                            "in severe civil and criminal penalties, and will be prosecuted\n"
                            "to the maximum extent possible under the law."));
+  // A name without an address to mail is plain text.
   for (QLabel* l : {LabelUrl, LabelContactMail, LabelTranslatedMail})
-    MakeLink(l);
+    if (!LinkTarget(l).isEmpty())
+      MakeLink(l);
   for (QLabel* l : {LabelTR, LabelCopyright, LabelWarning})
     l->adjustSize();
   setWindowTitle(ProgramNameAndVersion());

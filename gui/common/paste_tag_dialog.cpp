@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 namespace {
 
@@ -37,34 +39,47 @@ TFormPasteTag::TFormPasteTag(QWidget* Owner) : QDialog(Owner)
 {
   setObjectName(QStringLiteral("FormPasteTag"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(345, 201);
 
-  auto box = [this](const QString& Text, int Top) {
-    auto* b = new QCheckBox(Text, this);
-    b->setGeometry(16, Top, 313, 17);
-    return b;
-  };
-  CheckBoxTitle = box(tr("Don't paste \"&Title\" field"), 12);
-  CheckBoxTrack = box(tr("Don't paste \"T&rack #\" field"), 36);
-  CheckBoxBpm = box(tr("Don't paste \"&BPM\" field"), 60);
-  CheckBoxLyrics = box(tr("Don't paste \"&Lyrics\" field"), 84);
-  CheckBoxArtist = box(tr("Don't paste \"Arti&st\" field"), 108);
+  auto box = [this](const QString& Text) { return new QCheckBox(Text, this); };
+  CheckBoxTitle = box(tr("Don't paste \"&Title\" field"));
+  CheckBoxTrack = box(tr("Don't paste \"T&rack #\" field"));
+  CheckBoxBpm = box(tr("Don't paste \"&BPM\" field"));
+  CheckBoxLyrics = box(tr("Don't paste \"&Lyrics\" field"));
+  CheckBoxArtist = box(tr("Don't paste \"Arti&st\" field"));
 
   ButtonSelectAll = new QPushButton(tr("Select &All"), this);
-  ButtonSelectAll->setGeometry(16, 132, 97, 25);
   ButtonSelectNone = new QPushButton(tr("Select &None"), this);
-  ButtonSelectNone->setGeometry(120, 132, 97, 25);
   auto* bevel = new QFrame(this);
   bevel->setFrameShape(QFrame::HLine);
   bevel->setFrameShadow(QFrame::Sunken);
-  bevel->setGeometry(8, 162, 329, 2);
   ButtonPaste = new QPushButton(tr("&Paste"), this);
-  ButtonPaste->setGeometry(160, 168, 85, 25);
   ButtonPaste->setDefault(true);
   ButtonCancel = new QPushButton(tr("&Cancel"), this);
-  ButtonCancel->setGeometry(252, 168, 85, 25);
   for (QPushButton* b : {ButtonSelectAll, ButtonSelectNone, ButtonCancel})
     b->setAutoDefault(false);
+  // The places of the designed box (345 x 201), grown where a language's
+  // texts need more.
+  for (QPushButton* b : {ButtonSelectAll, ButtonSelectNone})
+    b->setMinimumWidth(97);
+  for (QPushButton* b : {ButtonPaste, ButtonCancel})
+    b->setMinimumWidth(85);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 12, 8, 8);
+  layout->setSpacing(7);
+  for (QCheckBox* b : {CheckBoxTitle, CheckBoxTrack, CheckBoxBpm, CheckBoxLyrics, CheckBoxArtist})
+    layout->addWidget(b);
+  auto* select = new QHBoxLayout;
+  select->addWidget(ButtonSelectAll);
+  select->addWidget(ButtonSelectNone);
+  select->addStretch();
+  layout->addLayout(select);
+  layout->addWidget(bevel);
+  auto* answer = new QHBoxLayout;
+  answer->addStretch();
+  answer->addWidget(ButtonPaste);
+  answer->addWidget(ButtonCancel);
+  layout->addLayout(answer);
+  KeepContentsWhole(this, QSize(345, 201), true);
 
   connect(ButtonSelectAll, &QPushButton::clicked, this, &TFormPasteTag::ButtonSelectAllClick);
   connect(ButtonSelectNone, &QPushButton::clicked, this, &TFormPasteTag::ButtonSelectNoneClick);

@@ -32,7 +32,7 @@ constexpr TClassHelp ClassHelp[] = {
     {"TMultiFileTagPanel", 1050},
     {"TFormMaskEditor", 1060},
     {"TFormCopyFieldText", 1070},
-    {"TFormWizardProgress", 1080},
+    {"TFormId3TagWizard", 1080},
     {"TFormWebImport", 1090},
     {"TFormWebAlbumInformation", 1090},
     {"TFormExportImport", 1100},
@@ -63,7 +63,7 @@ int HelpContextOf(const QWidget* Widget)
   for (const QWidget* w = Widget; w; w = w->parentWidget()) {
     bool ok = false;
     const int own = w->property(HelpContextProperty).toInt(&ok);
-    if (ok && own > 0)
+    if (ok && (own > 0 || own == NoHelpContext))
       return own;
     if (qobject_cast<const QMessageBox*>(w) && TaskDialogHelpContext > 0)
       return TaskDialogHelpContext;
@@ -97,7 +97,8 @@ bool TF1HelpFilter::eventFilter(QObject* Watched, QEvent* Event)
       b->click();
       return true;
     }
-  if (FShow)
-    FShow(HelpContextOf(widget));
+  const int context = HelpContextOf(widget);
+  if (FShow && context != NoHelpContext)
+    FShow(context);
   return true;
 }

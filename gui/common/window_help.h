@@ -13,11 +13,14 @@ class QWidget;
 // The property a widget's own help context is kept in.
 inline constexpr char HelpContextProperty[] = "HelpContext";
 inline constexpr int MainWindowHelpContext = 1000;
+// A window whose property holds this offers no help: F1 there does nothing.
+inline constexpr int NoHelpContext = -1;
 
 // The help context of a window class ("TFormTagEditor"); 0 when it has none of its own.
 int WindowClassHelpContext(const char* ClassName);
 // The context F1 opens for Widget (the focused control): its own or its
-// parents' property, else its window's class, else 1000.
+// parents' property, else its window's class, else 1000 (NoHelpContext for a
+// window that offers none).
 int HelpContextOf(const QWidget* Widget);
 
 // F1 in any window but the main one (which has its Help command on F1): a

@@ -3,7 +3,10 @@
 #include "core/util/file_utils.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -55,6 +58,92 @@ QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window)
   return FitRectInto(Rect, area);
 }
 
+void FitWindowIntoWorkArea(QWidget* Window)
+{
+  if (!Window || !Window->isWindow() || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  const QScreen* screen = Window->screen();
+  if (!screen)
+    return;
+  const QRect frame = Window->frameGeometry();
+  const QRect inner = Window->geometry();
+  const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+  const QRect fitted = FitRectInto(frame, screen->availableGeometry());
+  if (fitted != frame)
+    Window->setGeometry(fitted.marginsRemoved(margins));
+}
+
+int CaptionRoom(const QWidget* Window)
+{
+  if (!Window)
+    return 0;
+  QFont title = Window->font();
+  title.setBold(true);
+  const QFontMetrics metrics(title);
+  // The icon at the left and three buttons at the right, each about a
+  // line and a half high and square, and the margins around them.
+  const int button = metrics.height() * 3 / 2 + 8;
+  return metrics.horizontalAdvance(Window->windowTitle()) + 4 * button + 16;
+}
+
+namespace {
+
+// The size a window's contents need, kept up to date (KeepContentsWhole).
+class TContentsKeeper : public QObject {
+public:
+  TContentsKeeper(QWidget* Window, QSize DesignedMinimum, bool FixedSize)
+      : QObject(Window), FWindow(Window), FDesigned(DesignedMinimum.expandedTo(QSize(0, 0))), FFixed(FixedSize)
+  {
+    Window->installEventFilter(this);
+    Fit();
+  }
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Watched == FWindow) {
+      switch (Event->type()) {
+      case QEvent::Show:
+      case QEvent::LayoutRequest:
+      case QEvent::WindowTitleChange:
+      case QEvent::FontChange:
+      case QEvent::LanguageChange: Fit(); break;
+      default: break;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  void Fit()
+  {
+    QSize least = FDesigned;
+    if (const QLayout* layout = FWindow->layout())
+      least = least.expandedTo(layout->totalMinimumSize());
+    least.setWidth(std::max(least.width(), CaptionRoom(FWindow)));
+    if (FFixed) {
+      if (FWindow->minimumSize() != least || FWindow->maximumSize() != least)
+        FWindow->setFixedSize(least);
+      return;
+    }
+    if (FWindow->minimumSize() != least)
+      FWindow->setMinimumSize(least);
+    if (FWindow->width() < least.width() || FWindow->height() < least.height())
+      FWindow->resize(FWindow->size().expandedTo(least));
+  }
+
+  QWidget* FWindow;
+  QSize FDesigned;
+  bool FFixed;
+};
+
+} // namespace
+
+void KeepContentsWhole(QWidget* Window, QSize DesignedMinimum, bool FixedSize)
+{
+  if (Window)
+    new TContentsKeeper(Window, DesignedMinimum, FixedSize);
+}
 
 namespace {
 

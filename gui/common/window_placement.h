@@ -23,6 +23,23 @@ QRect FitRectInto(const QRect& Rect, const QRect& Bounds);
 // whole virtual desktop.
 QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window = nullptr);
 
+// Moves and, where it must, shrinks a shown window so that it lies with its
+// frame within the work area of its screen (a maximized or full-screen
+// window is left alone). A window cannot become smaller than its minimum
+// size.
+void FitWindowIntoWorkArea(QWidget* Window);
+
+// The width a window needs for its caption to show whole in its title bar:
+// the caption in the bold title font and room for the window's icon and
+// buttons.
+int CaptionRoom(const QWidget* Window);
+
+// Keeps a laid-out window at least as large as its contents need, whatever
+// the language and font, and wide enough for its caption; never smaller than
+// DesignedMinimum. Followed again when the contents, the caption, the font or
+// the language change. With FixedSize the window keeps exactly that size.
+void KeepContentsWhole(QWidget* Window, QSize DesignedMinimum = QSize(), bool FixedSize = false);
+
 // The height (negative: character height in pixels) and the face name of the
 // system's interface font; -12 and "Tahoma" when there is none to ask.
 int GetIconTitleFontHeight();

@@ -79,6 +79,7 @@ TFormResizeCoverArt::TFormResizeCoverArt(TMusicFilesList* List, TFileListHost* H
   l->addStretch();
   l->addLayout(buttons);
   resize(346, 146);
+  KeepContentsWhole(this); // the caption (the command's) too
 
   connect(ButtonPaste, &QPushButton::clicked, this, &TFormResizeCoverArt::ButtonPasteClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);

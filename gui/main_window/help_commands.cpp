@@ -171,8 +171,12 @@ void THelpCommands::ShowHelp(int HelpContext)
   // A window without a page of its own gets the main page rather than nothing.
   if (page.isEmpty())
     page = HelpPagePath(MainWindowHelpContext);
-  if (page.isEmpty() || !OpenUrl(QUrl::fromLocalFile(page)))
+  if (page.isEmpty())
     OrvlMessageDlg(tr("The help pages are not installed."), mtInformation, mbOK);
+  else if (!OpenUrl(QUrl::fromLocalFile(page)))
+    // The page is there; the desktop has nothing to show it with.
+    OrvlMessageDlg(tr("No program could open the help page %1.").arg(QDir::toNativeSeparators(page)), mtWarning,
+                   mbOK);
 }
 
 void THelpCommands::OpenWebAddress(const QString& Address)

@@ -48,7 +48,8 @@ public:
   // The check at start, when the main window's options say it is due.
   void AutoCheckForUpdateWhenDue();
   // Opens the help page of a context (the main page when the context has
-  // none), or says that the help is missing.
+  // none), or says that the help is missing, or that no program could open
+  // the page (naming its file).
   void ShowHelp(int HelpContext);
   // Writes the keyboard-shortcuts page into the program's temporary folder; its path, empty on failure.
   QString WriteKeyboardShortcutsPage();

@@ -1,4 +1,5 @@
 #include "gui/main_window/main_window.h"
+#include "gui/widgets/side_scroll_area.h"
 #include "gui/main_window/toolbar_customizer.h"
 
 #include "core/covers/cover_resize.h"
@@ -97,6 +98,30 @@ QLabel* MakeLamp(const QColor& Color, QWidget* Parent)
 
 } // namespace
 
+namespace {
+
+// The strip of the status bar's panels: as narrow as the bar makes it (its
+// panels follow its width, not the other way round).
+class TStatusStrip : public QWidget {
+public:
+  using QWidget::QWidget;
+  std::function<void()> Resized;
+  QSize minimumSizeHint() const override { return QSize(0, QWidget::minimumSizeHint().height()); }
+  QSize sizeHint() const override { return QSize(0, QWidget::sizeHint().height()); }
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override
+  {
+    QWidget::resizeEvent(Event);
+    if (Resized)
+      Resized();
+  }
+};
+
+constexpr int StatusPanelGap = 2;
+
+} // namespace
+
 TMainFormSettingsEnv MainSettingsEnv()
 {
   TMainFormSettingsEnv env;
@@ -181,6 +206,7 @@ TFormMain::TFormMain(QWidget* Parent) : QMainWindow(Parent)
   }
   if (!state.isEmpty())
     restoreState(state);
+  FDesignedDockSizes = state.isEmpty();
   // The stored panel visibility wins over the stored layout.
   DockablePanelFolders->setVisible(Options.FoldersVisible);
   DockablePanelFolderCover->setVisible(Options.FolderCoverPanelVisible);
@@ -278,7 +304,12 @@ void TFormMain::CreateControls()
 
   for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
     g->SetItems(CaseItems());
-  DockablePanelToolsBar->setWidget(PageControl);
+  // On a screen too small for the tabs they scroll sideways; the window
+  // itself stays within the screen.
+  auto* toolsScroll = new TSideScrollArea(DockablePanelToolsBar);
+  toolsScroll->setObjectName(QStringLiteral("ScrollBoxToolsBar"));
+  toolsScroll->setWidget(PageControl);
+  DockablePanelToolsBar->setWidget(toolsScroll);
   addDockWidget(Qt::TopDockWidgetArea, DockablePanelToolsBar);
 
   // The two cover panels.
@@ -304,11 +335,24 @@ void TFormMain::CreateControls()
 
   // The status bar: seven panels, the progress bar in panel 4, the busy lamps in panel 6.
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  // The panels stand in one strip that takes what the bar has left beside
+  // its size grip; they share the strip's width, so the last one ends
+  // where the strip ends.
+  auto* strip = new TStatusStrip(statusBar());
+  FStatusStrip = strip;
+  strip->setObjectName(QStringLiteral("StatusPanels"));
+  auto* sl = new QHBoxLayout(strip);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(StatusPanelGap);
+  sl->setSizeConstraint(QLayout::SetNoConstraint);
   for (int i = 0; i < 7; ++i) {
-    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i] = new QLabel(strip);
     StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
-    statusBar()->addWidget(StatusPanels[i]);
+    sl->addWidget(StatusPanels[i]);
   }
+  sl->addStretch();
+  statusBar()->addWidget(strip, 1);
+  strip->Resized = [this] { StatusBarResize(); };
   auto* pl = new QHBoxLayout(StatusPanels[4]);
   pl->setContentsMargins(1, 1, 1, 1);
   ProgressBar = new QProgressBar(StatusPanels[4]);
@@ -733,8 +777,42 @@ void TFormMain::FolderChangedWhileInactive()
 
 // ---- the after-show step ----
 
+void TFormMain::GiveTheTabsTheirRoom()
+{
+  // Without a stored layout the tools bar and the two cover panels share
+  // the row by their wishes, and on a small screen the tabs would scroll
+  // while the pictures keep room to spare: the pictures give way first.
+  if (!FDesignedDockSizes)
+    return;
+  FDesignedDockSizes = false;
+  QDockWidget* covers[] = {DockablePanelFolderCover, DockablePanelFileCover};
+  int total = DockablePanelToolsBar->width();
+  int coversLeast = 0;
+  for (QDockWidget* d : covers)
+    if (!d->isHidden()) {
+      total += d->width();
+      coversLeast += d->minimumSizeHint().width();
+    }
+  const int tools = std::min(DockablePanelToolsBar->sizeHint().width(), total - coversLeast);
+  if (DockablePanelToolsBar->isHidden() || tools <= DockablePanelToolsBar->width())
+    return;
+  QList<QDockWidget*> docks{DockablePanelToolsBar};
+  QList<int> sizes{tools};
+  const int shown = int(!covers[0]->isHidden()) + int(!covers[1]->isHidden());
+  int left = total - tools;
+  for (QDockWidget* d : covers)
+    if (!d->isHidden()) {
+      docks << d;
+      sizes << left / shown;
+    }
+  if (shown == 2)
+    sizes.back() = total - tools - sizes[1];
+  resizeDocks(docks, sizes, Qt::Horizontal);
+}
+
 void TFormMain::AfterShowMainForm(const QStringList& Arguments)
 {
+  GiveTheTabsTheirRoom();
   static const TPrevWorkMode modes[] = {pwmMp3V2, pwmWMA, pwmALL, pwmOGG, pwmM4A, pwmAPE};
   const int viewMode = ProgramSettings.ReadInteger(QStringLiteral("Config"), QStringLiteral("ViewMode"), 3);
   const TPrevWorkMode mode = viewMode >= 1 && viewMode <= 6 ? modes[viewMode - 1] : pwmALL;
@@ -883,7 +961,10 @@ void TFormMain::StatusBarResize()
 {
   if (!StatusPanels[0])
     return;
-  const std::array<int, 7> w = StatusBarPanelWidths(width());
+  // The widths leave 20 pixels of the width they share for a size grip; the
+  // strip has the grip beside it already, and gaps between its panels.
+  const int room = FStatusStrip && FStatusStrip->width() > 0 ? FStatusStrip->width() : width() - 20;
+  const std::array<int, 7> w = StatusBarPanelWidths(room + 20 - 6 * StatusPanelGap);
   for (int i = 0; i < 7; ++i)
     StatusPanels[i]->setFixedWidth(std::max(0, w[i]));
 }

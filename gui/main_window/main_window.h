@@ -63,6 +63,9 @@ public:
 
   // The after-show step: view mode, start folder.
   void AfterShowMainForm(const QStringList& Arguments);
+  // On the first start (no stored layout), once the window shows: the tools
+  // bar's tabs get the width they need before the cover panels get more.
+  void GiveTheTabsTheirRoom();
 
   // ---- shared operations ----
   void SetMainWindowCaption(const QString& Path) override;
@@ -143,6 +146,7 @@ public:
   QLabel* ImageGrinLed = nullptr;
   QLabel* ImageRedLed = nullptr;
   std::array<QLabel*, 7> StatusPanels{};
+  QWidget* FStatusStrip = nullptr; // holds the seven panels
   QMenu* LanguageMenuItem = nullptr;
   QMenu* tbxSubmenuSecondSort = nullptr;
   QAction* actFile_Close = nullptr;
@@ -153,6 +157,7 @@ public:
   QToolBar* ToolbarHelp = nullptr; // "Help"
   QRect FFormRect;
   bool FProgramStartupFlag = true;
+  bool FDesignedDockSizes = false; // no stored layout: the docks have their designed sizes
   bool FFilesChangedFlagWhenProgramIsInactive = false;
   TFileNotification* FFileNotification = nullptr;
   TTaskbarListProgress* FTaskbarListProgress = nullptr;

@@ -151,10 +151,7 @@ TOnlineWindowEnv TOnlineCommands::Env() const
   env.Options = &FWindow->Options;
   env.Host = FWindow;
   env.Genres = ComboItems(FWindow->ComboBoxGenre);
-  env.Services = Services;
-  // The user's Discogs registration, as stored in the options.
-  env.Services.Discogs.ConsumerKey = FWindow->Options.DiscogsConsumerKey;
-  env.Services.Discogs.ConsumerSecret = FWindow->Options.DiscogsConsumerSecret;
+  env.Services = Services; // the Discogs keys are read from the options at each search
   RenameActionsInto(FWindow, env);
   QPointer<TFormMain> window(FWindow);
   if (FWindow->CoverCommands())

@@ -6,6 +6,8 @@
 #include "gui/tools/copy_field_dialog.h"
 #include "gui/editor/genres_editor.h"
 #include "gui/tools/id3_sync_wizard.h"
+#include "gui/main_window/main_window.h"
+#include "gui/widgets/check_group_box.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QAction>
@@ -260,6 +262,8 @@ void TToolCommands::CopyFieldDialog(bool CopyFieldsFlag)
 void TToolCommands::actTools_Mp3TagsSynchExecute()
 {
   TFormId3TagWizard wizard(FWindow);
+  if (auto* main = qobject_cast<TFormMain*>(FWindow); main && main->RadioGroupFileToTagCase)
+    wizard.SetCaseGroup(main->RadioGroupFileToTagCase->Caption(), main->RadioGroupFileToTagCase->Items());
   wizard.FilesCount = FList->Model()->SelectedFilesCount();
   wizard.Run = [this](int Mode, const TId3SyncOptions& Options, const std::function<bool(int)>& Progress) {
     FTools.SyncId3Tags(Mode, Options, Progress);

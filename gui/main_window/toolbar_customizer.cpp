@@ -1,11 +1,13 @@
 #include "gui/main_window/toolbar_customizer.h"
 
 #include "core/settings/settings_store.h"
+#include "gui/common/message_box.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -13,10 +15,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -46,22 +51,71 @@ QList<QAction*> AllItems(QToolBar* Bar)
   return items;
 }
 
-QString KeyOf(QAction* Action, int Index)
+// The property that holds an unnamed item's key.
+constexpr char ItemKeyProperty[] = "LyranoItemKey";
+
+// Gives each item of Bar without a name of its own a key that does not
+// depend on its place: the name of the widget it shows, else its kind and
+// its number among the items of that kind as the bar was built. Run on the
+// bar as built (at start, before the stored order is applied), so the same
+// separator keeps its key however the user moves or hides the others.
+void NameUnnamedItems(QToolBar* Bar)
+{
+  int separators = 0, widgets = 0;
+  for (QAction* a : AllItems(Bar)) {
+    const bool separator = a->isSeparator();
+    const QWidget* widget = separator ? nullptr : Bar->widgetForAction(a);
+    const bool widgetItem = qobject_cast<QWidgetAction*>(a) != nullptr;
+    if (separator)
+      ++separators;
+    else if (widgetItem)
+      ++widgets;
+    if (!a->objectName().isEmpty() || a->property(ItemKeyProperty).isValid())
+      continue;
+    if (separator)
+      a->setProperty(ItemKeyProperty, QStringLiteral("Separator%1").arg(separators));
+    else if (widgetItem && widget && !widget->objectName().isEmpty())
+      a->setProperty(ItemKeyProperty, widget->objectName());
+    else if (widgetItem)
+      a->setProperty(ItemKeyProperty, QStringLiteral("Widget%1").arg(widgets));
+    else if (!a->text().isEmpty())
+      a->setProperty(ItemKeyProperty, a->text());
+  }
+}
+
+QString KeyOf(QAction* Action)
 {
   if (!Action->objectName().isEmpty())
     return Action->objectName();
-  if (Action->isSeparator())
-    return QStringLiteral("separator%1").arg(Index);
-  return Action->text().isEmpty() ? QStringLiteral("item%1").arg(Index) : Action->text();
+  return Action->property(ItemKeyProperty).toString();
 }
 
-QString CaptionOf(QAction* Action)
+QString PlainText(QString Text)
+{
+  Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  Text.remove(u'&');
+  Text.replace(u'\x01', u'&');
+  return Text.trimmed();
+}
+
+// What a row of the customizer calls an item: a command by its caption, a
+// separator as such, a widget by the text its bar gives it (the action's),
+// else by what it shows.
+QString CaptionOf(QToolBar* Bar, QAction* Action)
 {
   if (Action->isSeparator())
-    return QObject::tr("(separator)");
-  QString text = Action->text();
-  text.remove(u'&');
-  return text.isEmpty() ? Action->objectName() : text;
+    return TFormCustomizeToolbars::tr("(separator)");
+  QString text = PlainText(Action->text());
+  if (text.isEmpty() && Bar)
+    if (const QWidget* w = Bar->widgetForAction(Action)) {
+      if (!w->accessibleName().isEmpty())
+        text = w->accessibleName();
+      else if (const auto* label = qobject_cast<const QLabel*>(w))
+        text = PlainText(label->text());
+      else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = PlainText(button->text());
+    }
+  return text.isEmpty() ? KeyOf(Action) : text;
 }
 
 // Puts Bar's items in the order of Keys; a key with a leading '-' is taken
@@ -69,21 +123,18 @@ QString CaptionOf(QAction* Action)
 void ApplyItems(QToolBar* Bar, const QStringList& Keys)
 {
   const QList<QAction*> all = AllItems(Bar);
-  QList<std::pair<QString, QAction*>> keyed;
-  for (int i = 0; i < all.size(); ++i)
-    keyed.append({KeyOf(all[i], i), all[i]});
   QList<QAction*> shown, hidden, placed;
   for (const QString& entry : Keys) {
     const bool off = entry.startsWith(u'-');
     const QString key = off ? entry.mid(1) : entry;
-    for (const auto& [k, a] : keyed)
-      if (k == key && !placed.contains(a)) {
+    for (QAction* a : all)
+      if (KeyOf(a) == key && !placed.contains(a)) {
         placed << a;
         (off ? hidden : shown) << a;
         break;
       }
   }
-  for (const auto& [k, a] : keyed)
+  for (QAction* a : all)
     if (!placed.contains(a))
       shown << a;
   for (QAction* a : Bar->actions())
@@ -93,17 +144,43 @@ void ApplyItems(QToolBar* Bar, const QStringList& Keys)
 }
 
 // The commands whose keys the user may change: every named action of the
-// window that is not a toolbar's own switch.
+// window that is not a toolbar's own switch or a widget on a toolbar, by
+// caption.
 QList<QAction*> Commands(QMainWindow* Window)
 {
   QList<QAction*> list;
   for (QAction* a : Window->findChildren<QAction*>())
     if (!a->objectName().isEmpty() && !a->isSeparator() && !a->menu() && !a->text().isEmpty() &&
-        !a->objectName().startsWith(QLatin1String("Rename")) && !list.contains(a))
+        !qobject_cast<QWidgetAction*>(a) && !a->objectName().startsWith(QLatin1String("Rename")) &&
+        !list.contains(a))
       list << a;
-  std::sort(list.begin(), list.end(),
-            [](QAction* A, QAction* B) { return A->objectName() < B->objectName(); });
+  std::sort(list.begin(), list.end(), [](QAction* A, QAction* B) {
+    const int byCaption = QString::localeAwareCompare(PlainText(A->text()).toLower(), PlainText(B->text()).toLower());
+    return byCaption != 0 ? byCaption < 0 : A->objectName() < B->objectName();
+  });
   return list;
+}
+
+QString PortableKeys(const QKeySequence& Keys) { return Keys.toString(QKeySequence::PortableText); }
+QKeySequence KeysOf(const QString& Portable) { return QKeySequence::fromString(Portable, QKeySequence::PortableText); }
+
+// One key for one command: where the stored keys give a key to two commands
+// (stored by an older version, or a command's own key given to another),
+// the command the key was stored for keeps it, the other loses it; of two
+// stored ones the first in the list (by caption) keeps it.
+void DropDoubleKeys(const QList<QAction*>& Commands, const QSet<QAction*>& Stored)
+{
+  QHash<QString, QAction*> holder;
+  for (int pass = 0; pass < 2; ++pass)
+    for (QAction* a : Commands) {
+      if (Stored.contains(a) != (pass == 0) || a->shortcut().isEmpty())
+        continue;
+      const QString keys = PortableKeys(a->shortcut());
+      if (holder.contains(keys))
+        a->setShortcuts({});
+      else
+        holder.insert(keys, a);
+    }
 }
 
 } // namespace
@@ -111,14 +188,19 @@ QList<QAction*> Commands(QMainWindow* Window)
 void ApplyToolbarCustomization(QMainWindow* Window, TOrvOtionsRW& Store)
 {
   for (QToolBar* bar : CustomizableToolbars(Window)) {
+    NameUnnamedItems(bar);
     const QString items = Store.ReadString(ToolbarSection(bar), QStringLiteral("Items"), QString());
     if (!items.isEmpty())
       ApplyItems(bar, items.split(u'|'));
   }
-  for (QAction* a : Commands(Window))
-    if (Store.ValueExists(ShortcutsSection, a->objectName()))
-      a->setShortcut(QKeySequence::fromString(Store.ReadString(ShortcutsSection, a->objectName(), QString()),
-                                              QKeySequence::PortableText));
+  const QList<QAction*> commands = Commands(Window);
+  QSet<QAction*> stored;
+  for (QAction* a : commands)
+    if (Store.ValueExists(ShortcutsSection, a->objectName())) {
+      a->setShortcut(KeysOf(Store.ReadString(ShortcutsSection, a->objectName(), QString())));
+      stored.insert(a);
+    }
+  DropDoubleKeys(commands, stored);
 }
 
 TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW& Store)
@@ -136,8 +218,10 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
   ListBoxButtons->setObjectName(QStringLiteral("ListBoxButtons"));
   ButtonUp = new QPushButton(tr("Move &Up"), toolbarsPage);
   ButtonDown = new QPushButton(tr("Move &Down"), toolbarsPage);
+  auto* toolbarLabel = new QLabel(tr("&Toolbar:"), toolbarsPage);
+  toolbarLabel->setBuddy(ComboBoxToolbars);
   auto* tg = new QGridLayout(toolbarsPage);
-  tg->addWidget(new QLabel(tr("&Toolbar:"), toolbarsPage), 0, 0);
+  tg->addWidget(toolbarLabel, 0, 0);
   tg->addWidget(ComboBoxToolbars, 0, 1, 1, 2);
   tg->addWidget(ListBoxButtons, 1, 0, 3, 2);
   tg->addWidget(ButtonUp, 1, 2);
@@ -150,14 +234,21 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
   TreeShortcuts->setObjectName(QStringLiteral("TreeShortcuts"));
   TreeShortcuts->setHeaderLabels({tr("Command"), tr("Shortcut")});
   TreeShortcuts->setRootIsDecorated(false);
+  // The keys are what the page is for: their column always shows whole,
+  // a long caption gives way (its whole text is its hint).
+  TreeShortcuts->header()->setStretchLastSection(false);
+  TreeShortcuts->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  TreeShortcuts->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   EditShortcut = new QKeySequenceEdit(keysPage);
   EditShortcut->setObjectName(QStringLiteral("EditShortcut"));
-  auto* clear = new QPushButton(tr("&Clear"), keysPage);
+  ButtonClear = new QPushButton(tr("&Clear"), keysPage);
+  auto* shortcutLabel = new QLabel(tr("&Shortcut:"), keysPage);
+  shortcutLabel->setBuddy(EditShortcut);
   auto* kg = new QGridLayout(keysPage);
   kg->addWidget(TreeShortcuts, 0, 0, 1, 3);
-  kg->addWidget(new QLabel(tr("&Shortcut:"), keysPage), 1, 0);
+  kg->addWidget(shortcutLabel, 1, 0);
   kg->addWidget(EditShortcut, 1, 1);
-  kg->addWidget(clear, 1, 2);
+  kg->addWidget(ButtonClear, 1, 2);
   tabs->addTab(keysPage, tr("Shortcuts"));
 
   auto* box = new QDialogButtonBox(this);
@@ -169,40 +260,123 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
 
   FToolbars = CustomizableToolbars(Window);
   for (QToolBar* bar : FToolbars) {
+    NameUnnamedItems(bar);
     ComboBoxToolbars->addItem(bar->windowTitle());
     const QList<QAction*> shown = bar->actions();
     QStringList keys;
-    const QList<QAction*> all = AllItems(bar);
-    for (int i = 0; i < all.size(); ++i)
-      keys << (shown.contains(all[i]) ? QString() : QStringLiteral("-")) + KeyOf(all[i], i);
+    for (QAction* a : AllItems(bar))
+      keys << (shown.contains(a) ? QString() : QStringLiteral("-")) + KeyOf(a);
     FItems << keys;
   }
   for (QAction* a : Commands(Window)) {
-    auto* item = new QTreeWidgetItem(TreeShortcuts, {CaptionOf(a), a->shortcut().toString(QKeySequence::NativeText)});
+    const QString caption = PlainText(a->text());
+    auto* item = new QTreeWidgetItem(TreeShortcuts, {caption, a->shortcut().toString(QKeySequence::NativeText)});
+    item->setToolTip(0, caption);
     item->setData(0, Qt::UserRole, a->objectName());
-    item->setData(1, Qt::UserRole, a->shortcut().toString(QKeySequence::PortableText));
+    item->setData(1, Qt::UserRole, PortableKeys(a->shortcut()));
   }
-  TreeShortcuts->resizeColumnToContents(0);
 
   connect(ComboBoxToolbars, &QComboBox::currentIndexChanged, this, &TFormCustomizeToolbars::ShowToolbar);
   connect(ButtonUp, &QPushButton::clicked, this, [this] { MoveButton(-1); });
   connect(ButtonDown, &QPushButton::clicked, this, [this] { MoveButton(1); });
-  connect(TreeShortcuts, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
-    const QSignalBlocker block(EditShortcut);
-    EditShortcut->setKeySequence(
-        Item ? QKeySequence::fromString(Item->data(1, Qt::UserRole).toString(), QKeySequence::PortableText)
-             : QKeySequence());
+  connect(TreeShortcuts, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* Item, QTreeWidgetItem* Previous) {
+            // Leaving a row ends its edit, typed to the end or not: its new
+            // key is checked first.
+            if (Previous && Previous == FEditedItem)
+              CommitShortcut(Previous);
+            FEditedItem = Item;
+            FEditedKeys = Item ? Item->data(1, Qt::UserRole).toString() : QString();
+            ShowKeysOf(Item);
+          });
+  // The box says it is done a moment after the last key is let go.
+  connect(EditShortcut, &QKeySequenceEdit::editingFinished, this, [this] {
+    if (FEditedItem)
+      CommitShortcut(FEditedItem);
   });
-  connect(EditShortcut, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& Keys) {
-    if (QTreeWidgetItem* item = TreeShortcuts->currentItem()) {
-      item->setData(1, Qt::UserRole, Keys.toString(QKeySequence::PortableText));
-      item->setText(1, Keys.toString(QKeySequence::NativeText));
-    }
+  connect(ButtonClear, &QPushButton::clicked, this, [this] {
+    EditShortcut->clear();
+    if (FEditedItem)
+      CommitShortcut(FEditedItem);
   });
-  connect(clear, &QPushButton::clicked, EditShortcut, &QKeySequenceEdit::clear);
   connect(ButtonOk, &QPushButton::clicked, this, &TFormCustomizeToolbars::ButtonOkClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   ShowToolbar(ComboBoxToolbars->currentIndex());
+}
+
+void TFormCustomizeToolbars::SetRowKeys(QTreeWidgetItem* Item, const QString& Portable)
+{
+  Item->setData(1, Qt::UserRole, Portable);
+  Item->setText(1, KeysOf(Portable).toString(QKeySequence::NativeText));
+}
+
+void TFormCustomizeToolbars::ShowKeysOf(QTreeWidgetItem* Item)
+{
+  const QSignalBlocker block(EditShortcut);
+  EditShortcut->setKeySequence(Item ? KeysOf(Item->data(1, Qt::UserRole).toString()) : QKeySequence());
+}
+
+QString TFormCustomizeToolbars::HolderOf(const QString& Portable, const QTreeWidgetItem* Except,
+                                         QTreeWidgetItem** Row) const
+{
+  *Row = nullptr;
+  for (int i = 0; i < TreeShortcuts->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = TreeShortcuts->topLevelItem(i);
+    if (item != Except && item->data(1, Qt::UserRole).toString() == Portable) {
+      *Row = item;
+      return item->text(0);
+    }
+  }
+  // A command of the window the list does not offer keeps its key.
+  const QKeySequence keys = KeysOf(Portable);
+  for (QAction* a : FWindow->findChildren<QAction*>())
+    if (a->shortcuts().contains(keys)) {
+      bool listed = false;
+      for (int i = 0; i < TreeShortcuts->topLevelItemCount() && !listed; ++i)
+        listed = TreeShortcuts->topLevelItem(i)->data(0, Qt::UserRole).toString() == a->objectName();
+      if (!listed)
+        return PlainText(a->text()).isEmpty() ? a->objectName() : PlainText(a->text());
+    }
+  return QString();
+}
+
+bool TFormCustomizeToolbars::CommitShortcut(QTreeWidgetItem* Item)
+{
+  // The question takes the focus from the key box, which then says it is
+  // done: that is this same edit.
+  if (Item != FEditedItem || FCommitting)
+    return true;
+  FCommitting = true;
+  const auto done = qScopeGuard([this] { FCommitting = false; });
+  // The key box holds what was typed (a key still held, or let go only a
+  // moment ago, included).
+  const QString keys = PortableKeys(EditShortcut->keySequence());
+  SetRowKeys(Item, keys);
+  if (keys == FEditedKeys)
+    return true;
+  QTreeWidgetItem* holderRow = nullptr;
+  const QString holder = keys.isEmpty() ? QString() : HolderOf(keys, Item, &holderRow);
+  bool take = holder.isEmpty();
+  if (!take) {
+    const QString shown = KeysOf(keys).toString(QKeySequence::NativeText);
+    if (holderRow)
+      take = OrvlMessageDlg(tr("The shortcut %1 is already used by \"%2\".\nTake it from \"%2\" and give it to \"%3\"?")
+                                .arg(shown, holder, Item->text(0)),
+                            mtConfirmation, mbYes | mbNo) == mrYes;
+    else
+      OrvlMessageDlg(tr("The shortcut %1 is already used by \"%2\".").arg(shown, holder), mtWarning, mbOK);
+  }
+  if (!take) {
+    // Refused: the row keeps the key it had.
+    SetRowKeys(Item, FEditedKeys);
+    if (TreeShortcuts->currentItem() == Item)
+      ShowKeysOf(Item);
+    return false;
+  }
+  if (holderRow)
+    SetRowKeys(holderRow, QString());
+  FEditedKeys = keys;
+  return true;
 }
 
 void TFormCustomizeToolbars::KeepToolbarList()
@@ -229,9 +403,9 @@ void TFormCustomizeToolbars::ShowToolbar(int Index)
     const bool off = entry.startsWith(u'-');
     const QString key = off ? entry.mid(1) : entry;
     QString caption = key;
-    for (int i = 0; i < all.size(); ++i)
-      if (KeyOf(all[i], i) == key)
-        caption = CaptionOf(all[i]);
+    for (QAction* a : all)
+      if (KeyOf(a) == key)
+        caption = CaptionOf(FToolbars[Index], a);
     auto* item = new QListWidgetItem(caption, ListBoxButtons);
     item->setData(Qt::UserRole, key);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -252,15 +426,20 @@ void TFormCustomizeToolbars::MoveButton(int By)
 
 void TFormCustomizeToolbars::ButtonOkClick()
 {
+  // A key still being typed is checked like any other; refused, the
+  // dialog stays open with the row's old key.
+  if (QTreeWidgetItem* item = TreeShortcuts->currentItem(); item && !CommitShortcut(item))
+    return;
   KeepToolbarList();
   for (int i = 0; i < FToolbars.size(); ++i)
     FStore.WriteString(ToolbarSection(FToolbars[i]), QStringLiteral("Items"), FItems[i].join(u'|'));
+  const QList<QAction*> commands = Commands(FWindow);
   for (int i = 0; i < TreeShortcuts->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = TreeShortcuts->topLevelItem(i);
-    for (QAction* a : Commands(FWindow))
+    for (QAction* a : commands)
       if (a->objectName() == item->data(0, Qt::UserRole).toString()) {
         const QString keys = item->data(1, Qt::UserRole).toString();
-        if (keys != a->shortcut().toString(QKeySequence::PortableText))
+        if (keys != PortableKeys(a->shortcut()))
           FStore.WriteString(ShortcutsSection, a->objectName(), keys);
       }
   }

@@ -173,9 +173,12 @@ TViewCommands::TViewCommands(QMainWindow* Window, TMusicFilesList* List, QWidget
   EditFilter->setMaximumWidth(220);
   EditFilter->setMinimumWidth(140); // room for a word or two even in a crowded row
   EditFilter->installEventFilter(new TFilterKeyFilter(this));
-  ToolbarFilters->addWidget(new QLabel(tr("Filter by") + QLatin1Char(' '), ToolbarFilters));
-  ToolbarFilters->addWidget(ComboBoxFilterBy);
-  ToolbarFilters->addWidget(EditFilter);
+  auto* filterLabel = new QLabel(tr("Filter by") + QLatin1Char(' '), ToolbarFilters);
+  filterLabel->setObjectName(QStringLiteral("LabelFilterBy"));
+  ToolbarFilters->addWidget(filterLabel);
+  // The customizer's rows name the two boxes by these texts.
+  ToolbarFilters->addWidget(ComboBoxFilterBy)->setText(tr("Filter by column"));
+  ToolbarFilters->addWidget(EditFilter)->setText(tr("Filter text"));
   ToolbarFilters->addAction(actFilter_Filter);
   ToolbarFilters->addSeparator();
   ToolbarFilters->addAction(actFilter_HideSelected);

@@ -115,9 +115,10 @@ TFolderNavigator::TFolderNavigator(QMainWindow* Window, QDockWidget* FoldersPane
   layout->setSpacing(0);
   auto* bar = new QToolBar(panel);
   bar->setObjectName(QStringLiteral("ToolbarFoldersPanel"));
+  bar->setWindowTitle(tr("Folders"));
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->addWidget(MenuButton(HistoryMenu, bar));
-  bar->addWidget(MenuButton(FavoritesMenu, bar));
+  bar->addWidget(MenuButton(HistoryMenu, bar))->setObjectName(QStringLiteral("tbxItemHistory"));
+  bar->addWidget(MenuButton(FavoritesMenu, bar))->setObjectName(QStringLiteral("tbxItemFavorites"));
   bar->addSeparator();
   bar->addAction(actView_RefreshFolders);
   ExplorerTree = new TFolderTree(panel);
@@ -155,7 +156,7 @@ TFolderNavigator::TFolderNavigator(QMainWindow* Window, QDockWidget* FoldersPane
   // It shares its row with the filter: it asks for a moderate width and
   // takes whatever the row has left.
   ExplorerComboBox->setMinimumContentsLength(20);
-  ToolbarAddress->addWidget(ExplorerComboBox);
+  ToolbarAddress->addWidget(ExplorerComboBox)->setText(tr("Folder address")); // its name in the customizer
   FWindow->addToolBar(Qt::TopToolBarArea, ToolbarAddress);
   connect(ExplorerComboBox, &TAddressComboBox::PathEntered, this, &TFolderNavigator::AddressEntered);
 

@@ -15,6 +15,7 @@
 #include "core/util/file_utils.h"
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
+#include "gui/common/window_placement.h"
 #include "gui/common/message_with_checkbox.h"
 
 #include <QAction>
@@ -65,7 +66,6 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   setObjectName(QStringLiteral("FormWebAlbumInformation"));
   setWindowTitle(tr("Album Information"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setMinimumSize(716, 480);
   // F1 opens the window's help topic.
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -246,6 +246,8 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
     CheckBoxCompilationAlbumClick();
   });
   LoadSettings();
+  // Never smaller than 716 x 480, nor than its texts need in any language.
+  KeepContentsWhole(this, QSize(716, 480));
   RestoreWindowPlacement(this, Section);
   UpdateActions();
 }

@@ -1,4 +1,5 @@
 #include "gui/online/cddb_lookup_dialog.h"
+#include "gui/common/window_placement.h"
 #include "gui/covers/cover_drop_target.h"
 #include "gui/common/request_view.h"
 
@@ -58,7 +59,6 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
 {
   setObjectName(QStringLiteral("FormFreedbGetAlbum"));
   setWindowTitle(tr("Load Album from Freedb"));
-  setMinimumSize(575, 560);
   // F1 opens the window's help topic.
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -128,6 +128,7 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
 
   ImageCoverArt = new QLabel(tr("Drag and drop cover art here"), this);
   ImageCoverArt->setAlignment(Qt::AlignCenter);
+  ImageCoverArt->setWordWrap(true); // the hint in the empty picture fits its square
   ImageCoverArt->setFixedSize(160, 160);
   ImageCoverArt->setFrameShape(QFrame::StyledPanel);
   LabelPictureSize = new QLabel(this);
@@ -191,6 +192,8 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   connect(ButtonSearchCover, &QPushButton::clicked, this, &TFormFreedbGetAlbum::ButtonSearchCoverClick);
   connect(ListBoxAlbums, &QListWidget::itemDoubleClicked, this, &TFormFreedbGetAlbum::ListBoxAlbumsDblClick);
   LoadSettings();
+  // Never smaller than 575 x 560, nor than its texts need in any language.
+  KeepContentsWhole(this, QSize(575, 560));
   RestoreWindowPlacement(this, Section);
 }
 

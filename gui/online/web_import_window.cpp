@@ -1,6 +1,8 @@
 #include "gui/online/web_import_window.h"
+#include "gui/common/window_placement.h"
 #include "core/util/main_helpers.h"
 #include "gui/widgets/row_color_delegate.h"
+#include "gui/widgets/tree_lines.h"
 #include "gui/common/request_view.h"
 
 #include "core/filelist/file_list_model.h"
@@ -59,7 +61,6 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
 {
   setObjectName(QStringLiteral("FormWebImport"));
   setWindowTitle(tr("Load Album Titles from Web"));
-  setMinimumSize(550, 430);
   // F1 opens the window's help topic.
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -98,6 +99,7 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
     b->setText(ImportMirrorCaption(m));
     b->setCheckable(true);
     b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed); // the whole domain shows
     FSourceGroup->addButton(b, m);
     SourceButtons[m - 1] = b;
     sources->addWidget(b);
@@ -120,7 +122,10 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
                          ButtonLoadAlbum, ButtonLoadSelectedAlbumTracks, ButtonCancel})
     b->setAutoDefault(false);
 
-  TreeAlbums = new QTreeWidget(this);
+  auto* tree = new TTreeWidgetWithLines(this);
+  // Tree lines where the file list draws them.
+  tree->ShowTreeLines = [this] { return FEnv.Options && FEnv.Options->ShowTreeLines; };
+  TreeAlbums = tree;
   TreeAlbums->setObjectName(QStringLiteral("TreeAlbums"));
   TreeAlbums->setColumnCount(WebImportColumnCount);
   TreeAlbums->setHeaderLabels({tr("Artist"), tr("Album"), tr("Year"), tr("Label"), tr("Track #"), tr("Time"),
@@ -202,6 +207,8 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   });
 
   LoadSettings();
+  // Never smaller than 550 x 430, nor than its texts need in any language.
+  KeepContentsWhole(this, QSize(550, 430));
   RestoreWindowPlacement(this, Section);
 }
 
@@ -242,6 +249,18 @@ int TFormWebImport::CurrentMirror() const
 {
   const int id = FSourceGroup->checkedId();
   return id >= 1 && id <= 8 ? id : 1;
+}
+
+TDiscogsService TFormWebImport::DiscogsService() const
+{
+  // The keys as the options hold them now, not as they were when the window
+  // was made: keys entered from the window's own prompt count at once.
+  TDiscogsService s = FEnv.Services.Discogs;
+  if (FEnv.Options) {
+    s.ConsumerKey = FEnv.Options->DiscogsConsumerKey;
+    s.ConsumerSecret = FEnv.Options->DiscogsConsumerSecret;
+  }
+  return s;
 }
 
 TWebSource TFormWebImport::Source() const
@@ -516,7 +535,7 @@ bool TFormWebImport::SignInToDiscogs()
   auto* ui = new TDiscogsSignInUi(this, FEnv.Options->ProxySettings, StatusText, ProgressBar);
   FSignIn = ui;
   ButtonStop->setEnabled(true);
-  TDiscogsSignIn signIn(FEnv.Services.Discogs, ui->Hooks());
+  TDiscogsSignIn signIn(DiscogsService(), ui->Hooks());
   QPointer<TFormWebImport> self(this);
   const bool ok = signIn.AuthorizeDiscogs(FEnv.Options->DiscogsOauthToken, FEnv.Options->DiscogsOauthTokenSecret);
   if (!self)
@@ -559,8 +578,8 @@ void TFormWebImport::StartSearch(bool User)
   } else if (FDiscogsFlag) {
     // The program has no Discogs registration of its own: without the
     // user's consumer key and secret no request is sent.
-    if (FEnv.Services.Discogs.ConsumerKey.trimmed().isEmpty() ||
-        FEnv.Services.Discogs.ConsumerSecret.trimmed().isEmpty()) {
+    const TDiscogsService discogs = DiscogsService();
+    if (discogs.ConsumerKey.trimmed().isEmpty() || discogs.ConsumerSecret.trimmed().isEmpty()) {
       AskForKeys(tr("Searching Discogs needs a Discogs consumer key and consumer secret of your own "
                     "(register an application on the Discogs web site, under Settings, Developers).\r\n"
                     "Enter them on the \"Web Import\" page of the options."),
@@ -585,7 +604,7 @@ void TFormWebImport::StartSearch(bool User)
     s.Year = FSearchYear;
     s.MasterOnly = CheckBoxDiscogsMaster->isChecked();
     s.FreeTextRetry = FDiscogsInternationalArtistBugGlobalFlag;
-    url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
+    url = BuildDiscogsSearchUrl(DiscogsService(),
                                 TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
   } else {
     if (!OwnAmazonKeysReady())
@@ -635,7 +654,7 @@ void TFormWebImport::ButtonLoadNextResultsPageClick()
     s.Title = FSearchTitle;
     s.Year = FSearchYear;
     s.MasterOnly = CheckBoxDiscogsMaster->isChecked();
-    url = BuildDiscogsSearchUrl(FEnv.Services.Discogs,
+    url = BuildDiscogsSearchUrl(DiscogsService(),
                                 TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret), s);
   } else {
     TAmazonSearch s;
@@ -900,7 +919,7 @@ bool TFormWebImport::LoadAlbumTracks(int Row)
       return false;
   } else if (FDiscogsFlag) {
     const std::optional<QString> signedUrl = SignDiscogsURL(
-        FEnv.Services.Discogs, AlbumsList[Row].DiscogsResourceUrl,
+        DiscogsService(), AlbumsList[Row].DiscogsResourceUrl,
         TOAuthToken(o.DiscogsOauthToken, o.DiscogsOauthTokenSecret));
     if (!signedUrl)
       return false;

@@ -86,6 +86,8 @@ protected:
 
 private:
   TWebSource Source() const; // of the current result list
+  // The service with the user's consumer key and secret as stored now.
+  TDiscogsService DiscogsService() const;
   void StartSearch(bool User);
   void StartRequest(const QString& Url, bool ProgramAgent, bool WithProgress,
                     void (TFormWebImport::*Handler)(const TMyStrClass&));

@@ -1,6 +1,7 @@
 // The General page: system options, the capitalize characters, the interface
 // font and the start folder.
 
+#include "core/online/service_addresses.h"
 #include "gui/options/options_page.h"
 #include "gui/widgets/font_combo.h"
 
@@ -43,6 +44,11 @@ public:
     CheckBoxAutoCheckFroUpdates = box("CheckBoxAutoCheckFroUpdates", tr("Check for Lyrano updates automatically "));
     CheckBoxAutoCheckForBetas = box("CheckBoxAutoCheckForBetas", tr("Also check for beta versions"));
     connect(CheckBoxAutoCheckFroUpdates, &QCheckBox::toggled, CheckBoxAutoCheckForBetas, &QWidget::setEnabled);
+    // A build that names no version file has no update check to switch (its
+    // Help menu has no command for it either).
+    const bool updateCheck = !UpdateVersionFileUrl().isEmpty();
+    CheckBoxAutoCheckFroUpdates->setVisible(updateCheck);
+    CheckBoxAutoCheckForBetas->setVisible(updateCheck);
     auto* form = new QFormLayout;
     auto* cap = new QHBoxLayout;
     EditCapitalizeOptions = new QLineEdit(sys);

@@ -68,10 +68,11 @@ TFileNameToTagPanel::TFileNameToTagPanel(QWidget* Parent) : QWidget(Parent)
   help->addWidget(new QLabel(tr("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Year"), this), 1, 0);
   help->addWidget(new QLabel(tr("%5 - Genre\n%6 - Track #\n%9 - Comment\n%b - BPM"), this), 1, 1);
   help->addWidget(new QLabel(tr("%# - Disc #\n%aa - Album Artist\n%co - Conductor\n%cp - Composer"), this), 1, 2);
-  help->addWidget(new QLabel(tr("If you want skip some part of the file name, you may use this \nvariable: %d. File "
-                                "extension will be removed automatically. \nExample: %6 %1 - %2"),
-                             this),
-                  2, 0, 1, 3);
+  auto* note = new QLabel(tr("If you want skip some part of the file name, you may use this \nvariable: %d. File "
+                             "extension will be removed automatically. \nExample: %6 %1 - %2"),
+                          this);
+  note->setWordWrap(true); // a narrow tools bar wraps it rather than widening
+  help->addWidget(note, 2, 0, 1, 3);
   grid->addLayout(help, 0, 3, 4, 1);
   grid->setColumnStretch(1, 1);
 }

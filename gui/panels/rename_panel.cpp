@@ -81,10 +81,11 @@ TRenamePanel::TRenamePanel(QWidget* Parent) : QWidget(Parent)
                   1, 1);
   help->addWidget(new QLabel(tr("%t - Play time\n%b - BPM\n%# - Disc #\n%aa - Album Artist\n%co - Conductor"), this),
                   1, 2);
-  help->addWidget(new QLabel(tr("Also you may use any text. Example: %1 - %3 (%2 ). If file does \nnot contain tag it "
-                                "can't be renamed. To create folder structure \nuse '/' or '\\'. Example: %1/%2."),
-                             this),
-                  2, 0, 1, 3);
+  auto* note = new QLabel(tr("Also you may use any text. Example: %1 - %3 (%2 ). If file does \nnot contain tag it "
+                             "can't be renamed. To create folder structure \nuse '/' or '\\'. Example: %1/%2."),
+                          this);
+  note->setWordWrap(true); // a narrow tools bar wraps it rather than widening
+  help->addWidget(note, 2, 0, 1, 3);
   grid->addLayout(help, 0, 3, 4, 1);
   grid->setColumnStretch(1, 1);
 }

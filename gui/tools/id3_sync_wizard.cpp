@@ -1,7 +1,9 @@
 #include "gui/tools/id3_sync_wizard.h"
+#include "gui/common/window_placement.h"
 
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/common/window_help.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -45,6 +47,7 @@ TFormWizardProgress::TFormWizardProgress(QWidget* Owner) : QDialog(Owner)
 {
   setObjectName(QStringLiteral("FormWizardProgress"));
   setWindowTitle(tr("Working. Please Wait..."));
+  setProperty(HelpContextProperty, NoHelpContext); // F1 here is swallowed
   ProgressBar = new QProgressBar(this);
   ProgressBar->setMinimum(0);
   ButtonStop = new QPushButton(tr("&Stop"), this);
@@ -75,19 +78,27 @@ TFormId3TagWizard::TFormId3TagWizard(QWidget* Owner) : QDialog(Owner)
   layout->addWidget(RadioBox(this, tr("If tag already exists"),
                              {tr("Don't write tag"), tr("Overwrite only blank fields"), tr("Overwrite all fields")},
                              ComboBoxIfTagExists));
-  RadioGroupCase = RadioBox(this, tr("Case conversion"),
+  // The caption and items are the main window's case group's (SetCaseGroup);
+  // these stand in without one.
+  RadioGroupCase = RadioBox(this, tr("Case:"),
                             {tr("lower"), tr("UPPER"), tr("Capitalize First Letter"), tr("Capitalize first word")},
                             RadioGroupCaseItems, 2);
   RadioGroupCase->setCheckable(true);
   layout->addWidget(RadioGroupCase);
+  ButtonHelp = new QPushButton(tr("&Help"), this);
+  ButtonHelp->setObjectName(QStringLiteral("ButtonHelp")); // F1 presses it
+  ButtonHelp->setAutoDefault(false);
   ButtonGo = new QPushButton(tr("&Go"), this);
   ButtonGo->setDefault(true);
   ButtonCancel = new QPushButton(tr("&Cancel"), this);
+  ButtonCancel->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ButtonHelp);
   buttons->addStretch();
   buttons->addWidget(ButtonGo);
   buttons->addWidget(ButtonCancel);
   layout->addLayout(buttons);
+  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(WindowClassHelpContext("TFormId3TagWizard")); });
   connect(ButtonGo, &QPushButton::clicked, this, &TFormId3TagWizard::ButtonGoClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -95,6 +106,16 @@ TFormId3TagWizard::TFormId3TagWizard(QWidget* Owner) : QDialog(Owner)
   Check(RadioGroupCaseItems, ProgramSettings.ReadInteger(Section, QStringLiteral("CaseItemIndex"), 2));
   Check(ComboBoxMode, ProgramSettings.ReadInteger(Section, QStringLiteral("ModeItemIndex"), 0));
   RadioGroupCase->setChecked(ProgramSettings.ReadBool(Section, QStringLiteral("CaseChecked"), false));
+  KeepContentsWhole(this); // the caption too
+}
+
+void TFormId3TagWizard::SetCaseGroup(const QString& Caption, const QStringList& Items)
+{
+  if (!Caption.isEmpty())
+    RadioGroupCase->setTitle(Caption);
+  for (int i = 0; i < Items.size(); ++i)
+    if (QAbstractButton* b = RadioGroupCaseItems->button(i))
+      b->setText(Items[i]);
 }
 
 TFormId3TagWizard::~TFormId3TagWizard()

@@ -37,11 +37,15 @@ public:
   // callback (false stops); the number of files for the bar's maximum.
   std::function<void(int Mode, const TId3SyncOptions& Options, const std::function<bool(int N)>& Progress)> Run;
   int FilesCount = 0;
+  // The case group takes the caption and items of the main window's case
+  // group (of the file-name-to-tag tab).
+  void SetCaseGroup(const QString& Caption, const QStringList& Items);
 
   QButtonGroup* ComboBoxMode;
   QButtonGroup* ComboBoxIfTagExists;
   QGroupBox* RadioGroupCase;
   QButtonGroup* RadioGroupCaseItems;
+  QPushButton* ButtonHelp;
   QPushButton* ButtonGo;
   QPushButton* ButtonCancel;
   TFormWizardProgress* Progress() const { return FProgress; }

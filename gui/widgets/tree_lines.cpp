@@ -47,3 +47,10 @@ void PaintTreeLines(const QTreeView* View, QPainter* Painter, const QRect& Rect,
   }
   Painter->restore();
 }
+
+void TTreeWidgetWithLines::drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const
+{
+  if (ShowTreeLines && ShowTreeLines())
+    PaintTreeLines(this, Painter, Rect, Index);
+  QTreeWidget::drawBranches(Painter, Rect, Index);
+}

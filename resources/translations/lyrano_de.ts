@@ -756,6 +756,10 @@ Beispiel: %6 %1 - %2</translation>
         <source>Folder &quot;%1&quot; not found</source>
         <translation>Ordner &quot;%1&quot; nicht gefunden</translation>
     </message>
+    <message>
+        <source>Folder address</source>
+        <translation>Ordneradresse</translation>
+    </message>
 </context>
 <context>
     <name>TFormAbout</name>
@@ -1624,8 +1628,8 @@ Choose wizard options and press &quot;Go&quot;...</source>
         <translation>Alle Felder überschreiben</translation>
     </message>
     <message>
-        <source>Case conversion</source>
-        <translation>Schreibung ändern</translation>
+        <source>Case:</source>
+        <translation>Schreibung:</translation>
     </message>
     <message>
         <source>lower</source>
@@ -1642,6 +1646,10 @@ Choose wizard options and press &quot;Go&quot;...</source>
     <message>
         <source>Capitalize first word</source>
         <translation>Erstes Wort groß</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Go</source>
@@ -2925,6 +2933,10 @@ Or disable &quot;Use my own Amazon AWS Keys&quot;.</source>
         <source>Other keys</source>
         <translation>Weitere Tasten</translation>
     </message>
+    <message>
+        <source>No program could open the help page %1.</source>
+        <translation>Kein Programm konnte die Hilfeseite %1 öffnen.</translation>
+    </message>
 </context>
 <context>
     <name>TLyranoColorPicker</name>
@@ -3406,6 +3418,10 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
     <message>
         <source>&amp;Options</source>
         <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>Customize Toolbars and Shortcuts</source>
+        <translation>Symbolleisten und Tastenkürzel anpassen</translation>
     </message>
 </context>
 <context>
@@ -4094,6 +4110,14 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
         <source>Show Tools Bar (F8)</source>
         <translation>Werkzeugleiste anzeigen (F8)</translation>
     </message>
+    <message>
+        <source>Filter by column</source>
+        <translation>Filtern nach Spalte</translation>
+    </message>
+    <message>
+        <source>Filter text</source>
+        <translation>Filtertext</translation>
+    </message>
 </context>
 <context>
     <name>TWebImportPage</name>
@@ -4182,6 +4206,71 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <message>
         <source>File is locked by application(s): %1</source>
         <translation>Die Datei ist von diesen Programmen gesperrt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TFormCustomizeToolbars</name>
+    <message>
+        <source>Customize Toolbars and Shortcuts</source>
+        <translation>Symbolleisten und Tastenkürzel anpassen</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move &amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar:</source>
+        <translation>&amp;Symbolleiste:</translation>
+    </message>
+    <message>
+        <source>Toolbars</source>
+        <translation>Symbolleisten</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcut:</source>
+        <translation>&amp;Tastenkürzel:</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>(separator)</source>
+        <translation>(Trennlinie)</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 is already used by &quot;%2&quot;.
+Take it from &quot;%2&quot; and give it to &quot;%3&quot;?</source>
+        <translation>Das Tastenkürzel %1 gehört schon zu „%2“.
+Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 is already used by &quot;%2&quot;.</source>
+        <translation>Das Tastenkürzel %1 gehört schon zu „%2“.</translation>
     </message>
 </context>
 </TS>

@@ -133,6 +133,17 @@ inline bool ClickMenuItem(TFormMain& Form, const QString& Caption, QAction* Acti
   return true;
 }
 
+// Clicks the menu item that runs Action, in whichever top-level menu holds
+// it (by that menu's caption in the language shown).
+inline bool ClickCommand(TFormMain& Form, QAction* Action)
+{
+  for (QAction* top : Form.menuBar()->actions())
+    if (top->menu() && Action && MenuHolds(top->menu(), Action))
+      return ClickMenuItem(Form, Plain(top->text()), Action);
+  ADD_FAILURE() << "no menu holds " << (Action ? Action->objectName().toStdString() : std::string("nothing"));
+  return false;
+}
+
 // Presses a key on the focused control of the window (the file list unless
 // something else took the focus).
 inline void PressKey(TFormMain& Form, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)

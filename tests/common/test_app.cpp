@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <memory>
 
 namespace lytest {
@@ -14,6 +17,23 @@ std::unique_ptr<QApplication>& OwnApp()
   static std::unique_ptr<QApplication> app;
   return app;
 }
+
+// The windows are tried on the screen of a small desktop, 1024 x 768 at 96
+// dots per inch, as a user with such a screen meets them; the offscreen
+// platform's own screen is smaller than any real one.
+void UseSmallDesktopScreen()
+{
+  if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+    return;
+  const QString path = QDir(QDir::homePath()).filePath(QStringLiteral("offscreen-screen.json"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1024, "height": 768,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") <= 0)
+    return;
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+}
 } // namespace
 
 QApplication* App()
@@ -22,6 +42,7 @@ QApplication* App()
     static int argc = 1;
     static char name[] = "lyrano-test";
     static char* argv[] = {name, nullptr};
+    UseSmallDesktopScreen();
     OwnApp() = std::make_unique<TLyranoApplication>(argc, argv);
     struct TEnd : ::testing::Environment {
       void TearDown() override { OwnApp().reset(); }

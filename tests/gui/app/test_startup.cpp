@@ -155,7 +155,9 @@ TEST_F(Startup, StatusBarPanelsAndFieldColouring)
   std::unique_ptr<TFormMain> form = RunStartupSequence({FDir.Path()});
   form->resize(1000, 600);
   form->StatusBarResize();
-  EXPECT_EQ(form->StatusPanels[0]->width(), 158);
+  // The first four panels grow with the window, from the width the panels
+  // share: the bar's less its size grip and the gaps between the panels.
+  EXPECT_EQ(form->StatusPanels[0]->width(), 153);
   EXPECT_TRUE(form->StatusPanels[0]->text().startsWith("Total files: "));
 
   QLineEdit edit;

@@ -7,6 +7,7 @@
 
 #include "core/batch/batch_runner.h"
 #include "gui/common/tag_error_box.h"
+#include "core/online/service_addresses.h"
 #include "gui/common/about_dialog.h"
 #include "gui/common/message_with_checkbox.h"
 #include "gui/common/paste_tag_dialog.h"
@@ -167,7 +168,8 @@ TEST(AboutBox, TranslatorCreditAndTheAcknowledgmentsPanel)
 {
   const TTranslatorCredit english = TranslatorCredit("Enter Your Name Here!", "Enter Your E-MAIL here");
   EXPECT_EQ(english.Name, TFormAbout::CompanyName());
-  EXPECT_EQ(english.MailTo, "mailto:" + TFormAbout::ContactMail());
+  // The maker's address is the build's; a build without one mails nobody.
+  EXPECT_EQ(english.MailTo, ContactMailAddress().isEmpty() ? QString() : "mailto:" + ContactMailAddress());
   const TTranslatorCredit translated = TranslatorCredit("Jan Novák", "jan@example.org");
   EXPECT_EQ(translated.Name, "Jan Novák");
   EXPECT_EQ(translated.MailTo, "mailto:jan@example.org");
@@ -180,8 +182,22 @@ TEST(AboutBox, TranslatorCreditAndTheAcknowledgmentsPanel)
   EXPECT_EQ(about.LabelVersion->text(), "Version 3.9.14");
   EXPECT_EQ(about.LabelTranslatedMail->text(), TFormAbout::CompanyName());
   EXPECT_TRUE(about.LabelLanguage->text().startsWith("Language: ")) << about.LabelLanguage->text().toStdString();
-  EXPECT_EQ(TFormAbout::LinkTarget(about.LabelContactMail), "mailto:" + TFormAbout::ContactMail());
-  EXPECT_TRUE(about.LabelUrl->font().underline());
+  // The web and mail lines are the build's addresses, as the Help menu's;
+  // this build names none, so neither line shows, and no made-up address
+  // stands in.
+  EXPECT_EQ(about.LabelUrl->isVisible(), IsWebAddress(ProductPageUrl()));
+  EXPECT_EQ(about.LabelDownload->isVisible(), IsWebAddress(ProductPageUrl()));
+  EXPECT_EQ(about.LabelContactMail->isVisible(), !ContactMailAddress().isEmpty());
+  EXPECT_EQ(about.LabelContact->isVisible(), !ContactMailAddress().isEmpty());
+  if (about.LabelUrl->isVisible()) {
+    EXPECT_EQ(TFormAbout::LinkTarget(about.LabelUrl), ProductPageUrl());
+    EXPECT_TRUE(about.LabelUrl->font().underline());
+  }
+  if (about.LabelContactMail->isVisible()) {
+    EXPECT_EQ(TFormAbout::LinkTarget(about.LabelContactMail), "mailto:" + ContactMailAddress());
+  }
+  for (const QLabel* l : about.findChildren<QLabel*>())
+    EXPECT_FALSE(l->isVisible() && (l->text() + l->toolTip()).contains(".example")) << l->text().toStdString();
   EXPECT_TRUE(about.MemoAcknowlegements->toPlainText().startsWith(
       "Many thanks for the authors of the freeware components and code used in this program:"));
   EXPECT_TRUE(about.Panel->isHidden());

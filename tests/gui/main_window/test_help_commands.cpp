@@ -11,12 +11,17 @@
 #include "gui/main_window/help_commands.h"
 #include "gui/main_window/main_window.h"
 #include "gui/common/window_help.h"
+#include "gui/app/startup.h"
+#include "gui/tools/id3_sync_wizard.h"
+#include "gui/widgets/check_group_box.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QRegularExpression>
@@ -109,6 +114,25 @@ TEST(HelpCommands, MissingHelpSaysSo)
   f.Help->actHelp_FAQ->trigger();
   EXPECT_EQ(answer.Texts, QStringList{QStringLiteral("The help pages are not installed.")});
   EXPECT_TRUE(f.Opened.isEmpty());
+}
+
+// The page is there but the desktop has no program to show it: the message
+// says so and names the page's file, rather than that the help is missing.
+TEST(HelpCommands, APageNoProgramCanOpenIsNamed)
+{
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not copy the help pages beside the program";
+  THelpFixture f;
+  f.Help->OpenUrl = [](const QUrl&) { return false; };
+  f.Main->show();
+  QApplication::setActiveWindow(f.Main.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.Main.get()));
+  TMessageAnswer answer(QMessageBox::Ok);
+  QTest::keyClick(f.Main->MusicFilesList, Qt::Key_F1);
+  const QString page = QDir::toNativeSeparators(HelpPagePath(1000));
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_EQ(answer.Texts, QStringList{QStringLiteral("No program could open the help page %1.").arg(page)});
 }
 
 TEST(HelpCommands, UpdateCheck)
@@ -271,7 +295,7 @@ TEST(HelpCommands, EveryHelpContextHasAPageAndEveryLinkLeadsToOne)
   // the windows' with Help buttons, and those of the window classes.
   QList<int> contexts{70, 1000, 1040, 1230, 1090, 1100, 1110, 1130, 1140, 1150, 1160, 1170, 1180, 1190, 1200, 1205};
   for (const char* cls : {"TFormMain", "TFormTagEditor", "TFormRenameTest", "TFormFileNameToTagTest", "TFormMaskEditor",
-                          "TFormCopyFieldText", "TFormWizardProgress", "TFormResizeCoverArt", "TFormFavoritesEditor",
+                          "TFormCopyFieldText", "TFormId3TagWizard", "TFormResizeCoverArt", "TFormFavoritesEditor",
                           "TFormActions", "TMultiFileTagPanel", "TFormFileListColumns"})
     contexts << WindowClassHelpContext(cls);
   for (int c : contexts) {
@@ -320,4 +344,66 @@ TEST(HelpCommands, TheShortcutsPageIsMadeFromTheCommands)
     if (!a->shortcut().isEmpty() && !a->text().isEmpty() && a->isVisible())
       EXPECT_TRUE(page.contains(a->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped()))
           << a->objectName().toStdString();
+}
+
+// The ID3 synchronisation wizard as F11 opens it on the started window: its
+// own Help button, F1 there opens its own page, and its case group has the
+// caption and the items of the main window's case group; the progress
+// window of its run offers no help.
+TEST(HelpCommands, TheId3WizardHasItsOwnHelpPageAndTheMainWindowsCaseGroup)
+{
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not copy the help pages beside the program";
+  App();
+  TPrivateSettings settings;
+  TTempDir dir;
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  WriteFileBytes(dir.File("1.mp3"), SilentMp3());
+  SetProgramKeyring(nullptr);
+  std::unique_ptr<TFormMain> main = RunStartupSequence({dir.Path()});
+  ASSERT_TRUE(main);
+  QApplication::setActiveWindow(main.get());
+  main->MusicFilesList->setFocus();
+  QTest::keyClick(main->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(main->MusicFilesList->SelectedFilesCount(), 1);
+  QStringList opened;
+  main->FHelpCommands->OpenUrl = [&opened](const QUrl& Url) {
+    opened << Url.toLocalFile();
+    return true;
+  };
+  QStringList pages, shown;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* wizard = qobject_cast<TFormId3TagWizard*>(W);
+    if (!wizard)
+      return false;
+    EXPECT_EQ(wizard->ButtonHelp->text(), QStringLiteral("&Help"));
+    EXPECT_TRUE(wizard->ButtonHelp->isVisible());
+    const TOrvlCheckRadioGroup* caseGroup = main->RadioGroupFileToTagCase;
+    EXPECT_EQ(wizard->RadioGroupCase->title(), caseGroup->Caption());
+    for (int i = 0; i < caseGroup->Items().size(); ++i)
+      shown << wizard->RadioGroupCaseItems->button(i)->text();
+    EXPECT_EQ(shown, caseGroup->Items());
+    QTest::keyClick(wizard->focusWidget() ? wizard->focusWidget() : wizard, Qt::Key_F1);
+    pages << (opened.isEmpty() ? QString() : opened.takeLast());
+    QTest::mouseClick(wizard->ButtonHelp, Qt::LeftButton);
+    pages << (opened.isEmpty() ? QString() : opened.takeLast());
+    // While the files are worked on only the progress window takes keys,
+    // and F1 there does nothing.
+    TFormWizardProgress progress(wizard);
+    progress.show();
+    QTest::keyClick(&progress, Qt::Key_F1);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    wizard->ButtonCancel->click();
+    return true;
+  });
+  QTest::keyClick(main->MusicFilesList, Qt::Key_F11);
+  EXPECT_EQ(answer.Answered, 1);
+  ASSERT_EQ(pages.size(), 2);
+  for (const QString& page : pages)
+    EXPECT_TRUE(page.endsWith(QStringLiteral("/1080.html"))) << page.toStdString();
+  EXPECT_EQ(shown.size(), 4);
+  main.reset();
 }

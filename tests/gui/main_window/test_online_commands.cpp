@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QComboBox>
 #include <QListWidget>
@@ -395,10 +396,10 @@ TEST(OnlineCommands, RefusedOwnAmazonKeysOpenTheAdvancedOptions)
 }
 
 // The program has no keys of its own: with the default settings F10's
-// Amazon and Discogs searches say what to enter and open the options page
-// where it goes, and send nothing; the stored Discogs consumer key and
-// secret sign the searches once they are there.
-TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
+// Amazon and Discogs searches say what to enter, open the options page where
+// it goes and send nothing. The Discogs key and secret entered there from the
+// window's own prompt sign the next search in the same window.
+TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheOnesEnteredAtOnce)
 {
   if (SilentMp3().isEmpty()) {
     LYTEST_MISSING("sox or lame missing");
@@ -417,28 +418,36 @@ TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
   ASSERT_NE(commands, nullptr);
   commands->Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
   commands->Services.Discogs.ApiBase = server.Base();
+  // The default settings: no keys of the user's (this build has none of its own).
   ASSERT_FALSE(form->Options.AmazonUseOwnKeys);
-  form->Options.DiscogsConsumerKey.clear();
-  form->Options.DiscogsConsumerSecret.clear();
+  ASSERT_TRUE(form->Options.DiscogsConsumerKey.isEmpty());
+  // A token of an earlier sign-in, so that no browser is needed on the way.
   form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
   form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
-  form->MusicFilesList->MySelectAll();
-  commands->UpdateActions();
+  form->MusicFilesList->setFocus();
+  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  commands->UpdateActions(); // as the window's update pass does
 
   QStringList boxes, pages;
-  QList<int> sources; // the source buttons to press, one per showing of the window
-  bool waitForSearch = false;
+  QStringList sentBeforeTheKeys;
+  bool opened = false, searchedAgain = false;
   TModalAnswerer answer([&](QWidget* W) {
     if (auto* w = qobject_cast<TFormWebImport*>(W)) {
-      // Each source in turn (a missing key is told at once), then the window
-      // is closed once any search has ended.
-      // From the window's own loop, so that the boxes on the way are answered.
+      // The window comes up once; it is the top window again after each box.
+      if (std::exchange(opened, true))
+        return true;
       QPointer<TFormWebImport> p(w);
       QTimer::singleShot(0, w, [&, p] {
-        while (p && !sources.isEmpty())
-          p->SourceButtons[sources.takeFirst()]->click();
-        if (waitForSearch)
-          WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+        // Each search starts at once with its source: a missing key is told.
+        for (int source : {0, 6}) // an Amazon store, then Discogs
+          if (p)
+            p->SourceButtons[source]->click();
+        if (!p)
+          return;
+        sentBeforeTheKeys = server.Targets();
+        p->ButtonSearch->click();
+        WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+        searchedAgain = true;
         if (p)
           p->ButtonCancel->click();
       });
@@ -451,41 +460,114 @@ TEST(OnlineCommands, WebImportAsksForMissingKeysAndUsesTheStoredOnes)
     }
     if (auto* o = qobject_cast<TFormProgramOptions*>(W)) {
       pages << o->PageControlOptions->tabText(o->PageControlOptions->currentIndex());
-      o->reject();
+      auto* key = o->findChild<QLineEdit*>(QStringLiteral("EditDiscogsConsumerKey"));
+      auto* secret = o->findChild<QLineEdit*>(QStringLiteral("EditDiscogsConsumerSecret"));
+      if (pages.size() == 1 || !key || !secret) {
+        o->reject();
+        return true;
+      }
+      EXPECT_TRUE(key->isVisible());
+      QTest::keyClicks(key, QStringLiteral("TypedConsumerKey"));
+      QTest::keyClicks(secret, QStringLiteral("TypedConsumerSecret"));
+      QTest::mouseClick(o->ButtonOk, Qt::LeftButton);
       return true;
     }
     return false;
   });
-  const auto pressF10 = [&] {
-    QApplication::setActiveWindow(form.get());
-    QTest::keyClick(form.get(), Qt::Key_F10);
-  };
-  sources = {0, 6}; // Amazon, then Discogs
-  pressF10();
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  EXPECT_TRUE(searchedAgain);
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[0].contains("Use my own Amazon AWS Keys")) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[1].contains("Discogs consumer key")) << boxes[1].toStdString();
   EXPECT_EQ(pages, (QStringList{"Advanced", "Web Import"}));
-  EXPECT_TRUE(server.Targets().isEmpty()) << server.Targets().join(' ').toStdString();
-
-  // The keys stored in the options reach the Discogs search.
-  form->Options.DiscogsConsumerKey = QStringLiteral("StoredConsumerKey");
-  form->Options.DiscogsConsumerSecret = QStringLiteral("StoredConsumerSecret");
-  boxes.clear();
-  pages.clear();
-  sources = {6};
-  waitForSearch = true;
-  pressF10();
-  EXPECT_TRUE(pages.isEmpty());
+  EXPECT_TRUE(sentBeforeTheKeys.isEmpty()) << sentBeforeTheKeys.join(' ').toStdString();
   bool searched = false;
   for (const QString& t : server.Targets())
     if (t.contains("/database/search")) {
       searched = true;
-      EXPECT_TRUE(t.contains("oauth_consumer_key=StoredConsumerKey")) << t.toStdString();
-      EXPECT_FALSE(t.contains("StoredConsumerSecret")) << "a secret is never sent";
+      EXPECT_TRUE(t.contains("oauth_consumer_key=TypedConsumerKey")) << t.toStdString();
+      EXPECT_FALSE(t.contains("TypedConsumerSecret")) << "a secret is never sent";
     }
   EXPECT_TRUE(searched) << server.Targets().join(' ').toStdString();
   EXPECT_EQ(commands->FormWebImport(), nullptr);
+}
+
+// Where the file list draws tree lines, so does the web import's results
+// tree; where it does not, neither does the tree.
+TEST(OnlineCommands, TheResultsTreeDrawsTreeLinesAsTheFileListDoes)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  TFakeServer server(
+      {Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+       Route("cmd=cddb+read+rock+0a0b0c0d", 200,
+             "210 rock 0a0b0c0d\r\n# xmcd\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+             "TTITLE0=One\r\nTTITLE1=Two\r\nTTITLE2=Three\r\n.\r\n")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  commands->Services.TrackTypeServer = server.HostPort();
+  // "Show file list tree lines" on, as the options dialog leaves it.
+  form->Options.ShowTreeLines = true;
+  form->MusicFilesList->SetShowTreeLines(true);
+  form->MusicFilesList->setFocus();
+  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  commands->UpdateActions();
+
+  QImage lined, plain;
+  QRect branches; // where the lines of the track rows go
+  bool opened = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* w = qobject_cast<TFormWebImport*>(W);
+    if (!w || std::exchange(opened, true))
+      return w != nullptr;
+    QPointer<TFormWebImport> p(w);
+    QTimer::singleShot(0, w, [&, p] {
+      p->SourceButtons[7]->click(); // tracktype
+      WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+      QTreeWidget* tree = p->TreeAlbums;
+      QTreeWidgetItem* album = tree->topLevelItem(0);
+      if (!album) {
+        ADD_FAILURE() << "no album found";
+        p->ButtonCancel->click();
+        return;
+      }
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(album).center());
+      p->ButtonLoadSelectedAlbumTracks->click();
+      tree->setFocus();
+      QTest::keyClick(tree, Qt::Key_Right); // opens the album row
+      if (album->childCount() == 3 && album->isExpanded()) {
+        const QRect first = tree->visualItemRect(album->child(0));
+        const QRect last = tree->visualItemRect(album->child(2));
+        branches = QRect(0, first.top(), first.left(), last.bottom() - first.top() + 1);
+        lined = tree->viewport()->grab().toImage();
+        form->Options.ShowTreeLines = false;
+        tree->viewport()->repaint();
+        plain = tree->viewport()->grab().toImage();
+      }
+      p->ButtonCancel->click();
+    });
+    return true;
+  });
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  ASSERT_FALSE(lined.isNull()) << "the album's tracks did not show";
+  ASSERT_GT(branches.width(), 0);
+  EXPECT_NE(lined.copy(branches), plain.copy(branches));
+  // Nothing is drawn there without the lines: the branch area is plain.
+  const QImage bare = plain.copy(branches);
+  int marks = 0;
+  for (int y = 0; y < bare.height(); ++y)
+    for (int x = 0; x < bare.width(); ++x)
+      marks += bare.pixel(x, y) != bare.pixel(0, y) ? 1 : 0;
+  EXPECT_EQ(marks, 0);
 }
 
 TEST(OnlineCommands, WebAlbumCommandOpensTheImportWindowWithTheFilesTerms)

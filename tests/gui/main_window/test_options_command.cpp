@@ -8,6 +8,7 @@
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/filelist/columns.h"
+#include "core/online/service_addresses.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
 #include "gui/filelist/file_list_columns_dialog.h"
@@ -215,6 +216,43 @@ TEST(OptionsCommand, OkOnAnyPageKeepsTheCoverArtAndLyricsColumns)
   }
   EXPECT_TRUE(header->isSectionHidden(flcCoverArt));
   EXPECT_FALSE(header->isSectionHidden(flcLyrics));
+  form.reset();
+}
+
+// The General page offers the automatic update check only in a build that
+// names the version file's address, as the Help menu offers its command;
+// this build names none.
+TEST(OptionsCommand, TheUpdateCheckOptionsShowOnlyWhereTheBuildChecks)
+{
+  App();
+  TPrivateSettings settings;
+  TTempDir dir;
+  SetProgramKeyring(nullptr);
+  std::unique_ptr<TFormMain> form = RunStartupSequence({dir.Path()});
+  QApplication::setActiveWindow(form.get());
+  const bool checks = !UpdateVersionFileUrl().isEmpty();
+  auto* help = form->findChild<QAction*>(QStringLiteral("actHelp_ChekUpdate"));
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->isVisible(), checks);
+  int seen = 0;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* d = qobject_cast<TFormProgramOptions*>(W);
+    if (!d)
+      return false;
+    EXPECT_EQ(d->PageControlOptions->currentIndex(), 0);
+    for (const char* name : {"CheckBoxAutoCheckFroUpdates", "CheckBoxAutoCheckForBetas"}) {
+      auto* box = d->findChild<QWidget*>(QString::fromLatin1(name));
+      EXPECT_NE(box, nullptr) << name;
+      if (box) {
+        EXPECT_EQ(box->isVisible(), checks) << name;
+        ++seen;
+      }
+    }
+    QTest::mouseClick(d->ButtonCancel, Qt::LeftButton);
+    return true;
+  });
+  QTest::keyClick(form->MusicFilesList, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(seen, 2);
   form.reset();
 }
 

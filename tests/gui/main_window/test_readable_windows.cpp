@@ -200,6 +200,8 @@ TEST(Readability, TheAboutBoxTakesTheDesktopColoursAndShowsAllItsText)
     EXPECT_EQ(blank, QApplication::palette().color(QPalette::Base));
     for (QLabel* l : {About->LabelTR, About->LabelVersion, About->LabelCopyright, About->LabelLanguage,
                       About->LabelDownload, About->LabelUrl, About->LabelContactMail, About->LabelWarning}) {
+      if (l->isHidden()) // a line this build has no address for
+        continue;
       SCOPED_TRACE(l->text().toStdString());
       EXPECT_GE(InkIn(shot, l->geometry()).Contrast, 4.5);
       // Whole inside the box, over no button and no other line.
@@ -208,7 +210,7 @@ TEST(Readability, TheAboutBoxTakesTheDesktopColoursAndShowsAllItsText)
       for (QPushButton* b : {About->ButtonOk, About->ButtonAcknowlegements})
         EXPECT_FALSE(l->geometry().intersects(b->geometry()));
       for (QLabel* other : About->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (other != l && other != About->Image && !other->text().isEmpty())
+        if (other != l && other != About->Image && !other->isHidden() && !other->text().isEmpty())
           EXPECT_FALSE(l->geometry().intersects(other->geometry())) << other->text().toStdString();
     }
     for (QPushButton* b : {About->ButtonOk, About->ButtonAcknowlegements})

@@ -84,6 +84,8 @@ struct TImportFixture {
     // A token stored by an earlier sign-in.
     Options.DiscogsOauthToken = QStringLiteral("stored-token");
     Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
+    Options.DiscogsConsumerKey = QStringLiteral("key");
+    Options.DiscogsConsumerSecret = QStringLiteral("secret");
   }
   TOnlineWindowEnv Env(const TFakeServer& Server)
   {
@@ -94,8 +96,6 @@ struct TImportFixture {
     e.Services.TrackTypeServer = Server.HostPort();
     e.Services.Discogs.ApiBase = Server.Base();
     e.Services.Discogs.WebBase = QStringLiteral("https://www.discogs.com");
-    e.Services.Discogs.ConsumerKey = QStringLiteral("key");
-    e.Services.Discogs.ConsumerSecret = QStringLiteral("secret");
     e.OpenUrl = [this](const QUrl& U) {
       Opened << U.toString();
       return true;
