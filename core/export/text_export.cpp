@@ -1,5 +1,7 @@
 #include "core/export/text_export.h"
 
+#include "core/online/service_addresses.h"
+
 #include "core/util/file_utils.h"
 #include "core/util/main_helpers.h"
 
@@ -186,7 +188,7 @@ std::optional<QByteArray> BuildTabTextExport(const std::vector<TExportRow>& Rows
   return BuildTable(Rows, Items, false, Control);
 }
 
-QString ProductWebPageAddress() { return QStringLiteral("https://www.orvalin.example/lyrano/"); }
+QString ProductWebPageAddress() { return ProductPageUrl(); }
 
 // ---- HTML ----
 
@@ -226,9 +228,10 @@ const char HtmlFileRow[] = R"(<tr bgcolor="%COLOR%">)" CELL("%FILE_NAME%") CELL(
 
 const char HtmlFooterStart[] =
     R"(<tr bgcolor="%PATH_COLOR%"><td colspan="10"><div align="center"><b>)" FONT
-    R"(Total files count: %FILES_TOTAL%.&nbsp;&nbsp; Total duration: %DURATION_TOTAL%.&nbsp;&nbsp;Total files size: %FILES_SIZE_TOTAL%.</font></b></div></td></tr></table><p align="center"><a href=")";
-const char HtmlFooterEnd[] =
-    R"(" target="_blank"><font face="Verdana, Arial, Helvetica, sans-serif" size="1">Report generated  with Lyrano</font></a></p></body></html>)";
+    R"(Total files count: %FILES_TOTAL%.&nbsp;&nbsp; Total duration: %DURATION_TOTAL%.&nbsp;&nbsp;Total files size: %FILES_SIZE_TOTAL%.</font></b></div></td></tr></table><p align="center">)";
+const char HtmlFooterNote[] =
+    R"(<font face="Verdana, Arial, Helvetica, sans-serif" size="1">Report generated  with Lyrano</font>)";
+const char HtmlFooterEnd[] = R"(</p></body></html>)";
 
 } // namespace
 
@@ -279,7 +282,13 @@ std::optional<QByteArray> BuildHtmlExport(const std::vector<TExportRow>& Rows, b
   }
   text += FillTemplate(QString::fromUtf8(HtmlFooterStart), footerNames,
                        {folderColour, QString::number(k - 1), SecondsToTimeStr(totalSeconds), FormatByteSize(totalSize)});
-  text += XmlEscape(ProductWebPageAddress());
+  // The note links to the product's page only where the build names one.
+  const QString page = ProductWebPageAddress();
+  if (page.isEmpty())
+    text += QString::fromUtf8(HtmlFooterNote);
+  else
+    text += QStringLiteral("<a href=\"") + XmlEscape(page) + QStringLiteral("\" target=\"_blank\">") +
+            QString::fromUtf8(HtmlFooterNote) + QStringLiteral("</a>");
   text += QString::fromUtf8(HtmlFooterEnd);
   text += CrLf;
   if (Stopped(Control))

@@ -54,5 +54,6 @@ std::optional<QByteArray> BuildHtmlExport(const std::vector<TExportRow>& Rows, b
 std::optional<QByteArray> BuildXmlExport(const std::vector<TExportRow>& Rows, const TExportItems& Items,
                                          TExportControl* Control = nullptr);
 
-// The address of the product's web page, linked at the foot of the HTML report.
+// The address of the product's web page, linked at the foot of the HTML report
+// (the build's; empty when it names none, and the foot then links nothing).
 QString ProductWebPageAddress();

@@ -246,7 +246,12 @@ TEST(TextExport, HtmlReportCellsInBothStyles)
     EXPECT_EQ(bytes.count("\r\n"), 7); // header, two folder rows, three files, footer
 
     const QJsonArray trs = PythonJson(HtmlReader, path).array();
-    ASSERT_EQ(trs.size(), 8); // the footer's link counts as one more entry
+    // The footer's link to the product's page, where the build names one,
+    // counts as one more entry; without one the note links nowhere.
+    const bool linked = !ProductWebPageAddress().isEmpty();
+    ASSERT_EQ(trs.size(), linked ? 8 : 7);
+    EXPECT_TRUE(bytes.contains("Report generated  with Lyrano"));
+    EXPECT_EQ(bytes.contains("<a href"), linked);
     EXPECT_EQ(Strings(trs[0]["cells"]), (QStringList{"File name", "Artist", "Album", "Title", "Year", "Genre", "#",
                                                      "Bitrate", "Duration", "File size"}));
     const QString folderColour = bw ? "#CCCCCC" : "#E9E3C7";
@@ -267,7 +272,8 @@ TEST(TextExport, HtmlReportCellsInBothStyles)
     EXPECT_TRUE(total.startsWith("Total files count: 3."));
     EXPECT_TRUE(total.contains("Total duration: " + SecondsToTimeStr(3725 + 75) + "."));
     EXPECT_EQ(trs[6]["color"].toString(), folderColour);
-    EXPECT_EQ(trs[7]["link"].toString(), ProductWebPageAddress());
+    if (linked)
+      EXPECT_EQ(trs[7]["link"].toString(), ProductWebPageAddress());
   }
 }
 
