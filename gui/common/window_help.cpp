@@ -1,6 +1,7 @@
 #include "gui/common/window_help.h"
 
 #include "gui/common/message_box.h"
+#include "gui/common/window_keys.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -85,8 +86,7 @@ bool TF1HelpFilter::eventFilter(QObject* Watched, QEvent* Event)
 {
   if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
     return false;
-  const auto* key = static_cast<QKeyEvent*>(Event);
-  if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+  if (WindowKeyAction(TKeyPlace::OtherWindows, static_cast<QKeyEvent*>(Event)) != TWindowKeyAction::ShowWindowHelp)
     return false;
   auto* widget = static_cast<QWidget*>(Watched);
   QWidget* window = widget->window();

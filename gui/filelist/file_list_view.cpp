@@ -31,7 +31,8 @@ TMusicFilesList::TMusicFilesList(QWidget* Parent)
   setRootIsDecorated(false);
   setAllColumnsShowFocus(true);
   setFrameShape(QFrame::NoFrame);
-  // F2 edits the name in place; nothing else starts an edit.
+  // The key table's F2 edits the name in place (as this trigger); nothing
+  // else starts an edit.
   setEditTriggers(QAbstractItemView::EditKeyPressed);
   setMouseTracking(true); // the rating stars follow the mouse
   setDragEnabled(true);
