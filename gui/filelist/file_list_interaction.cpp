@@ -289,7 +289,7 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
     return;
   case TWindowKeyAction::RenameInPlace:
     if (state() != EditingState && currentIndex().isValid())
-      edit(currentIndex(), EditKeyPressed, Event);
+      edit(currentIndex(), AllEditTriggers, Event); // the only way an edit starts
     Event->accept();
     return;
   case TWindowKeyAction::EditFocusedFileTag:

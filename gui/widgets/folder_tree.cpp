@@ -58,7 +58,9 @@ TFolderTree::TFolderTree(QWidget* Parent) : QTreeView(Parent)
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::EditKeyPressed); // the key table's F2 renames; a double click opens
+  // Only the key table's F2 renames (Ctrl+F2 and the like do not); a double
+  // click opens.
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(true);
   SetUpModel();
 }
@@ -168,7 +170,7 @@ void TFolderTree::keyPressEvent(QKeyEvent* Event)
   FScrollPending.clear();
   if (WindowKeyAction(TKeyPlace::FolderTree, Event) == TWindowKeyAction::RenameInPlace) {
     if (state() != EditingState && currentIndex().isValid())
-      edit(currentIndex(), EditKeyPressed, Event);
+      edit(currentIndex(), AllEditTriggers, Event); // the only way an edit starts
     Event->accept();
     return;
   }
