@@ -39,10 +39,10 @@ constexpr TClassHelp ClassHelp[] = {
     {"TFormExportImport", 1100},
     {"TFormFind", 1100},
     {"TFormFreedbGetAlbum", 1110},
-    {"TFormFreedbGetServers", 1110},
+    {"TFormFreedbGetServers", 1170}, // the server list belongs to the Web Import page of the options
     {"TFormResizeCoverArt", 1120},
     {"TFormProgramOptions", 1130},
-    {"TFormProxyOptions", 1130},
+    {"TFormProxyOptions", 1170}, // the proxy is set on the Web Import page
     {"TFormFileListColumns", 1150},
     {"TFormFavoritesEditor", 1220},
     {"TFormActions", 1240},

@@ -279,11 +279,14 @@ TEST(HelpCommands, EveryHelpContextHasAPageAndEveryLinkLeadsToOne)
   QList<int> contexts{70, 1000, 1040, 1230, 1090, 1100, 1110, 1130, 1140, 1150, 1160, 1170, 1180, 1190, 1200, 1205};
   for (const char* cls : {"TFormMain", "TFormTagEditor", "TFormRenameTest", "TFormFileNameToTagTest", "TFormMaskEditor",
                           "TFormCopyFieldText", "TFormWizardProgress", "TFormResizeCoverArt", "TFormFavoritesEditor",
-                          "TFormActions", "TMultiFileTagPanel", "TFormFileListColumns"})
+                          "TFormActions", "TMultiFileTagPanel", "TFormFileListColumns", "TFormFreedbGetServers",
+                          "TFormProxyOptions"})
     contexts << WindowClassHelpContext(cls);
   for (int c : contexts) {
     EXPECT_GT(c, 0);
     EXPECT_FALSE(HelpPagePath(c).isEmpty()) << c;
+    // And its German page, installed beside the English one.
+    EXPECT_TRUE(HelpPagePath(c, QStringLiteral("de")).endsWith(QStringLiteral("/help/de/%1.html").arg(c))) << c;
   }
   const QDir folder = QFileInfo(HelpPagePath(1000)).dir();
   const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
