@@ -52,8 +52,6 @@ constexpr TWindowKey Keys[] = {
 // Return and Enter (on the keypad) are one key to the user.
 int SameKey(int Key) { return Key == Qt::Key_Return ? Qt::Key_Enter : Key; }
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TWindowKeys", Text); }
-
 } // namespace
 
 std::span<const TWindowKey> WindowKeys() { return Keys; }
@@ -86,20 +84,21 @@ TWindowKeyAction WindowKeyAction(TKeyPlace Place, const QKeyEvent* Event)
 QString WindowKeyText(int Key, Qt::KeyboardModifiers Modifiers)
 {
   const QString key = QKeySequence(int(Modifiers & ~Qt::KeypadModifier) | SameKey(Key)).toString(QKeySequence::NativeText);
-  return (Modifiers & Qt::KeypadModifier) ? Tr("Keypad %1").arg(key) : key;
+  return (Modifiers & Qt::KeypadModifier) ? QCoreApplication::translate("TWindowKeys", "Keypad %1").arg(key) : key;
 }
 
-QString WindowKeyDescription(const TWindowKey& Key) { return Tr(Key.Text); }
+// The texts of the table are marked for translation where they stand.
+QString WindowKeyDescription(const TWindowKey& Key) { return QCoreApplication::translate("TWindowKeys", Key.Text); }
 
 QString KeyPlaceCaption(TKeyPlace Place)
 {
   switch (Place) {
-  case TKeyPlace::MainWindow: return Tr("Main window, wherever the focus is");
-  case TKeyPlace::FileList: return Tr("File list");
-  case TKeyPlace::FolderTree: return Tr("Folder tree");
-  case TKeyPlace::AddressBox: return Tr("Address box");
-  case TKeyPlace::FilterBox: return Tr("Filter box");
-  case TKeyPlace::OtherWindows: return Tr("Every other window");
+  case TKeyPlace::MainWindow: return QCoreApplication::translate("TWindowKeys", "Main window, wherever the focus is");
+  case TKeyPlace::FileList: return QCoreApplication::translate("TWindowKeys", "File list");
+  case TKeyPlace::FolderTree: return QCoreApplication::translate("TWindowKeys", "Folder tree");
+  case TKeyPlace::AddressBox: return QCoreApplication::translate("TWindowKeys", "Address box");
+  case TKeyPlace::FilterBox: return QCoreApplication::translate("TWindowKeys", "Filter box");
+  case TKeyPlace::OtherWindows: return QCoreApplication::translate("TWindowKeys", "Every other window");
   }
   return QString();
 }
