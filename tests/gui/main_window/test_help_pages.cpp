@@ -187,6 +187,16 @@ TEST(HelpPages, TheInterfaceLanguageChoosesThePage)
     ASSERT_EQ(watcher.Classes(), QStringList{QStringLiteral("TFormProgramOptions")});
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened.back().endsWith(folder + QStringLiteral("1205.html"))) << opened.back().toStdString();
+
+    // The keyboard page is made in the interface's language, the window's own keys too.
+    ASSERT_TRUE(mainwindow::ClickMenuItem(*form, mainwindow::Plain(form->FHelpCommands->Menu->title()),
+                                          form->FHelpCommands->actHelp_KeyboardShortcuts));
+    ASSERT_EQ(opened.size(), 3);
+    const QString keys = PageText(opened.back());
+    EXPECT_TRUE(keys.contains(german ? QStringLiteral("<td class=\"key\">Ziffernblock +</td>")
+                                     : QStringLiteral("<td class=\"key\">Keypad +</td>")));
+    EXPECT_TRUE(keys.contains(german ? QStringLiteral("<h2>Hauptfenster, wo immer der Fokus ist</h2>")
+                                     : QStringLiteral("<h2>Main window, wherever the focus is</h2>")));
   }
 
   // Page by page: a German page where there is one, else the English one.
