@@ -19,14 +19,30 @@ if(LYRANO_LUPDATE)
 endif()
 
 # ---- help pages beside the program ----
-file(GLOB LYRANO_HELP_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*)
+# English in help/, each translation in help/<language>/ (the program takes a
+# page of the interface's language when there is one, else the English one).
 set(help_copies)
-foreach(f ${LYRANO_HELP_FILES})
-  get_filename_component(name ${f} NAME)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/help/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/help/${name}
-    DEPENDS ${f} VERBATIM)
-  list(APPEND help_copies ${CMAKE_BINARY_DIR}/help/${name})
+function(lyrano_help_pages source dest)
+  file(GLOB pages LIST_DIRECTORIES false CONFIGURE_DEPENDS ${source}/*)
+  set(copies)
+  foreach(f ${pages})
+    get_filename_component(name ${f} NAME)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${dest}/${name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dest}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${dest}/${name}
+      DEPENDS ${f} VERBATIM)
+    list(APPEND copies ${CMAKE_BINARY_DIR}/${dest}/${name})
+  endforeach()
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/${dest})
+  set(help_copies ${help_copies} ${copies} PARENT_SCOPE)
+endfunction()
+set(LYRANO_HELP_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/resources/help)
+lyrano_help_pages(${LYRANO_HELP_SOURCE} help)
+file(GLOB help_entries LIST_DIRECTORIES true RELATIVE ${LYRANO_HELP_SOURCE} CONFIGURE_DEPENDS ${LYRANO_HELP_SOURCE}/*)
+foreach(language ${help_entries})
+  if(IS_DIRECTORY ${LYRANO_HELP_SOURCE}/${language})
+    lyrano_help_pages(${LYRANO_HELP_SOURCE}/${language} help/${language})
+  endif()
 endforeach()
 add_custom_target(lyrano_help ALL DEPENDS ${help_copies})
 add_dependencies(lyrano lyrano_help)
@@ -76,7 +92,6 @@ install(FILES resources/lyrano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/appl
 install(FILES resources/icons/lyrano.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/com.orvalin.Lyrano.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${LYRANO_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/help)
 install(FILES ${LYRANO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/translations)
 # The package's name, not the project's (GNUInstallDirs' DOCDIR would say "Lyrano").
 install(FILES resources/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz

@@ -54,30 +54,3 @@ TPrevWorkMode ViewModeToWorkMode(int ViewMode)
   }
 }
 
-TMainKeyResult MainFormKeyAction(int Key, Qt::KeyboardModifiers Modifiers)
-{
-  const bool alt = Modifiers & Qt::AltModifier;
-  const bool ctrl = Modifiers & Qt::ControlModifier;
-  const bool shift = Modifiers & Qt::ShiftModifier;
-  if (alt)
-    return {Key == Qt::Key_F4 ? TMainKeyAction::Terminate : TMainKeyAction::None, Key == Qt::Key_F4};
-  if (Modifiers & Qt::KeypadModifier) {
-    switch (Key) {
-    case Qt::Key_Asterisk: return {TMainKeyAction::InvertSelection, true};
-    case Qt::Key_Plus: return {TMainKeyAction::SelectAll, true};
-    case Qt::Key_Minus: return {TMainKeyAction::SelectNone, true};
-    default: break;
-    }
-  }
-  if (Key == Qt::Key_F4) {
-    if (ctrl && shift)
-      return {};
-    if (ctrl)
-      return {TMainKeyAction::ShowTagPanelPage, false};
-    if (shift)
-      return {TMainKeyAction::ShowFileNameToTagPage, false};
-    return {TMainKeyAction::ShowRenamePage, false};
-  }
-  return {};
-}
-

@@ -38,23 +38,6 @@ QString UserMusicFolder();
 // "ViewMode" 1 ID3v2, 2 Wma, 3 All, 4 Ogg/Flac, 5 Mp4/M4a, 6 APEv2; anything else All.
 TPrevWorkMode ViewModeToWorkMode(int ViewMode);
 
-// What a key pressed in the main window does.
-enum class TMainKeyAction {
-  None,
-  Terminate,        // Alt+F4
-  InvertSelection,  // keypad *
-  SelectAll,        // keypad +
-  SelectNone,       // keypad -
-  ShowRenamePage,   // F4: tools bar page 0
-  ShowTagPanelPage, // Ctrl+F4: page 1
-  ShowFileNameToTagPage // Shift+F4: page 2
-};
-struct TMainKeyResult {
-  TMainKeyAction Action = TMainKeyAction::None;
-  bool Consumed = false; // the focused control does not see the key
-};
-TMainKeyResult MainFormKeyAction(int Key, Qt::KeyboardModifiers Modifiers);
-
 // The smallest size the main window can be made.
 inline constexpr int MainFormMinWidth = 745;
 inline constexpr int MainFormMinHeight = 450;

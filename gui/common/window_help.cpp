@@ -1,6 +1,7 @@
 #include "gui/common/window_help.h"
 
 #include "gui/common/message_box.h"
+#include "gui/common/window_keys.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -38,10 +39,10 @@ constexpr TClassHelp ClassHelp[] = {
     {"TFormExportImport", 1100},
     {"TFormFind", 1100},
     {"TFormFreedbGetAlbum", 1110},
-    {"TFormFreedbGetServers", 1110},
+    {"TFormFreedbGetServers", 1170}, // the server list belongs to the Web Import page of the options
     {"TFormResizeCoverArt", 1120},
     {"TFormProgramOptions", 1130},
-    {"TFormProxyOptions", 1130},
+    {"TFormProxyOptions", 1170}, // the proxy is set on the Web Import page
     {"TFormFileListColumns", 1150},
     {"TFormFavoritesEditor", 1220},
     {"TFormActions", 1240},
@@ -85,8 +86,7 @@ bool TF1HelpFilter::eventFilter(QObject* Watched, QEvent* Event)
 {
   if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
     return false;
-  const auto* key = static_cast<QKeyEvent*>(Event);
-  if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+  if (WindowKeyAction(TKeyPlace::OtherWindows, static_cast<QKeyEvent*>(Event)) != TWindowKeyAction::ShowWindowHelp)
     return false;
   auto* widget = static_cast<QWidget*>(Watched);
   QWidget* window = widget->window();

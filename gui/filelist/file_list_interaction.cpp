@@ -7,6 +7,7 @@
 #include "core/filelist/file_operations.h"
 #include "core/filelist/in_place_rename.h"
 #include "gui/common/message_box.h"
+#include "gui/common/window_keys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -275,20 +276,23 @@ void TMusicFilesList::MoveSelectedFilesUp()
 
 void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
 {
-  const bool alt = Event->modifiers() & Qt::AltModifier;
-  if (alt && Event->key() == Qt::Key_Up) {
-    MoveSelectedFilesUp();
-    return;
-  }
-  if (alt && Event->key() == Qt::Key_Down) {
-    MoveSelectedFilesDown();
-    return;
-  }
-  if (Event->key() == Qt::Key_Delete && state() != EditingState) {
+  // The list's own keys are those of the window key table; every other key
+  // also goes to OnFilesListKeyDown and then to the tree's own handling.
+  switch (WindowKeyAction(TKeyPlace::FileList, Event->key(), Event->modifiers())) {
+  case TWindowKeyAction::MoveFilesUp: MoveSelectedFilesUp(); return;
+  case TWindowKeyAction::MoveFilesDown: MoveSelectedFilesDown(); return;
+  case TWindowKeyAction::DeleteFiles:
+  case TWindowKeyAction::DeleteFilesPermanently:
+    if (state() == EditingState)
+      break;
     DeleteSelectedFiles(Event->modifiers() & Qt::ShiftModifier);
     return;
-  }
-  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+  case TWindowKeyAction::RenameInPlace:
+    if (state() != EditingState && currentIndex().isValid())
+      edit(currentIndex(), AllEditTriggers, Event); // the only way an edit starts
+    Event->accept();
+    return;
+  case TWindowKeyAction::EditFocusedFileTag:
     // The name editor lets Enter through to the list after it has taken it
     // (the rename follows a moment later): that Enter only ends the edit,
     // it opens nothing on the row's old name.
@@ -296,6 +300,7 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
       emit FilesListKeyDown(Event->key(), Event->modifiers());
     Event->accept();
     return;
+  default: break;
   }
   emit FilesListKeyDown(Event->key(), Event->modifiers());
   QTreeView::keyPressEvent(Event);

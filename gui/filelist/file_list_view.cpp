@@ -31,8 +31,9 @@ TMusicFilesList::TMusicFilesList(QWidget* Parent)
   setRootIsDecorated(false);
   setAllColumnsShowFocus(true);
   setFrameShape(QFrame::NoFrame);
-  // F2 edits the name in place; nothing else starts an edit.
-  setEditTriggers(QAbstractItemView::EditKeyPressed);
+  // Only the key table's F2 edits the name in place (Ctrl+F2 and the like
+  // do not); nothing else starts an edit.
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true); // the rating stars follow the mouse
   setDragEnabled(true);
   setAcceptDrops(true);

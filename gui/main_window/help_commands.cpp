@@ -5,6 +5,8 @@
 #include "gui/common/message_box.h"
 #include "gui/common/about_dialog.h"
 #include "gui/common/window_help.h"
+#include "gui/common/window_keys.h"
+#include "gui/app/language.h"
 #include "core/util/data_folders.h"
 #include "core/util/file_utils.h"
 #include "gui/main_window/main_window.h"
@@ -15,20 +17,55 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
-QString HelpPagePath(int HelpContext)
+QString HelpLanguage()
 {
-  return FindProgramDataFile(QStringLiteral("help"), QStringLiteral("%1.html").arg(HelpContext));
+  const int number = CurrentLanguageNumber();
+  if (number == NativeLanguageNumber())
+    return QString();
+  return QLocale::languageToCode(QLocale::Language(number / 65536));
 }
+
+QString HelpPagePath(int HelpContext, const QString& Language)
+{
+  const QString name = QStringLiteral("%1.html").arg(HelpContext);
+  // A page not yet translated is shown in English.
+  if (!Language.isEmpty())
+    if (QString page = FindProgramDataFile(QStringLiteral("help/") + Language, name); !page.isEmpty())
+      return page;
+  return FindProgramDataFile(QStringLiteral("help"), name);
+}
+
+QString HelpPagePath(int HelpContext) { return HelpPagePath(HelpContext, HelpLanguage()); }
 
 namespace {
 
 QString HtmlText(const QString& Text) { return Text.toHtmlEscaped(); }
+
+// The keys of a command, as the page shows them.
+QString KeysText(const QList<QKeySequence>& Keys)
+{
+  QStringList texts;
+  for (const QKeySequence& k : Keys)
+    texts << HtmlText(k.toString(QKeySequence::NativeText));
+  return texts.join(QStringLiteral(", "));
+}
+
+QString KeyRow(const QString& Keys, const QString& Caption)
+{
+  return QStringLiteral("<tr><td class=\"key\">%1</td><td>%2</td></tr>\n").arg(Keys, HtmlText(Caption));
+}
+
+QString KeySection(const QString& Heading, const QString& Rows)
+{
+  return Rows.isEmpty() ? QString() : QStringLiteral("<h2>%1</h2>\n<table>\n%2</table>\n").arg(HtmlText(Heading), Rows);
+}
 
 // A caption as the menu shows it: without the "&" of its access key.
 QString PlainCaption(QString Caption)
@@ -51,14 +88,9 @@ void AddMenuRows(const QMenu* Menu, const QString& Path, QString& Html, QSet<con
     const QList<QKeySequence> keys = a->shortcuts();
     if (keys.isEmpty())
       continue;
-    QStringList texts;
-    for (const QKeySequence& k : keys)
-      texts << HtmlText(k.toString(QKeySequence::NativeText));
-    rows += QStringLiteral("<tr><td class=\"key\">%1</td><td>%2</td></tr>\n")
-                .arg(texts.join(QStringLiteral(", ")), HtmlText(PlainCaption(a->text())));
+    rows += KeyRow(KeysText(keys), PlainCaption(a->text()));
   }
-  if (!rows.isEmpty())
-    Html += QStringLiteral("<h2>%1</h2>\n<table>\n%2</table>\n").arg(HtmlText(Path), rows);
+  Html += KeySection(Path, rows);
   for (QAction* a : Menu->actions())
     if (a->menu())
       AddMenuRows(a->menu(), Path + QStringLiteral(" \u203a ") + PlainCaption(a->text()), Html, Listed);
@@ -75,7 +107,8 @@ QString KeyboardShortcutsPage(const QMainWindow* Window)
                                 "</head><body>\n<h1>%1</h1>\n<p>%2</p>\n")
                      .arg(HtmlText(THelpCommands::tr("Lyrano Keyboard Shortcuts")),
                           HtmlText(THelpCommands::tr("The keys of the main window's commands, menu by menu, as "
-                                                     "this copy of Lyrano has them.")));
+                                                     "this copy of Lyrano has them, and then the keys the "
+                                                     "windows take themselves.")));
   QSet<const QAction*> listed;
   if (Window && Window->menuBar())
     for (QAction* top : Window->menuBar()->actions())
@@ -88,14 +121,18 @@ QString KeyboardShortcutsPage(const QMainWindow* Window)
       if (listed.contains(a) || a->menu() || !a->isVisible() || a->shortcuts().isEmpty() || a->text().isEmpty())
         continue;
       listed.insert(a);
-      QStringList texts;
-      for (const QKeySequence& k : a->shortcuts())
-        texts << HtmlText(k.toString(QKeySequence::NativeText));
-      rows += QStringLiteral("<tr><td class=\"key\">%1</td><td>%2</td></tr>\n")
-                  .arg(texts.join(QStringLiteral(", ")), HtmlText(PlainCaption(a->text())));
+      rows += KeyRow(KeysText(a->shortcuts()), PlainCaption(a->text()));
     }
-  if (!rows.isEmpty())
-    html += QStringLiteral("<h2>%1</h2>\n<table>\n%2</table>\n").arg(HtmlText(THelpCommands::tr("Other keys")), rows);
+  html += KeySection(THelpCommands::tr("Other keys"), rows);
+  // The keys the windows take themselves, from the table their handlers use.
+  for (const TKeyPlace place : {TKeyPlace::MainWindow, TKeyPlace::FileList, TKeyPlace::FolderTree,
+                                TKeyPlace::AddressBox, TKeyPlace::FilterBox, TKeyPlace::OtherWindows}) {
+    QString placeRows;
+    for (const TWindowKey& k : WindowKeys())
+      if (k.Place == place)
+        placeRows += KeyRow(HtmlText(WindowKeyText(k.Key, k.Modifiers)), WindowKeyDescription(k));
+    html += KeySection(KeyPlaceCaption(place), placeRows);
+  }
   html += QStringLiteral("</body></html>\n");
   return html;
 }

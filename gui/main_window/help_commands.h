@@ -15,15 +15,20 @@ class QAction;
 class QMenu;
 class TFormMain;
 
+// The language of the help pages: the interface's ("de"), empty for English.
+QString HelpLanguage();
 // The page of a help context ("<context>.html" in the help folder, see
-// ProgramDataFolders); empty when it is not installed.
+// ProgramDataFolders): the one in "help/<Language>" when there is one, else
+// the English one; empty when it is not installed.
+QString HelpPagePath(int HelpContext, const QString& Language);
+// The page in the interface's language.
 QString HelpPagePath(int HelpContext);
 
 class QMainWindow;
 // The keyboard-shortcuts page is made from the window's actions.
 inline constexpr int KeyboardShortcutsHelpContext = 1210;
-// The page: every command with a key, under its menu's path, and the keys of
-// commands in no menu.
+// The page: every command with a key, under its menu's path, the keys of
+// commands in no menu, and the keys of the window key table.
 QString KeyboardShortcutsPage(const QMainWindow* Window);
 
 class THelpCommands : public QObject {

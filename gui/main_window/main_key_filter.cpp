@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-TMainFormKeyFilter::TMainFormKeyFilter(QWidget* Window, std::function<void(TMainKeyAction)> Handler)
+TMainFormKeyFilter::TMainFormKeyFilter(QWidget* Window, std::function<void(TWindowKeyAction)> Handler)
     : QObject(Window), FWindow(Window), FHandler(std::move(Handler))
 {
 }
@@ -29,7 +29,7 @@ bool TMainFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event)
       Event->accept();
     return false;
   }
-  if (r.Action != TMainKeyAction::None && FHandler)
+  if (r.Action != TWindowKeyAction::None && FHandler)
     FHandler(r.Action);
   return r.Consumed;
 }

@@ -145,20 +145,20 @@ void TFormMain::InstallMainFormKeys()
   setMinimumSize(MainFormMinWidth, MainFormMinHeight);
   if (findChild<TMainFormKeyFilter*>())
     return;
-  auto* filter = new TMainFormKeyFilter(this, [this](TMainKeyAction Action) {
+  auto* filter = new TMainFormKeyFilter(this, [this](TWindowKeyAction Action) {
     const auto showPage = [this](int Page) {
       DockablePanelToolsBar->show();
       PageControl->setCurrentIndex(Page);
     };
     switch (Action) {
-    case TMainKeyAction::Terminate: close(); break;
-    case TMainKeyAction::InvertSelection: MusicFilesList->MyInvertSelection(); break;
-    case TMainKeyAction::SelectAll: MusicFilesList->MySelectAll(); break;
-    case TMainKeyAction::SelectNone: MusicFilesList->MySelectNone(); break;
-    case TMainKeyAction::ShowRenamePage: showPage(0); break;
-    case TMainKeyAction::ShowTagPanelPage: showPage(1); break;
-    case TMainKeyAction::ShowFileNameToTagPage: showPage(2); break;
-    case TMainKeyAction::None: break;
+    case TWindowKeyAction::Terminate: close(); break;
+    case TWindowKeyAction::InvertSelection: MusicFilesList->MyInvertSelection(); break;
+    case TWindowKeyAction::SelectAll: MusicFilesList->MySelectAll(); break;
+    case TWindowKeyAction::SelectNone: MusicFilesList->MySelectNone(); break;
+    case TWindowKeyAction::ShowRenamePage: showPage(0); break;
+    case TWindowKeyAction::ShowTagPanelPage: showPage(1); break;
+    case TWindowKeyAction::ShowFileNameToTagPage: showPage(2); break;
+    default: break; // the keys of the list and the boxes are theirs
     }
     FTagCommands->UpdateActions();
   });

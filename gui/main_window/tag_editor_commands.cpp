@@ -1,5 +1,6 @@
 #include "gui/main_window/tag_editor_commands.h"
 
+#include "gui/common/window_keys.h"
 #include "gui/editor/tag_editor.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/cover_commands.h"
@@ -47,8 +48,9 @@ TTagEditorCommands::TTagEditorCommands(TFormMain* Main) : QObject(Main), FMain(M
       actFile_EditFileTagExecute();
   });
   // Enter on a file row edits its tag.
-  connect(list, &TMusicFilesList::FilesListKeyDown, this, [this, list](int Key, Qt::KeyboardModifiers) {
-    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && list->FocusedItemIsFile())
+  connect(list, &TMusicFilesList::FilesListKeyDown, this, [this, list](int Key, Qt::KeyboardModifiers Modifiers) {
+    if (WindowKeyAction(TKeyPlace::FileList, Key, Modifiers) == TWindowKeyAction::EditFocusedFileTag &&
+        list->FocusedItemIsFile())
       actFile_EditFileTagExecute();
   });
   connect(list->Model(), &TMusicFilesModel::FilesSelectionChange, this, &TTagEditorCommands::UpdateActions);

@@ -1,6 +1,7 @@
 #include "gui/main_window/view_commands.h"
 
 #include "core/filelist/file_list_model.h"
+#include "gui/common/window_keys.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QAction>
@@ -40,8 +41,7 @@ public:
   bool eventFilter(QObject* Watched, QEvent* Event) override
   {
     if (Event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(Event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (WindowKeyAction(TKeyPlace::FilterBox, static_cast<QKeyEvent*>(Event)) == TWindowKeyAction::RunFilter) {
         FCommands->FilterClick();
         return true;
       }

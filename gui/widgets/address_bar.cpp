@@ -1,5 +1,7 @@
 #include "gui/widgets/address_bar.h"
 
+#include "gui/common/window_keys.h"
+
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QFileSystemModel>
@@ -38,7 +40,7 @@ TAddressComboBox::TAddressComboBox(QWidget* Parent)
 
 void TAddressComboBox::keyPressEvent(QKeyEvent* Event)
 {
-  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+  if (WindowKeyAction(TKeyPlace::AddressBox, Event) == TWindowKeyAction::OpenTypedFolder) {
     Enter(lineEdit()->text());
     Event->accept();
     return;
@@ -72,8 +74,9 @@ void TAddressComboBox::SetFolders(const QStringList& Folders)
 bool TAddressComboBox::eventFilter(QObject* Watched, QEvent* Event)
 {
   if (completer() && Watched == completer()->popup() && Event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(Event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !FCompletionEnter) {
+    const bool open = WindowKeyAction(TKeyPlace::AddressBox, static_cast<QKeyEvent*>(Event)) ==
+                      TWindowKeyAction::OpenTypedFolder;
+    if (open && !FCompletionEnter) {
       // The completion list first puts its choice into the text; the text
       // is entered once that is done.
       FCompletionEnter = true;
@@ -85,8 +88,7 @@ bool TAddressComboBox::eventFilter(QObject* Watched, QEvent* Event)
     return false;
   }
   if (Watched == lineEdit() && Event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(Event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (WindowKeyAction(TKeyPlace::AddressBox, static_cast<QKeyEvent*>(Event)) == TWindowKeyAction::OpenTypedFolder) {
       Enter(lineEdit()->text());
       return true;
     }

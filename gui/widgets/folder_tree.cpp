@@ -1,5 +1,6 @@
 #include "gui/widgets/folder_tree.h"
 
+#include "gui/common/window_keys.h"
 #include "gui/widgets/tree_lines.h"
 
 #include "core/navigation/folder_rules.h"
@@ -57,7 +58,9 @@ TFolderTree::TFolderTree(QWidget* Parent) : QTreeView(Parent)
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::EditKeyPressed); // F2 renames; a double click opens
+  // Only the key table's F2 renames (Ctrl+F2 and the like do not); a double
+  // click opens.
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(true);
   SetUpModel();
 }
@@ -165,6 +168,12 @@ void TFolderTree::mouseReleaseEvent(QMouseEvent* Event)
 void TFolderTree::keyPressEvent(QKeyEvent* Event)
 {
   FScrollPending.clear();
+  if (WindowKeyAction(TKeyPlace::FolderTree, Event) == TWindowKeyAction::RenameInPlace) {
+    if (state() != EditingState && currentIndex().isValid())
+      edit(currentIndex(), AllEditTriggers, Event); // the only way an edit starts
+    Event->accept();
+    return;
+  }
   ++FUserInput;
   QTreeView::keyPressEvent(Event);
   --FUserInput;

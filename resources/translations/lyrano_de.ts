@@ -2926,8 +2926,8 @@ Or disable &quot;Use my own Amazon AWS Keys&quot;.</source>
         <translation>Es ist keine neue Lyrano-Version verfügbar.</translation>
     </message>
     <message>
-        <source>The keys of the main window&apos;s commands, menu by menu, as this copy of Lyrano has them.</source>
-        <translation>Die Tasten der Befehle des Hauptfensters, Menü für Menü, wie diese Lyrano-Kopie sie hat.</translation>
+        <source>The keys of the main window&apos;s commands, menu by menu, as this copy of Lyrano has them, and then the keys the windows take themselves.</source>
+        <translation>Die Tasten der Befehle des Hauptfensters, Menü für Menü, wie diese Lyrano-Kopie sie hat, und danach die Tasten, die die Fenster selbst annehmen.</translation>
     </message>
     <message>
         <source>Other keys</source>
@@ -4192,6 +4192,105 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <message>
         <source>Variables: %1 - artist, %2 - album, %3 - year, %4 - title.</source>
         <translation>Variablen: %1 - Interpret, %2 - Album, %3 - Jahr, %4 - Titel.</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowKeys</name>
+    <message>
+        <source>Shows the tools bar with the Rename Files tab</source>
+        <translation>Zeigt die Werkzeugleiste mit dem Reiter &quot;Dateien umbenennen&quot;</translation>
+    </message>
+    <message>
+        <source>Shows the tools bar with the Multi File Tag Editor tab</source>
+        <translation>Zeigt die Werkzeugleiste mit dem Reiter &quot;Tag-Editor für mehrere Dateien&quot;</translation>
+    </message>
+    <message>
+        <source>Shows the tools bar with the Get Tags from File Name tab</source>
+        <translation>Zeigt die Werkzeugleiste mit dem Reiter &quot;Tags aus Dateinamen&quot;</translation>
+    </message>
+    <message>
+        <source>Selects all files of the list, even while typing in a box</source>
+        <translation>Wählt alle Dateien der Liste aus, auch während der Eingabe in ein Feld</translation>
+    </message>
+    <message>
+        <source>Selects no file, even while typing in a box</source>
+        <translation>Hebt die Auswahl aller Dateien auf, auch während der Eingabe in ein Feld</translation>
+    </message>
+    <message>
+        <source>Inverts the selection, even while typing in a box</source>
+        <translation>Kehrt die Auswahl um, auch während der Eingabe in ein Feld</translation>
+    </message>
+    <message>
+        <source>Closes the program</source>
+        <translation>Beendet das Programm</translation>
+    </message>
+    <message>
+        <source>Opens the tag editor for the focused file</source>
+        <translation>Öffnet den Tag-Editor für die Datei mit dem Fokus</translation>
+    </message>
+    <message>
+        <source>Edits the name of the focused file or folder in the list</source>
+        <translation>Bearbeitet den Namen der Datei oder des Ordners mit dem Fokus direkt in der Liste</translation>
+    </message>
+    <message>
+        <source>Moves the selected files one place up</source>
+        <translation>Schiebt die ausgewählten Dateien um einen Platz nach oben</translation>
+    </message>
+    <message>
+        <source>Moves the selected files one place down</source>
+        <translation>Schiebt die ausgewählten Dateien um einen Platz nach unten</translation>
+    </message>
+    <message>
+        <source>Moves the selected files and folders to the trash, after asking</source>
+        <translation>Verschiebt die ausgewählten Dateien und Ordner nach Rückfrage in den Papierkorb</translation>
+    </message>
+    <message>
+        <source>Deletes the selected files and folders for good, after asking</source>
+        <translation>Löscht die ausgewählten Dateien und Ordner nach Rückfrage endgültig</translation>
+    </message>
+    <message>
+        <source>Edits the name of the chosen folder</source>
+        <translation>Bearbeitet den Namen des gewählten Ordners</translation>
+    </message>
+    <message>
+        <source>Opens the folder typed in the address box</source>
+        <translation>Öffnet den in das Adressfeld eingegebenen Ordner</translation>
+    </message>
+    <message>
+        <source>Shows only the files that match the filter</source>
+        <translation>Zeigt nur die Dateien, die zum Filter passen</translation>
+    </message>
+    <message>
+        <source>Opens the help page of the window</source>
+        <translation>Öffnet die Hilfeseite des Fensters</translation>
+    </message>
+    <message>
+        <source>Keypad %1</source>
+        <translation>Ziffernblock %1</translation>
+    </message>
+    <message>
+        <source>Main window, wherever the focus is</source>
+        <translation>Hauptfenster, wo immer der Fokus ist</translation>
+    </message>
+    <message>
+        <source>File list</source>
+        <translation>Dateiliste</translation>
+    </message>
+    <message>
+        <source>Folder tree</source>
+        <translation>Ordnerbaum</translation>
+    </message>
+    <message>
+        <source>Address box</source>
+        <translation>Adressfeld</translation>
+    </message>
+    <message>
+        <source>Filter box</source>
+        <translation>Filterfeld</translation>
+    </message>
+    <message>
+        <source>Every other window</source>
+        <translation>Jedes andere Fenster</translation>
     </message>
 </context>
 <context>

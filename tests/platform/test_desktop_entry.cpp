@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,16 @@ TEST(DesktopEntry, TheInstalledTreeIsCompleteAndValid)
                         "share/lyrano/help/1230.html", "share/lyrano/help/lyrano-help.css",
                         "share/lyrano/translations/lyrano_de.qm"})
     EXPECT_TRUE(QFileInfo(file(f)).isFile()) << f;
+  // Every help page of both languages, where the program looks for them.
+  const QString help = QStringLiteral(LYRANO_SOURCE_DIR "/resources/help");
+  for (const QString& sub : {QString(), QStringLiteral("de/")}) {
+    const QStringList pages = QDir(help + u'/' + sub).entryList(QDir::Files);
+    EXPECT_GT(pages.size(), 20) << sub.toStdString();
+    for (const QString& page : pages) {
+      const QString installed = file("share/lyrano/help/") + sub + page;
+      EXPECT_TRUE(QFileInfo(installed).isFile()) << installed.toStdString();
+    }
+  }
 
   const QString entry = file("share/applications/lyrano.desktop");
   EXPECT_EQ(RunProgram(QStringLiteral("desktop-file-validate"), {entry}).ExitCode, 0);

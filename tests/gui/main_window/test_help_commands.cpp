@@ -2,6 +2,7 @@
 // user meets them, against a loopback server playing the maker's web server.
 
 #include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
@@ -14,6 +15,7 @@
 #include "gui/app/startup.h"
 #include "gui/tools/id3_sync_wizard.h"
 #include "gui/widgets/check_group_box.h"
+#include "gui/common/window_keys.h"
 #include "gui/filelist/file_list_view.h"
 
 #include <QAction>
@@ -22,10 +24,15 @@
 #include <QMessageBox>
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QDockWidget>
 #include <QPushButton>
+#include <QShortcutEvent>
+#include <QTabWidget>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QtTest/QTest>
+
+#include <set>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -296,11 +303,14 @@ TEST(HelpCommands, EveryHelpContextHasAPageAndEveryLinkLeadsToOne)
   QList<int> contexts{70, 1000, 1040, 1230, 1090, 1100, 1110, 1130, 1140, 1150, 1160, 1170, 1180, 1190, 1200, 1205};
   for (const char* cls : {"TFormMain", "TFormTagEditor", "TFormRenameTest", "TFormFileNameToTagTest", "TFormMaskEditor",
                           "TFormCopyFieldText", "TFormId3TagWizard", "TFormResizeCoverArt", "TFormFavoritesEditor",
-                          "TFormActions", "TMultiFileTagPanel", "TFormFileListColumns"})
+                          "TFormActions", "TMultiFileTagPanel", "TFormFileListColumns", "TFormFreedbGetServers",
+                          "TFormProxyOptions"})
     contexts << WindowClassHelpContext(cls);
   for (int c : contexts) {
     EXPECT_GT(c, 0);
     EXPECT_FALSE(HelpPagePath(c).isEmpty()) << c;
+    // And its German page, installed beside the English one.
+    EXPECT_TRUE(HelpPagePath(c, QStringLiteral("de")).endsWith(QStringLiteral("/help/de/%1.html").arg(c))) << c;
   }
   const QDir folder = QFileInfo(HelpPagePath(1000)).dir();
   const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
@@ -340,10 +350,184 @@ TEST(HelpCommands, TheShortcutsPageIsMadeFromTheCommands)
                                 QStringLiteral("Other Command"))));
   EXPECT_TRUE(page.contains(row(QStringLiteral("F1"), QStringLiteral("Lyrano Help"))));
   // Every command with a key is listed with it (a hidden command's key does nothing).
-  for (QAction* a : f.Main->findChildren<QAction*>())
-    if (!a->shortcut().isEmpty() && !a->text().isEmpty() && a->isVisible())
+  for (QAction* a : f.Main->findChildren<QAction*>()) {
+    if (!a->shortcut().isEmpty() && !a->text().isEmpty() && a->isVisible()) {
       EXPECT_TRUE(page.contains(a->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped()))
           << a->objectName().toStdString();
+    }
+  }
+}
+
+namespace {
+
+// While it lives, the keys of the commands run nothing: their shortcut
+// events are taken and the commands' keys noted (the access keys of menus
+// and buttons are taken too, unnoted); and the window's close is refused
+// and noted.
+class TKeyReactionSpy : public QObject {
+public:
+  explicit TKeyReactionSpy(QWidget* Window) : FWindow(Window) { qApp->installEventFilter(this); }
+  ~TKeyReactionSpy() override { qApp->removeEventFilter(this); }
+  QList<QKeySequence> CommandKeys;
+  bool CloseAsked = false;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Event->type() == QEvent::Shortcut) {
+      if (qobject_cast<QAction*>(Watched))
+        CommandKeys << static_cast<QShortcutEvent*>(Event)->key();
+      return true;
+    }
+    if (Watched == FWindow && Event->type() == QEvent::Close) {
+      CloseAsked = true;
+      Event->ignore();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QWidget* FWindow;
+};
+
+// What a key can change in the window, as the user sees it.
+struct TWindowLook {
+  QStringList Order;    // the list's rows
+  QStringList Selected; // the chosen rows
+  int CurrentRow = -1;
+  bool Editing = false;
+  bool ToolsBarShown = false;
+  int ToolsPage = -1;
+  bool operator==(const TWindowLook&) const = default;
+};
+
+TWindowLook LookOf(TFormMain& Form)
+{
+  TWindowLook l;
+  TMusicFilesModel* m = Form.MusicFilesList->Model();
+  for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n)) {
+    l.Order << n->Data.FileName;
+    if (n->Selected)
+      l.Selected << n->Data.FileName;
+  }
+  l.CurrentRow = Form.MusicFilesList->currentIndex().row();
+  // An open name editor has the focus inside the list.
+  const QWidget* focus = QApplication::focusWidget();
+  l.Editing = focus && focus != Form.MusicFilesList && Form.MusicFilesList->isAncestorOf(focus);
+  l.ToolsBarShown = !Form.DockablePanelToolsBar->isHidden();
+  l.ToolsPage = Form.PageControl->currentIndex();
+  return l;
+}
+
+// The keys a key handler might take: every function key, the editing keys,
+// Enter and the keypad with and without Ctrl, Shift and Alt, the arrows with
+// Alt, and the letters with Ctrl or Alt. Left out are the keys every list
+// has (arrows, Home, End, page keys, Space, Tab, typed letters), which the
+// page does not repeat.
+std::vector<std::pair<int, Qt::KeyboardModifiers>> CandidateKeys()
+{
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier,   Qt::ControlModifier,
+                                        Qt::ShiftModifier, Qt::AltModifier,
+                                        Qt::ControlModifier | Qt::ShiftModifier,
+                                        Qt::ControlModifier | Qt::AltModifier};
+  for (int f = Qt::Key_F1; f <= Qt::Key_F12; ++f)
+    for (Qt::KeyboardModifiers m : mods)
+      keys.emplace_back(f, m);
+  for (int k : {Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_Return})
+    for (Qt::KeyboardModifiers m : mods)
+      keys.emplace_back(k, m);
+  for (int k : {Qt::Key_Up, Qt::Key_Down})
+    keys.emplace_back(k, Qt::AltModifier);
+  for (int k : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash, Qt::Key_Enter, Qt::Key_0, Qt::Key_5})
+    keys.emplace_back(k, Qt::KeypadModifier);
+  for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier,
+                                    Qt::ControlModifier | Qt::AltModifier, Qt::KeyboardModifiers(Qt::AltModifier)})
+      keys.emplace_back(k, m);
+  return keys;
+}
+
+} // namespace
+
+// Every key the started main window takes with the focus in the file list
+// (a command's key or one the window takes itself) is on the keyboard page
+// that Help > Lyrano Keyboard Shortcuts opens.
+TEST(HelpCommands, TheShortcutsPageListsEveryKeyTheListAndTheWindowTake)
+{
+  App();
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir music;
+  // Names no typed digit or sign finds.
+  for (const char* name : {"Alpha.mp3", "Beta.mp3", "Gamma.mp3"})
+    WriteFileBytes(music.File(QLatin1String(name)), SilentMp3());
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(music.Path());
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model()->TotalFilesCount() == 3; }));
+
+  QStringList opened;
+  form->FHelpCommands->OpenUrl = [&opened](const QUrl& Url) {
+    opened << Url.toLocalFile();
+    return true;
+  };
+  ASSERT_TRUE(mainwindow::ClickMenuItem(*form, QStringLiteral("Help"), form->FHelpCommands->actHelp_KeyboardShortcuts));
+  ASSERT_EQ(opened.size(), 1);
+  const QString page = QString::fromUtf8(ReadFileBytes(opened.front()));
+
+  mainwindow::TWindowWatcher watcher; // the tag editor of Enter, the questions of Delete: closed unanswered
+  TKeyReactionSpy spy(form.get());
+  std::set<QString> reacting;
+  for (const auto& [key, mods] : CandidateKeys()) {
+    // The same start for every key: the middle row chosen by a click, the
+    // tools bar hidden.
+    form->DockablePanelToolsBar->hide();
+    const QModelIndex middle = list->Model()->index(1, 0);
+    ASSERT_TRUE(middle.isValid());
+    mainwindow::ClickRow(list, list->Model()->NodeOf(middle)->Data.FileName);
+    list->setFocus();
+    const TWindowLook before = LookOf(*form);
+    const size_t windows = watcher.Seen.size();
+    spy.CommandKeys.clear();
+    spy.CloseAsked = false;
+
+    mainwindow::PressKey(*form, key, mods);
+    QApplication::processEvents();
+
+    const QString name = QKeySequence(int(mods & ~Qt::KeypadModifier) | key).toString(QKeySequence::PortableText) +
+                         ((mods & Qt::KeypadModifier) ? QStringLiteral(" (keypad)") : QString());
+    for (const QKeySequence& k : spy.CommandKeys) {
+      reacting.insert(name);
+      EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"key\">") + k.toString(QKeySequence::NativeText).toHtmlEscaped()) ||
+                  page.contains(QStringLiteral(", ") + k.toString(QKeySequence::NativeText).toHtmlEscaped()))
+          << name.toStdString() << " runs a command the page does not list";
+    }
+    const TWindowLook after = LookOf(*form);
+    if (after.Editing)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // the name stays
+    if (!(after == before) || watcher.Seen.size() != windows || spy.CloseAsked) {
+      reacting.insert(name);
+      const TWindowKey* entry = nullptr;
+      for (TKeyPlace place : {TKeyPlace::MainWindow, TKeyPlace::FileList})
+        if (!entry)
+          entry = FindWindowKey(place, key, mods);
+      EXPECT_TRUE(entry) << name.toStdString() << " does something but is in no key table";
+      if (entry) {
+        EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"key\">%1</td>")
+                                      .arg(WindowKeyText(entry->Key, entry->Modifiers).toHtmlEscaped())))
+            << name.toStdString() << " is not on the page";
+      }
+    }
+  }
+  // The sweep saw the keys it is about: the window's own and the commands'.
+  for (const char* key : {"F4", "Ctrl+F4", "Shift+F4", "Alt+F4", "Del", "Shift+Del", "Alt+Up", "Alt+Down", "Return",
+                          "F2", "+ (keypad)", "- (keypad)", "* (keypad)", "Enter (keypad)", "F5", "Ctrl+F5",
+                          "Ctrl+Alt+O", "Ctrl+Del"})
+    EXPECT_TRUE(reacting.count(QString::fromLatin1(key))) << key << " did nothing";
 }
 
 // The ID3 synchronisation wizard as F11 opens it on the started window: its

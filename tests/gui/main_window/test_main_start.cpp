@@ -102,7 +102,7 @@ TEST(StartFolder, StoredViewModes)
 
 TEST(MainFormKeys, KeypadSelectionToolsPagesAndAlt)
 {
-  using A = TMainKeyAction;
+  using A = TWindowKeyAction;
   const struct {
     int key;
     Qt::KeyboardModifiers mods;
@@ -136,8 +136,8 @@ TEST(MainFormKeys, KeypadPlusInAnEditSelectsAllInsteadOfTyping)
   auto* layout = new QVBoxLayout(&window);
   auto* edit = new QLineEdit(&window);
   layout->addWidget(edit);
-  QList<TMainKeyAction> actions;
-  auto* filter = new TMainFormKeyFilter(&window, [&](TMainKeyAction A) { actions << A; });
+  QList<TWindowKeyAction> actions;
+  auto* filter = new TMainFormKeyFilter(&window, [&](TWindowKeyAction A) { actions << A; });
   qApp->installEventFilter(filter);
   window.show();
   edit->setFocus();
@@ -152,5 +152,5 @@ TEST(MainFormKeys, KeypadPlusInAnEditSelectsAllInsteadOfTyping)
   qApp->removeEventFilter(filter);
 
   EXPECT_EQ(edit->text(), "a");
-  EXPECT_EQ(actions, QList<TMainKeyAction>({TMainKeyAction::SelectAll, TMainKeyAction::ShowTagPanelPage}));
+  EXPECT_EQ(actions, QList<TWindowKeyAction>({TWindowKeyAction::SelectAll, TWindowKeyAction::ShowTagPanelPage}));
 }
