@@ -29,7 +29,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         with lock:
             with open(log_path, "a") as log:
-                log.write(json.dumps({"target": self.path, "headers": {k: v for k, v in self.headers.items()}}) + "\n")
+                log.write(json.dumps({"target": self.path, "time": time.time(),
+                                      "headers": {k: v for k, v in self.headers.items()}}) + "\n")
             route = None
             for i, r in enumerate(routes):
                 if r.get("match", "") in self.path and used[i] < r.get("count", 1 << 30):

@@ -86,7 +86,8 @@ public:
   int Port() const { return FPort; }
   QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
   QString HostPort() const { return QStringLiteral("127.0.0.1:%1").arg(FPort); }
-  // Every request so far: {"target": ..., "headers": {...}}.
+  // Every request so far: {"target": ..., "time": seconds since the epoch
+  // when it came in, "headers": {...}}.
   QList<QJsonObject> Requests() const
   {
     QList<QJsonObject> r;

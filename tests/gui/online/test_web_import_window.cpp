@@ -14,7 +14,6 @@
 #include "gui/online/web_import_window.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -26,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cmath>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -492,7 +493,6 @@ TEST(WebImportWindow, LoadAllPacesItsRequestsAndStopsWhenAsked)
       n += t.contains(QStringLiteral("cddb+read+")) ? 1 : 0;
     return n;
   };
-  QElapsedTimer clock;
   QTimer stop;
   QObject::connect(&stop, &QTimer::timeout, [&] {
     if (reads() >= 2 && w.ButtonStop->isEnabled()) {
@@ -501,10 +501,19 @@ TEST(WebImportWindow, LoadAllPacesItsRequestsAndStopsWhenAsked)
     }
   });
   stop.start(10);
-  clock.start();
   w.ButtonLoadAllAlbumsTracks->click(); // returns when Load All has ended
   EXPECT_EQ(reads(), 2);
-  EXPECT_GE(clock.elapsed(), 900); // the second request came a second after the first
+  // At most one request per clock second: a request that ended within the
+  // second it began in is followed by a pause of a second; one that ran into
+  // the next second may be followed at once. (A request comes in a little
+  // after it began: 50 ms are allowed for that.)
+  QList<double> times;
+  for (const QJsonObject& r : server.Requests())
+    if (r.value(QStringLiteral("target")).toString().contains(QStringLiteral("cddb+read+")))
+      times << r.value(QStringLiteral("time")).toDouble();
+  ASSERT_EQ(times.size(), 2);
+  EXPECT_TRUE(times[1] - times[0] >= 0.9 || std::floor(times[1]) > std::floor(times[0] - 0.05))
+      << "the second request came " << times[1] - times[0] << " s after the first, in the same clock second";
   EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->childCount(), 2);
   EXPECT_EQ(w.TreeAlbums->topLevelItem(4)->childCount(), 0);
   EXPECT_TRUE(w.ButtonLoadAllAlbumsTracks->isEnabled()); // albums were left
