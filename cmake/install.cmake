@@ -10,11 +10,15 @@ file(GLOB LYRANO_TS_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resource
 set_source_files_properties(${LYRANO_TS_FILES} PROPERTIES OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
 qt_add_lrelease(lyrano TS_FILES ${LYRANO_TS_FILES} QM_FILES_OUTPUT_VARIABLE LYRANO_QM_FILES)
 # The texts of the sources into the .ts files (a developer's step; the
-# translations are then filled in with Qt Linguist).
+# translations are then filled in with Qt Linguist). Every folder whose texts
+# the program shows is read: the tag library's messages reach the user in
+# the error boxes. The tests run the same extraction over a scratch copy
+# (LYRANO_LUPDATE_ARGUMENTS) to find texts it cannot see.
 find_program(LYRANO_LUPDATE NAMES lupdate lupdate-qt6 PATHS /usr/lib/qt6/bin)
+set(LYRANO_LUPDATE_ARGUMENTS -no-obsolete -locations none -I . gui core platform taglib tools)
 if(LYRANO_LUPDATE)
   add_custom_target(update_translations
-    COMMAND ${LYRANO_LUPDATE} -no-obsolete -locations none -I . gui core platform -ts ${LYRANO_TS_FILES}
+    COMMAND ${LYRANO_LUPDATE} ${LYRANO_LUPDATE_ARGUMENTS} -ts ${LYRANO_TS_FILES}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} VERBATIM)
 endif()
 

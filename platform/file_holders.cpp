@@ -1,5 +1,6 @@
 #include "platform/file_holders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ QString GetFileLockingApplications(const QString& FileName)
           name = QString::fromLocal8Bit(comm.readAll()).trimmed();
       }
       if (name.isEmpty())
-        name = QStringLiteral("process %1").arg(pid);
+        name = QCoreApplication::translate("FileHolders", "process %1").arg(pid);
       names << QStringLiteral("%1 (%2)").arg(name, pid);
     }
     return names.join(u';');

@@ -1,5 +1,6 @@
 #include "platform/file_manager_integration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,12 @@
 #include <sys/stat.h>
 
 namespace {
+
+// Its texts (failures shown by the options dialog, the command in the file
+// managers) are translated as the integration's.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(FileManagerIntegration)
+};
 
 const char* const kMimeTypes[] = {
     "audio/mpeg", "audio/mp4", "audio/x-m4a", "audio/x-m4b", "audio/flac", "audio/x-flac", "audio/ogg",
@@ -95,13 +102,13 @@ bool MakeUserFolder(const QString& Folder)
 bool WriteWhole(const QString& Path, const QByteArray& Text, QString& Error)
 {
   if (!MakeUserFolder(QFileInfo(Path).absolutePath())) {
-    Error = QStringLiteral("Cannot create folder: ") + QFileInfo(Path).absolutePath();
+    Error = TTexts::tr("Cannot create folder: %1").arg(QFileInfo(Path).absolutePath());
     return false;
   }
   QSaveFile f(Path);
   // Unbuffered, so a failed write is seen before the commit renames the file.
   if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(Text) != Text.size() || !f.commit()) {
-    Error = QStringLiteral("Cannot write file: ") + Path + QStringLiteral("\n") + f.errorString();
+    Error = TTexts::tr("Cannot write file: %1\n%2").arg(Path, f.errorString());
     return false;
   }
   return true;
@@ -164,6 +171,8 @@ QList<TIntegrationFile> FileManagerIntegrationFiles(const QString& DataHome, con
   // second "Lyrano" among the applications. Both are offered only while the
   // program is still there.
   const QString exec = ExecArgument(ExeName) + QStringLiteral(" %F");
+  // The command's name in the language of the program that writes it.
+  const QString name = TTexts::tr("Open in Lyrano");
   const QString dolphin = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Service\n"
                                          "ServiceTypes=KonqPopupMenu/Plugin\n"
@@ -173,19 +182,20 @@ QList<TIntegrationFile> FileManagerIntegrationFiles(const QString& DataHome, con
                                          "Actions=openInLyrano;\n"
                                          "\n"
                                          "[Desktop Action openInLyrano]\n"
-                                         "Name=Open in Lyrano\n"
+                                         "Name=%4\n"
                                          "Icon=lyrano\n"
                                          "Exec=%3\n")
-                              .arg(MimeTypeList(), StringValue(ExeName), exec);
+                              .arg(MimeTypeList(), StringValue(ExeName), exec, name);
   const QString nemo = QStringLiteral("[Nemo Action]\n"
-                                      "Name=Open in Lyrano\n"
-                                      "Comment=Open folder with music files in Lyrano\n"
+                                      "Name=%4\n"
+                                      "Comment=%5\n"
                                       "Icon-Name=lyrano\n"
                                       "Exec=%1\n"
                                       "Dependencies=%2;\n"
                                       "Selection=notnone\n"
                                       "Extensions=%3\n")
-                           .arg(exec, StringValue(ExeName), NemoExtensions());
+                           .arg(exec, StringValue(ExeName), NemoExtensions(), name,
+                                TTexts::tr("Open folder with music files in Lyrano"));
   return {
       {DataHome + QStringLiteral("/kio/servicemenus/lyrano-open-in.desktop"), dolphin.toUtf8()},
       {DataHome + QStringLiteral("/nemo/actions/lyrano-open-in.nemo_action"), nemo.toUtf8()},
@@ -211,7 +221,7 @@ bool UpdateFileManagerIntegration(bool Enabled, const QString& ExeName, QString*
       else if (f.Path.endsWith(QStringLiteral(".desktop")) && f.Path.contains(QStringLiteral("/kio/servicemenus/")))
         QFile::setPermissions(f.Path, QFile::permissions(f.Path) | QFileDevice::ExeOwner);
     } else if (QFileInfo::exists(f.Path) && !QFile::remove(f.Path)) {
-      error = QStringLiteral("Cannot delete file: ") + f.Path;
+      error = TTexts::tr("Cannot delete file: %1").arg(f.Path);
       ok = false;
     }
   }
@@ -219,7 +229,7 @@ bool UpdateFileManagerIntegration(bool Enabled, const QString& ExeName, QString*
   // and goes in both states, so no second "Lyrano" stays among the applications.
   for (const QString& former : FormerFileManagerIntegrationFiles(XdgDataHome()))
     if (QFileInfo::exists(former) && !QFile::remove(former)) {
-      error = QStringLiteral("Cannot delete file: ") + former;
+      error = TTexts::tr("Cannot delete file: %1").arg(former);
       ok = false;
     }
   if (!ok && Error)

@@ -23,7 +23,7 @@ template <typename Fn> TTagResult Guarded(Fn fn)
   } catch (const std::exception& e) {
     r.Message = QString::fromLocal8Bit(e.what());
   } catch (...) {
-    r.Message = QStringLiteral("Unknown error");
+    r.Message = TTagTexts::tr("Unknown error");
   }
   if (!r.Message.isEmpty())
     r.Ok = false;
@@ -53,7 +53,7 @@ TFileReadStamp RequireRegularFile(const QString& FileName)
   if (::stat(QFile::encodeName(FileName).constData(), &st) != 0)
     return {};
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, NotARegularFileText()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(FileName, NotARegularFileText()));
   return S_ISREG(st.st_mode) ? StampOf(FileName, st) : TFileReadStamp();
 }
 
@@ -64,7 +64,7 @@ void RequireUnchangedSince(const TFileReadStamp& Read, const TFileReadStamp& Now
 {
   if (Read.IsSet() && Now.IsSet() && Read.FileName == FileName &&
       (Read.Size != Now.Size || Read.ModifiedNs != Now.ModifiedNs))
-    throw ETagError(QStringLiteral("Failed to write file: %1\r\nThe file was changed by another program after "
+    throw ETagError(TTagTexts::tr("Failed to write file: %1\r\nThe file was changed by another program after "
                                    "it was read. It was left as it is: refresh the file list and make the change "
                                    "again.")
                         .arg(FileName));
@@ -80,7 +80,7 @@ void RequireContentOfItsKind(const QString& FileName, const TWriteTagsOptions& O
     return; // the writer words that failure itself
   const TContentKind kind = SniffContentKind(file);
   if (!ContentKindFits(kind, FileName, Options))
-    throw ETagError(QStringLiteral("Failed to write file: %1\r\nThe file now holds %2 data, which its name does not "
+    throw ETagError(TTagTexts::tr("Failed to write file: %1\r\nThe file now holds %2 data, which its name does not "
                                    "say; it may have been replaced since it was read. It was left unchanged.")
                         .arg(FileName, ContentKindName(kind)));
 }
@@ -91,30 +91,30 @@ QString NotWritableReason(TGroup Group)
 {
   switch (Group) {
   case TGroup::Mp4:
-    return QStringLiteral("The file is not an MP4 file: it does not begin with an \"ftyp\" box, or it has no "
+    return TTagTexts::tr("The file is not an MP4 file: it does not begin with an \"ftyp\" box, or it has no "
                           "\"moov\" box, or other boxes stand between \"moov\" and the end of the file.");
   case TGroup::Asf:
-    return QStringLiteral("The file is not an ASF (WMA) file: it does not begin with an ASF header object.");
+    return TTagTexts::tr("The file is not an ASF (WMA) file: it does not begin with an ASF header object.");
   case TGroup::Wav:
-    return QStringLiteral("The file is not a WAV file: it has no \"RIFF\"/\"WAVE\" header or no \"fmt \" chunk.");
+    return TTagTexts::tr("The file is not a WAV file: it has no \"RIFF\"/\"WAVE\" header or no \"fmt \" chunk.");
   case TGroup::Aiff:
-    return QStringLiteral("The file is not an AIFF file: it has no \"FORM\"/\"AIFF\" header or no \"COMM\" chunk.");
+    return TTagTexts::tr("The file is not an AIFF file: it has no \"FORM\"/\"AIFF\" header or no \"COMM\" chunk.");
   case TGroup::Dsf:
-    return QStringLiteral("The file is not a DSF file: its \"DSD \" or \"fmt \" chunk is missing or damaged.");
+    return TTagTexts::tr("The file is not a DSF file: its \"DSD \" or \"fmt \" chunk is missing or damaged.");
   case TGroup::Flac:
-    return QStringLiteral("The file is not a FLAC file: it does not begin with \"fLaC\" and a valid STREAMINFO "
+    return TTagTexts::tr("The file is not a FLAC file: it does not begin with \"fLaC\" and a valid STREAMINFO "
                           "block.");
   case TGroup::Ogg:
   case TGroup::Opus:
   case TGroup::Speex:
-    return QStringLiteral("The file is not an Ogg file of its kind: its first pages or comment header are "
+    return TTagTexts::tr("The file is not an Ogg file of its kind: its first pages or comment header are "
                           "missing or damaged.");
   case TGroup::None:
   case TGroup::Mpeg:
   case TGroup::Ape:
     break;
   }
-  return QStringLiteral("The file's layout is not one this program can write.");
+  return TTagTexts::tr("The file's layout is not one this program can write.");
 }
 
 // A write or delete that failed without saying why gets the reason above.

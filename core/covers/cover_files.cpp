@@ -3,9 +3,19 @@
 #include "core/text/case_rules.h"
 #include "taglib/picture/cover_art.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+
+// The filter names are shown in the tag editor's save dialog.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormTagEditor)
+};
+
+} // namespace
 
 QString CoverFileExtension(const QByteArray& Picture)
 {
@@ -20,10 +30,10 @@ QString CoverFileExtension(const QByteArray& Picture)
 TCoverFileFilter CoverFileFilter(const QByteArray& Picture)
 {
   switch (DetectCoverImageType(Picture)) {
-  case citPng: return {QStringLiteral("Png file"), QStringLiteral("*.png")};
-  case citBmp: return {QStringLiteral("Bitmap file"), QStringLiteral("*.bmp")};
-  case citGif: return {QStringLiteral("Gif file"), QStringLiteral("*.gif")};
-  default: return {QStringLiteral("Jpeg file"), QStringLiteral("*.jpg")};
+  case citPng: return {TTexts::tr("Png file"), QStringLiteral("*.png")};
+  case citBmp: return {TTexts::tr("Bitmap file"), QStringLiteral("*.bmp")};
+  case citGif: return {TTexts::tr("Gif file"), QStringLiteral("*.gif")};
+  default: return {TTexts::tr("Jpeg file"), QStringLiteral("*.jpg")};
   }
 }
 

@@ -18,7 +18,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("FolderCover", Text); }
+// Its texts are translated as the folder cover commands'.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(FolderCover)
+};
 
 bool IsPictureName(const QString& Name)
 {
@@ -161,7 +164,7 @@ bool WriteFolderJpg(const QByteArray& Picture, const QString& Target, QString* E
   const QByteArray jpeg = CoverAsJpeg(Picture);
   if (jpeg.isEmpty()) {
     if (Error)
-      *Error = Tr("The picture cannot be read.");
+      *Error = TTexts::tr("The picture cannot be read.");
     return false;
   }
   return SaveFileAtomically(Target, jpeg, Error);
@@ -183,7 +186,7 @@ bool CopyPictureFileAsFolderJpg(const QString& Source, const QString& Target, bo
   const QByteArray bytes = ReadWholeFile(Source, Error);
   if (bytes.isEmpty()) {
     if (Error && Error->isEmpty())
-      *Error = Tr("The picture cannot be read.");
+      *Error = TTexts::tr("The picture cannot be read.");
     return false;
   }
   if (!WriteFolderJpg(bytes, Target, Error))
@@ -191,7 +194,7 @@ bool CopyPictureFileAsFolderJpg(const QString& Source, const QString& Target, bo
   if (Move && !QFile::remove(Source)) {
     // The copy is in place; the source simply stays.
     if (Error)
-      *Error = Tr("The picture was copied, but \"%1\" could not be deleted.").arg(Source);
+      *Error = TTexts::tr("The picture was copied, but \"%1\" could not be deleted.").arg(Source);
   }
   return true;
 }
@@ -207,7 +210,7 @@ bool MakePictureFileFolderCover(const QString& Source, QString* Error)
   const QByteArray bytes = ReadWholeFile(Source, &error);
   if (bytes.isEmpty()) {
     if (Error)
-      *Error = error.isEmpty() ? Tr("The picture cannot be read.") : error;
+      *Error = error.isEmpty() ? TTexts::tr("The picture cannot be read.") : error;
     return false;
   }
   if (DetectCoverImageType(bytes) == citJpeg) {
@@ -221,13 +224,13 @@ bool MakePictureFileFolderCover(const QString& Source, QString* Error)
   }
   if (!existing.isEmpty()) {
     if (Error)
-      *Error = Tr("File: %1 already exists.").arg(existing);
+      *Error = TTexts::tr("File: %1 already exists.").arg(existing);
     return false;
   }
   if (!WriteFolderJpg(bytes, target, Error))
     return false;
   // The source goes only now that its picture is safely in folder.jpg.
   if (!QFile::remove(Source) && Error)
-    *Error = Tr("\"%1\" could not be deleted.").arg(Source);
+    *Error = TTexts::tr("\"%1\" could not be deleted.").arg(Source);
   return true;
 }

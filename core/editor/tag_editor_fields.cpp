@@ -1,64 +1,70 @@
 #include "core/editor/tag_editor_fields.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace {
+
+// The names shown in the tag editor are translated as its own texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormTagEditor)
+};
 
 using K = TEditorControlKind;
 using D = TFileTagData;
 using S = TSorting;
 
 const QList<TEditorField> Fields = {
-    {101, 0, K::Edit, "Title", "EditTitle", "CheckBoxTitle", &D::Title, nullptr},
-    {102, 0, K::Edit, "Artist", "EditArtist", "CheckBoxArtist", &D::Artist, nullptr},
-    {103, 0, K::Edit, "Album", "EditAlbum", "CheckBoxAlbum", &D::Album, nullptr},
-    {104, 0, K::Edit, "Year", "EditYear", "CheckBoxYear", &D::Year, nullptr},
-    {105, 0, K::SortedCombo, "Genre", "ComboBoxGenre", "CheckBoxGenre", &D::Genre, nullptr},
-    {106, 0, K::Memo, "Comment", "MemoComment", "CheckBoxComment", &D::Comment, nullptr},
-    {107, 0, K::Edit, "Composer", "EditComposer", "CheckBoxComposer", &D::Composer, nullptr},
-    {108, 0, K::Edit, "Orig. Artist", "EditOrigArtist", "CheckBoxOrigArtist", &D::OrigArtist, nullptr},
-    {109, 0, K::Edit, "Copyright", "EditCopyright", "CheckBoxCopyright", &D::Copyright, nullptr},
-    {110, 0, K::ButtonedEdit, "URL", "EditUrl", "CheckBoxUrl", &D::URL, nullptr},
-    {111, 0, K::Edit, "Encoded by", "EditEncodedBy", "CheckBoxEncodedBy", &D::EncodedBy, nullptr},
-    {112, 0, K::Combo, "Track #", "ComboBoxTrackNr", "CheckBoxTrackNr", &D::TrackNr, nullptr},
-    {113, 0, K::Edit, "Disc #", "EditDiskNr", "CheckBoxDiscNr", &D::DiscNr, nullptr},
-    {114, 0, K::DropDownList, "Rating", "ComboBoxRating", "CheckBoxRating", nullptr, nullptr},
-    {115, 0, K::SortedCombo, "Mood", "ComboBoxMood", "CheckBoxMood", &D::Mood, nullptr},
-    {116, 0, K::Edit, "BPM", "EditBpm", "CheckBoxBpm", &D::BPM, nullptr},
+    {101, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Title"), "EditTitle", "CheckBoxTitle", &D::Title, nullptr},
+    {102, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Artist"), "EditArtist", "CheckBoxArtist", &D::Artist, nullptr},
+    {103, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Album"), "EditAlbum", "CheckBoxAlbum", &D::Album, nullptr},
+    {104, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Year"), "EditYear", "CheckBoxYear", &D::Year, nullptr},
+    {105, 0, K::SortedCombo, QT_TRANSLATE_NOOP("TFormTagEditor", "Genre"), "ComboBoxGenre", "CheckBoxGenre", &D::Genre, nullptr},
+    {106, 0, K::Memo, QT_TRANSLATE_NOOP("TFormTagEditor", "Comment"), "MemoComment", "CheckBoxComment", &D::Comment, nullptr},
+    {107, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Composer"), "EditComposer", "CheckBoxComposer", &D::Composer, nullptr},
+    {108, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Orig. Artist"), "EditOrigArtist", "CheckBoxOrigArtist", &D::OrigArtist, nullptr},
+    {109, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Copyright"), "EditCopyright", "CheckBoxCopyright", &D::Copyright, nullptr},
+    {110, 0, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "URL"), "EditUrl", "CheckBoxUrl", &D::URL, nullptr},
+    {111, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Encoded by"), "EditEncodedBy", "CheckBoxEncodedBy", &D::EncodedBy, nullptr},
+    {112, 0, K::Combo, QT_TRANSLATE_NOOP("TFormTagEditor", "Track #"), "ComboBoxTrackNr", "CheckBoxTrackNr", &D::TrackNr, nullptr},
+    {113, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Disc #"), "EditDiskNr", "CheckBoxDiscNr", &D::DiscNr, nullptr},
+    {114, 0, K::DropDownList, QT_TRANSLATE_NOOP("TFormTagEditor", "Rating"), "ComboBoxRating", "CheckBoxRating", nullptr, nullptr},
+    {115, 0, K::SortedCombo, QT_TRANSLATE_NOOP("TFormTagEditor", "Mood"), "ComboBoxMood", "CheckBoxMood", &D::Mood, nullptr},
+    {116, 0, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "BPM"), "EditBpm", "CheckBoxBpm", &D::BPM, nullptr},
     {201, 1, K::Memo, "", "MemoLyrics", "CheckBoxLyrics", &D::Lyrics, nullptr},
-    {301, 2, K::Edit, "Album Artist", "EditOrchestra", "CheckBoxAlbumArtist", &D::AlbumArtist, nullptr},
-    {302, 2, K::Edit, "Conductor", "EditConductor", "CheckBoxConductor", &D::Conductor, nullptr},
-    {303, 2, K::Edit, "Lyricist", "EditLyricist", "CheckBoxLyricist", &D::Lyricist, nullptr},
-    {304, 2, K::Edit, "Original lyricist", "EditOriginalLyricist", "CheckBoxOriginalLyricist", &D::OrigLyricist, nullptr},
-    {305, 2, K::Edit, "Label", "EditLabel", "CheckBoxLabel", &D::LabelTitle, nullptr},
-    {306, 2, K::Edit, "Radio station name", "EditRadioStationName", "CheckBoxRadioStationName", &D::RadioName, nullptr},
-    {307, 2, K::ButtonedEdit, "File information webpage", "ButtonedEditFilePage", "CheckBoxFileInformationWebpage", &D::FilePage, nullptr},
-    {308, 2, K::ButtonedEdit, "Artist webpage", "ButtonedEditArtistWebpage", "CheckBoxArtistWebpage", &D::ArtistPage, nullptr},
-    {309, 2, K::ButtonedEdit, "Audio source webpage", "ButtonedEditAudioSourcePage", "CheckBoxAudioSourcePage", &D::SourcePage, nullptr},
-    {310, 2, K::ButtonedEdit, "Radio station webpage", "ButtonedEditRadioStationPage", "CheckBoxRadioStationPage", &D::RadioPage, nullptr},
-    {311, 2, K::ButtonedEdit, "Buy CD webpage", "ButtonedEditBuyCdWebpage", "CheckBoxBuyCdWebpage", &D::BuyPage, nullptr},
-    {312, 2, K::Edit, "ISRC #", "EditISRC", "CheckBoxIsrcNr", &D::ISRC, nullptr},
-    {313, 2, K::Edit, "Catalog #", "EditCatalogNr", "CheckBoxCatalogNr", &D::CatalogNr, nullptr},
-    {314, 2, K::Edit, "Remixed by", "EditRemixedBy", "CheckBoxRemixedBy", &D::RemixedBy, nullptr},
-    {315, 2, K::Edit, "Initial Key", "EditInitialKey", "CheckBoxInitialKey", &D::InitialKey, nullptr},
-    {401, 3, K::Edit, "Grouping", "EditGrouping", "CheckBoxGrouping", &D::Grouping, nullptr},
-    {402, 3, K::Edit, "Subtitle", "EditSubtitle", "CheckBoxSubtitle", &D::Subtitle, nullptr},
-    {403, 3, K::Edit, "Release Time", "EditReleaseTime", "CheckBoxReleaseTime", &D::ReleaseTime, nullptr},
-    {404, 3, K::Edit, "Podcast Category", "EditPodcastCategory", "CheckBoxPodcastCategory", &D::PodcastCategory, nullptr},
-    {405, 3, K::Edit, "Podcast Description", "EditPodcastDescription", "CheckBoxPodcastDescription", &D::PodcastDescription, nullptr},
-    {406, 3, K::Edit, "Podcast ID", "EditPodcastID", "CheckBoxPodcastID", &D::PodcastID, nullptr},
-    {407, 3, K::ButtonedEdit, "Podcast URL", "ButtonedEditPodcastURL", "CheckBoxPodcastURL", &D::PodcastURL, nullptr},
-    {408, 3, K::DropDownList, "Music/Video Kind", "ComboBoxVideoKind", "CheckBoxVideoKind", nullptr, nullptr},
-    {409, 3, K::Edit, "Show Title", "EditShowTitle", "CheckBoxShowTitle", &D::ShowTitle, nullptr},
-    {410, 3, K::Edit, "Episode ID", "EditEpisodeID", "CheckBoxEpisodeID", &D::EpisodeID, nullptr},
-    {411, 3, K::Edit, "Season Number", "EditSeasonNumber", "CheckBoxSeasonNumber", &D::SeasonNumber, nullptr},
-    {412, 3, K::Edit, "Episode Number", "EditEpisodeNumber", "CheckBoxEpisodeNumber", &D::EpisodeNumber, nullptr},
-    {501, 4, K::Edit, "Sort Title", "EditSortTitle", "CheckBoxSortTitle", nullptr, &S::Title},
-    {502, 4, K::Edit, "Sort Artist", "EditSortArtist", "CheckBoxSortArtist", nullptr, &S::Artist},
-    {503, 4, K::Edit, "Sort Album Artist", "EditSortAlbumArtist", "CheckBoxSortAlbumArtist", nullptr, &S::AlbumArtist},
-    {504, 4, K::Edit, "Sort Album", "EditSortAlbum", "CheckBoxSortAlbum", nullptr, &S::Album},
-    {505, 4, K::Edit, "Sort Composer", "EditSortComposer", "CheckBoxSortComposer", nullptr, &S::Composer},
-    {506, 4, K::Edit, "Sort Show", "EditSortShow", "CheckBoxSortShow", nullptr, &S::Show},
+    {301, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Album Artist"), "EditOrchestra", "CheckBoxAlbumArtist", &D::AlbumArtist, nullptr},
+    {302, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Conductor"), "EditConductor", "CheckBoxConductor", &D::Conductor, nullptr},
+    {303, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Lyricist"), "EditLyricist", "CheckBoxLyricist", &D::Lyricist, nullptr},
+    {304, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Original lyricist"), "EditOriginalLyricist", "CheckBoxOriginalLyricist", &D::OrigLyricist, nullptr},
+    {305, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Label"), "EditLabel", "CheckBoxLabel", &D::LabelTitle, nullptr},
+    {306, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Radio station name"), "EditRadioStationName", "CheckBoxRadioStationName", &D::RadioName, nullptr},
+    {307, 2, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "File information webpage"), "ButtonedEditFilePage", "CheckBoxFileInformationWebpage", &D::FilePage, nullptr},
+    {308, 2, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "Artist webpage"), "ButtonedEditArtistWebpage", "CheckBoxArtistWebpage", &D::ArtistPage, nullptr},
+    {309, 2, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "Audio source webpage"), "ButtonedEditAudioSourcePage", "CheckBoxAudioSourcePage", &D::SourcePage, nullptr},
+    {310, 2, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "Radio station webpage"), "ButtonedEditRadioStationPage", "CheckBoxRadioStationPage", &D::RadioPage, nullptr},
+    {311, 2, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "Buy CD webpage"), "ButtonedEditBuyCdWebpage", "CheckBoxBuyCdWebpage", &D::BuyPage, nullptr},
+    {312, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "ISRC #"), "EditISRC", "CheckBoxIsrcNr", &D::ISRC, nullptr},
+    {313, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Catalog #"), "EditCatalogNr", "CheckBoxCatalogNr", &D::CatalogNr, nullptr},
+    {314, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Remixed by"), "EditRemixedBy", "CheckBoxRemixedBy", &D::RemixedBy, nullptr},
+    {315, 2, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Initial Key"), "EditInitialKey", "CheckBoxInitialKey", &D::InitialKey, nullptr},
+    {401, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Grouping"), "EditGrouping", "CheckBoxGrouping", &D::Grouping, nullptr},
+    {402, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Subtitle"), "EditSubtitle", "CheckBoxSubtitle", &D::Subtitle, nullptr},
+    {403, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Release Time"), "EditReleaseTime", "CheckBoxReleaseTime", &D::ReleaseTime, nullptr},
+    {404, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Podcast Category"), "EditPodcastCategory", "CheckBoxPodcastCategory", &D::PodcastCategory, nullptr},
+    {405, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Podcast Description"), "EditPodcastDescription", "CheckBoxPodcastDescription", &D::PodcastDescription, nullptr},
+    {406, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Podcast ID"), "EditPodcastID", "CheckBoxPodcastID", &D::PodcastID, nullptr},
+    {407, 3, K::ButtonedEdit, QT_TRANSLATE_NOOP("TFormTagEditor", "Podcast URL"), "ButtonedEditPodcastURL", "CheckBoxPodcastURL", &D::PodcastURL, nullptr},
+    {408, 3, K::DropDownList, QT_TRANSLATE_NOOP("TFormTagEditor", "Music/Video Kind"), "ComboBoxVideoKind", "CheckBoxVideoKind", nullptr, nullptr},
+    {409, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Show Title"), "EditShowTitle", "CheckBoxShowTitle", &D::ShowTitle, nullptr},
+    {410, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Episode ID"), "EditEpisodeID", "CheckBoxEpisodeID", &D::EpisodeID, nullptr},
+    {411, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Season Number"), "EditSeasonNumber", "CheckBoxSeasonNumber", &D::SeasonNumber, nullptr},
+    {412, 3, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Episode Number"), "EditEpisodeNumber", "CheckBoxEpisodeNumber", &D::EpisodeNumber, nullptr},
+    {501, 4, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Sort Title"), "EditSortTitle", "CheckBoxSortTitle", nullptr, &S::Title},
+    {502, 4, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Sort Artist"), "EditSortArtist", "CheckBoxSortArtist", nullptr, &S::Artist},
+    {503, 4, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Sort Album Artist"), "EditSortAlbumArtist", "CheckBoxSortAlbumArtist", nullptr, &S::AlbumArtist},
+    {504, 4, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Sort Album"), "EditSortAlbum", "CheckBoxSortAlbum", nullptr, &S::Album},
+    {505, 4, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Sort Composer"), "EditSortComposer", "CheckBoxSortComposer", nullptr, &S::Composer},
+    {506, 4, K::Edit, QT_TRANSLATE_NOOP("TFormTagEditor", "Sort Show"), "EditSortShow", "CheckBoxSortShow", nullptr, &S::Show},
 };
 
 // The control whose record field a layout moves elsewhere.
@@ -127,10 +133,10 @@ const int VideoKindCodes[] = {0, 1, 2, 5, 6, 9, 10, 11, 14};
 
 QStringList VideoKindNames()
 {
-  return {QStringLiteral("Movie"), QStringLiteral("Normal"), QStringLiteral("Audiobook"),
-          QStringLiteral("Whacked Bookmark"), QStringLiteral("Music Video"), QStringLiteral("Short Film"),
-          QStringLiteral("TV Show"), QStringLiteral("Booklet"), QStringLiteral("Ringtone"),
-          QStringLiteral("Unknown")};
+  return {TTexts::tr("Movie"),       TTexts::tr("Normal"),     TTexts::tr("Audiobook"),
+          TTexts::tr("Whacked Bookmark"), TTexts::tr("Music Video"), TTexts::tr("Short Film"),
+          TTexts::tr("TV Show"),     TTexts::tr("Booklet"),    TTexts::tr("Ringtone"),
+          TTexts::tr("Unknown")};
 }
 
 int VideoKindToIndex(int VideoKind)

@@ -21,7 +21,7 @@ struct TEditorField {
   int Tag;                           // pairs a control with its label and its check box
   int Page;                          // 0 General, 1 Lyrics, 2 Additional, 3 More Additional, 4 Sorting
   TEditorControlKind Kind;
-  const char* Caption;               // the label, untranslated ("" for the lyrics memo)
+  const char* Caption;               // the label, translated as TFormTagEditor ("" for the lyrics memo)
   const char* ControlName;           // "EditTitle"
   const char* CheckBoxName;          // "CheckBoxTitle"
   QString TFileTagData::*Member;     // nullptr for the sort fields, rating and media kind

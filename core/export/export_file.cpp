@@ -2,6 +2,7 @@
 
 #include "taglib/toolkit/file_io.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -15,7 +16,7 @@ bool SaveExportFile(const QString& FileName, const QByteArray& Content, QString*
   }
   if (FileName.trimmed().isEmpty() || QFileInfo(target).isDir()) {
     if (Error)
-      *Error = FailedToWriteFileText(FileName, QStringLiteral("It is a folder, not a file."));
+      *Error = FailedToWriteFileText(FileName, QCoreApplication::translate("TFormExportImport", "It is a folder, not a file."));
     return false;
   }
   QSaveFile f(target);

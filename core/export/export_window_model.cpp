@@ -2,19 +2,23 @@
 
 #include "core/settings/settings_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
+// The captions and filters are shown translated as the export window's texts.
 const TExportFormatInfo Formats[ExportFormatCount] = {
-    {"XLS", ".xls", false, "xls", "Excel files (*.xls)"},
-    {"XLSX", ".xlsx", false, "xlsx", "Excel files (*.xlsx)"},
-    {"CSV", ".csv", true, "csv", "CSV files (*.csv)"},
-    {"HTML", ".html", false, "html", "Html files (*.html)"},
-    {"HTML (B&&W)", ".html", false, "html", "Html files (*.html)"},
-    {"XML", ".xml", true, "xml", "Xml files (*.xml)"},
-    {"Tab-separated text", ".txt", true, "txt", "Tab-separated text files (*.txt)"},
+    {"XLS", ".xls", false, "xls", QT_TRANSLATE_NOOP("TFormExportImport", "Excel files (*.xls)")},
+    {"XLSX", ".xlsx", false, "xlsx", QT_TRANSLATE_NOOP("TFormExportImport", "Excel files (*.xlsx)")},
+    {"CSV", ".csv", true, "csv", QT_TRANSLATE_NOOP("TFormExportImport", "CSV files (*.csv)")},
+    {"HTML", ".html", false, "html", QT_TRANSLATE_NOOP("TFormExportImport", "Html files (*.html)")},
+    {QT_TRANSLATE_NOOP("TFormExportImport", "HTML (B&&W)"), ".html", false, "html",
+     QT_TRANSLATE_NOOP("TFormExportImport", "Html files (*.html)")},
+    {"XML", ".xml", true, "xml", QT_TRANSLATE_NOOP("TFormExportImport", "Xml files (*.xml)")},
+    {QT_TRANSLATE_NOOP("TFormExportImport", "Tab-separated text"), ".txt", true, "txt",
+     QT_TRANSLATE_NOOP("TFormExportImport", "Tab-separated text files (*.txt)")},
 };
 
 QString Key() { return QString::fromLatin1(ExportImportSection); }

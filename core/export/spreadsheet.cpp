@@ -21,7 +21,10 @@ QString TSheetTable::Cell(int Row, int Column) const
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormExportImport", Text); }
+// Its texts are translated as the export window's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormExportImport)
+};
 
 } // namespace
 
@@ -138,12 +141,12 @@ std::optional<TSheetTable> ReadXlsxWorkbook(const QString& FileName, QString* Er
 {
   const auto fail = [&](const QString& Why) -> std::optional<TSheetTable> {
     if (Error)
-      *Error = Tr("Cannot read the workbook %1: %2").arg(FileName, Why);
+      *Error = TTexts::tr("Cannot read the workbook %1: %2").arg(FileName, Why);
     return std::nullopt;
   };
   std::unique_ptr<void, TZipCloser> zip(unzOpen64(QFile::encodeName(FileName).constData()));
   if (!zip)
-    return fail(Tr("it is no XLSX workbook or it is damaged."));
+    return fail(TTexts::tr("it is no XLSX workbook or it is damaged."));
   qint64 budget = 4 * MaxPartBytes;
   try {
     // The first sheet of the workbook, through its relationship.
@@ -175,11 +178,11 @@ std::optional<TSheetTable> ReadXlsxWorkbook(const QString& FileName, QString* Er
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
           shared << InlineText(x);
       if (x.hasError())
-        return fail(Tr("it is damaged."));
+        return fail(TTexts::tr("it is damaged."));
     }
     const auto sheetXml = ReadZipPart(zip.get(), sheetPath, budget, MaxPartBytes);
     if (!sheetXml)
-      return fail(Tr("it holds no sheet."));
+      return fail(TTexts::tr("it holds no sheet."));
 
     TSheetTable table;
     QXmlStreamReader x(*sheetXml);
@@ -194,14 +197,14 @@ std::optional<TSheetTable> ReadXlsxWorkbook(const QString& FileName, QString* Er
         row = ok ? int(qMin<qint64>(r, qint64(MaxSheetRows) + 1)) : row + 1;
         column = 0;
         if (row < 1 || row > MaxSheetRows)
-          return fail(Tr("its sheet has more rows than a sheet can hold."));
+          return fail(TTexts::tr("its sheet has more rows than a sheet can hold."));
       } else if (x.name() == u"c") {
         const QXmlStreamAttributes attrs = x.attributes();
         int c = column + 1, r = row;
         if (attrs.hasAttribute(QStringLiteral("r")) && !ParseCellRef(attrs.value(QLatin1StringView("r")), c, r))
-          return fail(Tr("a cell of its sheet lies outside what a sheet can hold."));
+          return fail(TTexts::tr("a cell of its sheet lies outside what a sheet can hold."));
         if (r > MaxSheetRows || r < 1)
-          return fail(Tr("its sheet has more rows than a sheet can hold."));
+          return fail(TTexts::tr("its sheet has more rows than a sheet can hold."));
         column = c;
         row = r;
         const QString type = attrs.value(QLatin1StringView("t")).toString();
@@ -239,12 +242,12 @@ std::optional<TSheetTable> ReadXlsxWorkbook(const QString& FileName, QString* Er
       }
     }
     if (x.hasError())
-      return fail(Tr("its sheet is damaged."));
+      return fail(TTexts::tr("its sheet is damaged."));
     return table;
   } catch (const std::length_error&) {
-    return fail(Tr("it expands to more data than a workbook may hold."));
+    return fail(TTexts::tr("it expands to more data than a workbook may hold."));
   } catch (const std::exception&) {
-    return fail(Tr("it is damaged."));
+    return fail(TTexts::tr("it is damaged."));
   }
 }
 
@@ -252,29 +255,29 @@ std::optional<TSheetTable> ReadXlsWorkbook(const QString& FileName, QString* Err
 {
   const auto fail = [&](const QString& Why) -> std::optional<TSheetTable> {
     if (Error)
-      *Error = Tr("Cannot read the workbook %1: %2").arg(FileName, Why);
+      *Error = TTexts::tr("Cannot read the workbook %1: %2").arg(FileName, Why);
     return std::nullopt;
   };
   const void* handle = nullptr;
   if (freexl_open(QFile::encodeName(FileName).constData(), &handle) != FREEXL_OK) {
     if (handle)
       freexl_close(handle);
-    return fail(Tr("it is no XLS workbook or it is damaged."));
+    return fail(TTexts::tr("it is no XLS workbook or it is damaged."));
   }
   std::unique_ptr<const void, int (*)(const void*)> guard(handle, freexl_close);
   // The reader drops every sheet when it cannot follow the workbook's
   // strings, which happens with a text of more than some 8,000 characters.
   unsigned int sheets = 0;
   if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-    return fail(Tr("its sheet cannot be read; a cell may hold a text too long for an XLS import (save as XLSX for "
+    return fail(TTexts::tr("its sheet cannot be read; a cell may hold a text too long for an XLS import (save as XLSX for "
                    "such texts)."));
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
       freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-    return fail(Tr("it holds no sheet."));
+    return fail(TTexts::tr("it holds no sheet."));
   if (rows > unsigned(MaxSheetRows) || columns > MaxSheetColumns)
-    return fail(Tr("its sheet has more rows than a sheet can hold."));
+    return fail(TTexts::tr("its sheet has more rows than a sheet can hold."));
   TSheetTable table;
   table.Rows.resize(rows);
   const unsigned short kept = qMin<unsigned short>(columns, SheetColumnsKept);

@@ -1,5 +1,6 @@
 #include "core/export/xls_writer.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QtEndian>
 
@@ -277,7 +278,7 @@ std::optional<QByteArray> BuildXlsExport(const std::vector<TExportRow>& Rows, TE
 {
   if (Rows.size() > size_t(MaxXlsExportRows))
     throw std::runtime_error(
-        QStringLiteral("An XLS sheet holds at most %1 files; choose XLSX for more.").arg(MaxXlsExportRows).toStdString());
+        QCoreApplication::translate("TFormExportImport", "An XLS sheet holds at most %1 files; choose XLSX for more.").arg(MaxXlsExportRows).toStdString());
 
   // The sheet first: its cells decide the shared strings.
   QStringList strings;

@@ -1,5 +1,6 @@
 #include "core/export/spreadsheet.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +12,11 @@
 // writes workbooks (lytag) does not link the reading libraries.
 
 namespace {
+
+// Its failures are shown by the export window.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormExportImport)
+};
 
 // Excel keeps at most this many characters in a cell.
 constexpr qsizetype MaxCellChars = 32767;
@@ -46,7 +52,7 @@ std::optional<QByteArray> BuildXlsxExport(const std::vector<TExportRow>& Rows, T
 {
   QTemporaryDir dir;
   if (!dir.isValid())
-    throw std::runtime_error("No temporary folder for the workbook.");
+    throw std::runtime_error(TTexts::tr("No temporary folder for the workbook.").toStdString());
   const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("export.xlsx")));
   const QByteArray tmp = QFile::encodeName(dir.path());
   lxw_workbook_options options{};
@@ -54,7 +60,7 @@ std::optional<QByteArray> BuildXlsxExport(const std::vector<TExportRow>& Rows, T
   options.tmpdir = const_cast<char*>(tmp.constData());
   lxw_workbook* book = workbook_new_opt(path.constData(), &options);
   if (!book)
-    throw std::runtime_error("The workbook cannot be made.");
+    throw std::runtime_error(TTexts::tr("The workbook cannot be made.").toStdString());
   bool closed = false;
   const auto close = [&] {
     if (!closed) {
@@ -80,7 +86,7 @@ std::optional<QByteArray> BuildXlsxExport(const std::vector<TExportRow>& Rows, T
     format_set_pattern(fileName, LXW_PATTERN_SOLID);
     format_set_bg_color(fileName, LXW_COLOR_SILVER);
     if (!sheet || !header || !properties || !fileName)
-      throw std::runtime_error("The workbook cannot be made.");
+      throw std::runtime_error(TTexts::tr("The workbook cannot be made.").toStdString());
 
     const auto put = [&](lxw_row_t Row, lxw_col_t Column, const QString& Text, lxw_format* Format) {
       lxw_error e;
@@ -115,7 +121,7 @@ std::optional<QByteArray> BuildXlsxExport(const std::vector<TExportRow>& Rows, T
     throw std::runtime_error(lxw_strerror(e));
   QFile f(QFile::decodeName(path));
   if (!f.open(QIODevice::ReadOnly))
-    throw std::runtime_error("The workbook cannot be read back.");
+    throw std::runtime_error(TTexts::tr("The workbook cannot be read back.").toStdString());
   return f.readAll();
 }
 

@@ -19,7 +19,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TMusicFilesList", Text); }
+// Its texts are translated as the file list's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TMusicFilesList)
+};
 
 QByteArray Native(const QString& Path) { return QFile::encodeName(Path); }
 
@@ -236,7 +239,7 @@ bool TFileTransfer::CopyTree(const QString& From, const QString& To, QStringList
     return true;
   }
   if (!S_ISDIR(st.st_mode)) {
-    Error = Tr("not a file or folder");
+    Error = TTexts::tr("not a file or folder");
     return false;
   }
   if (::mkdir(Native(To).constData(), (st.st_mode & 07777) | S_IRWXU) != 0) {
@@ -274,7 +277,7 @@ TTransferResult TFileTransfer::Run(const TTransferPlan& Plan, TTransferKind Kind
   for (const QString& s : Plan.Missing)
     result.Failed.append({s, ErrnoText(ENOENT)});
   for (const QString& s : Plan.IntoItself)
-    result.Failed.append({s, Tr("A folder cannot be put into itself.")});
+    result.Failed.append({s, TTexts::tr("A folder cannot be put into itself.")});
 
   for (const TTransferEntry& entry : Plan.Entries) {
     if (FStop) {
@@ -329,7 +332,7 @@ TTransferResult TFileTransfer::Run(const TTransferPlan& Plan, TTransferKind Kind
       // Every file of the copy has been compared with its original.
       QString removeError;
       if (!RemoveTree(entry.Source, removeError)) {
-        result.Failed.append({entry.Source, Tr("copied, but the original could not be removed: %1").arg(removeError)});
+        result.Failed.append({entry.Source, TTexts::tr("copied, but the original could not be removed: %1").arg(removeError)});
         result.Done.append({entry.Source, target});
         continue;
       }
@@ -349,7 +352,7 @@ TDeleteResult DeletePaths(const QStringList& Paths, bool ToTrash)
     if (home.isEmpty() || !QDir().mkpath(home)) {
       for (const QString& p : Paths) {
         if (PathEntryExists(p))
-          result.Failed.append({p, Tr("There is no trash folder to move it to.")});
+          result.Failed.append({p, TTexts::tr("There is no trash folder to move it to.")});
         else
           result.Gone << p;
       }
@@ -372,7 +375,7 @@ TDeleteResult DeletePaths(const QStringList& Paths, bool ToTrash)
     if (!PathEntryExists(p))
       result.Gone << p;
     else
-      result.Failed.append({p, error.isEmpty() ? Tr("The file could not be deleted.") : error});
+      result.Failed.append({p, error.isEmpty() ? TTexts::tr("The file could not be deleted.") : error});
   }
   return result;
 }

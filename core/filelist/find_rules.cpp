@@ -13,25 +13,24 @@ struct TFindField {
   bool Default;
 };
 
-#define CAP(x) QT_TRANSLATE_NOOP("TFormFind", x)
 using D = TFileTagData;
 const TFindField Fields[FindFieldCount] = {
-    {CAP("File Name"), nullptr, true},         {CAP("Artist"), &D::Artist, true},
-    {CAP("Album"), &D::Album, true},           {CAP("Title"), &D::Title, true},
-    {CAP("Year"), &D::Year, false},            {CAP("Genre"), &D::Genre, false},
-    {CAP("Comment"), &D::Comment, false},      {CAP("Composer"), &D::Composer, false},
-    {CAP("Orig. Artist"), &D::OrigArtist, false}, {CAP("Copyright"), &D::Copyright, false},
-    {CAP("URL"), &D::URL, false},              {CAP("Encoded by"), &D::EncodedBy, false},
-    {CAP("Track #"), &D::TrackNr, false},      {CAP("BPM"), &D::BPM, false},
-    {CAP("Mood"), &D::Mood, false},            {CAP("Disc #"), &D::DiscNr, false},
-    {CAP("Album Artist"), &D::AlbumArtist, false}, {CAP("Conductor"), &D::Conductor, false},
-    {CAP("ISRC #"), &D::ISRC, false},          {CAP("Catalog #"), &D::CatalogNr, false},
-    {CAP("Lyrics"), &D::Lyrics, false},        {CAP("Label"), &D::LabelTitle, false},
-    {CAP("Lyricist"), &D::Lyricist, false},    {CAP("Orig. Lyricist"), &D::OrigLyricist, false},
-    {CAP("Radio Name"), &D::RadioName, false}, {CAP("File Page"), &D::FilePage, false},
-    {CAP("Artist Page"), &D::ArtistPage, false}, {CAP("Source Page"), &D::SourcePage, false},
-    {CAP("Radio Page"), &D::RadioPage, false}, {CAP("Buy Page"), &D::BuyPage, false},
-    {CAP("Remixed by"), &D::RemixedBy, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "File Name"), nullptr, true},         {QT_TRANSLATE_NOOP("TFormFind", "Artist"), &D::Artist, true},
+    {QT_TRANSLATE_NOOP("TFormFind", "Album"), &D::Album, true},           {QT_TRANSLATE_NOOP("TFormFind", "Title"), &D::Title, true},
+    {QT_TRANSLATE_NOOP("TFormFind", "Year"), &D::Year, false},            {QT_TRANSLATE_NOOP("TFormFind", "Genre"), &D::Genre, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Comment"), &D::Comment, false},      {QT_TRANSLATE_NOOP("TFormFind", "Composer"), &D::Composer, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Orig. Artist"), &D::OrigArtist, false}, {QT_TRANSLATE_NOOP("TFormFind", "Copyright"), &D::Copyright, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "URL"), &D::URL, false},              {QT_TRANSLATE_NOOP("TFormFind", "Encoded by"), &D::EncodedBy, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Track #"), &D::TrackNr, false},      {QT_TRANSLATE_NOOP("TFormFind", "BPM"), &D::BPM, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Mood"), &D::Mood, false},            {QT_TRANSLATE_NOOP("TFormFind", "Disc #"), &D::DiscNr, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Album Artist"), &D::AlbumArtist, false}, {QT_TRANSLATE_NOOP("TFormFind", "Conductor"), &D::Conductor, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "ISRC #"), &D::ISRC, false},          {QT_TRANSLATE_NOOP("TFormFind", "Catalog #"), &D::CatalogNr, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Lyrics"), &D::Lyrics, false},        {QT_TRANSLATE_NOOP("TFormFind", "Label"), &D::LabelTitle, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Lyricist"), &D::Lyricist, false},    {QT_TRANSLATE_NOOP("TFormFind", "Orig. Lyricist"), &D::OrigLyricist, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Radio Name"), &D::RadioName, false}, {QT_TRANSLATE_NOOP("TFormFind", "File Page"), &D::FilePage, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Artist Page"), &D::ArtistPage, false}, {QT_TRANSLATE_NOOP("TFormFind", "Source Page"), &D::SourcePage, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Radio Page"), &D::RadioPage, false}, {QT_TRANSLATE_NOOP("TFormFind", "Buy Page"), &D::BuyPage, false},
+    {QT_TRANSLATE_NOOP("TFormFind", "Remixed by"), &D::RemixedBy, false},
 };
 
 constexpr char16_t Punctuation[] = u"~`!@#$%^&*()_+{}[]\\|;:\"'<>?,./\u2116";

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 
 namespace {
-QString Tr(const char* Text) { return QCoreApplication::translate("TMusicFilesList", Text); }
+// Its texts are translated as the file list's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TMusicFilesList)
+};
 } // namespace
 
 QString InPlaceEditName(const TTreeData& Data, const QString& EditedText, bool HideFilesExtension, QString* Error)
@@ -40,7 +43,7 @@ bool FNewText(TMusicFilesModel& Model, TFileListNode* Node, int Column, const QS
   bool ok = false;
   if (name.isEmpty()) {
     if (Error)
-      *Error = Tr("Can't rename file or folder %1. Error message: %2").arg(Node->Data.FullFileName, reason);
+      *Error = TTexts::tr("Can't rename file or folder %1. Error message: %2").arg(Node->Data.FullFileName, reason);
   } else {
     ok = RenameRowByHand(Model, Node, name, Error);
   }

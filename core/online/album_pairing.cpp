@@ -2,6 +2,7 @@
 
 #include "core/online/album_writer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
 
@@ -9,8 +10,12 @@
 
 namespace {
 
-const QString NoTitle = QStringLiteral("Title not found!");
-const QString NoFile = QStringLiteral("File not found!");
+// Shown in the album information window's rows.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormWebAlbumInformation)
+};
+QString NoTitle() { return TTexts::tr("Title not found!"); }
+QString NoFile() { return TTexts::tr("File not found!"); }
 
 // The titles (with their numbers) in row order.
 struct TTitle {
@@ -33,7 +38,7 @@ void PutTitles(QList<TWriteWebTreeData>& List, const QList<TTitle>& T)
   for (qsizetype i = 0; i < List.size(); ++i) {
     TWriteWebTreeData d = List[i];
     const TTitle t = i < T.size() ? T[i] : TTitle{};
-    d.Title = t.TrackNumber.isEmpty() ? NoTitle : t.Title;
+    d.Title = t.TrackNumber.isEmpty() ? NoTitle() : t.Title;
     d.TrackNumber = t.TrackNumber;
     if (d.HasFile() || d.HasTitle())
       rows.append(d);
@@ -58,13 +63,13 @@ QList<TWriteWebTreeData> PairTitlesWithFiles(const QStringList& FullFileNames, c
       d.Title = Titles[k];
       d.TrackNumber = TrackNumberText(static_cast<int>(k) + 1, total, DontAddLeadingZero, WithTotal);
     } else {
-      d.Title = NoTitle;
+      d.Title = NoTitle();
     }
     r.append(d);
   }
   for (qsizetype k = FullFileNames.size(); k < total; ++k) {
     TWriteWebTreeData d;
-    d.FileName = NoFile;
+    d.FileName = NoFile();
     d.Title = Titles[k];
     d.TrackNumber = TrackNumberText(static_cast<int>(k) + 1, total, DontAddLeadingZero, WithTotal);
     r.append(d);
@@ -110,7 +115,7 @@ bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta
   }
   for (TWriteWebTreeData& d : List)
     if (!d.HasTitle())
-      d.Title = NoTitle;
+      d.Title = NoTitle();
   List.removeIf([](const TWriteWebTreeData& D) { return !D.HasFile() && !D.HasTitle(); });
   return true;
 }
@@ -174,7 +179,7 @@ QList<int> DropRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int 
   for (int i = 0; i < count; ++i) {
     TWriteWebTreeData d = List[i];
     if (!d.HasTitle())
-      d.Title = NoTitle;
+      d.Title = NoTitle();
     if (!d.HasFile() && !d.HasTitle())
       continue;
     if (chosen[i])
@@ -195,7 +200,7 @@ void RemoveFileOfRow(QList<TWriteWebTreeData>& List, int Row)
   }
   TWriteWebTreeData& d = List[Row];
   d.FullFileName.clear();
-  d.FileName = NoFile;
+  d.FileName = NoFile();
   d.FileIndex = -1;
   d.Checked = false;
 }

@@ -1,5 +1,6 @@
 #include "core/online/aws_signer.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QList>
 #include <QMessageAuthenticationCode>
@@ -81,7 +82,7 @@ TAwsSignResult SignAwsRequestUrl(const QByteArray& Url, const QByteArray& Secret
   else if (Url.startsWith("https://"))
     scheme = "https://";
   else {
-    r.Error = QStringLiteral("The address is neither http nor https.");
+    r.Error = QCoreApplication::translate("TFormWebImport", "The address is neither http nor https.");
     return r;
   }
   const QByteArray rest = Url.mid(scheme.size());
@@ -104,7 +105,7 @@ TAwsSignResult SignAwsRequestUrl(const QByteArray& Url, const QByteArray& Secret
     const std::optional<QByteArray> name = AwsUrlDecode(piece.left(eq));
     const std::optional<QByteArray> value = AwsUrlDecode(piece.mid(eq + 1));
     if (!name || !value) {
-      r.Error = QStringLiteral("The address holds a malformed escape: %1").arg(QString::fromLatin1(piece));
+      r.Error = QCoreApplication::translate("TFormWebImport", "The address holds a malformed escape: %1").arg(QString::fromLatin1(piece));
       return r;
     }
     if (*name == "Timestamp")

@@ -8,7 +8,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormWebImport", Text); }
+// Its texts are translated as the web import window's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormWebImport)
+};
 
 void AddOAuth(TOAuthRequest& Request, const TDiscogsService& Service, const TOAuthConsumer& Consumer,
               const TOAuthToken* Token)
@@ -98,7 +101,7 @@ TOAuthTokenReply ParseOAuthTokenReply(const QString& Reply)
 QString DiscogsErrorText(const QString& Reply)
 {
   if (Reply.toLower().contains(QLatin1String("expired timestamp: ")))
-    return Tr("Please set time and(or) time zone of your system to correct values, otherwise this function will not work!");
+    return TTexts::tr("Please set time and(or) time zone of your system to correct values, otherwise this function will not work!");
   return Reply;
 }
 
@@ -114,7 +117,7 @@ void TDiscogsSignIn::ShowDiscogsError(const QString& Reply)
   if (!FHooks.ShowError)
     return;
   // An empty box tells nothing: say that nothing came.
-  FHooks.ShowError(Reply.trimmed().isEmpty() ? Tr("No answer from the server.") : DiscogsErrorText(Reply));
+  FHooks.ShowError(Reply.trimmed().isEmpty() ? TTexts::tr("No answer from the server.") : DiscogsErrorText(Reply));
 }
 
 bool TDiscogsSignIn::CheckDiscogsIdentity(const QString& Token, const QString& Secret)

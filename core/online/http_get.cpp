@@ -3,6 +3,7 @@
 
 #include "core/online/service_addresses.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QElapsedTimer>
 
@@ -142,7 +143,7 @@ TTryOutcome RunTry(const THttpGetOptions& O, TTryKind Kind, const std::atomic_bo
   if (r.Complete)
     r.Body = std::move(t.Body);
   else if (t.TooLarge)
-    r.Error = QStringLiteral("The reply is larger than %1 bytes.").arg(O.MaxBytes);
+    r.Error = QCoreApplication::translate("TorvHttpGetStringTread", "The reply is larger than %1 bytes.").arg(O.MaxBytes);
   else
     r.Error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
   curl_slist_free_all(headers);

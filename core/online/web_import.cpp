@@ -7,7 +7,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormWebImport", Text); }
+// Its texts are translated as the web import window's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormWebImport)
+};
 
 QString Blank(const QString& Text) { return Text.isEmpty() ? QStringLiteral(" ") : Text; }
 
@@ -106,7 +109,7 @@ bool WebImportColumnShown(TWebSource Source, int Column)
 QString DiscogsLinkText(const TAlbumData& Album)
 {
   const QString id = Album.AlbumURL.mid(Album.AlbumURL.lastIndexOf(QLatin1Char('/')) + 1);
-  return Tr("View on Discogs") + (Album.DiscogsMasterRelease ? QStringLiteral(" m ") : QStringLiteral(" r ")) + id;
+  return TTexts::tr("View on Discogs") + (Album.DiscogsMasterRelease ? QStringLiteral(" m ") : QStringLiteral(" r ")) + id;
 }
 
 QString AlbumColumnText(const TAlbumData& Album, TWebSource Source, int Column)
@@ -121,7 +124,7 @@ QString AlbumColumnText(const TAlbumData& Album, TWebSource Source, int Column)
   case 3:
     return Blank(Album.ReleaseLabel);
   case 4:
-    return Album.Loaded() ? Tr("Total %1 tracks").arg(Album.TracksTitles->size()) : Blank(QString());
+    return Album.Loaded() ? TTexts::tr("Total %1 tracks").arg(Album.TracksTitles->size()) : Blank(QString());
   case 5:
     return Blank(Album.FullAlbumDuration);
   case 6:
@@ -154,7 +157,7 @@ TAmazonErrorOutcome ExamineAmazonErrors(const TAmazonSearchResult& Reply, bool U
   const QString crlf = QStringLiteral("\r\n");
   const QString code = Reply.ErrorCode.trimmed();
   if (code == QLatin1String("RequestExpired")) {
-    r.Message = Tr("Please set time and(or) time zone of your system to correct values, otherwise this function "
+    r.Message = TTexts::tr("Please set time and(or) time zone of your system to correct values, otherwise this function "
                    "will not work!");
   } else if (code == QLatin1String("InvalidClientTokenId") && UseOwnKeys) {
     r.InvalidOwnKeys = true;
@@ -167,10 +170,10 @@ TAmazonErrorOutcome ExamineAmazonErrors(const TAmazonSearchResult& Reply, bool U
   }
   const QString itemCode = Reply.ItemErrorCode.trimmed();
   if (itemCode == QLatin1String("AWS.ECommerceService.NoExactMatches")) {
-    r.Notice = Reply.ItemErrorMessage + crlf + Tr("Remove some search words and try again.");
+    r.Notice = Reply.ItemErrorMessage + crlf + TTexts::tr("Remove some search words and try again.");
     r.Message.clear();
   } else if (!itemCode.isEmpty()) {
-    r.Message = Reply.ItemErrorMessage + crlf + itemCode + crlf + Tr("Remove some search words and try again.");
+    r.Message = Reply.ItemErrorMessage + crlf + itemCode + crlf + TTexts::tr("Remove some search words and try again.");
   }
   return r;
 }

@@ -5,6 +5,7 @@
 #include "core/online/service_addresses.h"
 #include "core/util/file_utils.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -323,7 +324,7 @@ bool ReadDiscogsTracks(const QByteArray& Reply, TAlbumData& Album)
   if (!doc.isObject() || !o.value(QStringLiteral("tracklist")).isArray()) {
     Album.Comment = TreeText(o.value(QStringLiteral("notes")));
     Album.ImageURL.clear();
-    AddTrack(Album, QStringLiteral("Error loading titles"));
+    AddTrack(Album, QCoreApplication::translate("TFormWebImport", "Error loading titles"));
     return false;
   }
   Album.Comment = TreeText(o.value(QStringLiteral("notes")));
@@ -401,7 +402,7 @@ void ReadAmazonItem(const QJsonValue& Item, const QJsonArray& Tracks, TAlbumData
                                     QStringLiteral("LargeImage.URL")));
   const QString price = TreeText(TreeValue(Item, QStringLiteral("OfferSummary.LowestNewPrice.FormattedPrice")));
   if (!price.isEmpty())
-    A.BuyAlbumText = QStringLiteral("Buy this CD for ") + price;
+    A.BuyAlbumText = QCoreApplication::translate("TFormWebImport", "Buy this CD for %1").arg(price);
   const QJsonValue reviews = TreeValue(Item, QStringLiteral("EditorialReviews.EditorialReview"));
   if (reviews.isArray()) {
     const QJsonArray list = reviews.toArray();

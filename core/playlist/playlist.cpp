@@ -4,6 +4,7 @@
 #include "core/text/case_rules.h"
 #include "core/util/file_utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,7 +263,7 @@ QString WriteTemporaryPlaylist(const QStringList& Lines, bool Utf8, QString* Err
   const QString folder = GetTempFolder();
   if (folder.isEmpty()) {
     if (Error)
-      *Error = QStringLiteral("no private temporary folder");
+      *Error = QCoreApplication::translate("TPlayerCommands", "There is no private temporary folder for the playlist.");
     return {};
   }
   const QString suffix = Utf8 ? QStringLiteral("8") : QString();

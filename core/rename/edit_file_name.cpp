@@ -8,20 +8,23 @@
 #include <QFileInfo>
 
 namespace {
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormEditFileName", Text); }
+// Its texts are translated as the edit file name dialog's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormEditFileName)
+};
 } // namespace
 
 QString CheckTypedName(const QString& Name)
 {
   const QString t = Name.trimmed();
   if (t.isEmpty())
-    return Tr("The name is empty.");
+    return TTexts::tr("The name is empty.");
   if (t == u"." || t == u"..")
-    return Tr("\"%1\" cannot be a name.").arg(t);
+    return TTexts::tr("\"%1\" cannot be a name.").arg(t);
   if (Name.contains(u'/') || Name.contains(QChar(0)))
-    return Tr("A name cannot hold \"/\".");
+    return TTexts::tr("A name cannot hold \"/\".");
   if (Name.toUtf8().size() > 255)
-    return Tr("The name is too long.");
+    return TTexts::tr("The name is too long.");
   return {};
 }
 
@@ -33,7 +36,7 @@ bool RenameRowByHand(TMusicFilesModel& Model, TFileListNode* Node, const QString
     return false;
   };
   if (!Node)
-    return fail(Tr("Nothing to do!"));
+    return fail(TTexts::tr("Nothing to do!"));
   const QString problem = CheckTypedName(NewName);
   if (!problem.isEmpty())
     return fail(problem);
@@ -44,7 +47,7 @@ bool RenameRowByHand(TMusicFilesModel& Model, TFileListNode* Node, const QString
     return true;
   QString reason;
   if (!MoveFileNoReplace(oldPath, newPath, &reason))
-    return fail(Tr("Can't rename file or folder %1. Error message: %2").arg(oldPath, reason));
+    return fail(TTexts::tr("Can't rename file or folder %1. Error message: %2").arg(oldPath, reason));
   if (Node->IsFile()) {
     const QString cdg = TagChangeFileExt(oldPath, QStringLiteral(".cdg"));
     if (QFileInfo::exists(cdg))

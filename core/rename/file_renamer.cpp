@@ -18,7 +18,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormMain", Text); }
+// Its texts are translated as the main window's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormMain)
+};
 
 QByteArray Native(const QString& Path) { return QFile::encodeName(Path); }
 
@@ -87,7 +90,7 @@ void RemoveCreatedFolders(QStringList& Created, qsizetype From)
 QString CheckRenameMask(const QString& Mask, const QString& CurrentFolder)
 {
   if (TrimControl(Mask).isEmpty())
-    return Tr("First fill in the \"File name mask\"!");
+    return TTexts::tr("First fill in the \"File name mask\"!");
   if (MaskIsAbsolute(Mask)) {
     // The fixed folder part of the mask: up to the last separator before the
     // first code.
@@ -97,7 +100,7 @@ QString CheckRenameMask(const QString& Mask, const QString& CurrentFolder)
     if (fixed.isEmpty())
       fixed = QStringLiteral("/");
     if (DeviceOf(fixed) != DeviceOf(CurrentFolder))
-      return Tr("Files cannot be moved to the other drive!");
+      return TTexts::tr("Files cannot be moved to the other drive!");
   }
   return {};
 }
@@ -192,10 +195,10 @@ void TFileRenamer::ReportMoveFailure(const QString& From, const QString& To, con
     return;
   QString holders = LockingApplications ? LockingApplications(From) : GetFileLockingApplications(From);
   if (holders.isEmpty())
-    holders = Tr("unknown application");
+    holders = TTexts::tr("unknown application");
   // The system's reason follows on a line of its own: most failures here
   // (a name taken meanwhile, no rights) have nothing to do with a lock.
-  QString text = Tr("Cannot rename file: %1 to %2.\nFile is locked by application(s): %3").arg(From, To, holders);
+  QString text = TTexts::tr("Cannot rename file: %1 to %2.\nFile is locked by application(s): %3").arg(From, To, holders);
   if (!Reason.isEmpty())
     text += u'\n' + Reason;
   ShowError(text);
@@ -211,7 +214,7 @@ TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, b
   if (!MakeFoldersFor(NewPath, Log.CreatedFolders, &folder)) {
     RemoveCreatedFolders(Log.CreatedFolders, createdBefore);
     if (ShowError)
-      ShowError(Tr("Cannot create folder: ") + folder);
+      ShowError(TTexts::tr("Cannot create folder: ") + folder);
     return TRenameStatus::FolderFailed;
   }
   if (Exists(NewPath) && !(NewPath.compare(OldPath, Qt::CaseInsensitive) == 0 && SameFile(NewPath, OldPath))) {

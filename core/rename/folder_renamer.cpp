@@ -8,7 +8,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormRenameFolder", Text); }
+// Its texts are translated as the folder rename dialog's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormRenameFolder)
+};
 
 const TMaskVariable* FolderCodeAt(const QString& Mask, qsizetype Pos)
 {
@@ -155,11 +158,11 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
   result.OldFolder = oldFolder;
   const QString name = GetNewFolderNameForNode(TrimControl(Mask), Row->Data, Options);
   if (name.isEmpty()) {
-    fail(Tr("Cannot rename folder: %1\nit files do not contain tag data.").arg(oldFolder));
+    fail(TTexts::tr("Cannot rename folder: %1\nit files do not contain tag data.").arg(oldFolder));
     return result;
   }
   if (!FolderNameStaysBelowParent(name) || oldFolder == u"/") {
-    fail(Tr("Cannot rename folder: %1\nThe name \"%2\" that %3 gives has an empty, \".\" or \"..\" folder in it.")
+    fail(TTexts::tr("Cannot rename folder: %1\nThe name \"%2\" that %3 gives has an empty, \".\" or \"..\" folder in it.")
              .arg(oldFolder, name, Row->Data.FullFileName));
     return result;
   }
@@ -168,8 +171,8 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
   if (newFolder == oldFolder)
     return result;
   if (newFolder.startsWith(oldFolder + u'/')) {
-    fail(Tr("Can't rename file or folder %1. Error message: %2")
-             .arg(oldFolder, Tr("the new folder lies inside the old one")));
+    fail(TTexts::tr("Can't rename file or folder %1. Error message: %2")
+             .arg(oldFolder, TTexts::tr("the new folder lies inside the old one")));
     return result;
   }
   QStringList created;
@@ -182,7 +185,7 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
   if (!MoveFileNoReplace(oldFolder, newFolder, &reason)) {
     for (qsizetype i = created.size() - 1; i >= 0; --i)
       QDir().rmdir(created[i]);
-    fail(Tr("Can't rename file or folder %1. Error message: %2").arg(oldFolder, reason));
+    fail(TTexts::tr("Can't rename file or folder %1. Error message: %2").arg(oldFolder, reason));
     return result;
   }
   result.NewFolder = newFolder;

@@ -13,7 +13,10 @@ namespace {
 
 constexpr TMaskUse Y = TMaskUse::Yes, N = TMaskUse::No, X = TMaskUse::Dropped;
 
-QString Tr(const char* Text) { return QCoreApplication::translate("MaskLanguage", Text); }
+// Its texts are translated as the mask language's.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(MaskLanguage)
+};
 
 bool IsSeparator(QChar C) { return C == u'\\' || C == u'/'; }
 
@@ -100,7 +103,7 @@ const QList<TMaskVariable>& MaskVariables()
 
 QString MaskPreviewCaption(const TMaskVariable& Variable)
 {
-  return Variable.PreviewCaption ? Tr(Variable.PreviewCaption) : QString();
+  return Variable.PreviewCaption ? TTexts::tr(Variable.PreviewCaption) : QString();
 }
 
 void AddSavedMask(QStringList& List, const QString& Mask)
@@ -115,7 +118,7 @@ void AddSavedMask(QStringList& List, const QString& Mask)
 
 QString RenameFailureText()
 {
-  return Tr("Error in file or file does not contain tag or it new name don't contain any text.");
+  return TTexts::tr("Error in file or file does not contain tag or it new name don't contain any text.");
 }
 
 QString EscapeMaskValue(const QString& Value)

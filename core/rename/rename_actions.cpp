@@ -2,7 +2,14 @@
 
 #include "core/settings/settings_store.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The names it gives new actions are shown in the actions dialog.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormActions)
+};
 const QString ActionName = QStringLiteral("ActionName");
 }
 
@@ -35,7 +42,7 @@ void TLYActionsList::LoadActions(TOrvOtionsRW& Settings)
               Settings.ReadBool(section, QStringLiteral("ReplaceSpacesWithUnderscores"), false));
   }
   if (List.isEmpty())
-    AddAction(QStringLiteral("Example Action"), QStringLiteral("%6 %2"), QStringLiteral("%1 - %3"), true, true, false);
+    AddAction(TTexts::tr("Example Action"), QStringLiteral("%6 %2"), QStringLiteral("%1 - %3"), true, true, false);
 }
 
 void TLYActionsList::SaveActions(TOrvOtionsRW& Settings) const
@@ -72,8 +79,8 @@ bool TLYActionsList::ActionNameExists(const QString& Name, int Except) const
 
 QString TLYActionsList::NewActionName() const
 {
-  QString name = QStringLiteral("New Action");
+  QString name = TTexts::tr("New Action");
   for (int n = 1; ActionNameExists(name); ++n)
-    name = QStringLiteral("New Action (%1)").arg(n);
+    name = TTexts::tr("New Action (%1)").arg(n);
   return name;
 }

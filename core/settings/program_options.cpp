@@ -8,7 +8,10 @@
 
 namespace {
 
-QString Tr(const char* Text) { return QCoreApplication::translate("TFormProgramOptions", Text); }
+// Its texts are translated as the options dialog's texts.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TFormProgramOptions)
+};
 
 } // namespace
 
@@ -57,13 +60,13 @@ std::optional<int> ParseProxyPort(const QString& Text)
   return port;
 }
 
-QString ProxyPortErrorText() { return Tr("The proxy port must be a whole number from 1 to 65535."); }
+QString ProxyPortErrorText() { return TTexts::tr("The proxy port must be a whole number from 1 to 65535."); }
 
 bool ProxyPasswordsMatch(const QString& Password, const QString& Confirm) { return Password == Confirm; }
 
 QString ProxyPasswordMismatchText()
 {
-  return Tr("Password is incorrect!\r\nEnter similar password into all password fields.");
+  return TTexts::tr("Password is incorrect!\r\nEnter similar password into all password fields.");
 }
 
 void CleanReplacePairs(QStringList& Before, QStringList& After)
@@ -111,9 +114,9 @@ std::vector<TAdvancedNode> AdvancedOptionsNodes()
   const auto group = [&](const char* Name, int Parent, const QString& Text) {
     return add({Name, TAdvNodeKind::Group, Parent, Text});
   };
-  const auto check = [&](const char* Name, int Parent, const char* Text, bool* (*Flag)(TMainFormOptions&),
+  const auto check = [&](const char* Name, int Parent, const QString& Text, bool* (*Flag)(TMainFormOptions&),
                          bool Default = false) {
-    TAdvancedNode a{Name, TAdvNodeKind::Check, Parent, Tr(Text)};
+    TAdvancedNode a{Name, TAdvNodeKind::Check, Parent, Text};
     a.Flag = Flag;
     a.RestoreDefault = Default;
     return add(a);
@@ -125,8 +128,8 @@ std::vector<TAdvancedNode> AdvancedOptionsNodes()
     a.FallbackValue = Fallback;
     return add(a);
   };
-  const auto radio = [&](const char* Name, int Parent, const char* Text, int Value, bool Default = false) {
-    TAdvancedNode a{Name, TAdvNodeKind::Radio, Parent, Tr(Text)};
+  const auto radio = [&](const char* Name, int Parent, const QString& Text, int Value, bool Default = false) {
+    TAdvancedNode a{Name, TAdvNodeKind::Radio, Parent, Text};
     a.RadioValue = Value;
     a.RestoreDefault = Default;
     return add(a);
@@ -134,114 +137,114 @@ std::vector<TAdvancedNode> AdvancedOptionsNodes()
 #define B(field) [](TMainFormOptions& o) -> bool* { return &o.field; }
 #define I(field) [](TMainFormOptions& o) -> int* { return &o.field; }
 
-  const int ui = group("FIntrefaceNode", -1, Tr("User interface:"));
-  check("FSaveTagCommentNode", ui, "On program exit, save tag editor \"Comment\" and \"Encoded by\" fields",
+  const int ui = group("FIntrefaceNode", -1, TTexts::tr("User interface:"));
+  check("FSaveTagCommentNode", ui, TTexts::tr("On program exit, save tag editor \"Comment\" and \"Encoded by\" fields"),
         B(SaveTagComment));
-  check("FSaveFocusedFieldNode", ui, "Save \"Tag Editor\" input focus on \"Save and Next\"",
+  check("FSaveFocusedFieldNode", ui, TTexts::tr("Save \"Tag Editor\" input focus on \"Save and Next\""),
         B(SaveFocusedFieldForSaveNext), true);
   check("FDjStyleTagEdNode", ui,
-        "DJ style tag editor window (exchange \"URL\" and \"Encoded by\" with \"Label\" and \"Remixed by\" in "
-        "editor first tab)",
+        TTexts::tr("DJ style tag editor window (exchange \"URL\" and \"Encoded by\" with \"Label\" and \"Remixed by\" in "
+        "editor first tab)"),
         B(DJTagEditor));
   check("FSwitchAArtistAndCopyrightInTagEditorNode", ui,
-        "Exchange \"Copyright\" with \"Album Artist\" tag fields in tag editor",
+        TTexts::tr("Exchange \"Copyright\" with \"Album Artist\" tag fields in tag editor"),
         B(SwitchAArtistAndCopyrightInTagEditor));
-  check("FShowTreeLinesNode", ui, "Show file list tree lines", B(ShowTreeLines));
-  check("FFilesListFullRowSelectNode", ui, "Full row select in files list", B(FilesListFullRowSelect));
-  check("FResetAllChecksInWebImportNode", ui, "Always reset check boxes in album web import window",
+  check("FShowTreeLinesNode", ui, TTexts::tr("Show file list tree lines"), B(ShowTreeLines));
+  check("FFilesListFullRowSelectNode", ui, TTexts::tr("Full row select in files list"), B(FilesListFullRowSelect));
+  check("FResetAllChecksInWebImportNode", ui, TTexts::tr("Always reset check boxes in album web import window"),
         B(ResetAllChecksInWebImport));
-  check("FUncheckAllChecksInMTagEditorNode", ui, "Always reset check boxes in multi files tag editor window",
+  check("FUncheckAllChecksInMTagEditorNode", ui, TTexts::tr("Always reset check boxes in multi files tag editor window"),
         B(UncheckAllChecksInMTagEditor));
   check("FShowAnyImageIfNoFolderJpgNode", ui,
-        "Show first existing image in \"Folder cover art\" if folder.jpg does not exists",
+        TTexts::tr("Show first existing image in \"Folder cover art\" if folder.jpg does not exists"),
         B(ShowAnyImageIfNoFolderJpg));
-  check("FShowIconsInsteadOfTextInCommentColumnNode", ui, "Show icons instead of text in Comment files list column",
+  check("FShowIconsInsteadOfTextInCommentColumnNode", ui, TTexts::tr("Show icons instead of text in Comment files list column"),
         B(CommentColumnAsImage));
-  check("FShowIconsInsteadOfTextInLyricsColumnNode", ui, "Show icons instead of text in Lyrics files list column",
+  check("FShowIconsInsteadOfTextInLyricsColumnNode", ui, TTexts::tr("Show icons instead of text in Lyrics files list column"),
         B(LyricsColumnAsImage), true);
-  check("FLongFilesNamesMessageNode", ui, "Show warning message about files with names longer than 259 characters",
+  check("FLongFilesNamesMessageNode", ui, TTexts::tr("Show warning message about files with names longer than 259 characters"),
         B(LongFilesNamesMessage), true);
 
-  const int tag = group("FTagNode", -1, Tr("Tags") + QLatin1Char(':'));
-  check("FMarcCoverArtNode", tag, "Mark cover art as \"Cover front\" in ID3v2 tags", B(WriteOptions.MarkCoverArtAsFront),
+  const int tag = group("FTagNode", -1, TTexts::tr("Tags") + QLatin1Char(':'));
+  check("FMarcCoverArtNode", tag, TTexts::tr("Mark cover art as \"Cover front\" in ID3v2 tags"), B(WriteOptions.MarkCoverArtAsFront),
         true);
   check("FAutoTrimYearFrameNode", tag,
-        "Trim Year frame if it is contain timestamp (i.e. yyyy-MM-ddTHH:mm:ss) instead of year",
+        TTexts::tr("Trim Year frame if it is contain timestamp (i.e. yyyy-MM-ddTHH:mm:ss) instead of year"),
         B(WriteOptions.AutoTrimYearFrame), true);
-  check("FAddID3v2ToMpgNode", tag, "Allow to add ID3 tags to .mpg files", B(WriteOptions.AddID3v2ToMpg));
-  check("FMapLabelFrameToLABELNode", tag, "Map APE/OGG \"Label\" tag frame to \"LABEL\" instead of \"ORGANIZATION\"",
+  check("FAddID3v2ToMpgNode", tag, TTexts::tr("Allow to add ID3 tags to .mpg files"), B(WriteOptions.AddID3v2ToMpg));
+  check("FMapLabelFrameToLABELNode", tag, TTexts::tr("Map APE/OGG \"Label\" tag frame to \"LABEL\" instead of \"ORGANIZATION\""),
         B(WriteOptions.MapLabelFrameToLABEL));
   check("FMapAlbumArtistFrameToNode", tag,
-        "Map APE/OGG \"Album Artist\" tag frame to \"ALBUMARTIST\" instead of \"ALBUM ARTIST\"",
+        TTexts::tr("Map APE/OGG \"Album Artist\" tag frame to \"ALBUMARTIST\" instead of \"ALBUM ARTIST\""),
         B(WriteOptions.MapAlbumArtistFrameTo1));
   check("FSaveVorbisTrackDiscTotalsToItOwnFramesNode", tag,
-        "Save Vorbis Comments Track and Disc total numbers to \"TRACKTOTAL\" and \"DISCTOTAL\" frames",
+        TTexts::tr("Save Vorbis Comments Track and Disc total numbers to \"TRACKTOTAL\" and \"DISCTOTAL\" frames"),
         B(WriteOptions.SaveVorbisTrackDiscTotalsToItOwnFrames));
-  check("FUseNewCoverForOggNode", tag, "Use new cover art standard for ogg/speex files",
+  check("FUseNewCoverForOggNode", tag, TTexts::tr("Use new cover art standard for ogg/speex files"),
         B(WriteOptions.UseNewStandardOggCoverArt));
-  check("FSaveWavListInfoChunkBeforeId3ChunkNode", tag, "Save ID3 tag chunk as a last chunk in a Wav file",
+  check("FSaveWavListInfoChunkBeforeId3ChunkNode", tag, TTexts::tr("Save ID3 tag chunk as a last chunk in a Wav file"),
         B(WriteOptions.SaveWavListInfoChunkBeforeId3Chunk));
-  check("FDeleteV1TagNode", tag, "Delete ID3v1 tag when deleting ID3v2 tag",
+  check("FDeleteV1TagNode", tag, TTexts::tr("Delete ID3v1 tag when deleting ID3v2 tag"),
         B(WriteOptions.DeleteID3v1WhenDeletingID3v2));
 
-  const QString onSaving = Tr("On saving %s tag:");
+  const QString onSaving = TTexts::tr("On saving %s tag:");
   const auto saving = [&](const char* Group, std::array<const char*, 3> Names, const char* Kind,
-                          int* (*Choice)(TMainFormOptions&), const char* Always, const char* Update,
-                          const char* Delete, int DefaultValue) {
+                          int* (*Choice)(TMainFormOptions&), const QString& Always, const QString& Update,
+                          const QString& Delete, int DefaultValue) {
     const int g = choice(Group, tag, QString(onSaving).replace(QLatin1String("%s"), QLatin1String(Kind)), Choice, 1);
     radio(Names[0], g, Always, 0, DefaultValue == 0);
     radio(Names[1], g, Update, 1, DefaultValue == 1);
     radio(Names[2], g, Delete, 2, DefaultValue == 2);
   };
   saving("FOnSavingV2TagNode", {"FV2AlwaysCreateNode", "FV2UpdateNode", "FV2DeleteNode"}, "ID3v2",
-         I(WriteOptions.AfterSavingID3v2), "always create/update ID3v1 tag", "update ID3v1 tag only if it exists",
-         "delete ID3v1 tag", 1);
+         I(WriteOptions.AfterSavingID3v2), TTexts::tr("always create/update ID3v1 tag"), TTexts::tr("update ID3v1 tag only if it exists"),
+         TTexts::tr("delete ID3v1 tag"), 1);
   saving("FOnSavingAPETagNode", {"FAPEAlwaysCreateNode", "FAPEUpdateNode", "FAPEDeleteNode"}, "APE",
-         I(WriteOptions.AfterSavingAPE), "always create/update ID3v1 tag", "update ID3v1 tag only if it exists",
-         "delete ID3v1 tag", 1);
+         I(WriteOptions.AfterSavingAPE), TTexts::tr("always create/update ID3v1 tag"), TTexts::tr("update ID3v1 tag only if it exists"),
+         TTexts::tr("delete ID3v1 tag"), 1);
   saving("FOnSavingWavTagNode", {"FWavAlwaysCreateNode", "FWavUpdateNode", "FWavDeleteNode"}, "WAV",
-         I(WriteOptions.AfterSavingWav), "always create/update LIST INFO chunk",
-         "update LIST INFO chunk only if it exists", "delete LIST INFO chunk", 0);
+         I(WriteOptions.AfterSavingWav), TTexts::tr("always create/update LIST INFO chunk"),
+         TTexts::tr("update LIST INFO chunk only if it exists"), TTexts::tr("delete LIST INFO chunk"), 0);
   saving("FOnSavingMp4TagNode", {"FMp4AlwaysCreateNode", "FMp4UpdateNode", "FMp4DeleteNode"}, "MP4",
-         I(WriteOptions.AfterSavingMp4), "always create/update Windows Xtra atom",
-         "update Windows Xtra atom only if it exists", "delete Windows Xtra atom", 1);
-  check("FDontUpdateCommentWithID3v1Node", tag, "Don't update comment field when auto updating ID3v1 tags",
+         I(WriteOptions.AfterSavingMp4), TTexts::tr("always create/update Windows Xtra atom"),
+         TTexts::tr("update Windows Xtra atom only if it exists"), TTexts::tr("delete Windows Xtra atom"), 1);
+  check("FDontUpdateCommentWithID3v1Node", tag, TTexts::tr("Don't update comment field when auto updating ID3v1 tags"),
         B(WriteOptions.AutoUpdateID3v1TagButNotComment));
-  const int read = choice("FReadId3GroupingNode", tag, Tr("Read ID3v2 tag Grouping field from:"),
+  const int read = choice("FReadId3GroupingNode", tag, TTexts::tr("Read ID3v2 tag Grouping field from:"),
                           I(WriteOptions.ReadId3GroupingFromGRP1), 1);
-  radio("FReadTIT1Node", read, "read from TIT1 frame (default)", 1, true);
-  radio("FReadTIT1thenGRP1Node", read, "read from TIT1 frame, then from GRP1 frame", 3);
-  radio("FReadGRP1thenTIT1Node", read, "read from GRP1 frame, then from TIT1 frame", 0);
-  radio("FReadGRP1Node", read, "read from GRP1 frame (iTunes only)", 2);
-  const int write = choice("FWriteId3GroupingNode", tag, Tr("Save ID3v2 tag Grouping field to:"),
+  radio("FReadTIT1Node", read, TTexts::tr("read from TIT1 frame (default)"), 1, true);
+  radio("FReadTIT1thenGRP1Node", read, TTexts::tr("read from TIT1 frame, then from GRP1 frame"), 3);
+  radio("FReadGRP1thenTIT1Node", read, TTexts::tr("read from GRP1 frame, then from TIT1 frame"), 0);
+  radio("FReadGRP1Node", read, TTexts::tr("read from GRP1 frame (iTunes only)"), 2);
+  const int write = choice("FWriteId3GroupingNode", tag, TTexts::tr("Save ID3v2 tag Grouping field to:"),
                            I(WriteOptions.SaveId3GroupingToGRP1), 0);
-  radio("FWriteTIT1Node", write, "save to TIT1 frame and clear GRP1 frame (default)", 1, true);
-  radio("FWriteGRP1thenTIT1Node", write, "save to both TIT1 and GRP1 frames", 0);
-  radio("FWriteGRP1Node", write, "save to GRP1 frame (iTunes only)", 2);
+  radio("FWriteTIT1Node", write, TTexts::tr("save to TIT1 frame and clear GRP1 frame (default)"), 1, true);
+  radio("FWriteGRP1thenTIT1Node", write, TTexts::tr("save to both TIT1 and GRP1 frames"), 0);
+  radio("FWriteGRP1Node", write, TTexts::tr("save to GRP1 frame (iTunes only)"), 2);
 
-  const int pl = group("FPlaylistsNode", -1, Tr("Playlists") + QLatin1Char(':'));
-  check("FSaveM3u8Node", pl, "Save playlists in .m3u8 (UTF8 encoded) format", B(SaveUTF8Playlists));
-  const int quick = group("FQuickSaveplNode", pl, Tr("Quick save playlist") + QLatin1Char(':'));
+  const int pl = group("FPlaylistsNode", -1, TTexts::tr("Playlists") + QLatin1Char(':'));
+  check("FSaveM3u8Node", pl, TTexts::tr("Save playlists in .m3u8 (UTF8 encoded) format"), B(SaveUTF8Playlists));
+  const int quick = group("FQuickSaveplNode", pl, TTexts::tr("Quick save playlist") + QLatin1Char(':'));
   {
-    TAdvancedNode c{"FCaseNode", TAdvNodeKind::Check, quick, Tr("Case:")};
+    TAdvancedNode c{"FCaseNode", TAdvNodeKind::Check, quick, TTexts::tr("Case:")};
     c.Flag = B(QSavePlaylistsUseCase);
     c.Choice = I(QSavePlaylistsCaseIndex);
     c.FallbackValue = 2;
     const int cs = add(c);
-    radio("FLowNode", cs, "lower", 0);
-    radio("FUppNode", cs, "UPPER", 1);
-    radio("FCapFirstLetterNode", cs, "Capitalize First Letter", 2, true);
-    radio("FCapFirstWordNode", cs, "Capitalize first word", 3);
+    radio("FLowNode", cs, TTexts::tr("lower"), 0);
+    radio("FUppNode", cs, TTexts::tr("UPPER"), 1);
+    radio("FCapFirstLetterNode", cs, TTexts::tr("Capitalize First Letter"), 2, true);
+    radio("FCapFirstWordNode", cs, TTexts::tr("Capitalize first word"), 3);
   }
-  check("FReplaceSpacesNode", quick, "Replace spaces by underscores", B(qSelectedSp));
+  check("FReplaceSpacesNode", quick, TTexts::tr("Replace spaces by underscores"), B(qSelectedSp));
 
-  const int misc = group("FMiscNode", -1, Tr("Misc:"));
-  check("FSavePathWhenAddingCoverArtNode", misc, "Save path when adding cover art in \"Tag Editor\"",
+  const int misc = group("FMiscNode", -1, TTexts::tr("Misc:"));
+  check("FSavePathWhenAddingCoverArtNode", misc, TTexts::tr("Save path when adding cover art in \"Tag Editor\""),
         B(SavePathWhenAddingCoverArt));
   check("FDontAddZeroToDiscNrNode", misc,
-        "Always remove leading zero from disc # value when renaming files and folders",
+        TTexts::tr("Always remove leading zero from disc # value when renaming files and folders"),
         B(AlwaysRemoveLeadingZeroFromDiscValue));
-  check("FDontAddLeadingZeroToTrackNrNode", misc, "Don't add leading zero when autofilling track #",
+  check("FDontAddLeadingZeroToTrackNrNode", misc, TTexts::tr("Don't add leading zero when autofilling track #"),
         B(DontAddLeadingZeroToTrackNr));
   add({"FBlankNode", TAdvNodeKind::Plain, misc, QString()});
 #undef B

@@ -156,8 +156,8 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
     if (CoverResizer)
       CoverResizer(*CoverStream, o.MaxCoverArtDimension, o.CoverArtJpegQuality, o.ConvertCoverArtToJpeg);
     else
-      refused = QStringLiteral("The cover picture cannot be resized: this program has no picture support "
-                               "(turn off the resize of big cover pictures)");
+      refused = TTagTexts::tr("The cover picture cannot be resized: this program has no picture support "
+                              "(turn off the resize of big cover pictures)");
   }
   if (o.AutoTrimYearFrame)
     TrimYearToFourDigits(Data.Year);

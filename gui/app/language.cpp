@@ -3,6 +3,7 @@
 #include "core/settings/settings_store.h"
 #include "core/util/data_folders.h"
 #include "core/util/file_utils.h"
+#include "gui/widgets/check_group_box.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -194,6 +195,8 @@ void RetranslateWidget(QWidget* W)
     RetranslateProperty(b, &QAbstractButton::text, &QAbstractButton::setText);
   else if (auto* l = qobject_cast<QLabel*>(W))
     RetranslateProperty(l, &QLabel::text, &QLabel::setText);
+  else if (auto* c = qobject_cast<TOrvlCheckGroupBox*>(W))
+    RetranslateProperty(c, &TOrvlCheckGroupBox::Caption, &TOrvlCheckGroupBox::SetCaption); // its title is padded
   else if (auto* g = qobject_cast<QGroupBox*>(W))
     RetranslateProperty(g, &QGroupBox::title, &QGroupBox::setTitle);
   else if (auto* m = qobject_cast<QMenu*>(W))
@@ -313,8 +316,22 @@ int SwitchLanguage(int LocaleNumber)
 QString RetranslatedText(const QString& Text)
 {
   TTextSource source;
-  if (Text.isEmpty() || !ProgramTranslator().Find(Text, source))
+  if (Text.isEmpty())
     return Text;
+  if (!ProgramTranslator().Find(Text, source)) {
+    // A text shown with blanks around it ("Filter by " before its combo box)
+    // is translated without them and keeps them.
+    qsizetype begin = 0, end = Text.size();
+    while (begin < end && Text[begin].isSpace())
+      ++begin;
+    while (end > begin && Text[end - 1].isSpace())
+      --end;
+    if ((begin == 0 && end == Text.size()) || begin == end)
+      return Text;
+    const QString core = Text.mid(begin, end - begin);
+    const QString now = RetranslatedText(core);
+    return now == core ? Text : Text.left(begin) + now + Text.mid(end);
+  }
   return QCoreApplication::translate(source.Context.constData(), source.Source.constData(),
                                      source.Disambiguation.isEmpty() ? nullptr : source.Disambiguation.constData(),
                                      source.N);

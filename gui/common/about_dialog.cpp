@@ -17,8 +17,9 @@
 
 namespace {
 
-const char* const NameSource = "Enter Your Name Here!";
-const char* const MailSource = "Enter Your E-MAIL here";
+// A translation names its translator by translating these two texts.
+const char* const NameSource = QT_TRANSLATE_NOOP("TFormAbout", "Enter Your Name Here!");
+const char* const MailSource = QT_TRANSLATE_NOOP("TFormAbout", "Enter Your E-MAIL here");
 
 QLabel* MakeLabel(QWidget* Parent, const QString& Text, int Left, int Top)
 {
@@ -51,14 +52,17 @@ public:
   }
 };
 
-// The interface language now in use, by its name.
+// The interface language now in use, by its own name: the box is shown in
+// that language, so no translation has to name every language there is.
 QString CurrentLanguageName()
 {
   const int number = CurrentLanguageNumber();
-  for (const TInterfaceLanguage& l : AvailableLanguages())
-    if (l.LocaleNumber == number && !l.EnglishName.isEmpty())
-      return QCoreApplication::translate("TFormAbout", l.EnglishName.toUtf8().constData());
-  return QStringLiteral("English");
+  if (number == NativeLanguageNumber())
+    return QStringLiteral("English");
+  QString name = QLocale(QLocale::Language(number / 65536), QLocale::Territory(number % 65536)).nativeLanguageName();
+  if (!name.isEmpty())
+    name[0] = name[0].toUpper();
+  return name;
 }
 
 } // namespace

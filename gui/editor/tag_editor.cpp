@@ -728,7 +728,7 @@ void TFormTagEditor::SaveCoverClick()
   const QString proposed = ExpandCoverArtMask(mask, ControlText(TagArtist), ControlText(TagAlbum),
                                               ControlText(TagYear), FWorkingFileName, Tagging().Options) +
                            CoverFileExtension(FImageStream);
-  QString name = AskSaveFileName(tr("Save art to image file."), QtFilter(tr(qPrintable(filter.Caption)), filter.Pattern),
+  QString name = AskSaveFileName(tr("Save art to image file."), QtFilter(filter.Caption, filter.Pattern),
                                  DialogsInitialDir(), proposed);
   if (!name.isEmpty()) {
     name = CoverFileNameWithExtension(name, FImageStream);

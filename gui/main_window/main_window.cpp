@@ -73,13 +73,11 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-const char* const CaseItemsText = QT_TRANSLATE_NOOP("TFormMain", "lower\nUPPER\nCapitalize First Letter\nCapitalize first word");
-
 QStringList CaseItems()
 {
-  return QCoreApplication::translate("TFormMain", CaseItemsText).split(QLatin1Char('\n'));
+  return QCoreApplication::translate("TFormMain", "lower\nUPPER\nCapitalize First Letter\nCapitalize first word")
+      .split(QLatin1Char('\n'));
 }
-
 
 QLabel* MakeLamp(const QColor& Color, QWidget* Parent)
 {
@@ -1027,6 +1025,9 @@ void TFormMain::LanguageMenuItemClick(int LocaleNumber)
   ReLoadFolderCoverArt();
   ReLoadFileCoverArt();
   UpdateStatusBarTotals();
+  // The mask previews are computed texts (field captions, the failure text).
+  FRenameCommands->ComboBoxRenameFileNameMaskChange();
+  FRenameCommands->ComboBoxFileToTagFileNameMaskChange();
 }
 
 void TFormMain::ColorAndDisableEditBox(QLineEdit* Edit, bool Enabled)

@@ -2,10 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>FileHolders</name>
+    <message>
+        <source>process %1</source>
+        <translation>Prozess %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileManagerIntegration</name>
+    <message>
+        <source>Cannot create folder: %1</source>
+        <translation>Ordner kann nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write file: %1
+%2</source>
+        <translation>Datei kann nicht geschrieben werden: %1
+%2</translation>
+    </message>
+    <message>
+        <source>Open in Lyrano</source>
+        <translation>In Lyrano öffnen</translation>
+    </message>
+    <message>
+        <source>Open folder with music files in Lyrano</source>
+        <translation>Ordner mit Musikdateien in Lyrano öffnen</translation>
+    </message>
+    <message>
+        <source>Cannot delete file: %1</source>
+        <translation>Datei kann nicht gelöscht werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>FileUtils</name>
     <message>
         <source>%1 bytes</source>
         <translation>%1 Bytes</translation>
+    </message>
+</context>
+<context>
+    <name>FolderCover</name>
+    <message>
+        <source>The picture cannot be read.</source>
+        <translation>Das Bild kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The picture was copied, but &quot;%1&quot; could not be deleted.</source>
+        <translation>Das Bild wurde kopiert, aber &quot;%1&quot; konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>File: %1 already exists.</source>
+        <translation>Datei: %1 gibt es bereits.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be deleted.</source>
+        <translation>&quot;%1&quot; konnte nicht gelöscht werden.</translation>
     </message>
 </context>
 <context>
@@ -250,6 +301,10 @@
         <source>Encoder (%enc)</source>
         <translation>Encoder (%enc)</translation>
     </message>
+    <message>
+        <source>Error in file or file does not contain tag or it new name don&apos;t contain any text.</source>
+        <translation>Fehler in der Datei, oder die Datei hat keinen Tag, oder ihr neuer Name enthält keinen Text.</translation>
+    </message>
 </context>
 <context>
     <name>MessageDialog</name>
@@ -302,6 +357,18 @@
         <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</translation>
     </message>
+    <message>
+        <source>The settings file &quot;%1&quot; could not be read completely (%2). Settings that could not be read have their default values.</source>
+        <translation>Die Einstellungsdatei &quot;%1&quot; konnte nicht vollständig gelesen werden (%2). Einstellungen, die nicht gelesen werden konnten, haben ihre Standardwerte.</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>its content is damaged</source>
+        <translation>ihr Inhalt ist beschädigt</translation>
+    </message>
 </context>
 <context>
     <name>TAdvancedPage</name>
@@ -319,7 +386,7 @@
     </message>
     <message>
         <source>Associate Tag:</source>
-        <translation>Associate Tag:</translation>
+        <translation>Amazon-Partner-Tag:</translation>
     </message>
     <message>
         <source>AWS Access Key Id:</source>
@@ -381,12 +448,6 @@
         <translation>Datei &quot;%1&quot; kann nicht angelegt werden: %2</translation>
     </message>
     <message>
-        <source>This will open your Internet browser with cover art search results. Search for correct cover and drag and drop it into program window.<byte value="xd"/>
-<byte value="xd"/>
-Note that direct drag and drop from browser to Lyrano may not work, you can drop your cover art to Windows Desktop and then drop created file to Lyrano.</source>
-        <translation>Der Webbrowser öffnet sich mit den Suchergebnissen für das Cover. Suchen Sie das richtige Cover und ziehen Sie es in das Programmfenster.</translation>
-    </message>
-    <message>
         <source>Don&apos;t show this message again</source>
         <translation>Diese Meldung nicht mehr anzeigen</translation>
     </message>
@@ -399,7 +460,8 @@ Note that direct drag and drop from browser to Lyrano may not work, you can drop
     <message>
         <source>This function will add &quot;folder.jpg&quot; file from music file folder into music file tag.<byte value="xd"/>
 If music file tag already contain cover art, it will not be overwritten.</source>
-        <translation>Diese Funktion übernimmt die Datei &quot;folder.jpg&quot; aus dem Ordner der Musikdatei in deren Tag.</translation>
+        <translation>Diese Funktion übernimmt die Datei &quot;folder.jpg&quot; aus dem Ordner der Musikdatei in deren Tag.<byte value="xd"/>
+Enthält der Tag der Musikdatei bereits ein Cover, wird es nicht überschrieben.</translation>
     </message>
     <message>
         <source>Overwrite existing cover art</source>
@@ -412,7 +474,8 @@ If music file tag already contain cover art, it will not be overwritten.</source
     <message>
         <source>This will extract cover art from files tag to &quot;folder.jpg&quot; file into music file folder.<byte value="xd"/>
 If the music file folder already contain &quot;folder.jpg&quot;, it will not be overwritten.</source>
-        <translation>Das Cover aus dem Tag der Dateien wird als &quot;folder.jpg&quot; in den Ordner der Musikdatei gespeichert.</translation>
+        <translation>Das Cover aus dem Tag der Dateien wird als &quot;folder.jpg&quot; in den Ordner der Musikdatei gespeichert.<byte value="xd"/>
+Gibt es im Ordner der Musikdatei bereits eine &quot;folder.jpg&quot;, wird sie nicht überschrieben.</translation>
     </message>
     <message>
         <source>Overwrite existing folder.jpg</source>
@@ -433,6 +496,14 @@ If the music file folder already contain &quot;folder.jpg&quot;, it will not be 
     <message>
         <source>Deleted %1 &quot;folder.jpg&quot; files</source>
         <translation>%1 &quot;folder.jpg&quot;-Dateien gelöscht</translation>
+    </message>
+    <message>
+        <source>This will open your Internet browser with cover art search results. Search for correct cover and drag and drop it into program window.<byte value="xd"/>
+<byte value="xd"/>
+Note that direct drag and drop from browser to Lyrano may not work, you can drop your cover art to the desktop or a folder and then drop created file to Lyrano.</source>
+        <translation>Ihr Internetbrowser öffnet sich mit den Ergebnissen der Cover-Suche. Suchen Sie das richtige Cover und ziehen Sie es in das Programmfenster.<byte value="xd"/>
+<byte value="xd"/>
+Beachten Sie, dass das direkte Ziehen vom Browser in Lyrano nicht immer funktioniert; Sie können das Cover dann auf den Schreibtisch oder in einen Ordner ziehen und die dabei angelegte Datei in Lyrano ziehen.</translation>
     </message>
 </context>
 <context>
@@ -531,7 +602,7 @@ If the music file folder already contain &quot;folder.jpg&quot;, it will not be 
     </message>
     <message>
         <source>Autoexpand all folders (work only if &quot;Search subfolders&quot; enabled)</source>
-        <translation>Alle Ordner aufklappen (nur mit &quot;Unterordner durchsuchen&quot;)</translation>
+        <translation>Alle Ordner automatisch aufklappen (nur wenn &quot;Unterordner durchsuchen&quot; eingeschaltet ist)</translation>
     </message>
     <message>
         <source>Files selection:</source>
@@ -803,8 +874,9 @@ in severe civil and criminal penalties, and will be prosecuted
 to the maximum extent possible under the law.</source>
         <translation>Warnung: Dieses Programm ist durch Urheberrecht und internationale
 Verträge geschützt. Unerlaubte Vervielfältigung oder Verbreitung
-des Programms oder von Teilen davon kann zivil- und strafrechtlich
-verfolgt werden.</translation>
+des Programms oder von Teilen davon kann schwere zivil- und
+strafrechtliche Folgen haben und wird im Rahmen des Gesetzes
+mit allen Mitteln verfolgt.</translation>
     </message>
     <message>
         <source>Acknowledgments</source>
@@ -821,6 +893,14 @@ verfolgt werden.</translation>
     <message>
         <source>&amp;About...</source>
         <translation>&amp;Über...</translation>
+    </message>
+    <message>
+        <source>Enter Your Name Here!</source>
+        <translation>Orvalin</translation>
+    </message>
+    <message>
+        <source>Enter Your E-MAIL here</source>
+        <translation>Enter Your E-MAIL here</translation>
     </message>
 </context>
 <context>
@@ -876,6 +956,18 @@ verfolgt werden.</translation>
     <message>
         <source>Action with this name already exists, please change action name before saving it</source>
         <translation>Eine Aktion mit diesem Namen gibt es bereits; bitte vor dem Speichern einen anderen Namen wählen</translation>
+    </message>
+    <message>
+        <source>Example Action</source>
+        <translation>Beispielaktion</translation>
+    </message>
+    <message>
+        <source>New Action</source>
+        <translation>Neue Aktion</translation>
+    </message>
+    <message>
+        <source>New Action (%1)</source>
+        <translation>Neue Aktion (%1)</translation>
     </message>
 </context>
 <context>
@@ -1066,6 +1158,71 @@ verfolgt werden.</translation>
     </message>
 </context>
 <context>
+    <name>TFormCustomizeToolbars</name>
+    <message>
+        <source>Customize Toolbars and Shortcuts</source>
+        <translation>Symbolleisten und Tastenkürzel anpassen</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move &amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar:</source>
+        <translation>&amp;Symbolleiste:</translation>
+    </message>
+    <message>
+        <source>Toolbars</source>
+        <translation>Symbolleisten</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcut:</source>
+        <translation>&amp;Tastenkürzel:</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>(separator)</source>
+        <translation>(Trennlinie)</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 is already used by &quot;%2&quot;.
+Take it from &quot;%2&quot; and give it to &quot;%3&quot;?</source>
+        <translation>Das Tastenkürzel %1 gehört schon zu „%2“.
+Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 is already used by &quot;%2&quot;.</source>
+        <translation>Das Tastenkürzel %1 gehört schon zu „%2“.</translation>
+    </message>
+</context>
+<context>
     <name>TFormEditFileName</name>
     <message>
         <source>Edit and &amp;Prev</source>
@@ -1102,6 +1259,30 @@ verfolgt werden.</translation>
     <message>
         <source>No more files!</source>
         <translation>Keine weiteren Dateien!</translation>
+    </message>
+    <message>
+        <source>The name is empty.</source>
+        <translation>Der Name ist leer.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be a name.</source>
+        <translation>&quot;%1&quot; kann kein Name sein.</translation>
+    </message>
+    <message>
+        <source>A name cannot hold &quot;/&quot;.</source>
+        <translation>Ein Name darf kein &quot;/&quot; enthalten.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>Der Name ist zu lang.</translation>
+    </message>
+    <message>
+        <source>Nothing to do!</source>
+        <translation>Nichts zu tun!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename file or folder %1. Error message: %2</source>
+        <translation>Datei oder Ordner %1 kann nicht umbenannt werden. Fehlermeldung: %2</translation>
     </message>
 </context>
 <context>
@@ -1160,7 +1341,7 @@ verfolgt werden.</translation>
     </message>
     <message>
         <source>Close this window when done</source>
-        <translation>Fenster danach schließen</translation>
+        <translation>Dieses Fenster danach schließen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -1204,11 +1385,11 @@ verfolgt werden.</translation>
     </message>
     <message>
         <source>Successfully import data to %1 files from %2 founded files.</source>
-        <translation>Daten in %1 von %2 gefundenen Dateien importiert.</translation>
+        <translation>Daten erfolgreich in %1 von %2 gefundenen Dateien importiert.</translation>
     </message>
     <message>
         <source>Successfully import data to %1 files from %2 selected files.</source>
-        <translation>Daten in %1 von %2 ausgewählten Dateien importiert.</translation>
+        <translation>Daten erfolgreich in %1 von %2 ausgewählten Dateien importiert.</translation>
     </message>
     <message>
         <source>Rows skipped because their path names no music file:</source>
@@ -1220,7 +1401,367 @@ verfolgt werden.</translation>
     </message>
     <message>
         <source>Tags information from %1 files successfully exported!</source>
-        <translation>Tag-Informationen von %1 Dateien exportiert!</translation>
+        <translation>Tag-Informationen von %1 Dateien erfolgreich exportiert!</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Track #</source>
+        <translation>Titel-Nr.</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Komponist</translation>
+    </message>
+    <message>
+        <source>Orig. Artist</source>
+        <translation>Orig. Interpret</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Encoded by</source>
+        <translation>Kodiert von</translation>
+    </message>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>Liedtext</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>Mood</source>
+        <translation>Stimmung</translation>
+    </message>
+    <message>
+        <source>Disc #</source>
+        <translation>CD-Nr.</translation>
+    </message>
+    <message>
+        <source>Album Artist</source>
+        <translation>Albuminterpret</translation>
+    </message>
+    <message>
+        <source>Conductor</source>
+        <translation>Dirigent</translation>
+    </message>
+    <message>
+        <source>Lyricist</source>
+        <translation>Texter</translation>
+    </message>
+    <message>
+        <source>Orig. Lyricist</source>
+        <translation>Orig. Texter</translation>
+    </message>
+    <message>
+        <source>File Page</source>
+        <translation>Dateiseite</translation>
+    </message>
+    <message>
+        <source>Artist Page</source>
+        <translation>Interpretenseite</translation>
+    </message>
+    <message>
+        <source>Source Page</source>
+        <translation>Quellseite</translation>
+    </message>
+    <message>
+        <source>Radio Name</source>
+        <translation>Radiosender</translation>
+    </message>
+    <message>
+        <source>Radio Page</source>
+        <translation>Radioseite</translation>
+    </message>
+    <message>
+        <source>Buy Page</source>
+        <translation>Kaufseite</translation>
+    </message>
+    <message>
+        <source>ISRC #</source>
+        <translation>ISRC</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Catalog #</source>
+        <translation>Katalog-Nr.</translation>
+    </message>
+    <message>
+        <source>Remixed by</source>
+        <translation>Remix von</translation>
+    </message>
+    <message>
+        <source>Grouping</source>
+        <translation>Gruppierung</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Release Time</source>
+        <translation>Veröffentlichung</translation>
+    </message>
+    <message>
+        <source>Podcast</source>
+        <translation>Podcast</translation>
+    </message>
+    <message>
+        <source>Podcast Category</source>
+        <translation>Podcast-Kategorie</translation>
+    </message>
+    <message>
+        <source>Podcast Description</source>
+        <translation>Podcast-Beschreibung</translation>
+    </message>
+    <message>
+        <source>Podcast ID</source>
+        <translation>Podcast-ID</translation>
+    </message>
+    <message>
+        <source>Podcast URL</source>
+        <translation>Podcast-URL</translation>
+    </message>
+    <message>
+        <source>Music/Video Kind</source>
+        <translation>Medienart</translation>
+    </message>
+    <message>
+        <source>Show Title</source>
+        <translation>Sendung</translation>
+    </message>
+    <message>
+        <source>Episode ID</source>
+        <translation>Folgen-ID</translation>
+    </message>
+    <message>
+        <source>Season Number</source>
+        <translation>Staffel-Nr.</translation>
+    </message>
+    <message>
+        <source>Episode Number</source>
+        <translation>Folgen-Nr.</translation>
+    </message>
+    <message>
+        <source>Initial Key</source>
+        <translation>Tonart</translation>
+    </message>
+    <message>
+        <source>Cover Art</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Compilation</source>
+        <translation>Sampler</translation>
+    </message>
+    <message>
+        <source>Sort Title</source>
+        <translation>Sortierung Titel</translation>
+    </message>
+    <message>
+        <source>Sort Artist</source>
+        <translation>Sortierung Interpret</translation>
+    </message>
+    <message>
+        <source>Sort Album Artist</source>
+        <translation>Sortierung Albuminterpret</translation>
+    </message>
+    <message>
+        <source>Sort Album</source>
+        <translation>Sortierung Album</translation>
+    </message>
+    <message>
+        <source>Sort Composer</source>
+        <translation>Sortierung Komponist</translation>
+    </message>
+    <message>
+        <source>Sort Show</source>
+        <translation>Sortierung Sendung</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Encoder</source>
+        <translation>Encoder</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <translation>Bittiefe</translation>
+    </message>
+    <message>
+        <source>Cover Size</source>
+        <translation>Cover-Größe</translation>
+    </message>
+    <message>
+        <source>Cover Format</source>
+        <translation>Cover-Format</translation>
+    </message>
+    <message>
+        <source>Cover Dimensions</source>
+        <translation>Cover-Abmessungen</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+    <message>
+        <source>Date Created</source>
+        <translation>Erstellt am</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Geändert am</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Es ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>Excel files (*.xls)</source>
+        <translation>Excel-Dateien (*.xls)</translation>
+    </message>
+    <message>
+        <source>Excel files (*.xlsx)</source>
+        <translation>Excel-Dateien (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Html files (*.html)</source>
+        <translation>HTML-Dateien (*.html)</translation>
+    </message>
+    <message>
+        <source>HTML (B&amp;&amp;W)</source>
+        <translation>HTML (S&amp;&amp;W)</translation>
+    </message>
+    <message>
+        <source>Xml files (*.xml)</source>
+        <translation>XML-Dateien (*.xml)</translation>
+    </message>
+    <message>
+        <source>Tab-separated text</source>
+        <translation>Text mit Tabulatoren</translation>
+    </message>
+    <message>
+        <source>Tab-separated text files (*.txt)</source>
+        <translation>Textdateien mit Tabulatoren (*.txt)</translation>
+    </message>
+    <message>
+        <source>Cannot read the workbook %1: %2</source>
+        <translation>Die Arbeitsmappe %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>it is no XLSX workbook or it is damaged.</source>
+        <translation>sie ist keine XLSX-Arbeitsmappe, oder sie ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>it is damaged.</source>
+        <translation>sie ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>it holds no sheet.</source>
+        <translation>sie enthält kein Tabellenblatt.</translation>
+    </message>
+    <message>
+        <source>its sheet has more rows than a sheet can hold.</source>
+        <translation>ihr Tabellenblatt hat mehr Zeilen, als ein Tabellenblatt fassen kann.</translation>
+    </message>
+    <message>
+        <source>a cell of its sheet lies outside what a sheet can hold.</source>
+        <translation>eine Zelle ihres Tabellenblatts liegt außerhalb dessen, was ein Tabellenblatt fassen kann.</translation>
+    </message>
+    <message>
+        <source>its sheet is damaged.</source>
+        <translation>ihr Tabellenblatt ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>it expands to more data than a workbook may hold.</source>
+        <translation>sie entpackt sich zu mehr Daten, als eine Arbeitsmappe enthalten darf.</translation>
+    </message>
+    <message>
+        <source>it is no XLS workbook or it is damaged.</source>
+        <translation>sie ist keine XLS-Arbeitsmappe, oder sie ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>its sheet cannot be read; a cell may hold a text too long for an XLS import (save as XLSX for such texts).</source>
+        <translation>ihr Tabellenblatt kann nicht gelesen werden; eine Zelle enthält vielleicht einen Text, der für einen XLS-Import zu lang ist (solche Texte als XLSX speichern).</translation>
+    </message>
+    <message>
+        <source>An XLS sheet holds at most %1 files; choose XLSX for more.</source>
+        <translation>Ein XLS-Tabellenblatt fasst höchstens %1 Dateien; für mehr XLSX wählen.</translation>
+    </message>
+    <message>
+        <source>No temporary folder for the workbook.</source>
+        <translation>Kein temporärer Ordner für die Arbeitsmappe.</translation>
+    </message>
+    <message>
+        <source>The workbook cannot be made.</source>
+        <translation>Die Arbeitsmappe kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The workbook cannot be read back.</source>
+        <translation>Die Arbeitsmappe kann nicht zurückgelesen werden.</translation>
     </message>
 </context>
 <context>
@@ -1262,7 +1803,7 @@ verfolgt werden.</translation>
     </message>
     <message>
         <source>Columns shown in the file list:</source>
-        <translation>Spalten der Dateiliste:</translation>
+        <translation>In der Dateiliste angezeigte Spalten:</translation>
     </message>
 </context>
 <context>
@@ -1290,6 +1831,10 @@ verfolgt werden.</translation>
     <message>
         <source>File name preview:</source>
         <translation>Vorschau des Dateinamens:</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -1366,6 +1911,130 @@ verfolgt werden.</translation>
         <source>Token(s) are found in %1 files.</source>
         <translation>Der Text wurde in %1 Dateien gefunden.</translation>
     </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Komponist</translation>
+    </message>
+    <message>
+        <source>Orig. Artist</source>
+        <translation>Orig. Interpret</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Encoded by</source>
+        <translation>Kodiert von</translation>
+    </message>
+    <message>
+        <source>Track #</source>
+        <translation>Titel-Nr.</translation>
+    </message>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+    <message>
+        <source>Mood</source>
+        <translation>Stimmung</translation>
+    </message>
+    <message>
+        <source>Disc #</source>
+        <translation>CD-Nr.</translation>
+    </message>
+    <message>
+        <source>Album Artist</source>
+        <translation>Albuminterpret</translation>
+    </message>
+    <message>
+        <source>Conductor</source>
+        <translation>Dirigent</translation>
+    </message>
+    <message>
+        <source>ISRC #</source>
+        <translation>ISRC</translation>
+    </message>
+    <message>
+        <source>Catalog #</source>
+        <translation>Katalog-Nr.</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>Liedtext</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Lyricist</source>
+        <translation>Texter</translation>
+    </message>
+    <message>
+        <source>Orig. Lyricist</source>
+        <translation>Orig. Texter</translation>
+    </message>
+    <message>
+        <source>Radio Name</source>
+        <translation>Radiosender</translation>
+    </message>
+    <message>
+        <source>File Page</source>
+        <translation>Dateiseite</translation>
+    </message>
+    <message>
+        <source>Artist Page</source>
+        <translation>Interpretenseite</translation>
+    </message>
+    <message>
+        <source>Source Page</source>
+        <translation>Quellseite</translation>
+    </message>
+    <message>
+        <source>Radio Page</source>
+        <translation>Radioseite</translation>
+    </message>
+    <message>
+        <source>Buy Page</source>
+        <translation>Kaufseite</translation>
+    </message>
+    <message>
+        <source>Remixed by</source>
+        <translation>Remix von</translation>
+    </message>
 </context>
 <context>
     <name>TFormFreedbGetAlbum</name>
@@ -1375,7 +2044,7 @@ verfolgt werden.</translation>
     </message>
     <message>
         <source>Click on album name and press &quot;Get Titles&quot; button</source>
-        <translation>Album anklicken und &quot;Titel holen&quot; drücken</translation>
+        <translation>Klicken Sie auf den Albumnamen und drücken Sie &quot;Titel holen&quot;</translation>
     </message>
     <message>
         <source>Songs titles</source>
@@ -1475,7 +2144,7 @@ verfolgt werden.</translation>
     </message>
     <message>
         <source>Because only one album found, getting songs titles automatically...</source>
-        <translation>Nur ein Album gefunden, seine Titel werden geholt...</translation>
+        <translation>Nur ein Album gefunden, seine Titel werden automatisch geholt...</translation>
     </message>
     <message>
         <source>At first select album from list!</source>
@@ -1500,6 +2169,12 @@ verfolgt werden.</translation>
     <message>
         <source>Picture: %1 x %2, %3</source>
         <translation>Bild: %1 x %2, %3</translation>
+    </message>
+    <message>
+        <source>These files of the album are no longer in the file list or on disk; no tags were written:<byte value="xd"/>
+%1</source>
+        <translation>Diese Dateien des Albums sind nicht mehr in der Dateiliste oder auf dem Datenträger; es wurden keine Tags geschrieben:<byte value="xd"/>
+%1</translation>
     </message>
 </context>
 <context>
@@ -1597,7 +2272,8 @@ verfolgt werden.</translation>
     <message>
         <source>This wizard update tag information in all selected files.<byte value="xd"/>
 Choose wizard options and press &quot;Go&quot;...</source>
-        <translation>Dieser Assistent gleicht die Tags aller ausgewählten Dateien ab.</translation>
+        <translation>Dieser Assistent gleicht die Tags aller ausgewählten Dateien ab.<byte value="xd"/>
+Wählen Sie die Optionen des Assistenten und drücken Sie &quot;Start&quot;...</translation>
     </message>
     <message>
         <source>Wizard mode</source>
@@ -1729,14 +2405,6 @@ Erstes Wort groß</translation>
         <translation>Sprache</translation>
     </message>
     <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>Über...</translation>
-    </message>
-    <message>
         <source>Main Toolbar</source>
         <translation>Hauptsymbolleiste</translation>
     </message>
@@ -1819,6 +2487,24 @@ Drücken Sie &quot;%3&quot;, um die Dateiliste auf diese Dateien zu filtern.</tr
     <message>
         <source>Cannot create folder: </source>
         <translation>Ordner kann nicht angelegt werden: </translation>
+    </message>
+    <message>
+        <source>First fill in the &quot;File name mask&quot;!</source>
+        <translation>Bitte zuerst die &quot;Dateinamensmaske&quot; ausfüllen!</translation>
+    </message>
+    <message>
+        <source>Files cannot be moved to the other drive!</source>
+        <translation>Dateien können nicht auf das andere Laufwerk verschoben werden!</translation>
+    </message>
+    <message>
+        <source>unknown application</source>
+        <translation>unbekanntes Programm</translation>
+    </message>
+    <message>
+        <source>Cannot rename file: %1 to %2.
+File is locked by application(s): %3</source>
+        <translation>Datei %1 kann nicht in %2 umbenannt werden.
+Die Datei ist von diesen Programmen gesperrt: %3</translation>
     </message>
 </context>
 <context>
@@ -2000,6 +2686,232 @@ Drücken Sie &quot;%3&quot;, um die Dateiliste auf diese Dateien zu filtern.</tr
         <source>To override OS font size please restart the program!</source>
         <translation>Damit die eigene Schriftgröße gilt, bitte das Programm neu starten!</translation>
     </message>
+    <message>
+        <source>The proxy port must be a whole number from 1 to 65535.</source>
+        <translation>Der Proxy-Port muss eine ganze Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <source>Password is incorrect!<byte value="xd"/>
+Enter similar password into all password fields.</source>
+        <translation>Das Passwort stimmt nicht!<byte value="xd"/>
+Geben Sie in alle Passwortfelder dasselbe Passwort ein.</translation>
+    </message>
+    <message>
+        <source>User interface:</source>
+        <translation>Benutzeroberfläche:</translation>
+    </message>
+    <message>
+        <source>On program exit, save tag editor &quot;Comment&quot; and &quot;Encoded by&quot; fields</source>
+        <translation>Beim Beenden die Felder &quot;Kommentar&quot; und &quot;Kodiert von&quot; des Tag-Editors speichern</translation>
+    </message>
+    <message>
+        <source>Save &quot;Tag Editor&quot; input focus on &quot;Save and Next&quot;</source>
+        <translation>Eingabefeld des Tag-Editors bei &quot;Speichern und weiter&quot; beibehalten</translation>
+    </message>
+    <message>
+        <source>DJ style tag editor window (exchange &quot;URL&quot; and &quot;Encoded by&quot; with &quot;Label&quot; and &quot;Remixed by&quot; in editor first tab)</source>
+        <translation>Tag-Editor im DJ-Stil (&quot;URL&quot; und &quot;Kodiert von&quot; auf der ersten Seite des Editors gegen &quot;Label&quot; und &quot;Remix von&quot; tauschen)</translation>
+    </message>
+    <message>
+        <source>Exchange &quot;Copyright&quot; with &quot;Album Artist&quot; tag fields in tag editor</source>
+        <translation>Im Tag-Editor die Felder &quot;Copyright&quot; und &quot;Albuminterpret&quot; tauschen</translation>
+    </message>
+    <message>
+        <source>Show file list tree lines</source>
+        <translation>Baumlinien der Dateiliste anzeigen</translation>
+    </message>
+    <message>
+        <source>Full row select in files list</source>
+        <translation>Ganze Zeilen der Dateiliste auswählen</translation>
+    </message>
+    <message>
+        <source>Always reset check boxes in album web import window</source>
+        <translation>Kontrollkästchen im Fenster für den Web-Import von Alben immer zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Always reset check boxes in multi files tag editor window</source>
+        <translation>Kontrollkästchen im Tag-Editor für mehrere Dateien immer zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Show first existing image in &quot;Folder cover art&quot; if folder.jpg does not exists</source>
+        <translation>Im &quot;Ordner-Cover&quot; das erste vorhandene Bild zeigen, wenn es keine folder.jpg gibt</translation>
+    </message>
+    <message>
+        <source>Show icons instead of text in Comment files list column</source>
+        <translation>In der Spalte Kommentar der Dateiliste Symbole statt Text anzeigen</translation>
+    </message>
+    <message>
+        <source>Show icons instead of text in Lyrics files list column</source>
+        <translation>In der Spalte Liedtext der Dateiliste Symbole statt Text anzeigen</translation>
+    </message>
+    <message>
+        <source>Show warning message about files with names longer than 259 characters</source>
+        <translation>Warnung über Dateien mit Namen über 259 Zeichen anzeigen</translation>
+    </message>
+    <message>
+        <source>Mark cover art as &quot;Cover front&quot; in ID3v2 tags</source>
+        <translation>Cover in ID3v2-Tags als &quot;Cover front&quot; (Vorderseite) kennzeichnen</translation>
+    </message>
+    <message>
+        <source>Trim Year frame if it is contain timestamp (i.e. yyyy-MM-ddTHH:mm:ss) instead of year</source>
+        <translation>Das Jahr-Feld kürzen, wenn es statt eines Jahres einen Zeitstempel enthält (z. B. yyyy-MM-ddTHH:mm:ss)</translation>
+    </message>
+    <message>
+        <source>Allow to add ID3 tags to .mpg files</source>
+        <translation>ID3-Tags in .mpg-Dateien erlauben</translation>
+    </message>
+    <message>
+        <source>Map APE/OGG &quot;Label&quot; tag frame to &quot;LABEL&quot; instead of &quot;ORGANIZATION&quot;</source>
+        <translation>APE/OGG-Feld &quot;Label&quot; als &quot;LABEL&quot; statt &quot;ORGANIZATION&quot; speichern</translation>
+    </message>
+    <message>
+        <source>Map APE/OGG &quot;Album Artist&quot; tag frame to &quot;ALBUMARTIST&quot; instead of &quot;ALBUM ARTIST&quot;</source>
+        <translation>APE/OGG-Feld &quot;Albuminterpret&quot; als &quot;ALBUMARTIST&quot; statt &quot;ALBUM ARTIST&quot; speichern</translation>
+    </message>
+    <message>
+        <source>Save Vorbis Comments Track and Disc total numbers to &quot;TRACKTOTAL&quot; and &quot;DISCTOTAL&quot; frames</source>
+        <translation>Gesamtzahl der Titel und CDs in Vorbis-Kommentaren in den Feldern &quot;TRACKTOTAL&quot; und &quot;DISCTOTAL&quot; speichern</translation>
+    </message>
+    <message>
+        <source>Use new cover art standard for ogg/speex files</source>
+        <translation>Neuen Cover-Standard für Ogg-/Speex-Dateien verwenden</translation>
+    </message>
+    <message>
+        <source>Save ID3 tag chunk as a last chunk in a Wav file</source>
+        <translation>ID3-Tag-Block als letzten Block einer WAV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Delete ID3v1 tag when deleting ID3v2 tag</source>
+        <translation>Beim Löschen des ID3v2-Tags auch den ID3v1-Tag löschen</translation>
+    </message>
+    <message>
+        <source>On saving %s tag:</source>
+        <translation>Beim Speichern des %s-Tags:</translation>
+    </message>
+    <message>
+        <source>always create/update ID3v1 tag</source>
+        <translation>ID3v1-Tag immer anlegen/aktualisieren</translation>
+    </message>
+    <message>
+        <source>update ID3v1 tag only if it exists</source>
+        <translation>ID3v1-Tag nur aktualisieren, wenn er vorhanden ist</translation>
+    </message>
+    <message>
+        <source>delete ID3v1 tag</source>
+        <translation>ID3v1-Tag löschen</translation>
+    </message>
+    <message>
+        <source>always create/update LIST INFO chunk</source>
+        <translation>LIST-INFO-Block immer anlegen/aktualisieren</translation>
+    </message>
+    <message>
+        <source>update LIST INFO chunk only if it exists</source>
+        <translation>LIST-INFO-Block nur aktualisieren, wenn er vorhanden ist</translation>
+    </message>
+    <message>
+        <source>delete LIST INFO chunk</source>
+        <translation>LIST-INFO-Block löschen</translation>
+    </message>
+    <message>
+        <source>always create/update Windows Xtra atom</source>
+        <translation>Windows-Xtra-Atom immer anlegen/aktualisieren</translation>
+    </message>
+    <message>
+        <source>update Windows Xtra atom only if it exists</source>
+        <translation>Windows-Xtra-Atom nur aktualisieren, wenn es vorhanden ist</translation>
+    </message>
+    <message>
+        <source>delete Windows Xtra atom</source>
+        <translation>Windows-Xtra-Atom löschen</translation>
+    </message>
+    <message>
+        <source>Don&apos;t update comment field when auto updating ID3v1 tags</source>
+        <translation>Beim automatischen Aktualisieren von ID3v1-Tags das Kommentarfeld nicht ändern</translation>
+    </message>
+    <message>
+        <source>Read ID3v2 tag Grouping field from:</source>
+        <translation>Feld &quot;Gruppierung&quot; des ID3v2-Tags lesen aus:</translation>
+    </message>
+    <message>
+        <source>read from TIT1 frame (default)</source>
+        <translation>aus dem Feld TIT1 lesen (Standard)</translation>
+    </message>
+    <message>
+        <source>read from TIT1 frame, then from GRP1 frame</source>
+        <translation>aus dem Feld TIT1 lesen, dann aus dem Feld GRP1</translation>
+    </message>
+    <message>
+        <source>read from GRP1 frame, then from TIT1 frame</source>
+        <translation>aus dem Feld GRP1 lesen, dann aus dem Feld TIT1</translation>
+    </message>
+    <message>
+        <source>read from GRP1 frame (iTunes only)</source>
+        <translation>aus dem Feld GRP1 lesen (nur iTunes)</translation>
+    </message>
+    <message>
+        <source>Save ID3v2 tag Grouping field to:</source>
+        <translation>Feld &quot;Gruppierung&quot; des ID3v2-Tags speichern in:</translation>
+    </message>
+    <message>
+        <source>save to TIT1 frame and clear GRP1 frame (default)</source>
+        <translation>im Feld TIT1 speichern und das Feld GRP1 leeren (Standard)</translation>
+    </message>
+    <message>
+        <source>save to both TIT1 and GRP1 frames</source>
+        <translation>in beiden Feldern TIT1 und GRP1 speichern</translation>
+    </message>
+    <message>
+        <source>save to GRP1 frame (iTunes only)</source>
+        <translation>im Feld GRP1 speichern (nur iTunes)</translation>
+    </message>
+    <message>
+        <source>Save playlists in .m3u8 (UTF8 encoded) format</source>
+        <translation>Wiedergabelisten im Format .m3u8 (UTF-8-kodiert) speichern</translation>
+    </message>
+    <message>
+        <source>Quick save playlist</source>
+        <translation>Wiedergabeliste schnell speichern</translation>
+    </message>
+    <message>
+        <source>Case:</source>
+        <translation>Schreibung:</translation>
+    </message>
+    <message>
+        <source>lower</source>
+        <translation>klein</translation>
+    </message>
+    <message>
+        <source>UPPER</source>
+        <translation>GROSS</translation>
+    </message>
+    <message>
+        <source>Capitalize First Letter</source>
+        <translation>Jedes Wort Groß</translation>
+    </message>
+    <message>
+        <source>Capitalize first word</source>
+        <translation>Erstes Wort groß</translation>
+    </message>
+    <message>
+        <source>Replace spaces by underscores</source>
+        <translation>Leerzeichen durch Unterstriche ersetzen</translation>
+    </message>
+    <message>
+        <source>Misc:</source>
+        <translation>Verschiedenes:</translation>
+    </message>
+    <message>
+        <source>Save path when adding cover art in &quot;Tag Editor&quot;</source>
+        <translation>Pfad beim Hinzufügen von Covern im &quot;Tag-Editor&quot; merken</translation>
+    </message>
+    <message>
+        <source>Always remove leading zero from disc # value when renaming files and folders</source>
+        <translation>Beim Umbenennen von Dateien und Ordnern die führende Null der CD-Nr. immer entfernen</translation>
+    </message>
+    <message>
+        <source>Don&apos;t add leading zero when autofilling track #</source>
+        <translation>Beim automatischen Füllen der Titel-Nr. keine führende Null hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>TFormProxyOptions</name>
@@ -2088,6 +3000,26 @@ Erstes Wort groß</translation>
         <source>Nothing to do!</source>
         <translation>Nichts zu tun!</translation>
     </message>
+    <message>
+        <source>Cannot rename folder: %1
+it files do not contain tag data.</source>
+        <translation>Ordner kann nicht umbenannt werden: %1
+seine Dateien enthalten keine Tag-Daten.</translation>
+    </message>
+    <message>
+        <source>Cannot rename folder: %1
+The name &quot;%2&quot; that %3 gives has an empty, &quot;.&quot; or &quot;..&quot; folder in it.</source>
+        <translation>Ordner kann nicht umbenannt werden: %1
+Der Name &quot;%2&quot;, den %3 ergibt, enthält einen leeren Ordner, &quot;.&quot; oder &quot;..&quot;.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename file or folder %1. Error message: %2</source>
+        <translation>Datei oder Ordner %1 kann nicht umbenannt werden. Fehlermeldung: %2</translation>
+    </message>
+    <message>
+        <source>the new folder lies inside the old one</source>
+        <translation>der neue Ordner liegt im alten</translation>
+    </message>
 </context>
 <context>
     <name>TFormRenameTest</name>
@@ -2122,6 +3054,10 @@ Erstes Wort groß</translation>
     <message>
         <source>File name preview:</source>
         <translation>Vorschau des Dateinamens:</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -2454,7 +3390,8 @@ Erstes Wort groß</translation>
     <message>
         <source>You can only save numbers, &quot;.&quot; and &quot;/&quot; to &quot;Track #&quot;, &quot;Disc #&quot; and &quot;BPM&quot; mp4 tags frames!<byte value="xd"/>
 This is standard limitation, so some tag data can&apos;t saved</source>
-        <translation>In die MP4-Felder &quot;Titel-Nr.&quot;, &quot;CD-Nr.&quot; und &quot;BPM&quot; können nur Ziffern, &quot;.&quot; und &quot;/&quot; geschrieben werden!</translation>
+        <translation>In die MP4-Felder &quot;Titel-Nr.&quot;, &quot;CD-Nr.&quot; und &quot;BPM&quot; können nur Ziffern, &quot;.&quot; und &quot;/&quot; geschrieben werden!<byte value="xd"/>
+Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht gespeichert werden.</translation>
     </message>
     <message>
         <source>Don&apos;t show this message again</source>
@@ -2471,6 +3408,258 @@ This is standard limitation, so some tag data can&apos;t saved</source>
     <message>
         <source>Remove tag from file?</source>
         <translation>Tag aus der Datei entfernen?</translation>
+    </message>
+    <message>
+        <source>Png file</source>
+        <translation>PNG-Datei</translation>
+    </message>
+    <message>
+        <source>Bitmap file</source>
+        <translation>Bitmap-Datei</translation>
+    </message>
+    <message>
+        <source>Gif file</source>
+        <translation>GIF-Datei</translation>
+    </message>
+    <message>
+        <source>Jpeg file</source>
+        <translation>JPEG-Datei</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Komponist</translation>
+    </message>
+    <message>
+        <source>Orig. Artist</source>
+        <translation>Orig. Interpret</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Encoded by</source>
+        <translation>Kodiert von</translation>
+    </message>
+    <message>
+        <source>Track #</source>
+        <translation>Titel-Nr.</translation>
+    </message>
+    <message>
+        <source>Disc #</source>
+        <translation>CD-Nr.</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>Mood</source>
+        <translation>Stimmung</translation>
+    </message>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+    <message>
+        <source>Album Artist</source>
+        <translation>Albuminterpret</translation>
+    </message>
+    <message>
+        <source>Conductor</source>
+        <translation>Dirigent</translation>
+    </message>
+    <message>
+        <source>Lyricist</source>
+        <translation>Texter</translation>
+    </message>
+    <message>
+        <source>Original lyricist</source>
+        <translation>Originaltexter</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Radio station name</source>
+        <translation>Name des Radiosenders</translation>
+    </message>
+    <message>
+        <source>File information webpage</source>
+        <translation>Webseite mit Dateiinformationen</translation>
+    </message>
+    <message>
+        <source>Artist webpage</source>
+        <translation>Webseite des Interpreten</translation>
+    </message>
+    <message>
+        <source>Audio source webpage</source>
+        <translation>Webseite der Audioquelle</translation>
+    </message>
+    <message>
+        <source>Radio station webpage</source>
+        <translation>Webseite des Radiosenders</translation>
+    </message>
+    <message>
+        <source>Buy CD webpage</source>
+        <translation>Webseite zum Kauf der CD</translation>
+    </message>
+    <message>
+        <source>ISRC #</source>
+        <translation>ISRC</translation>
+    </message>
+    <message>
+        <source>Catalog #</source>
+        <translation>Katalog-Nr.</translation>
+    </message>
+    <message>
+        <source>Remixed by</source>
+        <translation>Remix von</translation>
+    </message>
+    <message>
+        <source>Initial Key</source>
+        <translation>Tonart</translation>
+    </message>
+    <message>
+        <source>Grouping</source>
+        <translation>Gruppierung</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Release Time</source>
+        <translation>Veröffentlichung</translation>
+    </message>
+    <message>
+        <source>Podcast Category</source>
+        <translation>Podcast-Kategorie</translation>
+    </message>
+    <message>
+        <source>Podcast Description</source>
+        <translation>Podcast-Beschreibung</translation>
+    </message>
+    <message>
+        <source>Podcast ID</source>
+        <translation>Podcast-ID</translation>
+    </message>
+    <message>
+        <source>Podcast URL</source>
+        <translation>Podcast-URL</translation>
+    </message>
+    <message>
+        <source>Music/Video Kind</source>
+        <translation>Medienart</translation>
+    </message>
+    <message>
+        <source>Show Title</source>
+        <translation>Sendung</translation>
+    </message>
+    <message>
+        <source>Episode ID</source>
+        <translation>Folgen-ID</translation>
+    </message>
+    <message>
+        <source>Season Number</source>
+        <translation>Staffel-Nr.</translation>
+    </message>
+    <message>
+        <source>Episode Number</source>
+        <translation>Folgen-Nr.</translation>
+    </message>
+    <message>
+        <source>Sort Title</source>
+        <translation>Sortierung Titel</translation>
+    </message>
+    <message>
+        <source>Sort Artist</source>
+        <translation>Sortierung Interpret</translation>
+    </message>
+    <message>
+        <source>Sort Album Artist</source>
+        <translation>Sortierung Albuminterpret</translation>
+    </message>
+    <message>
+        <source>Sort Album</source>
+        <translation>Sortierung Album</translation>
+    </message>
+    <message>
+        <source>Sort Composer</source>
+        <translation>Sortierung Komponist</translation>
+    </message>
+    <message>
+        <source>Sort Show</source>
+        <translation>Sortierung Sendung</translation>
+    </message>
+    <message>
+        <source>Movie</source>
+        <translation>Film</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Audiobook</source>
+        <translation>Hörbuch</translation>
+    </message>
+    <message>
+        <source>Whacked Bookmark</source>
+        <translation>Lesezeichen (Whacked Bookmark)</translation>
+    </message>
+    <message>
+        <source>Music Video</source>
+        <translation>Musikvideo</translation>
+    </message>
+    <message>
+        <source>Short Film</source>
+        <translation>Kurzfilm</translation>
+    </message>
+    <message>
+        <source>TV Show</source>
+        <translation>Fernsehsendung</translation>
+    </message>
+    <message>
+        <source>Booklet</source>
+        <translation>Booklet</translation>
+    </message>
+    <message>
+        <source>Ringtone</source>
+        <translation>Klingelton</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
     </message>
 </context>
 <context>
@@ -2647,6 +3836,14 @@ This is standard limitation, so some tag data can&apos;t saved</source>
         <source>Writing tags...</source>
         <translation>Tags werden geschrieben...</translation>
     </message>
+    <message>
+        <source>Title not found!</source>
+        <translation>Titel nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation>Datei nicht gefunden!</translation>
+    </message>
 </context>
 <context>
     <name>TFormWebImport</name>
@@ -2684,7 +3881,7 @@ This is standard limitation, so some tag data can&apos;t saved</source>
     </message>
     <message>
         <source>Do the &amp;classical music Amazon search (by album name only)</source>
-        <translation>&amp;Klassik-Suche bei Amazon (nur nach Albumname)</translation>
+        <translation>&amp;Klassik-Suche bei Amazon ausführen (nur nach Albumname)</translation>
     </message>
     <message>
         <source>&amp;Search!</source>
@@ -2756,11 +3953,11 @@ This is standard limitation, so some tag data can&apos;t saved</source>
     </message>
     <message>
         <source>Load tracks info for album</source>
-        <translation>Titel des Albums laden</translation>
+        <translation>Titelinformationen des Albums laden</translation>
     </message>
     <message>
         <source>[selected files: %1, selected files time: %2]</source>
-        <translation>[ausgewählte Dateien: %1, Dauer: %2]</translation>
+        <translation>[ausgewählte Dateien: %1, Dauer der ausgewählten Dateien: %2]</translation>
     </message>
     <message>
         <source>Don&apos;t show this message again</source>
@@ -2785,12 +3982,14 @@ This is standard limitation, so some tag data can&apos;t saved</source>
     <message>
         <source>Some information was found. However, it does not contain any track information.<byte value="xd"/>
 Therefore, nothing is shown.</source>
-        <translation>Es wurden Angaben gefunden, aber keine Titelliste.</translation>
+        <translation>Es wurden Angaben gefunden. Sie enthalten aber keine Titelinformationen.<byte value="xd"/>
+Deshalb wird nichts angezeigt.</translation>
     </message>
     <message>
         <source>You need to set correct Amazon AWS keys in Lyrano options!<byte value="xd"/>
 Or disable &quot;Use my own Amazon AWS Keys&quot;.</source>
-        <translation>Bitte gültige Amazon-AWS-Schlüssel in den Lyrano-Optionen eintragen!</translation>
+        <translation>Bitte tragen Sie gültige Amazon-AWS-Schlüssel in den Lyrano-Optionen ein!<byte value="xd"/>
+Oder schalten Sie &quot;Eigene Amazon-AWS-Schlüssel verwenden&quot; aus.</translation>
     </message>
     <message>
         <source>The track list of this album could not be read.</source>
@@ -2800,12 +3999,56 @@ Or disable &quot;Use my own Amazon AWS Keys&quot;.</source>
         <source>The track list of this album could not be loaded.</source>
         <translation>Die Titelliste dieses Albums konnte nicht geladen werden.</translation>
     </message>
+    <message>
+        <source>Searching Amazon needs Amazon AWS keys of your own.<byte value="xd"/>
+Tick &quot;Use my own Amazon AWS Keys&quot; on the &quot;Advanced&quot; page of the options and enter your Access Key ID, Secret Access Key and Associate Tag.</source>
+        <translation>Für die Suche bei Amazon brauchen Sie eigene Amazon-AWS-Schlüssel.<byte value="xd"/>
+Kreuzen Sie auf der Seite &quot;Erweitert&quot; der Optionen &quot;Eigene Amazon-AWS-Schlüssel verwenden&quot; an und geben Sie Ihre Zugriffsschlüssel-ID, Ihren geheimen Zugriffsschlüssel und Ihr Partner-Tag (Associate Tag) ein.</translation>
+    </message>
+    <message>
+        <source>Searching Discogs needs a Discogs consumer key and consumer secret of your own (register an application on the Discogs web site, under Settings, Developers).<byte value="xd"/>
+Enter them on the &quot;Web Import&quot; page of the options.</source>
+        <translation>Für die Suche bei Discogs brauchen Sie einen eigenen Discogs-Consumer-Key und ein eigenes Consumer-Secret (registrieren Sie dazu auf der Discogs-Website unter Settings, Developers eine Anwendung).<byte value="xd"/>
+Tragen Sie beide auf der Seite &quot;Web-Import&quot; der Optionen ein.</translation>
+    </message>
+    <message>
+        <source>The address is neither http nor https.</source>
+        <translation>Die Adresse ist weder http noch https.</translation>
+    </message>
+    <message>
+        <source>The address holds a malformed escape: %1</source>
+        <translation>Die Adresse enthält eine fehlerhafte Maskierung: %1</translation>
+    </message>
+    <message>
+        <source>Please set time and(or) time zone of your system to correct values, otherwise this function will not work!</source>
+        <translation>Bitte stellen Sie Uhrzeit und/oder Zeitzone Ihres Systems richtig ein, sonst funktioniert diese Funktion nicht!</translation>
+    </message>
+    <message>
+        <source>No answer from the server.</source>
+        <translation>Keine Antwort vom Server.</translation>
+    </message>
+    <message>
+        <source>View on Discogs</source>
+        <translation>Bei Discogs ansehen</translation>
+    </message>
+    <message>
+        <source>Total %1 tracks</source>
+        <translation>Insgesamt %1 Titel</translation>
+    </message>
+    <message>
+        <source>Error loading titles</source>
+        <translation>Fehler beim Laden der Titel</translation>
+    </message>
+    <message>
+        <source>Buy this CD for %1</source>
+        <translation>Diese CD für %1 kaufen</translation>
+    </message>
 </context>
 <context>
     <name>TFormWizardProgress</name>
     <message>
         <source>Working. Please Wait...</source>
-        <translation>Bitte warten...</translation>
+        <translation>Wird bearbeitet. Bitte warten...</translation>
     </message>
     <message>
         <source>&amp;Stop</source>
@@ -2941,8 +4184,15 @@ Or disable &quot;Use my own Amazon AWS Keys&quot;.</source>
 <context>
     <name>TLyranoColorPicker</name>
     <message>
-        <source>&amp;More colors...</source>
-        <translation>&amp;Weitere Farben...</translation>
+        <source>More colors...</source>
+        <translation>Weitere Farben...</translation>
+    </message>
+</context>
+<context>
+    <name>TLyranoColorPickerForm</name>
+    <message>
+        <source>More colors...</source>
+        <translation>Weitere Farben...</translation>
     </message>
 </context>
 <context>
@@ -3061,15 +4311,15 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
     <message numerus="yes">
         <source>Move %n file(s) or folder(s) to the trash?</source>
         <translation>
-            <numerusform>%n Datei(en) oder Ordner in den Papierkorb verschieben?</numerusform>
-            <numerusform>%n Datei(en) oder Ordner in den Papierkorb verschieben?</numerusform>
+            <numerusform>%n Datei oder Ordner in den Papierkorb verschieben?</numerusform>
+            <numerusform>%n Dateien oder Ordner in den Papierkorb verschieben?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %n file(s) or folder(s) permanently? They will not go to the trash.</source>
         <translation>
-            <numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
-            <numerusform>%n Datei(en) oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
+            <numerusform>%n Datei oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
+            <numerusform>%n Dateien oder Ordner endgültig löschen? Sie kommen nicht in den Papierkorb.</numerusform>
         </translation>
     </message>
     <message>
@@ -3328,14 +4578,38 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
         <source>Tag Version</source>
         <translation>Tag-Version</translation>
     </message>
+    <message>
+        <source>not a file or folder</source>
+        <translation>keine Datei und kein Ordner</translation>
+    </message>
+    <message>
+        <source>A folder cannot be put into itself.</source>
+        <translation>Ein Ordner kann nicht in sich selbst gelegt werden.</translation>
+    </message>
+    <message>
+        <source>copied, but the original could not be removed: %1</source>
+        <translation>kopiert, aber das Original konnte nicht entfernt werden: %1</translation>
+    </message>
+    <message>
+        <source>There is no trash folder to move it to.</source>
+        <translation>Es gibt keinen Papierkorb, in den es verschoben werden könnte.</translation>
+    </message>
+    <message>
+        <source>The file could not be deleted.</source>
+        <translation>Die Datei konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename file or folder %1. Error message: %2</source>
+        <translation>Datei oder Ordner %1 kann nicht umbenannt werden. Fehlermeldung: %2</translation>
+    </message>
 </context>
 <context>
     <name>TMusicFilesModel</name>
     <message numerus="yes">
         <source>%n file(s) or folder(s) could not be read:</source>
         <translation>
-            <numerusform>%n Datei(en) oder Ordner konnten nicht gelesen werden:</numerusform>
-            <numerusform>%n Datei(en) oder Ordner konnten nicht gelesen werden:</numerusform>
+            <numerusform>%n Datei oder Ordner konnte nicht gelesen werden:</numerusform>
+            <numerusform>%n Dateien oder Ordner konnten nicht gelesen werden:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -3412,16 +4686,16 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
 <context>
     <name>TOptionsCommands</name>
     <message>
-        <source>Program Options</source>
-        <translation>Programmoptionen</translation>
-    </message>
-    <message>
         <source>&amp;Options</source>
         <translation>&amp;Optionen</translation>
     </message>
     <message>
         <source>Customize Toolbars and Shortcuts</source>
         <translation>Symbolleisten und Tastenkürzel anpassen</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
     </message>
 </context>
 <context>
@@ -3574,7 +4848,23 @@ existiert nicht. Bitte geben Sie einen gültigen Ordner für Wiedergabelisten an
     </message>
     <message>
         <source>Winamp file not found. Please use setup in &quot;Program options&quot;.</source>
-        <translation>Player-Programm nicht gefunden. Bitte in den Programmoptionen einrichten.</translation>
+        <translation>Player-Programm nicht gefunden. Bitte richten Sie es in den &quot;Programmoptionen&quot; ein.</translation>
+    </message>
+    <message>
+        <source>Playlist Configuration</source>
+        <translation>Einstellungen der Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Player Control</source>
+        <translation>Player-Steuerung</translation>
+    </message>
+    <message>
+        <source>No program is set up to play &quot;%1&quot;. Please select music player in &quot;program options&quot; setup.</source>
+        <translation>Kein Programm ist zum Abspielen von &quot;%1&quot; eingerichtet. Bitte wählen Sie in den &quot;Programmoptionen&quot; einen Musik-Player.</translation>
+    </message>
+    <message>
+        <source>There is no private temporary folder for the playlist.</source>
+        <translation>Es gibt keinen privaten temporären Ordner für die Wiedergabeliste.</translation>
     </message>
 </context>
 <context>
@@ -3624,7 +4914,7 @@ existiert nicht. Bitte geben Sie einen gültigen Ordner für Wiedergabelisten an
     </message>
     <message>
         <source>Save full file path into playlist</source>
-        <translation>Vollständige Pfade speichern</translation>
+        <translation>Vollständige Dateipfade in die Wiedergabeliste speichern</translation>
     </message>
     <message>
         <source>Quick save playlist</source>
@@ -3654,11 +4944,11 @@ mit &quot;\&quot; werden Ordner angelegt.</translation>
         <source>Playlists folder:
 (leave blank to use files folder)</source>
         <translation>Ordner der Wiedergabelisten:
-(leer: Ordner der Dateien)</translation>
+(leer lassen, um den Ordner der Dateien zu verwenden)</translation>
     </message>
     <message>
         <source>Show save message</source>
-        <translation>Meldung nach dem Speichern</translation>
+        <translation>Meldung nach dem Speichern anzeigen</translation>
     </message>
 </context>
 <context>
@@ -3738,10 +5028,10 @@ mit &quot;\&quot; werden Ordner angelegt.</translation>
     <message>
         <source>Also you may use any text. Example: %1 - %3 (%2 ). If file does 
 not contain tag it can&apos;t be renamed. To create folder structure 
-use &apos;\&apos;. Example: %1\%2.</source>
-        <translation>Sie können auch beliebigen Text verwenden. Beispiel: %1 - %3 (%2 ). Hat eine Datei 
-keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur 
-&apos;\&apos; verwenden. Beispiel: %1\%2.</translation>
+use &apos;/&apos; or &apos;\&apos;. Example: %1/%2.</source>
+        <translation>Sie können auch beliebigen Text verwenden. Beispiel: %1 - %3 (%2 ). Eine Datei ohne 
+Tag kann nicht umbenannt werden. Um eine Ordnerstruktur anzulegen, 
+verwenden Sie &apos;/&apos; oder &apos;\&apos;. Beispiel: %1/%2.</translation>
     </message>
 </context>
 <context>
@@ -4123,7 +5413,7 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <name>TWebImportPage</name>
     <message>
         <source>Freedb connection settings</source>
-        <translation>Freedb-Verbindung</translation>
+        <translation>Freedb-Verbindungseinstellungen</translation>
     </message>
     <message>
         <source>Load Servers List</source>
@@ -4179,7 +5469,7 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     </message>
     <message>
         <source>Save track information from Web sources in xx/xx format</source>
-        <translation>Titelnummern aus dem Web als xx/xx speichern</translation>
+        <translation>Titelnummern aus Webquellen im Format xx/xx speichern</translation>
     </message>
     <message>
         <source>Copy &quot;Artist&quot; data into &quot;Album Artist&quot; tag field while importing</source>
@@ -4192,6 +5482,14 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     <message>
         <source>Variables: %1 - artist, %2 - album, %3 - year, %4 - title.</source>
         <translation>Variablen: %1 - Interpret, %2 - Album, %3 - Jahr, %4 - Titel.</translation>
+    </message>
+    <message>
+        <source>Discogs consumer key:</source>
+        <translation>Discogs-Consumer-Key:</translation>
+    </message>
+    <message>
+        <source>Discogs consumer secret:</source>
+        <translation>Discogs-Consumer-Secret:</translation>
     </message>
 </context>
 <context>
@@ -4301,6 +5599,40 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     </message>
 </context>
 <context>
+    <name>TorvHttpGetStringTread</name>
+    <message>
+        <source>The reply is larger than %1 bytes.</source>
+        <translation>Die Antwort ist größer als %1 Bytes.</translation>
+    </message>
+</context>
+<context>
+    <name>orvFileOgg</name>
+    <message>
+        <source>Error in vorbis stream - bad file!<byte value="xd"/>
+%1</source>
+        <translation>Fehler im Vorbis-Datenstrom - fehlerhafte Datei!<byte value="xd"/>
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>orvFileOpus</name>
+    <message>
+        <source>Error in OPUS stream - bad file!<byte value="xd"/>
+%1</source>
+        <translation>Fehler im OPUS-Datenstrom - fehlerhafte Datei!<byte value="xd"/>
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>orvFileSpeex</name>
+    <message>
+        <source>Error in vorbis stream - bad file!<byte value="xd"/>
+%1</source>
+        <translation>Fehler im Vorbis-Datenstrom - fehlerhafte Datei!<byte value="xd"/>
+%1</translation>
+    </message>
+</context>
+<context>
     <name>orvMusicFilesLibrary</name>
     <message>
         <source>File is locked by application(s): %1</source>
@@ -4308,68 +5640,480 @@ keinen Tag, kann sie nicht umbenannt werden. Für eine Ordnerstruktur
     </message>
 </context>
 <context>
-    <name>TFormCustomizeToolbars</name>
+    <name>orvTagError</name>
     <message>
-        <source>Customize Toolbars and Shortcuts</source>
-        <translation>Symbolleisten und Tastenkürzel anpassen</translation>
+        <source>The cover picture cannot be resized: this program has no picture support (turn off the resize of big cover pictures)</source>
+        <translation>Das Cover kann nicht verkleinert werden: Dieses Programm kann keine Bilder bearbeiten (schalten Sie das Verkleinern großer Cover aus)</translation>
     </message>
     <message>
-        <source>Move &amp;Up</source>
-        <translation>Nach &amp;oben</translation>
+        <source>mono</source>
+        <translation>mono</translation>
     </message>
     <message>
-        <source>Move &amp;Down</source>
-        <translation>Nach &amp;unten</translation>
+        <source>stereo</source>
+        <translation>stereo</translation>
     </message>
     <message>
-        <source>&amp;Toolbar:</source>
-        <translation>&amp;Symbolleiste:</translation>
+        <source>Musepack, profile: %1</source>
+        <translation>Musepack, Profil: %1</translation>
     </message>
     <message>
-        <source>Toolbars</source>
-        <translation>Symbolleisten</translation>
+        <source>Cannot open file: %1<byte value="xd"/>
+%2</source>
+        <translation>Datei kann nicht geöffnet werden: %1<byte value="xd"/>
+%2</translation>
     </message>
     <message>
-        <source>Command</source>
-        <translation>Befehl</translation>
+        <source>APE tag damaged</source>
+        <translation>APE-Tag beschädigt</translation>
     </message>
     <message>
-        <source>Shortcut</source>
-        <translation>Tastenkürzel</translation>
+        <source>The APE tag is too large.</source>
+        <translation>Der APE-Tag ist zu groß.</translation>
     </message>
     <message>
-        <source>&amp;Clear</source>
-        <translation>&amp;Leeren</translation>
+        <source>Mono</source>
+        <translation>Mono</translation>
     </message>
     <message>
-        <source>&amp;Shortcut:</source>
-        <translation>&amp;Tastenkürzel:</translation>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
     </message>
     <message>
-        <source>Shortcuts</source>
-        <translation>Tastenkürzel</translation>
+        <source>The ASF header objects do not fill the declared header size.</source>
+        <translation>Die Objekte des ASF-Kopfes füllen die angegebene Größe des Kopfes nicht aus.</translation>
     </message>
     <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
+        <source>The ASF Data object does not follow the header.</source>
+        <translation>Das ASF-Datenobjekt folgt nicht auf den Kopf.</translation>
     </message>
     <message>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
+        <source>The ASF header extension does not match its declared size.</source>
+        <translation>Die Erweiterung des ASF-Kopfes passt nicht zu ihrer angegebenen Größe.</translation>
     </message>
     <message>
-        <source>(separator)</source>
-        <translation>(Trennlinie)</translation>
+        <source>The ASF header of this file is damaged (%1): %2</source>
+        <translation>Der ASF-Kopf dieser Datei ist beschädigt (%1): %2</translation>
     </message>
     <message>
-        <source>The shortcut %1 is already used by &quot;%2&quot;.
-Take it from &quot;%2&quot; and give it to &quot;%3&quot;?</source>
-        <translation>Das Tastenkürzel %1 gehört schon zu „%2“.
-Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
+        <source>Can&apos;t write more than 64k of data into wma frame.</source>
+        <translation>In ein WMA-Feld können nicht mehr als 64 KB Daten geschrieben werden.</translation>
     </message>
     <message>
-        <source>The shortcut %1 is already used by &quot;%2&quot;.</source>
-        <translation>Das Tastenkürzel %1 gehört schon zu „%2“.</translation>
+        <source>Too many attributes for one ASF header.</source>
+        <translation>Zu viele Attribute für einen ASF-Kopf.</translation>
+    </message>
+    <message>
+        <source>The file was changed by another program.</source>
+        <translation>Die Datei wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>The file has no ASF header.</source>
+        <translation>Die Datei hat keinen ASF-Kopf.</translation>
+    </message>
+    <message>
+        <source>n/a</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>Protected: </source>
+        <translation>Geschützt: </translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>Error writing wma information to file: %1<byte value="xd"/>
+Error message: %2</source>
+        <translation>Fehler beim Schreiben der WMA-Angaben in die Datei: %1<byte value="xd"/>
+Fehlermeldung: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+Incorrect file format.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+Falsches Dateiformat.</translation>
+    </message>
+    <message>
+        <source>3 channels</source>
+        <translation>3 Kanäle</translation>
+    </message>
+    <message>
+        <source>quad</source>
+        <translation>Quadro</translation>
+    </message>
+    <message>
+        <source>4 channels</source>
+        <translation>4 Kanäle</translation>
+    </message>
+    <message>
+        <source>5 channels</source>
+        <translation>5 Kanäle</translation>
+    </message>
+    <message>
+        <source>5.1 channels</source>
+        <translation>5.1 Kanäle</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %1<byte value="xd"/>
+Incorrect file format.</source>
+        <translation>Datei kann nicht gelesen werden: %1<byte value="xd"/>
+Falsches Dateiformat.</translation>
+    </message>
+    <message>
+        <source>Cannot write flac info, frame size is too big.</source>
+        <translation>Die FLAC-Angaben können nicht geschrieben werden, der Block ist zu groß.</translation>
+    </message>
+    <message>
+        <source>No flac header found</source>
+        <translation>Kein FLAC-Kopf gefunden</translation>
+    </message>
+    <message>
+        <source>The FLAC metadata blocks are damaged.</source>
+        <translation>Die FLAC-Metadatenblöcke sind beschädigt.</translation>
+    </message>
+    <message>
+        <source>The file holds a second Vorbis comment block, and that block is damaged.</source>
+        <translation>Die Datei enthält einen zweiten Vorbis-Kommentarblock, und dieser Block ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The file holds an ID3v2 tag of a version this program cannot rewrite (%1). The file was left unchanged.</source>
+        <translation>Die Datei enthält einen ID3v2-Tag in einer Version, die dieses Programm nicht neu schreiben kann (%1). Die Datei wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+The ID3v2 tag in the file is cut short. Delete the tags first to write new ones.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+Der ID3v2-Tag in der Datei ist abgeschnitten. Löschen Sie zuerst die Tags, um neue zu schreiben.</translation>
+    </message>
+    <message>
+        <source>The ID3v2 tag is damaged: %1</source>
+        <translation>Der ID3v2-Tag ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Fehler beim Lesen des Datenstroms</translation>
+    </message>
+    <message>
+        <source>its size field is not valid.</source>
+        <translation>sein Größenfeld ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Stream read error: the ID3v2 tag runs past the end of the file.</source>
+        <translation>Fehler beim Lesen des Datenstroms: Der ID3v2-Tag reicht über das Ende der Datei hinaus.</translation>
+    </message>
+    <message>
+        <source>its extended header is cut off.</source>
+        <translation>sein erweiterter Kopf ist abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The ID3v2 tag would be larger than %1 bytes and cannot be written.</source>
+        <translation>Der ID3v2-Tag wäre größer als %1 Bytes und kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; changed while its tag was being saved; it was left unchanged.</source>
+        <translation>Die Datei &quot;%1&quot; hat sich geändert, während ihr Tag gespeichert wurde; sie wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>Error #1 reading file.</source>
+        <translation>Fehler Nr. 1 beim Lesen der Datei.</translation>
+    </message>
+    <message>
+        <source>The file was changed by another program while it was being written: %1</source>
+        <translation>Die Datei wurde von einem anderen Programm geändert, während sie geschrieben wurde: %1</translation>
+    </message>
+    <message>
+        <source>The tag would make an atom of this file larger than 4 GB.</source>
+        <translation>Der Tag würde ein Atom dieser Datei größer als 4 GB machen.</translation>
+    </message>
+    <message>
+        <source>This is a fragmented MP4 file: the tag does not fit into the free space of the file, and moving the media data of such a file is not supported.</source>
+        <translation>Dies ist eine fragmentierte MP4-Datei: Der Tag passt nicht in den freien Platz der Datei, und das Verschieben der Mediendaten einer solchen Datei wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find correct stream in file!</source>
+        <translation>In der Datei wurde kein passender Datenstrom gefunden!</translation>
+    </message>
+    <message>
+        <source>The media data of this file would move past the 4 GB reach of its 32-bit chunk offsets.</source>
+        <translation>Die Mediendaten dieser Datei würden über die 4-GB-Reichweite ihrer 32-Bit-Chunk-Offsets hinaus verschoben.</translation>
+    </message>
+    <message>
+        <source>An item of the tag is too large.</source>
+        <translation>Ein Eintrag des Tags ist zu groß.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: an atom behind &quot;moov&quot; runs past the end of the file.</source>
+        <translation>Die Datei ist beschädigt: Ein Atom hinter &quot;moov&quot; reicht über das Ende der Datei hinaus.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: an atom inside &quot;moov&quot; has a size of 0 or one smaller than its header.</source>
+        <translation>Die Datei ist beschädigt: Ein Atom in &quot;moov&quot; hat die Größe 0 oder eine Größe kleiner als sein Kopf.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write tag to this tipe of file: %1</source>
+        <translation>In diese Art von Datei kann kein Tag geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Error reading m4a information from file: %1<byte value="xd"/>
+Error message: %2</source>
+        <translation>Fehler beim Lesen der M4A-Angaben aus der Datei: %1<byte value="xd"/>
+Fehlermeldung: %2</translation>
+    </message>
+    <message>
+        <source>Error writing m4a information to file: %1<byte value="xd"/>
+Error message: %2</source>
+        <translation>Fehler beim Schreiben der M4A-Angaben in die Datei: %1<byte value="xd"/>
+Fehlermeldung: %2</translation>
+    </message>
+    <message>
+        <source>Error writing mp4 file, mp4 files bigger that 2GB is not supported right now.</source>
+        <translation>Fehler beim Schreiben der MP4-Datei; MP4-Dateien über 2 GB werden derzeit nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>layer %1</source>
+        <translation>Layer %1</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+CRC: %1; Copyright: %2; Private: %3; Original: %4.</source>
+        <translation><byte value="xd"/>
+CRC: %1; Copyright: %2; Privat: %3; Original: %4.</translation>
+    </message>
+    <message>
+        <source>joint stereo</source>
+        <translation>Joint Stereo</translation>
+    </message>
+    <message>
+        <source>dual channel</source>
+        <translation>Zweikanal</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+The file was changed by another program after it was read. It was left as it is: refresh the file list and make the change again.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+Die Datei wurde nach dem Lesen von einem anderen Programm geändert. Sie wurde so gelassen, wie sie ist: Aktualisieren Sie die Dateiliste und nehmen Sie die Änderung erneut vor.</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+The file now holds %2 data, which its name does not say; it may have been replaced since it was read. It was left unchanged.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+Die Datei enthält jetzt %2-Daten, was ihr Name nicht angibt; sie wurde vielleicht seit dem Lesen ersetzt. Sie wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>The file is not an MP4 file: it does not begin with an &quot;ftyp&quot; box, or it has no &quot;moov&quot; box, or other boxes stand between &quot;moov&quot; and the end of the file.</source>
+        <translation>Die Datei ist keine MP4-Datei: Sie beginnt nicht mit einer &quot;ftyp&quot;-Box, oder sie hat keine &quot;moov&quot;-Box, oder zwischen &quot;moov&quot; und dem Ende der Datei stehen andere Boxen.</translation>
+    </message>
+    <message>
+        <source>The file is not an ASF (WMA) file: it does not begin with an ASF header object.</source>
+        <translation>Die Datei ist keine ASF-Datei (WMA): Sie beginnt nicht mit einem ASF-Kopfobjekt.</translation>
+    </message>
+    <message>
+        <source>The file is not a WAV file: it has no &quot;RIFF&quot;/&quot;WAVE&quot; header or no &quot;fmt &quot; chunk.</source>
+        <translation>Die Datei ist keine WAV-Datei: Sie hat keinen &quot;RIFF&quot;/&quot;WAVE&quot;-Kopf oder keinen &quot;fmt &quot;-Block.</translation>
+    </message>
+    <message>
+        <source>The file is not an AIFF file: it has no &quot;FORM&quot;/&quot;AIFF&quot; header or no &quot;COMM&quot; chunk.</source>
+        <translation>Die Datei ist keine AIFF-Datei: Sie hat keinen &quot;FORM&quot;/&quot;AIFF&quot;-Kopf oder keinen &quot;COMM&quot;-Block.</translation>
+    </message>
+    <message>
+        <source>The file is not a DSF file: its &quot;DSD &quot; or &quot;fmt &quot; chunk is missing or damaged.</source>
+        <translation>Die Datei ist keine DSF-Datei: Ihr &quot;DSD &quot;- oder &quot;fmt &quot;-Block fehlt oder ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The file is not a FLAC file: it does not begin with &quot;fLaC&quot; and a valid STREAMINFO block.</source>
+        <translation>Die Datei ist keine FLAC-Datei: Sie beginnt nicht mit &quot;fLaC&quot; und einem gültigen STREAMINFO-Block.</translation>
+    </message>
+    <message>
+        <source>The file is not an Ogg file of its kind: its first pages or comment header are missing or damaged.</source>
+        <translation>Die Datei ist keine Ogg-Datei ihrer Art: Ihre ersten Seiten oder ihr Kommentarkopf fehlen oder sind beschädigt.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s layout is not one this program can write.</source>
+        <translation>Den Aufbau dieser Datei kann dieses Programm nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>Error in OGG frame - bad file!<byte value="xd"/>
+%1</source>
+        <translation>Fehler in einem OGG-Block - fehlerhafte Datei!<byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
+        <source>The Ogg header pages do not follow one another.</source>
+        <translation>Die Ogg-Kopfseiten folgen nicht aufeinander.</translation>
+    </message>
+    <message>
+        <source>The lacing values of an Ogg header page do not match its bytes.</source>
+        <translation>Die Lacing-Werte einer Ogg-Kopfseite passen nicht zu ihren Bytes.</translation>
+    </message>
+    <message>
+        <source>The Ogg header pages are not followed by a page.</source>
+        <translation>Auf die Ogg-Kopfseiten folgt keine Seite.</translation>
+    </message>
+    <message>
+        <source>Error! Need to read file before saving: %1</source>
+        <translation>Fehler! Die Datei muss vor dem Speichern gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+invalid chunk size in file.<byte value="xd"/>
+Resaving this files in wave editor software may fix this problem.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+ungültige Blockgröße in der Datei.<byte value="xd"/>
+Die Datei in einem Audio-Editor neu zu speichern, kann das Problem beheben.</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+AIFF files can&apos;t be bigger than 2GB.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+AIFF-Dateien können nicht größer als 2 GB sein.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wave chunk</source>
+        <translation>&quot;%1&quot;-Block der WAV-Datei</translation>
+    </message>
+    <message>
+        <source>wave chunk structure</source>
+        <translation>Blockstruktur der WAV-Datei</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+File have incorrect %2.<byte value="xd"/>
+Resaving this files in wave editor software may fix this problem.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+Die Datei hat einen fehlerhaften %2.<byte value="xd"/>
+Die Datei in einem Audio-Editor neu zu speichern, kann das Problem beheben.</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1<byte value="xd"/>
+Wav files can&apos;t be bigger than 4GB.</source>
+        <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
+WAV-Dateien können nicht größer als 4 GB sein.</translation>
+    </message>
+    <message>
+        <source>Error while working with music file:<byte value="xd"/>
+%1<byte value="xd"/>
+File name: %2</source>
+        <translation>Fehler bei der Arbeit mit der Musikdatei:<byte value="xd"/>
+%1<byte value="xd"/>
+Dateiname: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+The disc may be write-protected or the file may be in use.</source>
+        <translation><byte value="xd"/>
+Der Datenträger ist vielleicht schreibgeschützt, oder die Datei wird gerade verwendet.</translation>
+    </message>
+    <message>
+        <source>Unexpected end of file: %1</source>
+        <translation>Unerwartetes Dateiende: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %1<byte value="xd"/>
+%2</source>
+        <translation>Datei kann nicht gelesen werden: %1<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The file was replaced while it was being saved.</source>
+        <translation>Die Datei wurde ersetzt, während sie gespeichert wurde.</translation>
+    </message>
+    <message>
+        <source>Failed to rename file: %1<byte value="xd"/>
+to: %2<byte value="xd"/>
+Error: %3</source>
+        <translation>Datei konnte nicht umbenannt werden: %1<byte value="xd"/>
+in: %2<byte value="xd"/>
+Fehler: %3</translation>
+    </message>
+    <message>
+        <source>Another program has held the file&apos;s lock (flock) for more than %1 seconds: it is writing the file, or keeps it locked. Try again when it has finished.</source>
+        <translation>Ein anderes Programm hält die Sperre der Datei (flock) seit mehr als %1 Sekunden: Es schreibt die Datei oder hält sie gesperrt. Versuchen Sie es erneut, wenn es fertig ist.</translation>
+    </message>
+    <message>
+        <source>An interrupted save of this file must be undone, but the file cannot be opened for writing.</source>
+        <translation>Ein unterbrochenes Speichern dieser Datei muss rückgängig gemacht werden, aber die Datei kann nicht zum Schreiben geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Es ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>There is no home folder to keep recovery files in.</source>
+        <translation>Es gibt keinen persönlichen Ordner für Wiederherstellungsdateien.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made: %2</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>The recovery folder %1 cannot be opened: %2</source>
+        <translation>Der Wiederherstellungsordner %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>The recovery folder %1 is not yours alone (it must belong to you and be closed to others).</source>
+        <translation>Der Wiederherstellungsordner %1 gehört nicht Ihnen allein (er muss Ihnen gehören und für andere gesperrt sein).</translation>
+    </message>
+    <message>
+        <source>An earlier save of this file was interrupted and has not been undone yet (its recovery file %1 is still there). It is undone when the file is saved next.</source>
+        <translation>Ein früheres Speichern dieser Datei wurde unterbrochen und ist noch nicht rückgängig gemacht (ihre Wiederherstellungsdatei %1 ist noch vorhanden). Es wird beim nächsten Speichern der Datei rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>The change is too large to be saved safely in place (its recovery file would exceed %1 GB).</source>
+        <translation>Die Änderung ist zu groß, um sicher an Ort und Stelle gespeichert zu werden (ihre Wiederherstellungsdatei wäre größer als %1 GB).</translation>
+    </message>
+    <message>
+        <source>Its recovery file %1 cannot be removed: %2</source>
+        <translation>Ihre Wiederherstellungsdatei %1 kann nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>The save could not be undone either (%1); it is undone at the next save of the file.</source>
+        <translation>Auch das Speichern konnte nicht rückgängig gemacht werden (%1); es wird beim nächsten Speichern der Datei rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>The save was undone.</source>
+        <translation>Das Speichern wurde rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>The interrupted save could not be undone: %1. It is undone at the next save of the file.</source>
+        <translation>Das unterbrochene Speichern konnte nicht rückgängig gemacht werden: %1. Es wird beim nächsten Speichern der Datei rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>A recovery file that this program cannot prove to be its own lies at %1 (%2). The file is not written while it is there.</source>
+        <translation>Unter %1 liegt eine Wiederherstellungsdatei, die dieses Programm nicht als seine eigene nachweisen kann (%2). Die Datei wird nicht geschrieben, solange sie dort liegt.</translation>
+    </message>
+    <message>
+        <source>A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of yours, readable only by you, with one name and no larger than %2 GB). The file is not written while it is there.</source>
+        <translation>Unter %1 liegt eine Wiederherstellungsdatei, die dieses Programm nicht als seine eigene nachweisen kann (sie muss eine Datei von Ihnen sein, nur für Sie lesbar, mit einem einzigen Namen und nicht größer als %2 GB). Die Datei wird nicht geschrieben, solange sie dort liegt.</translation>
+    </message>
+    <message>
+        <source>An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.</source>
+        <translation>Ein unterbrochenes Speichern dieser Datei konnte nicht rückgängig gemacht werden: %1. Ihre Wiederherstellungsdatei %2 bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Comment entry too big</source>
+        <translation>Kommentareintrag zu groß</translation>
     </message>
 </context>
 </TS>

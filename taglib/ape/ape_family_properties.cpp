@@ -15,8 +15,8 @@ namespace {
 QString MonoOrStereo(qint64 Channels)
 {
   switch (Channels) {
-  case 1: return QStringLiteral("mono");
-  case 2: return QStringLiteral("stereo");
+  case 1: return TTagTexts::tr("mono");
+  case 2: return TTagTexts::tr("stereo");
   default: return QString();
   }
 }
@@ -36,8 +36,8 @@ bool ReadMusepack(TReadFile& File, TFileProperties& Props)
   if (!mpc.ReadFromFile(File))
     return false;
   // Musepack streams of these versions are always 44.1 kHz, 16-bit stereo.
-  Props.Encoder = QStringLiteral("Musepack, profile: ") + mpc.Profile();
-  Props.Channels = QStringLiteral("stereo");
+  Props.Encoder = TTagTexts::tr("Musepack, profile: %1").arg(mpc.Profile());
+  Props.Channels = TTagTexts::tr("stereo");
   Props.Duration = mpc.Duration();
   Props.Bitrate = mpc.BitRate();
   Props.IsVBR = false;

@@ -152,7 +152,7 @@ bool ReadApeTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   TReadFile file;
   if (!file.Open(FileName))
     throw ETagError(MusicFileErrorText(
-        QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()), FileName));
+        TTagTexts::tr("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()), FileName));
   return ReadApeTagData(Data, file, CoverStream, Options);
 }
 

@@ -20,7 +20,7 @@ namespace {
 const QByteArray kPreamble = QByteArrayLiteral("APETAGEX");
 constexpr qint64 kId3v1Size = 128;
 
-QString DamagedText() { return QStringLiteral("APE tag damaged"); }
+QString DamagedText() { return TTagTexts::tr("APE tag damaged"); }
 
 // Key: QStringView or QLatin1StringView.
 template <typename Key> bool KeysEqual(const QByteArray& A, Key B)
@@ -266,7 +266,7 @@ bool TApeFile::LoadFromFile(const QString& FileName)
   Clear();
   TReadFile file;
   if (!file.Open(FileName))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()));
   return LoadFromFile(file);
 }
 
@@ -295,7 +295,7 @@ QByteArray TApeFile::SaveToStream()
   RemoveBlankItems();
   const qint64 tagSize = ApeTagSize();
   if (tagSize > qint64(0xFFFFFFFFu))
-    throw ETagError(QStringLiteral("The APE tag is too large."));
+    throw ETagError(TTagTexts::tr("The APE tag is too large."));
   TApeHeader footer;
   footer.Preamble = kPreamble;
   footer.VersionNumber = 2000;
@@ -321,7 +321,7 @@ QByteArray TApeFile::SaveToStreamInV1Format()
   for (const TApeItem& item : FItems)
     item.WriteToStream(out, true, FCodec);
   if (out.size() + 32 > qint64(0xFFFFFFFFu))
-    throw ETagError(QStringLiteral("The APE tag is too large."));
+    throw ETagError(TTagTexts::tr("The APE tag is too large."));
   TApeHeader footer;
   footer.Preamble = kPreamble;
   footer.VersionNumber = 1000;

@@ -22,7 +22,7 @@ bool TMPEGplus::ReadFromFile(const QString& FileName)
   Reset();
   TReadFile file;
   if (!file.Open(FileName))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file: %1\r\n%2").arg(FileName, file.ErrorString()));
   return ReadFromFile(file);
 }
 

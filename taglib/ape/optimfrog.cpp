@@ -2,6 +2,7 @@
 
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
+#include "taglib/toolkit/tag_error.h"
 
 
 #include <cstdlib>
@@ -64,8 +65,8 @@ qint8 TOptimFrog::Bits() const
 QString TOptimFrog::ChannelMode() const
 {
   switch (FHeader.ChannelMode) {
-  case 0: return QStringLiteral("Mono");
-  case 1: return QStringLiteral("Stereo");
+  case 0: return TTagTexts::tr("Mono");
+  case 1: return TTagTexts::tr("Stereo");
   default: return QString();
   }
 }

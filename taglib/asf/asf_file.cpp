@@ -334,7 +334,7 @@ bool TASFFile::LoadFromFile(const QString& FileName)
   TReadFile f;
   // Everything read here is in the header object at the head of the file.
   if (!f.Open(FileName, TReadFile::TUse::HeadOnly))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(FileName, f.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file: %1\r\n%2").arg(FileName, f.ErrorString()));
   return LoadFromFile(f);
 }
 
@@ -381,10 +381,10 @@ bool TASFFile::LoadFromFile(TReadFile& f)
     for (quint32 i = 0; i < FHeaderObject.NumberOfHeaderObjects; ++i)
       FBasicObjects.push_back(ReadObject(r, "header object list"));
     if (r.Remaining() != 0)
-      FDamage = QStringLiteral("The ASF header objects do not fill the declared header size.");
+      FDamage = TTagTexts::tr("The ASF header objects do not fill the declared header size.");
     if (FDamage.isEmpty()) {
       if (next.size() != 16 || std::memcmp(next.constData(), AsfGuids::DataObject.data(), 16) != 0)
-        FDamage = QStringLiteral("The ASF Data object does not follow the header.");
+        FDamage = TTagTexts::tr("The ASF Data object does not follow the header.");
     }
 
     // Only the first Header Extension object is opened; it is the one the
@@ -398,7 +398,7 @@ bool TASFFile::LoadFromFile(TReadFile& f)
       FHeaderExtensionObjectData.HeaderExtensionDataSize = x.U32("header extension object");
       x.Need(FHeaderExtensionObjectData.HeaderExtensionDataSize, "header extension object");
       if (x.Remaining() != qint64(FHeaderExtensionObjectData.HeaderExtensionDataSize))
-        FDamage = QStringLiteral("The ASF header extension does not match its declared size.");
+        FDamage = TTagTexts::tr("The ASF header extension does not match its declared size.");
       TReader nested = x.Sub(FHeaderExtensionObjectData.HeaderExtensionDataSize, "header extension object");
       while (nested.Remaining() > 0)
         FHeaderExtensionObjects.push_back(ReadObject(nested, "header extension object"));
@@ -507,7 +507,7 @@ bool TASFFile::LoadFromFile(TReadFile& f)
       }
     }
   } catch (const ETagError& e) {
-    throw ETagError(QStringLiteral("The ASF header of this file is damaged (%1): %2").arg(e.Message(), FileName));
+    throw ETagError(TTagTexts::tr("The ASF header of this file is damaged (%1): %2").arg(e.Message(), FileName));
   }
   return true;
 }
@@ -574,7 +574,7 @@ void TASFFile::SetByteArrayAttributeByID(const QString& ID, const TObjectData& D
 {
   const QString id = CutLongText(ID);
   if (Data.size() > kMaxDescriptorValue)
-    throw ETagError(QStringLiteral("Can't write more than 64k of data into wma frame."));
+    throw ETagError(TTagTexts::tr("Can't write more than 64k of data into wma frame."));
   for (size_t i = FExtContentDescriptorObjects.size(); i-- > 0;) {
     if (!SameName(FExtContentDescriptorObjects[i].DescriptorName, id))
       continue;
@@ -776,7 +776,7 @@ void TASFFile::RebuildHeader(qint64 PaddingSize)
 
   {
     if (FExtContentDescriptorObjects.size() > 0xFFFF)
-      throw ETagError(QStringLiteral("Too many attributes for one ASF header."));
+      throw ETagError(TTagTexts::tr("Too many attributes for one ASF header."));
     QByteArray data;
     PutU16(data, quint16(FExtContentDescriptorObjects.size()));
     for (TContentDescriptor& d : FExtContentDescriptorObjects) {
@@ -787,7 +787,7 @@ void TASFFile::RebuildHeader(qint64 PaddingSize)
         d.DescriptorValue = TextBytes(d.DescriptorValueInUnicode);
       }
       if (d.DescriptorValue.size() > kMaxDescriptorValue)
-        throw ETagError(QStringLiteral("Can't write more than 64k of data into wma frame."));
+        throw ETagError(TTagTexts::tr("Can't write more than 64k of data into wma frame."));
       d.DescriptorNameLength = quint16(d.DescriptorName.size() * 2);
       d.DescriptorValueLength = quint16(d.DescriptorValue.size());
       PutU16(data, d.DescriptorNameLength);
@@ -805,7 +805,7 @@ void TASFFile::RebuildHeader(qint64 PaddingSize)
   });
   if (!FMetadataLibraryObjects.empty()) {
     if (FMetadataLibraryObjects.size() > 0xFFFF)
-      throw ETagError(QStringLiteral("Too many attributes for one ASF header."));
+      throw ETagError(TTagTexts::tr("Too many attributes for one ASF header."));
     if (library == FHeaderExtensionObjects.end()) {
       // Before the padding, so the padding stays the last nested object.
       library = FHeaderExtensionObjects.insert(padding, TBasicObject{{AsfGuids::MetadataLibraryObject, 0}, QByteArray()});
@@ -881,7 +881,7 @@ static void CheckSameHeader(QFile& File, quint64 OldSize, const QString& FileNam
   const QByteArray head = ReadExactly(File, 0, kHeaderObjectSize);
   if (std::memcmp(head.constData(), AsfGuids::HeaderObject.data(), 16) != 0 ||
       qFromLittleEndian<quint64>(head.constData() + 16) != OldSize || quint64(File.size()) < OldSize)
-    throw ETagError(FailedToWriteFileText(FileName, QStringLiteral("The file was changed by another program.")));
+    throw ETagError(FailedToWriteFileText(FileName, TTagTexts::tr("The file was changed by another program.")));
 }
 
 // Gives the Data object and every Simple Index object behind the header the
@@ -909,7 +909,7 @@ static void StampFileID(QFile& File, qint64 Start, const TObjectID& ID, const QS
 bool TASFFile::SaveToFile(const QString& FileName, const TWriteTagsOptions& Options)
 {
   if (FHeaderObject.ObjectID != AsfGuids::HeaderObject)
-    throw ETagError(FailedToWriteFileText(FileName, QStringLiteral("The file has no ASF header.")));
+    throw ETagError(FailedToWriteFileText(FileName, TTagTexts::tr("The file has no ASF header.")));
   if (!FDamage.isEmpty())
     throw ETagError(FailedToWriteFileText(FileName, FDamage));
   const qint64 oldSize = qint64(FHeaderObject.ObjectSize);

@@ -38,14 +38,12 @@ extern const TObjectID AudioMediaStreamType;
 } // namespace AsfGuids
 
 // Value data types of descriptors and metadata library records.
-enum : quint16 {
-  AsfTypeUnicode = 0,
-  AsfTypeByteArray = 1,
-  AsfTypeBool = 2,
-  AsfTypeDWord = 3,
-  AsfTypeQWord = 4,
-  AsfTypeWord = 5,
-};
+constexpr quint16 AsfTypeUnicode = 0;
+constexpr quint16 AsfTypeByteArray = 1;
+constexpr quint16 AsfTypeBool = 2;
+constexpr quint16 AsfTypeDWord = 3;
+constexpr quint16 AsfTypeQWord = 4;
+constexpr quint16 AsfTypeWord = 5;
 
 // 30 bytes at the very start of the file.
 struct THeaderObject {

@@ -347,9 +347,9 @@ void ReadStreamProperties(const TASFFile& Asf, const TAsfAttributes& Attributes,
 {
   const TAudioMediaTypeSpecificData& a = Asf.AudioMediaTypeSpecificData();
   switch (a.NumberOfChannels) {
-  case 0: P.Channels = QStringLiteral("n/a"); break;
-  case 1: P.Channels = QStringLiteral("mono"); break;
-  case 2: P.Channels = QStringLiteral("stereo"); break;
+  case 0: P.Channels = TTagTexts::tr("n/a"); break;
+  case 1: P.Channels = TTagTexts::tr("mono"); break;
+  case 2: P.Channels = TTagTexts::tr("stereo"); break;
   default: P.Channels = QStringLiteral("%1 channels").arg(a.NumberOfChannels); break;
   }
   P.Samplerate = qint32(a.SamplePerSecond);
@@ -362,9 +362,9 @@ void ReadStreamProperties(const TASFFile& Asf, const TAsfAttributes& Attributes,
     play = f.PlayDuration - f.Preroll * 10000;
   P.Duration = ClampToInt32(DivRoundEven(play, 10000000));
 
-  P.AdditionalPropertyName = QStringLiteral("Protected: ");
-  P.AdditionalPropertyData = (Asf.StreamPropertiesObjectData().Flags & 0x8000) ? QStringLiteral("yes")
-                                                                                : QStringLiteral("no");
+  P.AdditionalPropertyName = TTagTexts::tr("Protected: ");
+  P.AdditionalPropertyData = (Asf.StreamPropertiesObjectData().Flags & 0x8000) ? TTagTexts::tr("yes")
+                                                                                : TTagTexts::tr("no");
   const TContentDescriptor* vbr = Attributes.Find(QStringLiteral("IsVBR"));
   P.IsVBR = vbr && vbr->DescriptorValueDataType == AsfTypeBool && !vbr->DescriptorValue.isEmpty() &&
             vbr->DescriptorValue[0] != 0;
@@ -543,7 +543,7 @@ bool WriteAsfTagData(TFileTagData& Data, const QString& FileName, const QByteArr
                  const TWriteTagsOptions& Options)
 {
   auto fail = [&](const QString& Message) {
-    return ETagError(QStringLiteral("Error writing wma information to file: %1\r\nError message: %2")
+    return ETagError(TTagTexts::tr("Error writing wma information to file: %1\r\nError message: %2")
                          .arg(FileName, Message));
   };
   try {

@@ -39,7 +39,7 @@ QByteArray LeU64Bytes(quint64 Value)
 
 QString IncorrectFormatText(const QString& FileName)
 {
-  return QStringLiteral("Failed to write file: %1\r\nIncorrect file format.").arg(QFileInfo(FileName).fileName());
+  return TTagTexts::tr("Failed to write file: %1\r\nIncorrect file format.").arg(QFileInfo(FileName).fileName());
 }
 
 struct TDsdHeader {
@@ -117,14 +117,14 @@ TTailPatch DsdHeaderPatch(quint64 TotalSize, quint64 MetadataOffset)
 QString DsfChannelTypeName(quint32 ChannelType)
 {
   switch (ChannelType) {
-  case 1: return QStringLiteral("mono");
-  case 2: return QStringLiteral("stereo");
-  case 3: return QStringLiteral("3 channels");
-  case 4: return QStringLiteral("quad");
-  case 5: return QStringLiteral("4 channels");
-  case 6: return QStringLiteral("5 channels");
-  case 7: return QStringLiteral("5.1 channels");
-  default: return QStringLiteral("unknown");
+  case 1: return TTagTexts::tr("mono");
+  case 2: return TTagTexts::tr("stereo");
+  case 3: return TTagTexts::tr("3 channels");
+  case 4: return TTagTexts::tr("quad");
+  case 5: return TTagTexts::tr("4 channels");
+  case 6: return TTagTexts::tr("5 channels");
+  case 7: return TTagTexts::tr("5.1 channels");
+  default: return TTagTexts::tr("unknown");
   }
 }
 
@@ -133,7 +133,7 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
 {
   TReadFile file;
   if (!file.Open(FileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
   TDsdHeader header;
   if (!ReadDsdHeader(file, header))
     return false;
@@ -151,7 +151,7 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   props.IsVBR = false;
   props.Samplerate = qint32(qMin<quint32>(frequency, std::numeric_limits<qint32>::max()));
   props.FileSize = fileSize;
-  props.Encoder = formatId == 0 ? QStringLiteral("DSD raw") : QStringLiteral("unknown");
+  props.Encoder = formatId == 0 ? QStringLiteral("DSD raw") : TTagTexts::tr("unknown");
   props.BitDepth = qint32(qMin<quint32>(bitsPerSample, std::numeric_limits<qint32>::max()));
   if (kDsdChunkSize + kFmtChunkBytes + 12 <= fileSize) {
     TByteReader data(file.ReadExactly(kDsdChunkSize + kFmtChunkBytes, 12), kDsdChunkSize + kFmtChunkBytes);
@@ -161,7 +161,7 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
   }
 
   CheckMetadataOffset(header.MetadataOffset, SoundDataEnd(file), fileSize,
-                      QStringLiteral("Cannot read file: %1\r\nIncorrect file format.").arg(QFileInfo(FileName).fileName()));
+                      TTagTexts::tr("Cannot read file: %1\r\nIncorrect file format.").arg(QFileInfo(FileName).fileName()));
   const QByteArray tag = ReadMetadata(file, header.MetadataOffset);
   QString tagVersion;
   if (!tag.isEmpty()) {

@@ -19,8 +19,6 @@ constexpr qint64 kMaxBlockSize = 0xFFFFFF;
 constexpr qint64 kNewPadding = 2040;
 const QByteArray kFlacMagic = QByteArrayLiteral("fLaC");
 
-QString LocalMessage(const char* Text) { return QString::fromUtf8(Text); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -47,7 +45,7 @@ bool TFlackMetadataBlock::ReadFromFile(TReadFile& File, qint64& Pos, bool& IsLas
 void TFlackMetadataBlock::WriteToStream(QByteArray& Stream, bool IsLastFrame) const
 {
   if (FData.size() > kMaxBlockSize)
-    throw ETagError(LocalMessage("Cannot write flac info, frame size is too big."));
+    throw ETagError(TTagTexts::tr("Cannot write flac info, frame size is too big."));
   const qint64 size = FData.size();
   Stream.append(char((IsLastFrame ? 0x80 : 0) | (FBlockType & 0x7F)));
   Stream.append(char((size >> 16) & 0xFF));
@@ -112,8 +110,8 @@ void TFlacFile::ReadStreamInfo(const QByteArray& Info)
       FBitrate = RoundToInt(double(FFileSize - FFlacMetadataOffsetEnd) / 1000.0 / FDuration * 8.0);
   }
   const int channels = int((b(12) >> 1) & 7) + 1;
-  FChanelMode = channels == 2   ? QStringLiteral("stereo")
-                : channels == 1 ? QStringLiteral("mono")
+  FChanelMode = channels == 2   ? TTagTexts::tr("stereo")
+                : channels == 1 ? TTagTexts::tr("mono")
                                 : QString::number(channels);
   FBitDepth = int(((b(12) & 1) << 4) | (b(13) >> 4)) + 1;
 }
@@ -138,7 +136,7 @@ bool TFlacFile::LoadFromFile(TReadFile& file)
   // A leading ID3v2 tag: "ID3", version, flags, synchsafe size.
   FFlacMetadataOffsetStart = file.AudioStart();
   if (FFlacMetadataOffsetStart > FFileSize - 4 || file.Read(FFlacMetadataOffsetStart, 4) != kFlacMagic)
-    throw ETagError(LocalMessage("No flac header found"));
+    throw ETagError(TTagTexts::tr("No flac header found"));
 
   qint64 pos = FFlacMetadataOffsetStart + 4;
   for (;;) {
@@ -269,17 +267,17 @@ bool TFlacFile::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
   // Writing back a chain that did not end properly would turn audio frames
   // into metadata or drop blocks.
   if (!FChainIsComplete)
-    throw ETagError(FailedToWriteFileText(FFileName, LocalMessage("The FLAC metadata blocks are damaged.")));
+    throw ETagError(FailedToWriteFileText(FFileName, TTagTexts::tr("The FLAC metadata blocks are damaged.")));
   if (FExtraCommentsDamaged)
     throw ETagError(FailedToWriteFileText(
-        FFileName, LocalMessage("The file holds a second Vorbis comment block, and that block is damaged.")));
+        FFileName, TTagTexts::tr("The file holds a second Vorbis comment block, and that block is damaged.")));
 
   const QByteArray metadata = SaveToStream(Options);
   const qint64 old = FFlacMetadataOffsetEnd - FFlacMetadataOffsetStart;
   const QString name = FFileName;
   const qint64 start = FFlacMetadataOffsetStart, end = FFlacMetadataOffsetEnd, size = FFileSize;
   const auto changed = [&] {
-    return ETagError(FailedToWriteFileText(name, LocalMessage("The file was changed by another program.")));
+    return ETagError(FailedToWriteFileText(name, TTagTexts::tr("The file was changed by another program.")));
   };
 
   if (metadata.size() == old) {

@@ -22,13 +22,13 @@ QByteArray BuildId3v2Bytes(const QByteArray& OldBytes, const TFileTagData& Data,
     tag.LoadFromStream(OldBytes);
   // Rewriting a tag whose frames we could not read would lose them.
   if (!tag.IsWritableVersion())
-    throw ETagError(QStringLiteral("The file holds an ID3v2 tag of a version this program cannot rewrite (%1). "
+    throw ETagError(TTagTexts::tr("The file holds an ID3v2 tag of a version this program cannot rewrite (%1). "
                                    "The file was left unchanged.")
                         .arg(QStringLiteral("ID3v2.%1.%2").arg(tag.MajorVersion()).arg(tag.Revision())));
   // The frames past the cut are gone; writing the rest back would make the
   // loss permanent without the user knowing.
   if (tag.Truncated())
-    throw ETagError(QStringLiteral("Failed to write file: %1\r\nThe ID3v2 tag in the file is cut short. "
+    throw ETagError(TTagTexts::tr("Failed to write file: %1\r\nThe ID3v2 tag in the file is cut short. "
                                    "Delete the tags first to write new ones.")
                         .arg(QFileInfo(FileName).fileName()));
   FileTagDataToId3v2Tag(tag, Data, CoverStream, Options);

@@ -490,7 +490,7 @@ bool WriteId3v2TagData(TFileTagData& Data, const QString& FileName, const QByteA
     // One open for the read of the tag and its write.
     TReadFile file;
     if (!file.OpenForWrite(FileName))
-      throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
+      throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
     TID3v2Tag tag(Options.LegacyCodePage);
     tag.LinkToFile(file);
     const bool result = FileTagDataToId3v2Tag(tag, copy, CoverStream, Options);

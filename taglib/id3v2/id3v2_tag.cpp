@@ -72,7 +72,7 @@ quint32 BigEndian32(const uchar* P) { return (quint32(P[0]) << 24) | (P[1] << 16
 quint32 Syncsafe32(const uchar* P) { return ((P[0] & 0x7F) << 21) | ((P[1] & 0x7F) << 14) | ((P[2] & 0x7F) << 7) | (P[3] & 0x7F); }
 const uchar* U(QByteArrayView V) { return reinterpret_cast<const uchar*>(V.data()); }
 
-QString TagDamagedText(const QString& Why) { return QStringLiteral("The ID3v2 tag is damaged: %1").arg(Why); }
+QString TagDamagedText(const QString& Why) { return TTagTexts::tr("The ID3v2 tag is damaged: %1").arg(Why); }
 
 // Frame identifiers are upper-case letters and digits; anything else where a
 // header should stand is junk after the frames, not a frame.
@@ -710,7 +710,7 @@ void TID3v2Tag::LinkToFile(const QString& AFileName)
   Clear();
   TReadFile file;
   if (!file.Open(AFileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
   LinkToFile(file);
 }
 
@@ -720,22 +720,22 @@ void TID3v2Tag::LinkToFile(TReadFile& File)
   const qint64 fileSize = File.Size();
   const QByteArray header = File.Read(0, 10);
   if (header.size() < 10)
-    throw ETagError(QStringLiteral("Stream read error"));
+    throw ETagError(TTagTexts::tr("Stream read error"));
   QByteArray bytes = header;
   if (header.startsWith("ID3")) {
     const uchar* h = reinterpret_cast<const uchar*>(header.constData());
     if ((h[6] | h[7] | h[8] | h[9]) & 0x80)
-      throw ETagError(TagDamagedText(QStringLiteral("its size field is not valid.")));
+      throw ETagError(TagDamagedText(TTagTexts::tr("its size field is not valid.")));
     const qint64 size = Syncsafe32(h + 6);
     if (fileSize < 10 + size)
-      throw ETagError(QStringLiteral("Stream read error: the ID3v2 tag runs past the end of the file."));
+      throw ETagError(TTagTexts::tr("Stream read error: the ID3v2 tag runs past the end of the file."));
     // A 2.4 footer after the tag belongs to it; read it along so the tag's
     // room includes it.
     const bool footer = h[3] == 4 && (h[5] & 0x10);
     const qint64 want = size + (footer ? 10 : 0);
     bytes = File.Read(0, 10 + std::min(want, fileSize - 10));
     if (bytes.size() < 10 + size)
-      throw ETagError(QStringLiteral("Stream read error"));
+      throw ETagError(TTagTexts::tr("Stream read error"));
   }
   LoadFromStream(bytes);
   FFileName = File.FileName();
@@ -774,7 +774,7 @@ void TID3v2Tag::LoadFromStream(QByteArrayView Stream)
     return;
   const uchar* h = U(Stream);
   if ((h[6] | h[7] | h[8] | h[9]) & 0x80)
-    throw ETagError(TagDamagedText(QStringLiteral("its size field is not valid.")));
+    throw ETagError(TagDamagedText(TTagTexts::tr("its size field is not valid.")));
   const int major = h[3];
   FTagExists = true;
   FMajorVersion = major;
@@ -808,12 +808,12 @@ void TID3v2Tag::LoadFromStream(QByteArrayView Stream)
   qsizetype start = 0;
   if ((FFlags & 0x40) && major >= 3) {
     if (region.size() < 4)
-      throw ETagError(TagDamagedText(QStringLiteral("its extended header is cut off.")));
+      throw ETagError(TagDamagedText(TTagTexts::tr("its extended header is cut off.")));
     qint64 skip = major == 3 ? qint64(BigEndian32(U(region))) + 4 : qint64(Syncsafe32(U(region)));
     if (major == 4 && skip < 4)
       skip = 4;
     if (skip > region.size())
-      throw ETagError(TagDamagedText(QStringLiteral("its extended header is cut off.")));
+      throw ETagError(TagDamagedText(TTagTexts::tr("its extended header is cut off.")));
     start = qsizetype(skip);
   }
   region = region.sliced(start);
@@ -1129,7 +1129,7 @@ void TID3v2Tag::RemoveBlankFrames()
 void TID3v2Tag::WriteTagHeader(QByteArray& Stream, qint64 Size) const
 {
   if (Size > MaxTagSize)
-    throw ETagError(QStringLiteral("The ID3v2 tag would be larger than %1 bytes and cannot be written.")
+    throw ETagError(TTagTexts::tr("The ID3v2 tag would be larger than %1 bytes and cannot be written.")
                         .arg(MaxTagSize));
   char h[10] = {'I', 'D', '3', 3, 0, 0, char((Size >> 21) & 0x7F), char((Size >> 14) & 0x7F),
                 char((Size >> 7) & 0x7F), char(Size & 0x7F)};
@@ -1189,7 +1189,7 @@ void TID3v2Tag::AddPadding(QByteArray& Stream, qint32 Padding) const
 
 static void ThrowUnsupportedVersion(const TID3v2Tag& Tag)
 {
-  throw ETagError(QStringLiteral("The file holds an ID3v2 tag of a version this program cannot rewrite (%1). "
+  throw ETagError(TTagTexts::tr("The file holds an ID3v2 tag of a version this program cannot rewrite (%1). "
                                  "The file was left unchanged.")
                       .arg(QStringLiteral("ID3v2.%1.%2").arg(Tag.MajorVersion()).arg(Tag.Revision())));
 }
@@ -1200,7 +1200,7 @@ static void CheckUnchangedHeader(QFile& File, const QByteArray& Header, qint64 O
   if (Header.isEmpty())
     return;
   if (File.size() < OldTagEnd || ReadExactly(File, 0, 10) != Header)
-    throw ETagError(QStringLiteral("The file \"%1\" changed while its tag was being saved; it was left unchanged.")
+    throw ETagError(TTagTexts::tr("The file \"%1\" changed while its tag was being saved; it was left unchanged.")
                         .arg(File.fileName()));
 }
 

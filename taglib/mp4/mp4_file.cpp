@@ -29,8 +29,7 @@ using namespace Mp4Bytes;
 
 namespace {
 
-const char* const kError1 = "Error #1 reading file.";
-const char* const kNoStream = "Can't find correct stream in file!";
+QString Error1Text() { return TTagTexts::tr("Error #1 reading file."); }
 
 // Undersized: a size of 0 inside a container, or one smaller than the atom's
 // own header. Nothing behind such an atom can be found again.
@@ -104,7 +103,7 @@ qint64 WalkChildren(TReadFile& F, qint64 Begin, qint64 End,
       break;
     }
     if (h == THeader::Bad)
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     pos = a.End();
     if (!Fn(a, type))
       break;
@@ -171,7 +170,7 @@ QByteArray XtraAtom(const QByteArray& Content)
 
 QString FileChangedText(const QString& FileName)
 {
-  return QStringLiteral("The file was changed by another program while it was being written: %1").arg(FileName);
+  return TTagTexts::tr("The file was changed by another program while it was being written: %1").arg(FileName);
 }
 
 // A byte range of the file starting at the "moov" atom, as it is and as it
@@ -185,7 +184,7 @@ struct TRegion {
   {
     const qint64 rel = AbsPos - Start;
     if (rel < 0 || RemoveLen < 0 || rel + RemoveLen > New.size())
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     New.replace(rel, RemoveLen, Insert);
   }
 
@@ -195,13 +194,13 @@ struct TRegion {
   {
     const qint64 rel = A.Offset - Start;
     if (rel < 0 || rel + A.HeaderSize > New.size())
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     if (A.HeaderSize == 16) {
       PutBe64(New, rel + 8, quint64(NewSize));
       return;
     }
     if (NewSize > 0xFFFFFFFFLL)
-      throw ETagError(QStringLiteral("The tag would make an atom of this file larger than 4 GB."));
+      throw ETagError(TTagTexts::tr("The tag would make an atom of this file larger than 4 GB."));
     PutBe32(New, rel, quint32(NewSize));
   }
 
@@ -242,7 +241,7 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace, TReadFile* 
   const qint64 growth = qint64(R.New.size()) - R.Old.size();
   if (InPlace) {
     if (growth != 0 && oldEnd != M.FFileSize)
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     TSharedFile f;
     if (Opened)
       OpenForUpdate(f, *Opened);
@@ -283,7 +282,7 @@ void CommitRegion(const TMp4File& M, const TRegion& R, bool InPlace, TReadFile* 
     return;
   }
   if (M.FFragmented && growth != 0 && oldEnd < M.FFileSize)
-    throw ETagError(QStringLiteral("This is a fragmented MP4 file: the tag does not fit into the free space "
+    throw ETagError(TTagTexts::tr("This is a fragmented MP4 file: the tag does not fit into the free space "
                                    "of the file, and moving the media data of such a file is not supported."));
   RewriteFileViaTemp(
       M.FFileName,
@@ -308,7 +307,7 @@ bool IsChunkContainer(const QByteArray& T)
 void FixChunkOffsetsIn(QByteArray& B, qint64 Begin, qint64 End, qint64 Threshold, qint64 Delta, int Depth)
 {
   if (Depth > 32)
-    throw ETagError(QString::fromLatin1(kError1));
+    throw ETagError(Error1Text());
   qint64 pos = Begin;
   while (pos < End) {
     TMp4AtomRef a;
@@ -317,7 +316,7 @@ void FixChunkOffsetsIn(QByteArray& B, qint64 Begin, qint64 End, qint64 Threshold
     if (h == THeader::Short)
       break;
     if (h == THeader::Bad || h == THeader::Undersized)
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     const qint64 cBegin = pos + a.HeaderSize, cEnd = a.End();
     if (Depth == 0 ? SameBoxName(type, "trak") : IsChunkContainer(type)) {
       FixChunkOffsetsIn(B, cBegin, cEnd, Threshold, Delta, Depth + 1);
@@ -451,7 +450,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
   TReadFile own;
   TReadFile& f = ForWrite ? *ForWrite : own;
   if (!(ForWrite ? f.OpenForWrite(AFileName) : f.Open(AFileName)))
-    throw ETagError(QStringLiteral("Cannot open file: %1\r\n%2").arg(AFileName, f.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file: %1\r\n%2").arg(AFileName, f.ErrorString()));
   const qint64 fileSize = f.Size();
   if (fileSize > 2147483647LL) {
     FFileIsBiggerThan2Gb = true;
@@ -475,7 +474,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
       // Damage in front of "moov" hides it; damage behind it leaves the file
       // readable but not writable.
       if (moovIdx < 0)
-        throw ETagError(QString::fromLatin1(kNoStream));
+        throw ETagError(TTagTexts::tr("Can't find correct stream in file!"));
       FDamagedTail = true;
       break;
     }
@@ -599,7 +598,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
   if (chainBroken || !trakSeen || !chunkTable) {
     // Damage that hides the track is no file we can read at all.
     if (FDamagedInside)
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     return false;
   }
 
@@ -608,7 +607,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
     FSize_meta = FMeta.Size;
     const QByteArray head = ReadContent(f, FMeta, 12);
     if (head.size() < 4)
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     // A QuickTime-style "meta" has no version and flags: its first child
     // starts right away (the word we would take for version and flags is
     // then a size, never 0).
@@ -654,7 +653,7 @@ bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
             break;
           }
           if (h != THeader::Ok)
-            throw ETagError(QString::fromLatin1(kError1));
+            throw ETagError(Error1Text());
           TMp4UserDataFrame frame;
           frame.FName = type;
           frame.FData = items.mid(pos + a.HeaderSize, a.Size - a.HeaderSize);
@@ -694,12 +693,12 @@ bool TMp4File::LoadFromFile(const QString& AFileName, TReadFile* ForWrite)
 void TMp4File::AddToStcoOffsets(QByteArray& Content, qint64 Threshold, qint64 Delta)
 {
   if (Content.size() < 8)
-    throw ETagError(QString::fromLatin1(kError1));
+    throw ETagError(Error1Text());
   // Over the same bytes the loop rewrites, so the writes never copy the table.
   TByteReader r(QByteArray::fromRawData(Content.constData(), Content.size()));
   const quint32 count = r.U32beAt(4);
   if (count > quint64(Content.size() - 8) / 4)
-    throw ETagError(QString::fromLatin1(kError1));
+    throw ETagError(Error1Text());
   for (quint32 i = 0; i < count; ++i) {
     const qint64 at = 8 + qint64(i) * 4;
     const qint64 v = r.U32beAt(at);
@@ -707,7 +706,7 @@ void TMp4File::AddToStcoOffsets(QByteArray& Content, qint64 Threshold, qint64 De
       continue;
     const qint64 n = v + Delta;
     if (n < 0 || n > 0xFFFFFFFFLL)
-      throw ETagError(QStringLiteral("The media data of this file would move past the 4 GB reach of its "
+      throw ETagError(TTagTexts::tr("The media data of this file would move past the 4 GB reach of its "
                                      "32-bit chunk offsets."));
     PutBe32(Content, at, quint32(n));
   }
@@ -716,22 +715,22 @@ void TMp4File::AddToStcoOffsets(QByteArray& Content, qint64 Threshold, qint64 De
 void TMp4File::AddToCo64Offsets(QByteArray& Content, qint64 Threshold, qint64 Delta)
 {
   if (Content.size() < 8)
-    throw ETagError(QString::fromLatin1(kError1));
+    throw ETagError(Error1Text());
   // Over the same bytes the loop rewrites, so the writes never copy the table.
   TByteReader r(QByteArray::fromRawData(Content.constData(), Content.size()));
   const quint32 count = r.U32beAt(4);
   if (count > quint64(Content.size() - 8) / 8)
-    throw ETagError(QString::fromLatin1(kError1));
+    throw ETagError(Error1Text());
   for (quint32 i = 0; i < count; ++i) {
     const qint64 at = 8 + qint64(i) * 8;
     const quint64 v = r.U64beAt(at);
     if (Threshold >= 0 && v < quint64(Threshold))
       continue;
     if (v > quint64(std::numeric_limits<qint64>::max() / 2))
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     const qint64 n = qint64(v) + Delta;
     if (n < 0)
-      throw ETagError(QString::fromLatin1(kError1));
+      throw ETagError(Error1Text());
     PutBe64(Content, at, quint64(n));
   }
 }
@@ -741,7 +740,7 @@ void TMp4File::FixChunkOffsets(QByteArray& Moov, qint64 Threshold, qint64 Delta)
   TMp4AtomRef moov;
   QByteArray type;
   if (ParseAtomHeader(Moov.constData(), Moov.size(), 0, moov, type, true) != THeader::Ok || !SameBoxName(type, "moov"))
-    throw ETagError(QString::fromLatin1(kError1));
+    throw ETagError(Error1Text());
   FixChunkOffsetsIn(Moov, moov.HeaderSize, moov.Size, Threshold, Delta, 0);
 }
 
@@ -751,7 +750,7 @@ QByteArray TMp4File::SaveIlstToStream()
   QByteArray body;
   for (const TMp4UserDataFrame& f : FDataFrameList) {
     if (f.FData.size() + 8 > 0xFFFFFFFFLL)
-      throw ETagError(QStringLiteral("An item of the tag is too large."));
+      throw ETagError(TTagTexts::tr("An item of the tag is too large."));
     body += Be32Bytes(quint32(f.FData.size() + 8));
     body += f.FName.left(4).leftJustified(4, ' ');
     body += f.FData;
@@ -771,10 +770,10 @@ bool TMp4File::SaveToFile(const TWriteTagsOptions& Options, TReadFile* Opened)
   if (FFileName.isEmpty())
     return false;
   if (FDamagedTail)
-    throw ETagError(QStringLiteral("The file is damaged: an atom behind \"moov\" runs past the end of the file."));
+    throw ETagError(TTagTexts::tr("The file is damaged: an atom behind \"moov\" runs past the end of the file."));
   if (FDamagedInside)
     throw ETagError(FailedToWriteFileText(
-        FFileName, QStringLiteral("The file is damaged: an atom inside \"moov\" has a size of 0 or one smaller "
+        FFileName, TTagTexts::tr("The file is damaged: an atom inside \"moov\" has a size of 0 or one smaller "
                                   "than its header.")));
   SaveIlst(Options, Opened);
   // The item list may have replaced the file: the Xtra atom opens it afresh.
@@ -785,7 +784,7 @@ void TMp4File::SaveIlst(const TWriteTagsOptions& Options, TReadFile* Opened)
 {
   const QByteArray ilst = SaveIlstToStream();
   if (FMetaIsQuickTime)
-    throw ETagError(QStringLiteral("Can't write tag to this tipe of file: %1").arg(FFileName));
+    throw ETagError(TTagTexts::tr("Can't write tag to this tipe of file: %1").arg(FFileName));
 
   TRegion r;
   r.Start = FMoov.Offset;
@@ -872,9 +871,9 @@ bool TMp4File::SaveXtraAtom(const TWriteTagsOptions& Options)
   const QString fileName = FFileName;
   // The item list may have moved everything: look at the file afresh.
   if (!LoadFromFile(fileName))
-    throw ETagError(QStringLiteral("Can't write tag to this tipe of file: %1").arg(fileName));
+    throw ETagError(TTagTexts::tr("Can't write tag to this tipe of file: %1").arg(fileName));
   if (FDamagedTail || !FUdta.Found())
-    throw ETagError(QStringLiteral("Can't write tag to this tipe of file: %1").arg(fileName));
+    throw ETagError(TTagTexts::tr("Can't write tag to this tipe of file: %1").arg(fileName));
 
   TRegion r;
   r.Start = FMoov.Offset;

@@ -51,13 +51,13 @@ QString ErrorText(const std::exception& E)
 
 [[noreturn]] void RethrowRead(const QString& FileName, const QString& Message)
 {
-  throw ETagError(QStringLiteral("Error reading m4a information from file: %1\r\nError message: %2")
+  throw ETagError(TTagTexts::tr("Error reading m4a information from file: %1\r\nError message: %2")
                       .arg(FileName, Message));
 }
 
 [[noreturn]] void RethrowWrite(const QString& FileName, const QString& Message)
 {
-  throw ETagError(QStringLiteral("Error writing m4a information to file: %1\r\nError message: %2")
+  throw ETagError(TTagTexts::tr("Error writing m4a information to file: %1\r\nError message: %2")
                       .arg(FileName, Message));
 }
 
@@ -73,7 +73,7 @@ const TTextItem kPlainTexts[] = {
 void ReadRecord(TMp4File& M, TFileTagData& Data)
 {
   TFileProperties& p = Data.FileProperties;
-  p.Channels = M.Chanels() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
+  p.Channels = M.Chanels() == 1 ? TTagTexts::tr("mono") : TTagTexts::tr("stereo");
   p.Duration = M.Duration();
   p.Bitrate = M.Bitrate();
   p.Samplerate = M.Samplearate();
@@ -267,7 +267,7 @@ bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, const QByteArr
     if (!m.LoadFromFile(FileName, &file)) {
       if (m.FileIsBiggerThan2Gb())
         throw ETagError(
-            QStringLiteral("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
+            TTagTexts::tr("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
       return false;
     }
     WriteRecord(m, Data, CoverStream);
@@ -287,7 +287,7 @@ bool DeleteMp4Tags(const QString& FileName, const TWriteTagsOptions& Options)
     if (!m.LoadFromFile(FileName, &file)) {
       if (m.FileIsBiggerThan2Gb())
         throw ETagError(
-            QStringLiteral("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
+            TTagTexts::tr("Error writing mp4 file, mp4 files bigger that 2GB is not supported right now."));
       return false;
     }
     m.SetCompilation(false);

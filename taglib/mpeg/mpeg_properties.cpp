@@ -269,7 +269,7 @@ bool TMPEGaudio::ReadFromFile(const QString& FileName)
   ResetData();
   TReadFile f;
   if (!f.Open(FileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(FileName, f.ErrorString()));
   return ReadFromFile(f);
 }
 
@@ -418,7 +418,7 @@ void FillMpegInfoFromMpegAudio(const QString& FileName, TMpegInfo& Info)
 {
   TReadFile file;
   if (!file.Open(FileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
   FillMpegInfoFromMpegAudio(file, Info);
 }
 
@@ -475,7 +475,7 @@ void ReadMpegStreamProperties(const QString& FileName, TFileProperties& Props)
 {
   TReadFile file;
   if (!file.Open(FileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(FileName, file.ErrorString()));
   ReadMpegStreamProperties(file, Props);
 }
 
@@ -491,20 +491,20 @@ void ReadMpegStreamProperties(TReadFile& File, TFileProperties& Props)
   case TMpegVersionID::MPEG_2_5: text = QStringLiteral("MPEG-2.5 "); break;
   }
   switch (info.Layer_description) {
-  case TMpegLayer::Layer_I: text += QStringLiteral("layer 1"); break;
-  case TMpegLayer::Layer_II: text += QStringLiteral("layer 2"); break;
-  case TMpegLayer::Layer_III: text += QStringLiteral("layer 3"); break;
+  case TMpegLayer::Layer_I: text += TTagTexts::tr("layer %1").arg(1); break;
+  case TMpegLayer::Layer_II: text += TTagTexts::tr("layer %1").arg(2); break;
+  case TMpegLayer::Layer_III: text += TTagTexts::tr("layer %1").arg(3); break;
   }
-  const auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
-  text += QStringLiteral("\r\nCRC: %1; Copyright: %2; Private: %3; Original: %4.")
+  const auto yesNo = [](bool b) { return b ? TTagTexts::tr("yes") : TTagTexts::tr("no"); };
+  text += TTagTexts::tr("\r\nCRC: %1; Copyright: %2; Private: %3; Original: %4.")
               .arg(yesNo(info.CRC_bit), yesNo(info.Copyright_bit), yesNo(info.Private_bit), yesNo(info.Original_bit));
   Props.AdditionalPropertyName = ReusedText(text);
   Props.Encoder = ReusedText(info.Encoder);
   switch (info.Channel_Mode) {
-  case TMpegChannelMode::Stereo: Props.Channels = QStringLiteral("stereo"); break;
-  case TMpegChannelMode::Joint_stereo: Props.Channels = QStringLiteral("joint stereo"); break;
-  case TMpegChannelMode::Dual_channel: Props.Channels = QStringLiteral("dual channel"); break;
-  case TMpegChannelMode::Mono: Props.Channels = QStringLiteral("mono"); break;
+  case TMpegChannelMode::Stereo: Props.Channels = TTagTexts::tr("stereo"); break;
+  case TMpegChannelMode::Joint_stereo: Props.Channels = TTagTexts::tr("joint stereo"); break;
+  case TMpegChannelMode::Dual_channel: Props.Channels = TTagTexts::tr("dual channel"); break;
+  case TMpegChannelMode::Mono: Props.Channels = TTagTexts::tr("mono"); break;
   }
   Props.Duration = info.PlayTime;
   Props.Bitrate = info.Bitrate;

@@ -31,15 +31,13 @@ constexpr std::array<quint32, 256> MakeCrcTable()
 }
 constexpr std::array<quint32, 256> kCrcTable = MakeCrcTable();
 
-QString Tr(const char* Text) { return QCoreApplication::translate("orvOggPages", Text); }
-
-[[noreturn]] void ThrowReadError() { throw ETagError(QStringLiteral("Stream read error")); }
+[[noreturn]] void ThrowReadError() { throw ETagError(TTagTexts::tr("Stream read error")); }
 
 } // namespace
 
 QString OggFrameErrorText(const QString& FileName)
 {
-  return Tr("Error in OGG frame - bad file!\r\n%1").arg(FileName);
+  return TTagTexts::tr("Error in OGG frame - bad file!\r\n%1").arg(FileName);
 }
 
 quint32 UpdateOggCrc(quint32 Crc, const char* Data, qsizetype Length)
@@ -318,16 +316,16 @@ QString TOggCommentFile::CheckHeaderPages(TReadFile& File) const
   while (pos < FHeaderEnd) {
     TOggHeader h;
     if (ReadOggPageHeader(File, pos, h) != TOggPageRead::Ok)
-      return Tr("The Ogg header pages do not follow one another.");
+      return TTagTexts::tr("The Ogg header pages do not follow one another.");
     QByteArray page = File.ReadExactly(pos, h.PageSize());
     std::memset(page.data() + 22, 0, 4);
     if (UpdateOggCrc(0, page.constData(), page.size()) != h.Checksum)
-      return Tr("The lacing values of an Ogg header page do not match its bytes.");
+      return TTagTexts::tr("The lacing values of an Ogg header page do not match its bytes.");
     pos += h.PageSize();
   }
   TOggHeader next;
   if (pos != FHeaderEnd || (pos < FFileSize && ReadOggPageHeader(File, pos, next) != TOggPageRead::Ok))
-    return Tr("The Ogg header pages are not followed by a page.");
+    return TTagTexts::tr("The Ogg header pages are not followed by a page.");
   return {};
 }
 
@@ -368,7 +366,7 @@ qint64 TOggCommentFile::FindLastOggPage(TReadFile& File) const
 bool TOggCommentFile::SaveToFile(const QString& AFileName, TReadFile* Opened)
 {
   if (!FLoaded)
-    throw ETagError(Tr("Error! Need to read file before saving: %1").arg(AFileName));
+    throw ETagError(TTagTexts::tr("Error! Need to read file before saving: %1").arg(AFileName));
   if (!FNotWritable.isEmpty())
     throw ETagError(OggFrameErrorText(AFileName));
   {
@@ -377,7 +375,7 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName, TReadFile* Opened)
     if (file == &own && !own.Open(AFileName))
       throw ETagError(FailedToWriteFileText(AFileName, own.ErrorString()));
     if (file->Size() != FFileSize)
-      throw ETagError(FailedToWriteFileText(AFileName, Tr("The file was changed by another program.")));
+      throw ETagError(FailedToWriteFileText(AFileName, TTagTexts::tr("The file was changed by another program.")));
     const QString damaged = CheckHeaderPages(*file);
     if (!damaged.isEmpty())
       throw ETagError(FailedToWriteFileText(AFileName, damaged));
@@ -394,7 +392,7 @@ bool TOggCommentFile::SaveToFile(const QString& AFileName, TReadFile* Opened)
 
   RewriteFileViaTemp(AFileName, [&](QFile& in, QFile& out) {
     if (in.size() != size)
-      throw ETagError(FailedToWriteFileText(AFileName, Tr("The file was changed by another program.")));
+      throw ETagError(FailedToWriteFileText(AFileName, TTagTexts::tr("The file was changed by another program.")));
     CopyRangeOrThrow(in, 0, FFirstPageSize, out);
     for (const QByteArray& page : pages)
       WriteOrThrow(out, page);

@@ -19,7 +19,7 @@ class TReadFile;
 // no reflection, initial value 0, no final inversion).
 quint32 UpdateOggCrc(quint32 Crc, const char* Data, qsizetype Length);
 
-enum : quint8 { OggContinued = 1, OggFirstPage = 2, OggLastPage = 4 };
+constexpr quint8 OggContinued = 1, OggFirstPage = 2, OggLastPage = 4;
 
 // The 27-byte page header and its lacing values.
 struct TOggHeader {

@@ -20,8 +20,8 @@ void TOpusFile::ParseIdentification(const QByteArray& Packet, const QString& Fil
   const char* p = Packet.constData();
   FChannels = quint8(p[9]);
   FSamplerate = qint32(qFromLittleEndian<quint32>(p + 12));
-  FChanelMode = FChannels == 1   ? QStringLiteral("mono")
-                : FChannels == 2 ? QStringLiteral("stereo")
+  FChanelMode = FChannels == 1   ? TTagTexts::tr("mono")
+                : FChannels == 2 ? TTagTexts::tr("stereo")
                                  : QString::number(FChannels);
 }
 

@@ -19,7 +19,7 @@ void TSpeexFile::ParseIdentification(const QByteArray& Packet, const QString& Fi
   const qint32 extra = qFromLittleEndian<qint32>(p + 68);
   // Extra headers are few; a header that announces more is read but not written.
   FExtraHeaders = extra >= 0 && extra <= 255 ? extra : -1;
-  FChanelMode = FChannels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
+  FChanelMode = FChannels == 1 ? TTagTexts::tr("mono") : TTagTexts::tr("stereo");
 }
 
 void TSpeexFile::ParseCommentPacket(const QByteArray& Packet, const QString&)

@@ -23,7 +23,7 @@ void TOGGFile::ParseIdentification(const QByteArray& Packet, const QString& File
   // The bitrate fields are signed; 0 and below mean "not set".
   FNominalBitrate = std::max<qint32>(0, qFromLittleEndian<qint32>(p + 20));
   FBitrate = RoundToInt(FNominalBitrate / 1000.0);
-  FChanelMode = FChannels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
+  FChanelMode = FChannels == 1 ? TTagTexts::tr("mono") : TTagTexts::tr("stereo");
 }
 
 void TOGGFile::ParseCommentPacket(const QByteArray& Packet, const QString& FileName)

@@ -25,14 +25,14 @@ bool IsId3Chunk(const TIffChunk& C) { return C.Id.toUpper() == "ID3 "; }
 
 QString InvalidChunkText(const QString& FileName)
 {
-  return QStringLiteral("Failed to write file: %1\r\ninvalid chunk size in file.\r\n"
+  return TTagTexts::tr("Failed to write file: %1\r\ninvalid chunk size in file.\r\n"
                         "Resaving this files in wave editor software may fix this problem.")
       .arg(ShortName(FileName));
 }
 
 QString IncorrectFormatText(const QString& FileName)
 {
-  return QStringLiteral("Failed to write file: %1\r\nIncorrect file format.").arg(ShortName(FileName));
+  return TTagTexts::tr("Failed to write file: %1\r\nIncorrect file format.").arg(ShortName(FileName));
 }
 
 template <typename TFile> bool OpenLayout(TFile& File, TIffLayout& Layout)
@@ -52,7 +52,7 @@ void UpdateId3Chunk(QFile& File, const QString& FileName, const TIffLayout& Layo
   if (NewTag)
     u.NewChunks.push_back({"ID3 ", *NewTag});
   u.MaxFileSize = kMaxAiffFileSize;
-  u.TooBigText = QStringLiteral("Failed to write file: %1\r\nAIFF files can't be bigger than 2GB.").arg(ShortName(FileName));
+  u.TooBigText = TTagTexts::tr("Failed to write file: %1\r\nAIFF files can't be bigger than 2GB.").arg(ShortName(FileName));
   u.BadStructureText = [&FileName](const TIffChunk*) { return InvalidChunkText(FileName); };
   UpdateIffTagChunks(File, Layout, u);
 }
@@ -83,7 +83,7 @@ bool TAiffFile::LoadFromFile(const QString& AFileName)
   Clear();
   TReadFile file;
   if (!file.Open(AFileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
   FAiffFileProperties = TAiffFileProperties();
   FAiffFileProperties.FileSize = file.Size();
   TIffLayout layout;
@@ -126,8 +126,8 @@ void TAiffFile::ComputeProperties()
   TAiffFileProperties& p = FAiffFileProperties;
   const double rate = AiffExtendedToDouble(FCommonChunkData.SampleRate);
   const double frames = FCommonChunkData.NumberOfSampleFrames;
-  p.ChanelMode = FCommonChunkData.NumberOfChannels == 1   ? QStringLiteral("mono")
-                 : FCommonChunkData.NumberOfChannels == 2 ? QStringLiteral("stereo")
+  p.ChanelMode = FCommonChunkData.NumberOfChannels == 1   ? TTagTexts::tr("mono")
+                 : FCommonChunkData.NumberOfChannels == 2 ? TTagTexts::tr("stereo")
                                                           : QStringLiteral("multichannel");
   const double seconds = rate > 0 ? frames / rate : 0;
   p.Duration = RoundToInt(seconds);

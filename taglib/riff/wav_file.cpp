@@ -40,16 +40,16 @@ bool IsInfoList(const TIffChunk& C) { return C.Id == "LIST" && C.ListType == "IN
 
 QString BadChunkText(const QString& FileName, const TIffChunk* Chunk)
 {
-  const QString what = Chunk ? QStringLiteral("\"%1\" wave chunk").arg(QString::fromLatin1(Chunk->Id))
-                             : QStringLiteral("wave chunk structure");
-  return QStringLiteral("Failed to write file: %1\r\nFile have incorrect %2.\r\n"
+  const QString what = Chunk ? TTagTexts::tr("\"%1\" wave chunk").arg(QString::fromLatin1(Chunk->Id))
+                             : TTagTexts::tr("wave chunk structure");
+  return TTagTexts::tr("Failed to write file: %1\r\nFile have incorrect %2.\r\n"
                         "Resaving this files in wave editor software may fix this problem.")
       .arg(ShortName(FileName), what);
 }
 
 QString IncorrectFormatText(const QString& FileName)
 {
-  return QStringLiteral("Failed to write file: %1\r\nIncorrect file format.").arg(ShortName(FileName));
+  return TTagTexts::tr("Failed to write file: %1\r\nIncorrect file format.").arg(ShortName(FileName));
 }
 
 // Walks the INFO items of Items; stops at the first one that runs past the end.
@@ -111,7 +111,7 @@ bool TWavFile::LoadFromFile(const QString& AFileName)
   Clear();
   TReadFile file;
   if (!file.Open(AFileName))
-    throw ETagError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
+    throw ETagError(TTagTexts::tr("Cannot open file \"%1\". %2").arg(AFileName, file.ErrorString()));
   FWavFileProperties = TWavFileProperties();
   FWavFileProperties.FileSize = file.Size();
   TIffLayout layout;
@@ -164,8 +164,8 @@ void TWavFile::ComputeProperties(qint64 AudioSize)
   TWavFileProperties& p = FWavFileProperties;
   const double bytesPerSecond = FfmtChunkData.AverageBytesPerSecond;
   p.Encoder = WavEncoderName(FfmtChunkData.CompressionCode);
-  p.ChanelMode = FfmtChunkData.NumberOfChannels == 1   ? QStringLiteral("mono")
-                 : FfmtChunkData.NumberOfChannels == 2 ? QStringLiteral("stereo")
+  p.ChanelMode = FfmtChunkData.NumberOfChannels == 1   ? TTagTexts::tr("mono")
+                 : FfmtChunkData.NumberOfChannels == 2 ? TTagTexts::tr("stereo")
                                                        : QStringLiteral("multichannel");
   p.Bitrate = RoundToInt(bytesPerSecond / 1000 * 8);
   p.Samplerate = qint32(qMin<quint32>(FfmtChunkData.SampleRate, std::numeric_limits<qint32>::max()));
@@ -203,7 +203,7 @@ bool TWavFile::SaveToFile(const TWriteTagsOptions& Options)
   if (!Options.SaveWavListInfoChunkBeforeId3Chunk && writeInfo)
     u.NewChunks.push_back(info);
   u.MaxFileSize = kMaxWavFileSize;
-  u.TooBigText = QStringLiteral("Failed to write file: %1\r\nWav files can't be bigger than 4GB.").arg(ShortName(FFileName));
+  u.TooBigText = TTagTexts::tr("Failed to write file: %1\r\nWav files can't be bigger than 4GB.").arg(ShortName(FFileName));
   const QString name = FFileName;
   u.BadStructureText = [name](const TIffChunk* c) { return BadChunkText(name, c); };
   UpdateIffTagChunks(file, layout, u);

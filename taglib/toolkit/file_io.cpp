@@ -108,10 +108,10 @@ int TagLastError() { return gLastError; }
 
 QString FailedToWriteFileText(const QString& FileName, const QString& Reason)
 {
-  QString text = QStringLiteral("Failed to write file: %1").arg(FileName);
+  QString text = TTagTexts::tr("Failed to write file: %1").arg(FileName);
   if (!Reason.isEmpty())
     text += QStringLiteral("\r\n") + Reason;
-  text += QStringLiteral("\r\nThe disc may be write-protected or the file may be in use.");
+  text += TTagTexts::tr("\r\nThe disc may be write-protected or the file may be in use.");
   return text;
 }
 
@@ -242,9 +242,9 @@ void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
 {
   constexpr qint64 kChunk = 1 << 20;
   if (Offset < 0 || Count < 0 || Offset + Count > Source.size())
-    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
+    throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(Source.fileName()));
   const auto cannotRead = [&](const QString& Reason) {
-    throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(Source.fileName(), Reason));
+    throw ETagError(TTagTexts::tr("Cannot read file: %1\r\n%2").arg(Source.fileName(), Reason));
   };
   // The copy goes descriptor to descriptor: what QFile still buffers is
   // written first, and its position is set behind the copy afterwards.
@@ -273,7 +273,7 @@ void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
         continue;
       }
       if (n == 0)
-        throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
+        throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(Source.fileName()));
       const int err = errno;
       if (err == EINTR)
         continue;
@@ -294,7 +294,7 @@ void CopyRangeOrThrow(QFile& Source, qint64 Offset, qint64 Count, QFile& Dest)
       if (n < 0)
         cannotRead(SystemErrorText(errno));
       if (n == 0)
-        throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(Source.fileName()));
+        throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(Source.fileName()));
       got += n;
     }
     if (!PwriteFull(out, buf, qint64(to)))
@@ -311,10 +311,10 @@ QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count)
 {
   const qint64 size = File.size(); // a system call each time it is asked
   if (Offset < 0 || Count < 0 || Offset > size || Count > size - Offset || !File.seek(Offset))
-    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(File.fileName()));
+    throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(File.fileName()));
   QByteArray data = File.read(Count);
   if (data.size() != Count)
-    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(File.fileName()));
+    throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(File.fileName()));
   return data;
 }
 
@@ -434,7 +434,7 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
   } closeFile{fd};
   struct stat now {};
   if (::fstat(fd, &now) != 0 || now.st_dev != St.st_dev || now.st_ino != St.st_ino)
-    throw ETagError(FailedToWriteFileText(FileName, QStringLiteral("The file was replaced while it was being saved.")));
+    throw ETagError(FailedToWriteFileText(FileName, TTagTexts::tr("The file was replaced while it was being saved.")));
   const qint64 oldSize = qint64(now.st_size);
   struct stat sst {};
   if (::fstat(scratchFd, &sst) != 0)
@@ -646,7 +646,7 @@ void RewriteFileViaTemp(const QString& FileName,
     const int err = errno;
     CancelTagFileLockMove(movedLock);
     ::unlink(templ.constData());
-    throw ETagError(QStringLiteral("Failed to rename file: %1\r\nto: %2\r\nError: %3")
+    throw ETagError(TTagTexts::tr("Failed to rename file: %1\r\nto: %2\r\nError: %3")
                         .arg(tempName, target, SystemErrorText(err)));
   }
   CommitTagFileLockMove(st.st_dev, st.st_ino, movedLock);

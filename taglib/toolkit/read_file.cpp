@@ -146,7 +146,7 @@ QByteArray TReadFile::ReadDirect(qint64 Offset, qint64 Count, qint64 OtherOffset
     if (n < 0 && errno == EAGAIN && ClearNonBlocking())
       continue;
     if (n < 0)
-      throw ETagError(QStringLiteral("Cannot read file: %1\r\n%2").arg(FFileName, SystemErrorText(errno)));
+      throw ETagError(TTagTexts::tr("Cannot read file: %1\r\n%2").arg(FFileName, SystemErrorText(errno)));
     if (n == 0)
       break; // the file got shorter since it was opened
     done += n;
@@ -218,10 +218,10 @@ QByteArray TReadFile::Read(qint64 Offset, qint64 Count)
 QByteArray TReadFile::ReadExactly(qint64 Offset, qint64 Count)
 {
   if (Offset < 0 || Count < 0 || Offset > FSize || Count > FSize - Offset)
-    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(FFileName));
+    throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(FFileName));
   QByteArray data = Read(Offset, Count);
   if (data.size() != Count)
-    throw ETagError(QStringLiteral("Unexpected end of file: %1").arg(FFileName));
+    throw ETagError(TTagTexts::tr("Unexpected end of file: %1").arg(FFileName));
   return data;
 }
 

@@ -2,4 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcLyranoTag, "lyrano.tag")
 
-QString NotARegularFileText() { return QStringLiteral("It is not a regular file."); }
+QString NotARegularFileText() { return TTagTexts::tr("It is not a regular file."); }

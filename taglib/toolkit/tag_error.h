@@ -4,6 +4,7 @@
 // as their outcome (music_file.h). Parsers inside the library throw it too,
 // for damage they find; their callers add the file's name.
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -11,6 +12,13 @@
 
 // The library's log ("lyrano.tag"): what it had to leave out of a read and why.
 Q_DECLARE_LOGGING_CATEGORY(lcLyranoTag)
+
+// The texts the library gives the user (failures, stream descriptions):
+// TTagTexts::tr("..."), translated by whichever translator the program has
+// installed (QCoreApplication, no windows); English without one.
+struct TTagTexts {
+  Q_DECLARE_TR_FUNCTIONS(orvTagError)
+};
 
 class ETagError : public std::exception {
 public:

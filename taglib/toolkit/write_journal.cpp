@@ -41,8 +41,6 @@ constexpr qint64 kChunk = 1 << 20;
 constexpr qsizetype kMaxRecords = 65536;
 constexpr qint64 kMaxNoteSize = 16384;
 
-QString Tr(const char* Text) { return QCoreApplication::translate("orvTagError", Text); }
-
 QString FileText(const QByteArray& Native) { return QFile::decodeName(Native); }
 
 void AppendU32(QByteArray& Out, quint32 Value)
@@ -124,7 +122,7 @@ int OpenRecoveryFolder(bool Create, QString& Error)
   Error.clear();
   const QByteArray path = RecoveryFolderPath();
   if (path.isEmpty()) {
-    Error = Tr("There is no home folder to keep recovery files in.");
+    Error = TTagTexts::tr("There is no home folder to keep recovery files in.");
     return -1;
   }
   if (Create) {
@@ -135,7 +133,7 @@ int OpenRecoveryFolder(bool Create, QString& Error)
         continue;
       const QByteArray prefix = path.left(i);
       if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST) {
-        Error = Tr("The folder %1 cannot be made: %2").arg(FileText(prefix), SystemErrorText(errno));
+        Error = TTagTexts::tr("The folder %1 cannot be made: %2").arg(FileText(prefix), SystemErrorText(errno));
         return -1;
       }
     }
@@ -144,13 +142,13 @@ int OpenRecoveryFolder(bool Create, QString& Error)
   if (fd < 0) {
     if (!Create && errno == ENOENT)
       return -1;
-    Error = Tr("The recovery folder %1 cannot be opened: %2").arg(FileText(path), SystemErrorText(errno));
+    Error = TTagTexts::tr("The recovery folder %1 cannot be opened: %2").arg(FileText(path), SystemErrorText(errno));
     return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
     ::close(fd);
-    Error = Tr("The recovery folder %1 is not yours alone (it must belong to you and be closed to others).")
+    Error = TTagTexts::tr("The recovery folder %1 is not yours alone (it must belong to you and be closed to others).")
                 .arg(FileText(path));
     return -1;
   }
@@ -427,7 +425,7 @@ void TWriteJournal::Create(int FileFd)
     const int err = errno;
     if (err == EEXIST)
       throw ETagError(FailedToWriteFileText(
-          FFileName, Tr("An earlier save of this file was interrupted and has not been undone yet (its recovery "
+          FFileName, TTagTexts::tr("An earlier save of this file was interrupted and has not been undone yet (its recovery "
                         "file %1 is still there). It is undone when the file is saved next.")
                          .arg(FileText(RecoveryFolderPath() + "/" + name))));
     throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(err)));
@@ -462,7 +460,7 @@ void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
     total += kRecordHeaderSize + std::clamp<qint64>(Change.SizeBefore - r.Offset, 0, r.Length) + kDigestSize;
   if (Change.Regions.empty() || (FFd >= 0 ? FEnd : kHeaderSize) + total > kMaxJournalSize)
     throw ETagError(FailedToWriteFileText(
-        FFileName, Tr("The change is too large to be saved safely in place (its recovery file would exceed %1 GB).")
+        FFileName, TTagTexts::tr("The change is too large to be saved safely in place (its recovery file would exceed %1 GB).")
                        .arg(kMaxJournalSize >> 30)));
   if (first)
     Create(FileFd);
@@ -523,7 +521,7 @@ void TWriteJournal::Remove()
     return;
   const QByteArray name = JournalName(FDevice, FInode);
   if (FDirFd < 0 || ::unlinkat(FDirFd, name.constData(), 0) != 0)
-    throw ETagError(FailedToWriteFileText(FFileName, Tr("Its recovery file %1 cannot be removed: %2")
+    throw ETagError(FailedToWriteFileText(FFileName, TTagTexts::tr("Its recovery file %1 cannot be removed: %2")
                                                          .arg(FileText(RecoveryFolderPath() + "/" + name),
                                                               SystemErrorText(FDirFd < 0 ? EBADF : errno))));
   ::close(FFd);
@@ -548,9 +546,9 @@ void TWriteJournal::Commit(int FileFd)
     QString error;
     if (ApplyJournal(FFd, FileFd, FDevice, FInode, error) == TApplied::Failed)
       throw ETagError(e.Message() + QStringLiteral("\r\n") +
-                      Tr("The save could not be undone either (%1); it is undone at the next save of the file.")
+                      TTagTexts::tr("The save could not be undone either (%1); it is undone at the next save of the file.")
                           .arg(error));
-    throw ETagError(e.Message() + QStringLiteral("\r\n") + Tr("The save was undone."));
+    throw ETagError(e.Message() + QStringLiteral("\r\n") + TTagTexts::tr("The save was undone."));
   }
 }
 
@@ -561,7 +559,7 @@ void TWriteJournal::Rollback(int FileFd)
   QString error;
   if (ApplyJournal(FFd, FileFd, FDevice, FInode, error) == TApplied::Failed)
     throw ETagError(FailedToWriteFileText(
-        FFileName, Tr("The interrupted save could not be undone: %1. It is undone at the next save of the file.")
+        FFileName, TTagTexts::tr("The interrupted save could not be undone: %1. It is undone at the next save of the file.")
                        .arg(error)));
   Remove();
 }
@@ -632,11 +630,11 @@ QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& 
     const TFd jfd(::openat(dir.Get(), journalName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat jst {};
     if (jfd.Get() < 0 && errno != ENOENT) {
-      problem = Tr("A recovery file that this program cannot prove to be its own lies at %1 (%2). The file is not "
+      problem = TTagTexts::tr("A recovery file that this program cannot prove to be its own lies at %1 (%2). The file is not "
                    "written while it is there.")
                     .arg(shown, SystemErrorText(errno));
     } else if (jfd.Get() >= 0 && (::fstat(jfd.Get(), &jst) != 0 || !IsOurs(jst, kMaxJournalSize))) {
-      problem = Tr("A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of "
+      problem = TTagTexts::tr("A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of "
                    "yours, readable only by you, with one name and no larger than %2 GB). The file is not written "
                    "while it is there.")
                     .arg(shown)
@@ -645,7 +643,7 @@ QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& 
       QString why;
       const TApplied applied = ApplyJournal(jfd.Get(), Fd, Device, Inode, why);
       if (applied == TApplied::Failed) {
-        problem = Tr("An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.")
+        problem = TTagTexts::tr("An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.")
                       .arg(why, shown);
       } else {
         if (applied == TApplied::Stale)
@@ -653,7 +651,7 @@ QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& 
                     qUtf8Printable(FileName), qUtf8Printable(shown));
         if (::unlinkat(dir.Get(), journalName.constData(), 0) != 0 && errno != ENOENT)
           // Applied again and again it would undo every later save.
-          problem = Tr("Its recovery file %1 cannot be removed: %2").arg(shown, SystemErrorText(errno));
+          problem = TTagTexts::tr("Its recovery file %1 cannot be removed: %2").arg(shown, SystemErrorText(errno));
         else
           SyncFolderFd(dir.Get());
       }

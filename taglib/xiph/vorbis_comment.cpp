@@ -49,7 +49,7 @@ void AppendLe32(QByteArray& Out, quint32 Value)
   Out.append(b, 4);
 }
 
-[[noreturn]] void ThrowReadError() { throw ETagError(QStringLiteral("Stream read error")); }
+[[noreturn]] void ThrowReadError() { throw ETagError(TTagTexts::tr("Stream read error")); }
 
 } // namespace
 
@@ -220,7 +220,7 @@ QByteArray BuildVorbisCommentBody(const QByteArray& Vendor, const TOGGTagFieldOb
   AppendLe32(out, quint32(entries.size()));
   for (const QByteArray& e : entries) {
     if (quint64(e.size()) > std::numeric_limits<quint32>::max())
-      throw ETagError(QStringLiteral("Comment entry too big"));
+      throw ETagError(TTagTexts::tr("Comment entry too big"));
     AppendLe32(out, quint32(e.size()));
     out += e;
   }

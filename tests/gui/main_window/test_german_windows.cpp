@@ -1,0 +1,355 @@
+// A German user's windows (LANG=de_DE.UTF-8, the default settings): the main
+// window, the tag editor opened by its command, the options dialog on its
+// Advanced page and the error box of a save that failed show no English
+// text. What counts as English is read from the translation itself: a shown
+// text (or one line of it) that an English source text of the .ts file
+// matches, with its %1 places standing for anything, while no German
+// translation matches it. Names, numbers and words that are the same in both
+// languages (Genre, Album, BPM) are therefore no English, and a text added
+// to the sources but not yet to the .ts file is no failure here.
+
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
+
+#include "gui/app/language.h"
+#include "gui/editor/tag_editor.h"
+#include "gui/panels/multi_file_tag_panel.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QXmlStreamReader>
+
+using namespace lytest;
+using namespace lytest::mainwindow;
+using namespace lytest::tagpanel;
+
+namespace {
+
+// A text as it reads: no mnemonic marks, no markup, blanks and line breaks
+// as single spaces.
+QString Readable(QString Text)
+{
+  if (Qt::mightBeRichText(Text)) {
+    QTextDocument d;
+    d.setHtml(Text);
+    Text = d.toPlainText();
+  }
+  Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  Text.remove(u'&');
+  Text.replace(u'\x01', u'&');
+  return Text.simplified();
+}
+
+// The English and German texts of the translation, line by line, each as a
+// pattern in which %1, %n and %s stand for any text.
+class TTranslationCatalogue {
+public:
+  TTranslationCatalogue()
+  {
+    QFile f(QStringLiteral(LYRANO_SOURCE_DIR "/resources/translations/lyrano_de.ts"));
+    if (!f.open(QIODevice::ReadOnly))
+      return;
+    QXmlStreamReader xml(&f);
+    QString source;
+    QStringList translations;
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement() && xml.name() == u"source")
+        source = xml.readElementText();
+      else if (xml.isStartElement() && (xml.name() == u"translation" || xml.name() == u"numerusform")) {
+        const QString t = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!t.trimmed().isEmpty())
+          translations << t;
+      } else if (xml.isEndElement() && xml.name() == u"message") {
+        Add(source, translations);
+        translations.clear();
+      }
+    }
+    Ok = !xml.hasError() && FEnglish.size() > 500;
+  }
+
+  bool Ok = false;
+
+  // The English in a shown text: the text or its line that only an English
+  // source text matches; empty when there is none.
+  QString EnglishIn(const QString& Shown) const
+  {
+    QStringList pieces{Shown};
+    for (const QString& line : Shown.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+      pieces << line;
+    for (const QString& piece : pieces) {
+      const QString text = Readable(piece);
+      if (text.isEmpty() || Matches(FGerman, text))
+        continue;
+      if (Matches(FEnglish, text))
+        return text;
+    }
+    return {};
+  }
+
+private:
+  static bool Matches(const std::vector<QRegularExpression>& Patterns, const QString& Text)
+  {
+    for (const QRegularExpression& p : Patterns)
+      if (p.match(Text).hasMatch())
+        return true;
+    return false;
+  }
+
+  // Lines with a word of their own; a line of places only ("%1") matches anything.
+  static std::vector<QString> Lines(const QString& Text)
+  {
+    std::vector<QString> lines;
+    for (const QString& line : Text.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+      const QString r = Readable(line);
+      QString words = r;
+      words.remove(QRegularExpression(QStringLiteral("%(\\d|n|s|L\\d)")));
+      if (words.count(QRegularExpression(QStringLiteral("[A-Za-z\u00c0-\u024f]"))) >= 3)
+        lines.push_back(r);
+    }
+    return lines;
+  }
+
+  static QRegularExpression Pattern(const QString& Line)
+  {
+    QString p = QRegularExpression::escape(Line);
+    p.replace(QRegularExpression(QStringLiteral("%(\\d|n|s|L\\d)")), QStringLiteral(".*"));
+    return QRegularExpression(QStringLiteral("^") + p + QStringLiteral("$"),
+                              QRegularExpression::CaseInsensitiveOption);
+  }
+
+  void Add(const QString& Source, const QStringList& Translations)
+  {
+    QStringList german;
+    for (const QString& t : Translations)
+      for (const QString& line : Lines(t))
+        german << line;
+    for (const QString& line : german)
+      FGerman.push_back(Pattern(line));
+    // A line the German says alike is no English ("Genre", "BPM: %1").
+    for (const QString& line : Lines(Source))
+      if (!german.contains(line, Qt::CaseInsensitive))
+        FEnglish.push_back(Pattern(line));
+  }
+
+  std::vector<QRegularExpression> FEnglish;
+  std::vector<QRegularExpression> FGerman;
+};
+
+const TTranslationCatalogue& Catalogue()
+{
+  static const TTranslationCatalogue c;
+  return c;
+}
+
+void AddItemTexts(QStringList& Texts, const QAbstractItemModel* Model, const QModelIndex& Parent)
+{
+  for (int r = 0; r < Model->rowCount(Parent) && r < 200; ++r)
+    for (int c = 0; c < Model->columnCount(Parent); ++c) {
+      const QModelIndex i = Model->index(r, c, Parent);
+      Texts << i.data(Qt::DisplayRole).toString() << i.data(Qt::ToolTipRole).toString();
+      if (c == 0)
+        AddItemTexts(Texts, Model, i);
+    }
+}
+
+// Every text a window shows or shows on demand: its caption, labels,
+// buttons, group and tab captions, the items of its lists, boxes and trees
+// and their headers, read-only text fields, tool tips, place holders, and its
+// commands in menus and toolbars. What the user typed or the files hold
+// (editable fields) is not the program's text.
+QStringList WindowTexts(QWidget* Window)
+{
+  QStringList t{Window->windowTitle(), Window->toolTip()};
+  for (QWidget* w : Window->findChildren<QWidget*>()) {
+    t << w->windowTitle() << w->toolTip() << w->statusTip() << w->whatsThis();
+    if (auto* l = qobject_cast<QLabel*>(w))
+      t << l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      t << b->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      t << g->title();
+    else if (auto* tabs = qobject_cast<QTabBar*>(w))
+      for (int i = 0; i < tabs->count(); ++i)
+        t << tabs->tabText(i) << tabs->tabToolTip(i);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < c->count(); ++i)
+        t << c->itemText(i);
+      if (!c->isEditable())
+        t << c->currentText();
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      t << e->placeholderText();
+      if (e->isReadOnly())
+        t << e->text();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      if (p->isReadOnly())
+        t << p->toPlainText();
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+      if (QAbstractItemModel* m = v->model()) {
+        AddItemTexts(t, m, QModelIndex());
+        for (int c = 0; c < m->columnCount(); ++c)
+          t << m->headerData(c, Qt::Horizontal).toString();
+      }
+    }
+  }
+  for (QAction* a : Window->findChildren<QAction*>())
+    t << a->text() << a->toolTip() << a->statusTip() << a->iconText();
+  if (auto* box = qobject_cast<QMessageBox*>(Window))
+    t << box->text() << box->informativeText() << box->detailedText();
+  t.removeAll(QString());
+  t.removeDuplicates();
+  return t;
+}
+
+// The English among a window's texts, each with the text it was found in.
+QStringList EnglishTexts(QWidget* Window)
+{
+  QStringList english;
+  for (const QString& text : WindowTexts(Window)) {
+    const QString e = Catalogue().EnglishIn(text);
+    if (!e.isEmpty())
+      english << (e == Readable(text) ? e : e + QStringLiteral("  (in: ") + Readable(text) + u')');
+  }
+  return english;
+}
+
+void AddTaggedMp3(const TTempDir& Dir, const QString& Name)
+{
+  const QString path = Dir.File(Name);
+  WriteFileBytes(path, SilentMp3());
+  TFileTagData d;
+  d.Title = QStringLiteral("Erstes Lied");
+  d.Artist = QStringLiteral("Die Band");
+  d.Album = QStringLiteral("Das Album");
+  d.TrackNr = QStringLiteral("1");
+  ASSERT_TRUE(WriteFileTagData(d, path));
+}
+
+} // namespace
+
+TEST(GermanWindows, TheCatalogueTellsEnglishFromGerman)
+{
+  ASSERT_TRUE(Catalogue().Ok) << "the German translation could not be read";
+  const struct {
+    const char* Shown;
+    bool English;
+  } cases[] = {
+      {"Edit File Tag", true},                    // a command
+      {"Tag der Datei bearbeiten", false},        // its translation
+      {"&Save", true},                            // mnemonics do not hide it
+      {"Genre", false},                           // alike in both
+      {"BPM", false},
+      {"Channels: stereo", true},                 // a text with a place filled in
+      {"Kanäle: stereo", false},
+      {"Fehler bei der Arbeit mit der Musikdatei:\r\nFailed to write file: /a.mp3\r\nDateiname: /a.mp3", true},
+      {"Die Band", false},                        // the files' own words
+      {"/tmp/music/a.mp3", false},
+      {"128", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!Catalogue().EnglishIn(QString::fromUtf8(c.Shown)).isEmpty(), c.English) << c.Shown;
+}
+
+TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglish)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  ASSERT_TRUE(Catalogue().Ok);
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  TDesktopLanguage german(true);
+  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
+  TTempDir music;
+  AddTaggedMp3(music, QStringLiteral("a.mp3"));
+  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, "a.mp3").isValid(); }));
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  ASSERT_TRUE(form->MusicFilesList->FocusedItemIsFile());
+
+  EXPECT_EQ(EnglishTexts(form.get()), QStringList()) << "the main window";
+  for (QMenu* m : form->findChildren<QMenu*>())
+    EXPECT_EQ(EnglishTexts(m), QStringList()) << "the menu " << m->title().toStdString();
+
+  // The tag editor, by its command in the File menu.
+  {
+    QStringList english;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&english](QWidget* W) { english << EnglishTexts(W); };
+    ASSERT_TRUE(ClickCommand(*form, ActionNamed(*form, QStringLiteral("actFile_EditFileTag"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+    EXPECT_EQ(watcher.Classes(), QStringList{"TFormTagEditor"});
+    EXPECT_EQ(english, QStringList()) << "the tag editor";
+  }
+
+  // The options dialog (Tools › Options), its Advanced page chosen by a click on its tab.
+  {
+    QStringList english;
+    int shownPage = -1;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) {
+      auto* options = qobject_cast<TFormProgramOptions*>(W);
+      if (!options)
+        return;
+      QTabBar* tabs = options->PageControlOptions->tabBar();
+      const int advanced = tabs->count() - 1;
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(advanced).center());
+      shownPage = options->PageControlOptions->currentIndex() == advanced
+                      ? advanced
+                      : -1;
+      auto* tree = options->findChild<QTreeWidget*>(QStringLiteral("TreeAdvancedOptions"));
+      EXPECT_TRUE(tree && tree->isVisible());
+      english << EnglishTexts(W);
+    };
+    ASSERT_TRUE(ClickCommand(*form, ActionNamed(*form, QStringLiteral("actOptions_ProgramOptions"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+    EXPECT_EQ(watcher.Classes(), QStringList{"TFormProgramOptions"});
+    EXPECT_GE(shownPage, 0) << "the Advanced page did not come up";
+    EXPECT_EQ(english, QStringList()) << "the options dialog";
+  }
+
+  // A save that fails: another program changed the file after it was
+  // listed, so the save from the tag panel is refused with the library's
+  // reason in the error box.
+  {
+    SetTitleAsAnotherProgram(music.File(QStringLiteral("a.mp3")));
+    auto* panel = form->findChild<TMultiFileTagPanel*>();
+    ASSERT_TRUE(panel);
+    QStringList english, boxes;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) {
+      if (auto* box = qobject_cast<QMessageBox*>(W))
+        boxes << box->text();
+      english << EnglishTexts(W);
+    };
+    panel->CheckBoxAlbum->click();
+    panel->EditAlbum->setFocus();
+    QTest::keyClicks(panel->EditAlbum, QStringLiteral("Neues Album"));
+    QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+    ASSERT_TRUE(save);
+    save->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("a.mp3"))) << boxes[0].toStdString();
+    EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
+  }
+  form.reset();
+}
