@@ -187,6 +187,7 @@ const TTableTranslation TableTranslations[] = {
      "QT_TR_NOOP("},
     {"gui/common/about_dialog.cpp", "NameSource", "gui/common/about_dialog.cpp", "QT_TRANSLATE_NOOP(\"TFormAbout\","},
     {"gui/common/about_dialog.cpp", "MailSource", "gui/common/about_dialog.cpp", "QT_TRANSLATE_NOOP(\"TFormAbout\","},
+    {"gui/common/window_keys.cpp", "Key.Text", "gui/common/window_keys.cpp", "QT_TRANSLATE_NOOP(\"TWindowKeys\","},
     {"gui/app/language.cpp", "SourceText", "gui/app/language.cpp", "class TProgramTranslator", true},
     {"gui/app/language.cpp", "source.Source.constData()", "gui/app/language.cpp", "class TProgramTranslator", true},
 };
@@ -202,7 +203,7 @@ struct TCall {
 std::vector<TCall> TranslationCalls(const std::vector<TSourceFile>& Files)
 {
   static const QRegularExpression call(QStringLiteral(
-      R"((?<![\w])(tr|trUtf8|QT_TR_NOOP|QT_TR_NOOP_UTF8|QT_TR_N_NOOP|QT_TRANSLATE_NOOP|QT_TRANSLATE_NOOP3|QT_TRANSLATE_N_NOOP|qtTrId|(?:::|\.|->)\s*translate)\s*\()"));
+      R"(((?<![\w])(?:tr|trUtf8|QT_TR_NOOP|QT_TR_NOOP_UTF8|QT_TR_N_NOOP|QT_TRANSLATE_NOOP|QT_TRANSLATE_NOOP3|QT_TRANSLATE_N_NOOP|qtTrId)|(?:::|\.|->)\s*translate)\s*\()"));
   std::vector<TCall> calls;
   for (const TSourceFile& f : Files) {
     auto it = call.globalMatch(f.Skeleton);
@@ -359,7 +360,7 @@ TEST(TranslationSources, LupdateReadsTheSourcesWithoutAWarningIntoContextsThePro
   QStringList unknown;
   for (const QString& c : contexts) {
     const QString e = QRegularExpression::escape(c);
-    const QRegularExpression used(QStringLiteral(R"(Q_DECLARE_TR_FUNCTIONS\(%1\)|"%1"|class %1\b[^;{]*\{\s*Q_OBJECT)")
+    const QRegularExpression used(QStringLiteral(R"(Q_DECLARE_TR_FUNCTIONS\(%1\)|"%1"|\b%1::tr\(|class %1\b[^;{]*\{\s*Q_OBJECT)")
                                       .arg(e));
     if (c.contains(u':') || !used.match(all).hasMatch())
       unknown << c;

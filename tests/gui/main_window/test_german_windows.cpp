@@ -16,6 +16,7 @@
 #include "gui/panels/multi_file_tag_panel.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -70,7 +71,7 @@ public:
     while (!xml.atEnd()) {
       xml.readNext();
       if (xml.isStartElement() && xml.name() == u"source")
-        source = xml.readElementText();
+        source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
       else if (xml.isStartElement() && (xml.name() == u"translation" || xml.name() == u"numerusform")) {
         const QString t = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         if (!t.trimmed().isEmpty())
@@ -127,8 +128,11 @@ private:
 
   static QRegularExpression Pattern(const QString& Line)
   {
-    QString p = QRegularExpression::escape(Line);
-    p.replace(QRegularExpression(QStringLiteral("%(\\d|n|s|L\\d)")), QStringLiteral(".*"));
+    // The places split the line before escaping: escaped, "%1" would read "\\%1".
+    QStringList parts = Line.split(QRegularExpression(QStringLiteral("%(\\d|n|s|L\\d)")));
+    for (QString& part : parts)
+      part = QRegularExpression::escape(part);
+    const QString p = parts.join(QStringLiteral(".*"));
     return QRegularExpression(QStringLiteral("^") + p + QStringLiteral("$"),
                               QRegularExpression::CaseInsensitiveOption);
   }
