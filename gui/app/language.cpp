@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -32,6 +33,7 @@ struct TTextSource {
   QByteArray Source;
   QByteArray Disambiguation;
   int N = -1;
+  bool Trimmed = false; // shown without the blanks its text has around it
 };
 
 // The program's translator. It stays installed for the whole run, also in
@@ -87,9 +89,17 @@ private:
                 int N) const
   {
     // The first source of a text wins: one text from two places translates alike.
+    const TTextSource source{QByteArray(Context ? Context : ""), QByteArray(SourceText),
+                             QByteArray(Disambiguation ? Disambiguation : ""), N};
     if (!FShown.contains(Shown))
-      FShown.insert(Shown, {QByteArray(Context ? Context : ""), QByteArray(SourceText),
-                            QByteArray(Disambiguation ? Disambiguation : ""), N});
+      FShown.insert(Shown, source);
+    // A tool button shows an action's caption without its blanks ("&Write Tags ").
+    const QString trimmed = Shown.trimmed();
+    if (trimmed != Shown && !trimmed.isEmpty() && !FShown.contains(trimmed)) {
+      TTextSource t = source;
+      t.Trimmed = true;
+      FShown.insert(trimmed, t);
+    }
   }
 
   mutable QMutex FMutex;
@@ -203,7 +213,16 @@ void RetranslateWidget(QWidget* W)
     RetranslateProperty(m, &QMenu::title, &QMenu::setTitle);
   else if (auto* e = qobject_cast<QLineEdit*>(W))
     RetranslateProperty(e, &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText);
-  else if (auto* t = qobject_cast<QTabWidget*>(W))
+  else if (auto* c = qobject_cast<QComboBox*>(W); c && !c->isEditable()) {
+    // A fixed list holds the program's choices; an editable one holds what
+    // the user typed or the files hold, which is never translated.
+    for (int i = 0; i < c->count(); ++i) {
+      const QString shown = c->itemText(i);
+      const QString now = RetranslatedText(shown);
+      if (now != shown)
+        c->setItemText(i, now);
+    }
+  } else if (auto* t = qobject_cast<QTabWidget*>(W))
     for (int i = 0; i < t->count(); ++i) {
       t->setTabText(i, RetranslatedText(t->tabText(i)));
       if (!t->tabToolTip(i).isEmpty())
@@ -332,9 +351,10 @@ QString RetranslatedText(const QString& Text)
     const QString now = RetranslatedText(core);
     return now == core ? Text : Text.left(begin) + now + Text.mid(end);
   }
-  return QCoreApplication::translate(source.Context.constData(), source.Source.constData(),
-                                     source.Disambiguation.isEmpty() ? nullptr : source.Disambiguation.constData(),
-                                     source.N);
+  const QString now =
+      QCoreApplication::translate(source.Context.constData(), source.Source.constData(),
+                                  source.Disambiguation.isEmpty() ? nullptr : source.Disambiguation.constData(), source.N);
+  return source.Trimmed ? now.trimmed() : now;
 }
 
 void RetranslateWidgets(QObject* Root)

@@ -12,12 +12,15 @@
 #include "tests/common/main_window_fixtures.h"
 
 #include "gui/app/language.h"
+#include "gui/main_window/player_commands.h"
+#include <iostream>
 #include "gui/editor/tag_editor.h"
 #include "gui/panels/multi_file_tag_panel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -103,6 +106,23 @@ public:
     return {};
   }
 
+  // The German in a text shown in English: the text or a line of it that
+  // only a German translation matches.
+  QString GermanIn(const QString& Shown) const
+  {
+    QStringList pieces{Shown};
+    for (const QString& line : Shown.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+      pieces << line;
+    for (const QString& piece : pieces) {
+      const QString text = Readable(piece);
+      if (text.isEmpty() || Matches(FEnglish, text) || Matches(FAlike, text))
+        continue;
+      if (Matches(FGerman, text))
+        return text;
+    }
+    return {};
+  }
+
 private:
   static bool Matches(const std::vector<QRegularExpression>& Patterns, const QString& Text)
   {
@@ -147,12 +167,12 @@ private:
       FGerman.push_back(Pattern(line));
     // A line the German says alike is no English ("Genre", "BPM: %1").
     for (const QString& line : Lines(Source))
-      if (!german.contains(line, Qt::CaseInsensitive))
-        FEnglish.push_back(Pattern(line));
+      (german.contains(line, Qt::CaseInsensitive) ? FAlike : FEnglish).push_back(Pattern(line));
   }
 
   std::vector<QRegularExpression> FEnglish;
   std::vector<QRegularExpression> FGerman;
+  std::vector<QRegularExpression> FAlike; // said alike in both languages
 };
 
 const TTranslationCatalogue& Catalogue()
@@ -179,8 +199,16 @@ void AddItemTexts(QStringList& Texts, const QAbstractItemModel* Model, const QMo
 // (editable fields) is not the program's text.
 QStringList WindowTexts(QWidget* Window)
 {
+  // A window kept hidden for its next opening shows nothing until then.
+  const auto hidden = [Window](QObject* O) {
+    auto* w = qobject_cast<QWidget*>(O);
+    auto* d = w ? qobject_cast<QDialog*>(w->window()) : nullptr;
+    return d && d != Window && !d->isVisible();
+  };
   QStringList t{Window->windowTitle(), Window->toolTip()};
   for (QWidget* w : Window->findChildren<QWidget*>()) {
+    if (hidden(w))
+      continue;
     t << w->windowTitle() << w->toolTip() << w->statusTip() << w->whatsThis();
     if (auto* l = qobject_cast<QLabel*>(w))
       t << l->text();
@@ -212,12 +240,25 @@ QStringList WindowTexts(QWidget* Window)
     }
   }
   for (QAction* a : Window->findChildren<QAction*>())
-    t << a->text() << a->toolTip() << a->statusTip() << a->iconText();
+    if (!hidden(a->parent()))
+      t << a->text() << a->toolTip() << a->statusTip() << a->iconText();
   if (auto* box = qobject_cast<QMessageBox*>(Window))
     t << box->text() << box->informativeText() << box->detailedText();
   t.removeAll(QString());
   t.removeDuplicates();
   return t;
+}
+
+// The German among a window's texts shown in English.
+QStringList GermanTexts(QWidget* Window)
+{
+  QStringList german;
+  for (const QString& text : WindowTexts(Window)) {
+    const QString g = Catalogue().GermanIn(text);
+    if (!g.isEmpty())
+      german << g;
+  }
+  return german;
 }
 
 // The English among a window's texts, each with the text it was found in.
@@ -356,4 +397,119 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
     EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
   }
   form.reset();
+}
+
+// Every window the main window opens by a command, in German: no English,
+// on any of its pages. The commands are triggered as the menus and keys
+// trigger them; the menus themselves are walked in English elsewhere.
+TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  ASSERT_TRUE(Catalogue().Ok);
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  TDesktopLanguage german(true);
+  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
+  TTempDir music;
+  AddTaggedMp3(music, QStringLiteral("a.mp3"));
+  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, "a.mp3").isValid(); }));
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  auto* player = form->findChild<TPlayerCommands*>();
+  ASSERT_TRUE(player);
+  player->OpenUrl = [](const QUrl&) { return false; };
+  player->StartProgram = [](const QString&, const QStringList&) { return false; };
+  form->Options.Email1.clear(); // the album lookup asks for it instead of going online
+
+  const char* commands[] = {
+      "actFile_EditFileTag", "actFile_EditTagInSelectedFiles", "actEdit_Find", "actFile_EditFileName",
+      "actFile_RenameFolder", "actOptions_ProgramOptions", "actTools_ExportImportTags", "actTools_Freedb",
+      "actTools_Amazon", "actTools_AutoFillTrack", "actTools_AutoFillEpisode", "actOptions_GenreListEditor",
+      "actTools_CopyFieldToAnother", "actToolsSwap_Advanced", "actTools_ResizeFilesCoverArt",
+      "actActions_ManageActions", "actHelp_About", "actPlayList_PlaylistConfig", "actOptions_CustomizeToolbars",
+      "actFile_Properties", "actAction_WebSearchForCoverArt", "actTools_AddFolder_jpgToFilesTag",
+      "actTools_ExtractFolder_jpgFromMusicFiles", "actMainFunctions_RenamePreview",
+      "actMainFunctions_FileToTagPreview", "actPlayList_QuickSaveSelected", "actFile_PlayFile"};
+  for (const char* name : commands) {
+    SCOPED_TRACE(name);
+    QAction* a = form->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_TRUE(a);
+    QStringList english;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&english](QWidget* W) {
+      english << EnglishTexts(W);
+      for (QTabWidget* tabs : W->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+          tabs->setCurrentIndex(i);
+          english << EnglishTexts(W);
+        }
+      english.removeDuplicates();
+    };
+    a->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); })) << "no window came up";
+    QTest::qWait(100); // a second window (the options after a message)
+    EXPECT_EQ(english, QStringList()) << watcher.Classes().join(u' ').toStdString();
+  }
+  form.reset();
+}
+
+// A switch of language at run time translates every text of the open main
+// window: the field and column lists, the case groups, the toolbars, the
+// computed mask previews.
+TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  ASSERT_TRUE(Catalogue().Ok);
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  TDesktopLanguage german(true);
+  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
+  TTempDir music;
+  AddTaggedMp3(music, QStringLiteral("a.mp3"));
+  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, "a.mp3").isValid(); }));
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  const auto language = [&form](const char* Name) {
+    for (QAction* a : form->LanguageMenuItem->actions())
+      if (a->text() == QLatin1String(Name))
+        return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  ASSERT_TRUE(language("English") && language("German"));
+  const auto rename = form->findChild<QLineEdit*>(QStringLiteral("EditRenameResultPreview"));
+  ASSERT_TRUE(rename);
+
+  // The tag editor, once opened, is kept for the next time.
+  const auto openEditor = [&form](bool InEnglish) {
+    QStringList foreign;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) { foreign << (InEnglish ? GermanTexts(W) : EnglishTexts(W)); };
+    form->findChild<QAction*>(QStringLiteral("actFile_EditFileTag"))->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+    return foreign.join(u'|').toStdString();
+  };
+  EXPECT_EQ(openEditor(false), "");
+
+  language("English")->trigger();
+  EXPECT_EQ(GermanTexts(form.get()).join(u'|').toStdString(), "") << "after English was chosen";
+  EXPECT_EQ(openEditor(true), "") << "the tag editor after English was chosen";
+  EXPECT_TRUE(rename->text().contains(QStringLiteral("<Artist>"))) << rename->text().toStdString();
+  language("German")->trigger();
+  EXPECT_EQ(EnglishTexts(form.get()).join(u'|').toStdString(), "") << "after German was chosen again";
+  EXPECT_EQ(openEditor(false), "") << "the tag editor after German was chosen again";
+  EXPECT_TRUE(rename->text().contains(QStringLiteral("<Interpret>"))) << rename->text().toStdString();
+  for (QToolBar* bar : form->findChildren<QToolBar*>())
+    EXPECT_EQ(Catalogue().EnglishIn(bar->windowTitle()), QString());
+  form.reset();
+  SwitchLanguage(NativeLanguageNumber());
 }
