@@ -413,7 +413,7 @@ TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
     bool German;
     const char* Question;
   } languages[] = {{false, "Move 1 file(s) or folder(s) to the trash?"},
-                   {true, "1 Datei(en) oder Ordner in den Papierkorb verschieben?"}};
+                   {true, "1 Datei oder Ordner in den Papierkorb verschieben?"}};
   for (const auto& l : languages) {
     tagpanel::TPrivateSettings settings;
     TDesktopLanguage language(l.German);
