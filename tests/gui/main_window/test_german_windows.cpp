@@ -285,6 +285,31 @@ void AddTaggedMp3(const TTempDir& Dir, const QString& Name)
   ASSERT_TRUE(WriteFileTagData(d, path));
 }
 
+// The main window started on a German desktop with the default settings, on
+// a folder of one tagged file whose row is chosen.
+struct TGermanStart {
+  TPrivateSettings Settings;
+  TOptionsGuard Options;
+  TRecordingReporter Reporter;
+  TDesktopLanguage German{true};
+  TTempDir Music;
+  std::unique_ptr<TFormMain> Form;
+
+  void Run()
+  {
+    if (SilentMp3().isEmpty()) {
+      LYTEST_MISSING("sox and lame are needed");
+    }
+    ASSERT_TRUE(Catalogue().Ok);
+    ASSERT_TRUE(German.Ok) << "the build did not make the German translation";
+    AddTaggedMp3(Music, QStringLiteral("a.mp3"));
+    Form = StartMainWindow(Music.Path());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return RowNamed(Form->MusicFilesList, "a.mp3").isValid(); }));
+    ClickRow(Form->MusicFilesList, QStringLiteral("a.mp3"));
+  }
+  ~TGermanStart() { Form.reset(); }
+};
+
 } // namespace
 
 TEST(GermanWindows, TheCatalogueTellsEnglishFromGerman)
@@ -314,20 +339,12 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  if (SilentMp3().isEmpty()) {
-    LYTEST_MISSING("sox and lame are needed");
-  }
-  ASSERT_TRUE(Catalogue().Ok);
-  TPrivateSettings settings;
-  TOptionsGuard options;
-  TRecordingReporter reporter;
-  TDesktopLanguage german(true);
-  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
-  TTempDir music;
-  AddTaggedMp3(music, QStringLiteral("a.mp3"));
-  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, "a.mp3").isValid(); }));
-  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  TGermanStart start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  if (!start.Form)
+    return; // the tools to make a music file are missing
+  TTempDir& music = start.Music;
+  std::unique_ptr<TFormMain>& form = start.Form;
   ASSERT_TRUE(form->MusicFilesList->FocusedItemIsFile());
 
   EXPECT_EQ(EnglishTexts(form.get()), QStringList()) << "the main window";
@@ -406,20 +423,11 @@ TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  if (SilentMp3().isEmpty()) {
-    LYTEST_MISSING("sox and lame are needed");
-  }
-  ASSERT_TRUE(Catalogue().Ok);
-  TPrivateSettings settings;
-  TOptionsGuard options;
-  TRecordingReporter reporter;
-  TDesktopLanguage german(true);
-  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
-  TTempDir music;
-  AddTaggedMp3(music, QStringLiteral("a.mp3"));
-  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, "a.mp3").isValid(); }));
-  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  TGermanStart start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  if (!start.Form)
+    return; // the tools to make a music file are missing
+  std::unique_ptr<TFormMain>& form = start.Form;
   auto* player = form->findChild<TPlayerCommands*>();
   ASSERT_TRUE(player);
   player->OpenUrl = [](const QUrl&) { return false; };
@@ -465,20 +473,11 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  if (SilentMp3().isEmpty()) {
-    LYTEST_MISSING("sox and lame are needed");
-  }
-  ASSERT_TRUE(Catalogue().Ok);
-  TPrivateSettings settings;
-  TOptionsGuard options;
-  TRecordingReporter reporter;
-  TDesktopLanguage german(true);
-  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
-  TTempDir music;
-  AddTaggedMp3(music, QStringLiteral("a.mp3"));
-  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, "a.mp3").isValid(); }));
-  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  TGermanStart start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  if (!start.Form)
+    return; // the tools to make a music file are missing
+  std::unique_ptr<TFormMain>& form = start.Form;
   const auto language = [&form](const char* Name) {
     for (QAction* a : form->LanguageMenuItem->actions())
       if (a->text() == QLatin1String(Name))
