@@ -8,14 +8,17 @@
 
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/common/window_placement.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/options/program_options_dialog.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScreen>
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -237,5 +240,32 @@ private:
   QTimer FTimer;
   QWidget* FLast = nullptr;
 };
+
+// The buttons, check boxes and labels of Window that are narrower than
+// their text (word-wrapped labels wrap instead), the caption when the window
+// is too narrow for it, and the window when it cannot fit the screen.
+inline QStringList CutTexts(QWidget* Window)
+{
+  QStringList cut;
+  const auto note = [&](const QWidget* W, const QString& Text) {
+    cut << QStringLiteral("%1 \"%2\": %3 < %4")
+               .arg(QString::fromLatin1(W->metaObject()->className()), Text)
+               .arg(W->width())
+               .arg(W->sizeHint().width());
+  };
+  for (QAbstractButton* b : Window->findChildren<QAbstractButton*>())
+    if (b->isVisible() && !b->text().isEmpty() && b->width() < b->sizeHint().width())
+      note(b, b->text());
+  for (QLabel* l : Window->findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap() && l->width() < l->sizeHint().width())
+      note(l, l->text());
+  // And the window itself fits the screen.
+  const QSize screen = Window->screen()->availableGeometry().size();
+  if (Window->minimumWidth() > screen.width() || Window->minimumHeight() > screen.height())
+    cut << QStringLiteral("window: at least %1 x %2").arg(Window->minimumWidth()).arg(Window->minimumHeight());
+  if (Window->width() < CaptionRoom(Window))
+    cut << QStringLiteral("caption \"%1\": %2 < %3").arg(Window->windowTitle()).arg(Window->width()).arg(CaptionRoom(Window));
+  return cut;
+}
 
 } // namespace lytest::mainwindow

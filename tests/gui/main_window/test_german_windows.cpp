@@ -12,14 +12,16 @@
 #include "tests/common/main_window_fixtures.h"
 
 #include "gui/app/language.h"
-#include "gui/main_window/player_commands.h"
-#include <iostream>
+#include "gui/covers/cover_panels.h"
 #include "gui/editor/tag_editor.h"
+#include "gui/main_window/cover_commands.h"
+#include "gui/main_window/player_commands.h"
 #include "gui/panels/multi_file_tag_panel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -27,16 +29,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+
+#include <map>
 
 using namespace lytest;
 using namespace lytest::mainwindow;
@@ -416,9 +422,9 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
   form.reset();
 }
 
-// Every window the main window opens by a command, in German: no English,
-// on any of its pages. The commands are triggered as the menus and keys
-// trigger them; the menus themselves are walked in English elsewhere.
+// Every window the main window opens by a command, in German, on the small
+// desktop: opened through its menu item (or its button in the tools bar),
+// modal, with no English and no text cut off on any of its pages.
 TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
 {
   if (!App())
@@ -433,6 +439,8 @@ TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
   player->OpenUrl = [](const QUrl&) { return false; };
   player->StartProgram = [](const QString&, const QStringList&) { return false; };
   form->Options.Email1.clear(); // the album lookup asks for it instead of going online
+  auto* covers = form->findChild<TCoverCommands*>();
+  ASSERT_TRUE(covers);
 
   const char* commands[] = {
       "actFile_EditFileTag", "actFile_EditTagInSelectedFiles", "actEdit_Find", "actFile_EditFileName",
@@ -443,25 +451,64 @@ TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
       "actFile_Properties", "actAction_WebSearchForCoverArt", "actTools_AddFolder_jpgToFilesTag",
       "actTools_ExtractFolder_jpgFromMusicFiles", "actMainFunctions_RenamePreview",
       "actMainFunctions_FileToTagPreview", "actPlayList_QuickSaveSelected", "actFile_PlayFile"};
+  // Commands without a menu item have a button in the tools bar, whose tab a key shows.
+  struct TToolsButton {
+    Qt::KeyboardModifiers Modifiers; // with F4
+    const char* Button;
+  };
+  const std::map<QString, TToolsButton> buttons = {
+      {QStringLiteral("actMainFunctions_RenamePreview"), {Qt::NoModifier, "ButtonRenameFilesPreview"}},
+      {QStringLiteral("actMainFunctions_FileToTagPreview"), {Qt::ShiftModifier, "ButtonFileToTagPreview"}}};
   for (const char* name : commands) {
     SCOPED_TRACE(name);
-    QAction* a = form->findChild<QAction*>(QString::fromLatin1(name));
+    QAction* a = ActionNamed(*form, QString::fromLatin1(name));
     ASSERT_TRUE(a);
-    QStringList english;
+    QStringList english, cut;
     TWindowWatcher watcher;
-    watcher.Inspect = [&english](QWidget* W) {
+    watcher.Inspect = [&](QWidget* W) {
+      EXPECT_EQ(W->windowModality(), Qt::ApplicationModal) << W->metaObject()->className();
       english << EnglishTexts(W);
+      cut << CutTexts(W);
       for (QTabWidget* tabs : W->findChildren<QTabWidget*>())
         for (int i = 0; i < tabs->count(); ++i) {
           tabs->setCurrentIndex(i);
+          QApplication::processEvents();
           english << EnglishTexts(W);
+          cut << CutTexts(W);
         }
       english.removeDuplicates();
+      cut.removeDuplicates();
     };
-    a->trigger();
+    QApplication::setActiveWindow(form.get());
+    const auto b = buttons.find(QString::fromLatin1(name));
+    if (a == covers->actAction_WebSearchForCoverArt) {
+      // The file's cover panel offers it on its pop-up menu, which a right click runs.
+      QWidget* panel = covers->FilePanel;
+      ASSERT_TRUE(panel->isVisible());
+      QTimer pick;
+      QObject::connect(&pick, &QTimer::timeout, [&pick, a] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          pick.stop();
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        }
+      });
+      pick.start(20);
+      const QPoint at = panel->rect().center();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
+      QApplication::sendEvent(panel, &event);
+    } else if (b == buttons.end()) {
+      ASSERT_TRUE(ClickCommand(*form, a));
+    } else {
+      auto* button = form->findChild<QAbstractButton*>(QString::fromLatin1(b->second.Button));
+      ASSERT_TRUE(button);
+      PressKey(*form, Qt::Key_F4, b->second.Modifiers);
+      ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }));
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); })) << "no window came up";
     QTest::qWait(100); // a second window (the options after a message)
     EXPECT_EQ(english, QStringList()) << watcher.Classes().join(u' ').toStdString();
+    EXPECT_EQ(cut.join(u'\n').toStdString(), "") << watcher.Classes().join(u' ').toStdString();
   }
   form.reset();
 }
@@ -493,17 +540,18 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
     QStringList foreign;
     TWindowWatcher watcher;
     watcher.Inspect = [&](QWidget* W) { foreign << (InEnglish ? GermanTexts(W) : EnglishTexts(W)); };
-    form->findChild<QAction*>(QStringLiteral("actFile_EditFileTag"))->trigger();
+    QApplication::setActiveWindow(form.get());
+    PressKey(*form, Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
     return foreign.join(u'|').toStdString();
   };
   EXPECT_EQ(openEditor(false), "");
 
-  language("English")->trigger();
+  ASSERT_TRUE(ClickCommand(*form, language("English"))); // View › Language
   EXPECT_EQ(GermanTexts(form.get()).join(u'|').toStdString(), "") << "after English was chosen";
   EXPECT_EQ(openEditor(true), "") << "the tag editor after English was chosen";
   EXPECT_TRUE(rename->text().contains(QStringLiteral("<Artist>"))) << rename->text().toStdString();
-  language("German")->trigger();
+  ASSERT_TRUE(ClickCommand(*form, language("German")));
   EXPECT_EQ(EnglishTexts(form.get()).join(u'|').toStdString(), "") << "after German was chosen again";
   EXPECT_EQ(openEditor(false), "") << "the tag editor after German was chosen again";
   EXPECT_TRUE(rename->text().contains(QStringLiteral("<Interpret>"))) << rename->text().toStdString();

@@ -43,33 +43,6 @@ bool OnTheSmallDesktop()
 // A widget's place on the screen.
 QRect OnScreen(const QWidget* W) { return QRect(W->mapToGlobal(QPoint(0, 0)), W->size()); }
 
-// The buttons, check boxes and labels of Window that are narrower than
-// their text (word-wrapped labels wrap instead), the caption when the window
-// is too narrow for it, and the window when it cannot fit the screen.
-QStringList CutTexts(QWidget* Window)
-{
-  QStringList cut;
-  const auto note = [&](const QWidget* W, const QString& Text) {
-    cut << QStringLiteral("%1 \"%2\": %3 < %4")
-               .arg(QString::fromLatin1(W->metaObject()->className()), Text)
-               .arg(W->width())
-               .arg(W->sizeHint().width());
-  };
-  for (QAbstractButton* b : Window->findChildren<QAbstractButton*>())
-    if (b->isVisible() && !b->text().isEmpty() && b->width() < b->sizeHint().width())
-      note(b, b->text());
-  for (QLabel* l : Window->findChildren<QLabel*>())
-    if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap() && l->width() < l->sizeHint().width())
-      note(l, l->text());
-  // And the window itself fits the screen.
-  const QSize screen = Window->screen()->availableGeometry().size();
-  if (Window->minimumWidth() > screen.width() || Window->minimumHeight() > screen.height())
-    cut << QStringLiteral("window: at least %1 x %2").arg(Window->minimumWidth()).arg(Window->minimumHeight());
-  if (Window->width() < CaptionRoom(Window))
-    cut << QStringLiteral("caption \"%1\": %2 < %3").arg(Window->windowTitle()).arg(Window->width()).arg(CaptionRoom(Window));
-  return cut;
-}
-
 void ChooseLanguage(TFormMain& Main, const QString& Name)
 {
   for (QAction* a : Main.LanguageMenuItem->actions())
