@@ -5998,7 +5998,7 @@ AIFF-Dateien können nicht größer als 2 GB sein.</translation>
 File have incorrect %2.<byte value="xd"/>
 Resaving this files in wave editor software may fix this problem.</source>
         <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
-Die Datei hat einen fehlerhaften %2.<byte value="xd"/>
+Die Datei ist fehlerhaft: %2.<byte value="xd"/>
 Die Datei in einem Audio-Editor neu zu speichern, kann das Problem beheben.</translation>
     </message>
     <message>
@@ -6114,6 +6114,18 @@ Fehler: %3</translation>
     <message>
         <source>Comment entry too big</source>
         <translation>Kommentareintrag zu groß</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 Kanäle</translation>
+    </message>
+    <message>
+        <source>multichannel</source>
+        <translation>mehrkanalig</translation>
+    </message>
+    <message>
+        <source>the file no longer fits its recovery file</source>
+        <translation>die Datei passt nicht mehr zu ihrer Wiederherstellungsdatei</translation>
     </message>
 </context>
 </TS>

@@ -350,7 +350,7 @@ void ReadStreamProperties(const TASFFile& Asf, const TAsfAttributes& Attributes,
   case 0: P.Channels = TTagTexts::tr("n/a"); break;
   case 1: P.Channels = TTagTexts::tr("mono"); break;
   case 2: P.Channels = TTagTexts::tr("stereo"); break;
-  default: P.Channels = QStringLiteral("%1 channels").arg(a.NumberOfChannels); break;
+  default: P.Channels = TTagTexts::tr("%1 channels").arg(a.NumberOfChannels); break;
   }
   P.Samplerate = qint32(a.SamplePerSecond);
   P.BitDepth = a.BitsPerSample;

@@ -128,7 +128,7 @@ void TAiffFile::ComputeProperties()
   const double frames = FCommonChunkData.NumberOfSampleFrames;
   p.ChanelMode = FCommonChunkData.NumberOfChannels == 1   ? TTagTexts::tr("mono")
                  : FCommonChunkData.NumberOfChannels == 2 ? TTagTexts::tr("stereo")
-                                                          : QStringLiteral("multichannel");
+                                                          : TTagTexts::tr("multichannel");
   const double seconds = rate > 0 ? frames / rate : 0;
   p.Duration = RoundToInt(seconds);
   p.Bitrate = seconds > 0 ? RoundToInt(double(SSND_ChunkSize) / 1000 / seconds * 8) : 0;

@@ -166,7 +166,7 @@ void TWavFile::ComputeProperties(qint64 AudioSize)
   p.Encoder = WavEncoderName(FfmtChunkData.CompressionCode);
   p.ChanelMode = FfmtChunkData.NumberOfChannels == 1   ? TTagTexts::tr("mono")
                  : FfmtChunkData.NumberOfChannels == 2 ? TTagTexts::tr("stereo")
-                                                       : QStringLiteral("multichannel");
+                                                       : TTagTexts::tr("multichannel");
   p.Bitrate = RoundToInt(bytesPerSecond / 1000 * 8);
   p.Samplerate = qint32(qMin<quint32>(FfmtChunkData.SampleRate, std::numeric_limits<qint32>::max()));
   // The length of the sound data, not of the file: headers and tag chunks

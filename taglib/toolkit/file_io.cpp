@@ -207,14 +207,6 @@ void ChangeInPlace(QFile& File, qint64 Offset, const QByteArray& Tail, const std
 
 } // namespace
 
-void FlushToDisk(QFile& File)
-{
-  if (!File.flush())
-    ThrowWriteError(File, File.errorString());
-  if (File.handle() < 0 || !DatasyncRetry(File.handle()))
-    ThrowWriteError(File, SystemErrorText(File.handle() < 0 ? EBADF : errno));
-}
-
 void ReplaceTail(QFile& File, qint64 Offset, const QByteArray& Tail, const std::vector<TTailPatch>& Patches)
 {
   if (Offset < 0)
@@ -618,13 +610,12 @@ void RewriteFileViaTemp(const QString& FileName,
     Produce(original, output);
     if (!output.flush())
       ThrowWriteError(output, output.errorString());
-    if (::fsync(fd) != 0)
+    // The permissions once the content is whole: until now the file was the
+    // user's alone (and a change of owner would have cleared a set-id bit).
+    // The sync then carries them to the disk with the content.
+    if (::fchmod(fd, st.st_mode & 07777) != 0 || ::fsync(fd) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     output.close();
-    // The permissions last: until now the file was the user's alone (and a
-    // change of owner would have cleared a set-id bit).
-    if (::fchmod(fd, st.st_mode & 07777) != 0)
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   } catch (...) {
     output.close();
     ::close(fd);
@@ -649,10 +640,13 @@ void RewriteFileViaTemp(const QString& FileName,
     throw ETagError(TTagTexts::tr("Failed to rename file: %1\r\nto: %2\r\nError: %3")
                         .arg(tempName, target, SystemErrorText(err)));
   }
-  CommitTagFileLockMove(st.st_dev, st.st_ino, movedLock);
-  // Make the rename itself durable, now or at the end of the batch.
-  if (!TFolderSyncBatch::Defer(folderNative))
+  // The save's earlier steps in place (the ID3v1 tag) are forgotten with the
+  // old file's journal, so the rename must be on disk first: else a power cut
+  // could leave the name on the old file with those steps done and nothing to
+  // undo them. Otherwise the rename is made durable now or at the end of the batch.
+  if (HeldJournalPending(st.st_dev, st.st_ino) || !TFolderSyncBatch::Defer(folderNative))
     SyncFolder(folderNative);
+  CommitTagFileLockMove(st.st_dev, st.st_ino, movedLock);
 }
 
 namespace {

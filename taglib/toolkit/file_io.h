@@ -96,10 +96,6 @@ void OverwriteInPlace(QFile& File, const std::vector<TTailPatch>& Patches);
 // is saved and on disk before the first byte of the file changes, so a save
 // that fails or is killed is undone as a whole.
 
-// Writes what QFile still buffers and makes the file's data durable
-// (fdatasync); throws ETagError "Failed to write file: ..." when it cannot.
-void FlushToDisk(QFile& File);
-
 // Write helpers for format writers: they throw ETagError("Failed to write
 // file: <name>...") on a short write instead of returning a count.
 void WriteOrThrow(QFile& File, const QByteArray& Bytes);

@@ -265,7 +265,11 @@ void TTagFileLock::Rollback() noexcept
     ::close(own);
 }
 
-bool TagFileLockHeld(dev_t Device, ino_t Inode) { return FindHeld(Device, Inode) != nullptr; }
+bool HeldJournalPending(dev_t Device, ino_t Inode)
+{
+  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeld(Device, Inode);
+  return held && held->Journal && held->Journal->IsPending();
+}
 
 TWriteJournal* HeldWriteJournal(dev_t Device, ino_t Inode, QString* Problem)
 {

@@ -73,9 +73,9 @@ private:
   int FExceptions = 0;
 };
 
-// Whether the calling thread holds the lock of the file with this device and
-// inode.
-bool TagFileLockHeld(dev_t Device, ino_t Inode);
+// Whether the save the calling thread holds the lock of the file (Device,
+// Inode) for has changed it in place already (its journal is pending).
+bool HeldJournalPending(dev_t Device, ino_t Inode);
 // The journal of the save the calling thread holds the lock of the file
 // (Device, Inode) for, nullptr when it holds none. Problem receives the
 // lock's problem.

@@ -39,6 +39,8 @@ constexpr qint64 kWitnessSize = 4096;
 constexpr qint64 kChunk = 1 << 20;
 // More regions than any save writes: a journal claiming more is not ours.
 constexpr qsizetype kMaxRecords = 65536;
+// No offset or size of a file of ours comes near; a record claiming more is not ours.
+constexpr quint64 kMaxRecordField = quint64(kMaxJournalSize) * 4;
 constexpr qint64 kMaxNoteSize = 16384;
 
 QString FileText(const QByteArray& Native) { return QFile::decodeName(Native); }
@@ -190,13 +192,22 @@ struct TJournalHeader {
 
 // Reads the complete changes of the journal open as Jfd (of JournalSize
 // bytes); records of a change that was not saved whole are left out: the
-// file was not touched for it.
+// file was not touched for it. A journal that cannot be read is Failed, with
+// the system's reason in Error: what it holds may be the only copy of the
+// file's old bytes.
 TApplied ReadRecords(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TJournalHeader& Header,
-                     std::vector<TRecord>& Records)
+                     std::vector<TRecord>& Records, QString& Error)
 {
+  const auto unreadable = [&Error] {
+    Error = SystemErrorText(errno ? errno : EIO);
+    return TApplied::Failed;
+  };
+  if (JournalSize < kHeaderSize)
+    return TApplied::Incomplete;
   QByteArray header(kHeaderSize, '\0');
-  if (JournalSize < kHeaderSize || !PreadFull(Jfd, header.data(), kHeaderSize, 0) ||
-      !header.startsWith(QByteArrayView(kJournalMagic, kMagicSize)) ||
+  if (!PreadFull(Jfd, header.data(), kHeaderSize, 0))
+    return unreadable();
+  if (!header.startsWith(QByteArrayView(kJournalMagic, kMagicSize)) ||
       Digest(QByteArrayView(header).first(kHeaderSize - kDigestSize)) != header.mid(kHeaderSize - kDigestSize))
     return TApplied::Incomplete;
   if (BigEndianAt(header, kMagicSize, 8) != quint64(Device) || BigEndianAt(header, kMagicSize + 8, 8) != quint64(Inode))
@@ -211,7 +222,7 @@ TApplied ReadRecords(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TJo
   QByteArray h(kRecordHeaderSize, '\0');
   while (at + kRecordHeaderSize <= JournalSize && qsizetype(all.size()) < kMaxRecords) {
     if (!PreadFull(Jfd, h.data(), kRecordHeaderSize, at))
-      break;
+      return unreadable();
     const qsizetype signedPart = kRecordHeaderSize - kDigestSize;
     if (!h.startsWith("RCRD") || Digest(QByteArrayView(h).first(signedPart)) != h.mid(signedPart))
       break;
@@ -221,8 +232,7 @@ TApplied ReadRecords(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TJo
     r.Regions = quint32(BigEndianAt(h, 12, 4));
     const quint64 fields[6] = {BigEndianAt(h, 16, 8), BigEndianAt(h, 24, 8), BigEndianAt(h, 32, 8),
                                BigEndianAt(h, 40, 8), BigEndianAt(h, 48, 8), BigEndianAt(h, 56, 8)};
-    const quint64 limit = quint64(kMaxJournalSize) * 4; // no file of ours comes near
-    if (std::any_of(std::begin(fields), std::end(fields), [&](quint64 f) { return f > limit; }))
+    if (std::any_of(std::begin(fields), std::end(fields), [](quint64 f) { return f > kMaxRecordField; }))
       break;
     r.Offset = qint64(fields[0]);
     r.Length = qint64(fields[1]);
@@ -239,7 +249,9 @@ TApplied ReadRecords(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TJo
       break;
     const std::optional<QByteArray> d = DigestOfRange(Jfd, r.DataAt, r.Length);
     QByteArray stored(kDigestSize, '\0');
-    if (!d || !PreadFull(Jfd, stored.data(), kDigestSize, r.DataAt + r.Length) || *d != stored)
+    if (!d || !PreadFull(Jfd, stored.data(), kDigestSize, r.DataAt + r.Length))
+      return unreadable();
+    if (*d != stored)
       break;
     // Changes follow each other, and so do the regions of one.
     const TRecord* prev = all.empty() ? nullptr : &all.back();
@@ -277,7 +289,7 @@ TApplied ApplyJournal(int Jfd, int Fd, dev_t Device, ino_t Inode, QString& Error
   }
   std::vector<TRecord> records;
   TJournalHeader header;
-  const TApplied read = ReadRecords(Jfd, qint64(jst.st_size), Device, Inode, header, records);
+  const TApplied read = ReadRecords(Jfd, qint64(jst.st_size), Device, Inode, header, records, Error);
   if (read != TApplied::Done)
     return read;
   QByteArray buf;
@@ -291,9 +303,19 @@ TApplied ApplyJournal(int Jfd, int Fd, dev_t Device, ino_t Inode, QString& Error
       Error = SystemErrorText(errno);
       return TApplied::Failed;
     }
+    // A file that no longer fits the journal was written by someone else
+    // after the kill: the journal is not for it. Once a later change has been
+    // undone, though, the journal is the only record of what was, and it stays.
+    const bool undoing = end < qsizetype(records.size());
+    const auto stale = [&] {
+      if (!undoing)
+        return TApplied::Stale;
+      Error = TTagTexts::tr("the file no longer fits its recovery file");
+      return TApplied::Failed;
+    };
     const qint64 size = qint64(st.st_size);
     if (size < std::min(first.SizeBefore, first.SizeAfter) || size > std::max(first.SizeBefore, first.SizeAfter))
-      return TApplied::Stale;
+      return stale();
     if (first.WitnessLength > 0) {
       const std::optional<QByteArray> w = DigestOfRange(Fd, first.WitnessOffset, first.WitnessLength);
       if (!w) {
@@ -301,7 +323,7 @@ TApplied ApplyJournal(int Jfd, int Fd, dev_t Device, ino_t Inode, QString& Error
         return TApplied::Failed;
       }
       if (*w != first.WitnessDigest)
-        return TApplied::Stale;
+        return stale();
     }
     for (qsizetype i = end - 1; i >= begin; --i) {
       const TRecord& r = records[size_t(i)];
@@ -446,19 +468,33 @@ void TWriteJournal::Create(int FileFd)
     ::close(fd);
     throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(err)));
   }
+  // The folder stays open to sync the journal's name and to remove it.
+  const int dirFd = ::fcntl(dir.Get(), F_DUPFD_CLOEXEC, 0);
+  if (dirFd < 0) {
+    const int err = errno;
+    ::unlinkat(dir.Get(), name.constData(), 0);
+    ::close(fd);
+    throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(err)));
+  }
   FFd = fd;
-  FDirFd = ::dup(dir.Get());
+  FDirFd = dirFd;
   FEnd = header.size();
   FChanges = 0;
+  FRecords = 0;
 }
 
 void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
 {
   const bool first = FFd < 0;
   qint64 total = 0;
-  for (const TJournalRegion& r : Change.Regions)
+  bool readable = quint64(Change.SizeBefore) <= kMaxRecordField && quint64(Change.SizeAfter) <= kMaxRecordField &&
+                  FRecords + qsizetype(Change.Regions.size()) <= kMaxRecords;
+  for (const TJournalRegion& r : Change.Regions) {
     total += kRecordHeaderSize + std::clamp<qint64>(Change.SizeBefore - r.Offset, 0, r.Length) + kDigestSize;
-  if (Change.Regions.empty() || (FFd >= 0 ? FEnd : kHeaderSize) + total > kMaxJournalSize)
+    readable = readable && quint64(r.Offset) <= kMaxRecordField;
+  }
+  // What the journal could not give back at recovery is refused before the file changes.
+  if (Change.Regions.empty() || !readable || (FFd >= 0 ? FEnd : kHeaderSize) + total > kMaxJournalSize)
     throw ETagError(FailedToWriteFileText(
         FFileName, TTagTexts::tr("The change is too large to be saved safely in place (its recovery file would exceed %1 GB).")
                        .arg(kMaxJournalSize >> 30)));
@@ -513,6 +549,7 @@ void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
     SyncFolderFd(FDirFd);
   FEnd = at;
   ++FChanges;
+  FRecords += qsizetype(Change.Regions.size());
 }
 
 void TWriteJournal::Remove()

@@ -93,6 +93,7 @@ private:
   int FDirFd = -1; // the recovery folder, while the journal is open
   qint64 FEnd = 0;
   quint32 FChanges = 0;
+  qsizetype FRecords = 0;
 };
 
 // Runs Apply (the in-place change of the file open as FileFd) under the

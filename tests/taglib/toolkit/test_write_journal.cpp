@@ -183,6 +183,51 @@ TEST(SaveJournal, AJournalTheFileNoLongerFitsOrThatWasNotCompletedIsRemovedUnuse
   }
 }
 
+// Once a later change of a killed save has been undone, the journal is the
+// only record of the earlier ones: should the file then not fit an earlier
+// change (another program wrote there after the kill), the journal is kept and
+// the write refused, not removed with the file half undone.
+TEST(SaveJournal, AJournalThatStopsFittingHalfwayThroughTheUndoIsKept)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.wav");
+  const QByteArray original = Pattern(50000);
+  WriteFileBytes(song, original);
+  RunKilled([&] {
+    TTagFileLock lock(song);
+    QFile f;
+    OpenForUpdate(f, song);
+    OverwriteInPlace(f, {{40000, QByteArray(100, 'y')}});
+    const int fd = int(f.handle());
+    TJournalChange change;
+    change.Regions.push_back({1000, 100});
+    change.SizeBefore = change.SizeAfter = 50000;
+    RunJournalledChange(fd, song, change, [&] {
+      (void)::pwrite(fd, QByteArray(50, 'x').constData(), 50, 1000);
+      ::fdatasync(fd);
+      ::raise(SIGKILL);
+    });
+  });
+  // Another program writes next to the first change, where its witness lies;
+  // the second change still fits.
+  {
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(39000);
+    f.write("another program");
+  }
+  const QString journal = JournalOf(song);
+  ASSERT_TRUE(QFileInfo::exists(journal));
+  {
+    const TTagFileLock lock(song);
+    EXPECT_FALSE(lock.Problem().isEmpty());
+  }
+  EXPECT_TRUE(QFileInfo::exists(journal));
+  const QByteArray now = ReadFileBytes(song);
+  EXPECT_EQ(now.mid(1000, 100), original.mid(1000, 100)); // the later change undone
+  EXPECT_EQ(now.mid(40000, 100), QByteArray(100, 'y'));   // the earlier one as it is, its old bytes kept
+}
+
 // Only a journal that is provably ours is applied. Anything else at its name
 // is left as it is, a read of the file goes on (quickly: nothing is read from
 // it), and a write of the file is refused with a reason that names it.
