@@ -33,7 +33,6 @@ struct TTextSource {
   QByteArray Source;
   QByteArray Disambiguation;
   int N = -1;
-  bool Trimmed = false; // shown without the blanks its text has around it
 };
 
 // The program's translator. It stays installed for the whole run, also in
@@ -88,18 +87,14 @@ private:
   void Remember(const QString& Shown, const char* Context, const char* SourceText, const char* Disambiguation,
                 int N) const
   {
-    // The first source of a text wins: one text from two places translates alike.
-    const TTextSource source{QByteArray(Context ? Context : ""), QByteArray(SourceText),
-                             QByteArray(Disambiguation ? Disambiguation : ""), N};
-    if (!FShown.contains(Shown))
-      FShown.insert(Shown, source);
-    // A tool button shows an action's caption without its blanks ("&Write Tags ").
-    const QString trimmed = Shown.trimmed();
-    if (trimmed != Shown && !trimmed.isEmpty() && !FShown.contains(trimmed)) {
-      TTextSource t = source;
-      t.Trimmed = true;
-      FShown.insert(trimmed, t);
-    }
+    // Kept without the blanks around it: a text is shown with blanks of its
+    // own ("Filter by " before its combo box) or without those it has (a tool
+    // button shows "&Write Tags " bare). The first source of a text wins: one
+    // text from two places translates alike.
+    const QString key = Shown.trimmed();
+    if (!key.isEmpty() && !FShown.contains(key))
+      FShown.insert(key, {QByteArray(Context ? Context : ""), QByteArray(SourceText),
+                          QByteArray(Disambiguation ? Disambiguation : ""), N});
   }
 
   mutable QMutex FMutex;
@@ -334,27 +329,19 @@ int SwitchLanguage(int LocaleNumber)
 
 QString RetranslatedText(const QString& Text)
 {
+  // The shown text's own blanks stay around the translation.
+  qsizetype begin = 0, end = Text.size();
+  while (begin < end && Text[begin].isSpace())
+    ++begin;
+  while (end > begin && Text[end - 1].isSpace())
+    --end;
   TTextSource source;
-  if (Text.isEmpty())
+  if (begin == end || !ProgramTranslator().Find(Text.mid(begin, end - begin), source))
     return Text;
-  if (!ProgramTranslator().Find(Text, source)) {
-    // A text shown with blanks around it ("Filter by " before its combo box)
-    // is translated without them and keeps them.
-    qsizetype begin = 0, end = Text.size();
-    while (begin < end && Text[begin].isSpace())
-      ++begin;
-    while (end > begin && Text[end - 1].isSpace())
-      --end;
-    if ((begin == 0 && end == Text.size()) || begin == end)
-      return Text;
-    const QString core = Text.mid(begin, end - begin);
-    const QString now = RetranslatedText(core);
-    return now == core ? Text : Text.left(begin) + now + Text.mid(end);
-  }
   const QString now =
       QCoreApplication::translate(source.Context.constData(), source.Source.constData(),
                                   source.Disambiguation.isEmpty() ? nullptr : source.Disambiguation.constData(), source.N);
-  return source.Trimmed ? now.trimmed() : now;
+  return Text.left(begin) + now.trimmed() + Text.mid(end);
 }
 
 void RetranslateWidgets(QObject* Root)
