@@ -61,28 +61,31 @@ QString CaseOf(const QString& Text, int CaseIndex, const TWriteTagsOptions& Rule
 QString GetNewFolderNameForNode(const QString& Mask, const TTreeData& Data, const TFileNameFormatterOptions& Options)
 {
   // One pass from left to right: a value is inserted once and never read as
-  // a code again. Values go in as they are: a "\" in a value makes folders
-  // like one typed in the mask. A "/" typed in the mask separates too and is
-  // written as "\" here, so that every "/" left afterwards came from a value
-  // ("AC/DC") and goes with the other characters a name cannot hold.
-  QString text;
+  // a code again. A "/" or "\" typed in the mask separates folders; the
+  // user's replacements then see each part between them, so a rule for one
+  // of those characters changes only what the values hold. In a value a "\"
+  // separates too, and a "/" ("AC/DC") goes with the other characters a name
+  // cannot hold.
+  QStringList typed{QString()};
   for (qsizetype i = 0; i < Mask.size();) {
     if (const TMaskVariable* v = Mask[i] == u'%' ? FolderCodeAt(Mask, i) : nullptr) {
-      text += FolderCodeValue(QLatin1StringView(v->Code), Data, Options);
+      typed.back() += FolderCodeValue(QLatin1StringView(v->Code), Data, Options);
       i += qsizetype(qstrlen(v->Code));
     } else {
-      text += Mask[i] == u'/' ? QChar(u'\\') : Mask[i];
+      if (Mask[i] == u'/' || Mask[i] == u'\\')
+        typed << QString();
+      else
+        typed.back() += Mask[i];
       ++i;
     }
   }
-  text = RemoveIllegalFileNameChars(TrimControl(ApplyReplaceStrings(text, Options.WriteOptions)));
-  text.replace(u'\\', u'/');
-  QStringList parts = text.split(u'/');
-  for (QString& p : parts)
-    p = TrimControl(p);
+  QStringList parts;
+  for (const QString& t : typed)
+    for (const QString& p : ApplyReplaceStrings(t, Options.WriteOptions).split(u'\\'))
+      parts << TrimControl(RemoveIllegalFileNameChars(TrimControl(p)));
   // The case rules see the whole name at once (the first word of "Capitalize
   // first word" is the first of the path).
-  text = CaseOf(parts.join(u'/'), Options.CaseIndex, Options.WriteOptions);
+  QString text = CaseOf(parts.join(u'/'), Options.CaseIndex, Options.WriteOptions);
   if (Options.ReplaceSpaces)
     text.replace(u' ', u'_');
   while (text.endsWith(u'.'))

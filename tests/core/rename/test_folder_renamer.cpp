@@ -78,6 +78,34 @@ TEST(FolderNameFormatter, MasksAndValues)
   }
 }
 
+// The user's replacements change what the values hold, never the separators
+// typed in the mask.
+TEST(FolderNameFormatter, ReplacementsOfSeparatorsTouchOnlyTheValues)
+{
+  TOptionsGuard guard;
+  const struct {
+    const char* Mask;
+    const char* Artist;
+    const char* Album;
+    const char* Before;
+    const char* After;
+    const char* Expected;
+  } cases[] = {
+      {"%1/%3", "A\\B", "Rock\\Pop", "\\", "-", "A-B/Rock-Pop"},
+      {"%1\\%3", "A\\B", "Rock\\Pop", "\\", "-", "A-B/Rock-Pop"},
+      {"%1/%3", "AC/DC", "Rock/Pop", "/", "+", "AC+DC/Rock+Pop"},
+      {"%1 - %3", "AC/DC", "Rock-Pop", "-", "~", "ACDC ~ Rock~Pop"}, // the mask's own text is replaced as before
+  };
+  for (const auto& c : cases) {
+    TFileNameFormatterOptions o;
+    o.WriteOptions.ReplStrBefore = {QString::fromUtf8(c.Before)};
+    o.WriteOptions.ReplStrAfter = {QString::fromUtf8(c.After)};
+    EXPECT_EQ(GetNewFolderNameForNode(QString::fromUtf8(c.Mask), Row(QString::fromUtf8(c.Artist), QString::fromUtf8(c.Album)), o),
+              QString::fromUtf8(c.Expected))
+        << c.Mask << " with " << c.Before << " -> " << c.After;
+  }
+}
+
 QStringList Tree(const QString& Root)
 {
   QStringList r;
