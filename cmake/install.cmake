@@ -72,8 +72,14 @@ configure_file(resources/com.orvalin.Lyrano.metainfo.xml.in
 # ---- Debian's package documents: the copyright and the package's changelog ----
 # The maintainer of a package build is the one who makes it, named when
 # configuring (-DLYRANO_PACKAGE_MAINTAINER="Name <address>"); the default is
-# the address the About box gives.
-set(LYRANO_PACKAGE_MAINTAINER "Orvalin <lyrano@orvalin.example>" CACHE STRING
+# the contact address the About box gives, and without one a placeholder the
+# packager replaces (Debian wants a maintainer in every package).
+if(LYRANO_CONTACT_MAIL)
+  set(maintainer_default "Orvalin <${LYRANO_CONTACT_MAIL}>")
+else()
+  set(maintainer_default "Orvalin <lyrano@orvalin.example>")
+endif()
+set(LYRANO_PACKAGE_MAINTAINER "${maintainer_default}" CACHE STRING
   "Maintainer of the Debian package: Name <address>")
 if(LYRANO_PACKAGE_MAINTAINER MATCHES "@(localhost|127\\.[0-9.]*|\\[?::1\\]?)>?$")
   message(FATAL_ERROR "LYRANO_PACKAGE_MAINTAINER names a local address (${LYRANO_PACKAGE_MAINTAINER}): "
@@ -84,6 +90,16 @@ set(LYRANO_DEBIAN_VERSION ${PROJECT_VERSION}-${LYRANO_DEBIAN_REVISION})
 # RFC 2822 in UTC; SOURCE_DATE_EPOCH, when set, fixes it for a reproducible package.
 string(TIMESTAMP LYRANO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(resources/debian/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
+# The copyright names the upstream's addresses only where the build has them
+# (as the About box does): no made-up address in the package.
+set(LYRANO_COPYRIGHT_ADDRESSES "")
+if(LYRANO_CONTACT_MAIL)
+  string(APPEND LYRANO_COPYRIGHT_ADDRESSES "Upstream-Contact: Orvalin <${LYRANO_CONTACT_MAIL}>\n")
+endif()
+if(LYRANO_PRODUCT_PAGE_URL)
+  string(APPEND LYRANO_COPYRIGHT_ADDRESSES "Source: ${LYRANO_PRODUCT_PAGE_URL}\n")
+endif()
+configure_file(resources/debian/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
   COMMAND ${LYRANO_GZIP} -9nc ${CMAKE_BINARY_DIR}/doc/changelog.Debian > ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
   DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian)
@@ -98,7 +114,7 @@ install(FILES ${CMAKE_BINARY_DIR}/com.orvalin.Lyrano.metainfo.xml DESTINATION ${
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${LYRANO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lyrano/translations)
 # The package's name, not the project's (GNUInstallDirs' DOCDIR would say "Lyrano").
-install(FILES resources/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lyrano)
 
 # ---- Debian package: cpack -G DEB (run in the build folder) ----
