@@ -147,6 +147,26 @@ inline bool ClickCommand(TFormMain& Form, QAction* Action)
   return false;
 }
 
+// The item of a language ("English", "German") in View › Language.
+inline QAction* LanguageItem(TFormMain& Form, const QString& Name)
+{
+  for (QAction* a : Form.LanguageMenuItem->actions())
+    if (a->text() == Name)
+      return a;
+  return nullptr;
+}
+
+// Chooses a language through View › Language, as a user does.
+inline void ChooseLanguage(TFormMain& Form, const QString& Name)
+{
+  QAction* item = LanguageItem(Form, Name);
+  if (!item) {
+    ADD_FAILURE() << "no language " << Name.toStdString();
+    return;
+  }
+  ClickCommand(Form, item);
+}
+
 // Presses a key on the focused control of the window (the file list unless
 // something else took the focus).
 inline void PressKey(TFormMain& Form, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)

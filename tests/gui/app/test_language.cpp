@@ -4,8 +4,8 @@
 // language chosen.
 
 #include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
-#include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
 #include "gui/app/language.h"
@@ -24,6 +24,7 @@
 
 using namespace lytest;
 using namespace lytest::tagpanel;
+using namespace lytest::mainwindow;
 
 namespace {
 
@@ -90,14 +91,6 @@ constexpr TShownTexts German{"&Datei", "&Ansicht", "&Hilfe", "Interpret", "Lyran
 constexpr TShownTexts English{"&File", "&View", "&Help", "Artist", "Lyrano Help", "Folders", "Rename Files (F4)",
                               "Total files: "};
 
-QAction* LanguageItem(TFormMain& Main, const QString& Name)
-{
-  for (QAction* a : Main.LanguageMenuItem->actions())
-    if (a->text() == Name)
-      return a;
-  return nullptr;
-}
-
 // The first page's caption of the options dialog, opened from its menu command.
 QString OptionsFirstPageCaption(TFormMain& Main)
 {
@@ -136,13 +129,13 @@ TEST(InterfaceLanguage, GermanDesktopStartsInGermanAndTheMenuSwitchesTheOpenWind
   ASSERT_NE(LanguageItem(*main, QStringLiteral("German")), nullptr);
   EXPECT_TRUE(LanguageItem(*main, QStringLiteral("German"))->isChecked());
 
-  LanguageItem(*main, QStringLiteral("English"))->trigger();
+  ChooseLanguage(*main, QStringLiteral("English"));
   ExpectShown(*main, English, "after choosing English");
   EXPECT_TRUE(LanguageItem(*main, QStringLiteral("English"))->isChecked());
   EXPECT_EQ(StoredLanguageNumber(), NativeLanguageNumber()); // an explicit choice is kept
   EXPECT_EQ(OptionsFirstPageCaption(*main), QStringLiteral("General"));
 
-  LanguageItem(*main, QStringLiteral("German"))->trigger();
+  ChooseLanguage(*main, QStringLiteral("German"));
   ExpectShown(*main, German, "after choosing German again");
   EXPECT_EQ(OptionsFirstPageCaption(*main), QStringLiteral("Allgemein"));
   // Qt's own texts follow (its translations are a dependency of the package).

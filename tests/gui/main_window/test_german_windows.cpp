@@ -525,13 +525,6 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
   if (!start.Form)
     return; // the tools to make a music file are missing
   std::unique_ptr<TFormMain>& form = start.Form;
-  const auto language = [&form](const char* Name) {
-    for (QAction* a : form->LanguageMenuItem->actions())
-      if (a->text() == QLatin1String(Name))
-        return a;
-    return static_cast<QAction*>(nullptr);
-  };
-  ASSERT_TRUE(language("English") && language("German"));
   const auto rename = form->findChild<QLineEdit*>(QStringLiteral("EditRenameResultPreview"));
   ASSERT_TRUE(rename);
 
@@ -547,11 +540,11 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
   };
   EXPECT_EQ(openEditor(false), "");
 
-  ASSERT_TRUE(ClickCommand(*form, language("English"))); // View › Language
+  ChooseLanguage(*form, QStringLiteral("English"));
   EXPECT_EQ(GermanTexts(form.get()).join(u'|').toStdString(), "") << "after English was chosen";
   EXPECT_EQ(openEditor(true), "") << "the tag editor after English was chosen";
   EXPECT_TRUE(rename->text().contains(QStringLiteral("<Artist>"))) << rename->text().toStdString();
-  ASSERT_TRUE(ClickCommand(*form, language("German")));
+  ChooseLanguage(*form, QStringLiteral("German"));
   EXPECT_EQ(EnglishTexts(form.get()).join(u'|').toStdString(), "") << "after German was chosen again";
   EXPECT_EQ(openEditor(false), "") << "the tag editor after German was chosen again";
   EXPECT_TRUE(rename->text().contains(QStringLiteral("<Interpret>"))) << rename->text().toStdString();

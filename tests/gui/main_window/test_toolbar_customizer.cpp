@@ -441,12 +441,7 @@ TEST(ToolbarCustomizer, EveryRowIsNamedAndTheKeysShowInEnglishAndGerman)
     for (const char* row : {"History", "Favorites", "Filter by", "Filter by column", "Filter text", "(separator)"})
       EXPECT_TRUE(rows.contains(QString::fromLatin1(row))) << row << " in " << rows.join(u'|').toStdString();
   });
-  QAction* german = nullptr;
-  for (QAction* a : form->LanguageMenuItem->actions())
-    if (a->text() == QStringLiteral("German"))
-      german = a;
-  ASSERT_NE(german, nullptr);
-  german->trigger();
+  lytest::mainwindow::ChooseLanguage(*form, QStringLiteral("German"));
   {
     SCOPED_TRACE("German");
     CheckCustomizerLooks(form.get(), QStringLiteral("Symbolleisten und Tastenkürzel anpassen"));

@@ -43,16 +43,6 @@ bool OnTheSmallDesktop()
 // A widget's place on the screen.
 QRect OnScreen(const QWidget* W) { return QRect(W->mapToGlobal(QPoint(0, 0)), W->size()); }
 
-void ChooseLanguage(TFormMain& Main, const QString& Name)
-{
-  for (QAction* a : Main.LanguageMenuItem->actions())
-    if (a->text() == Name) {
-      a->trigger();
-      return;
-    }
-  ADD_FAILURE() << "no language " << Name.toStdString();
-}
-
 // What a user of the small desktop sees of the started main window.
 void ExpectTheMainWindowFits(TFormMain& Form)
 {
