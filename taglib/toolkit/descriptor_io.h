@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <unistd.h>
+
 bool PreadFull(int Fd, char* Buffer, qint64 Count, qint64 Offset);
 bool PwriteFull(int Fd, const char* Buffer, qint64 Count, qint64 Offset);
 inline bool PwriteFull(int Fd, const QByteArray& Bytes, qint64 Offset)
@@ -13,3 +15,26 @@ inline bool PwriteFull(int Fd, const QByteArray& Bytes, qint64 Offset)
   return PwriteFull(Fd, Bytes.constData(), Bytes.size(), Offset);
 }
 bool DatasyncRetry(int Fd);
+
+// A descriptor closed when it goes out of scope.
+class TFd {
+public:
+  explicit TFd(int Fd = -1) : FFd(Fd) {}
+  ~TFd()
+  {
+    if (FFd >= 0)
+      ::close(FFd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
+  void Reset(int Fd)
+  {
+    if (FFd >= 0)
+      ::close(FFd);
+    FFd = Fd;
+  }
+
+private:
+  int FFd;
+};

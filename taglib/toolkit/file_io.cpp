@@ -406,11 +406,8 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
   const int scratchFd = OpenScratchFile(error);
   if (scratchFd < 0)
     throw ETagError(FailedToWriteFileText(FileName, error));
+  const TFd closeScratch(scratchFd);
   TSharedFile scratch;
-  struct TCloser {
-    int Fd;
-    ~TCloser() { ::close(Fd); }
-  } closeScratch{scratchFd};
   if (!scratch.OpenShared(scratchFd, FileName, QIODevice::ReadWrite))
     throw ETagError(FailedToWriteFileText(FileName, scratch.errorString()));
   Produce(Original, scratch);
@@ -420,10 +417,7 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
   const int fd = ::open(NativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-  struct TFdCloser {
-    int Fd;
-    ~TFdCloser() { ::close(Fd); }
-  } closeFile{fd};
+  const TFd closeFile(fd);
   struct stat now {};
   if (::fstat(fd, &now) != 0 || now.st_dev != St.st_dev || now.st_ino != St.st_ino)
     throw ETagError(FailedToWriteFileText(FileName, TTagTexts::tr("The file was replaced while it was being saved.")));

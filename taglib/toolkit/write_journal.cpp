@@ -93,28 +93,6 @@ QByteArray Hex(quint64 Value)
 QByteArray JournalName(dev_t Device, ino_t Inode) { return "j-" + Hex(Device) + "-" + Hex(Inode); }
 QByteArray NoteName(dev_t Device, ino_t Inode) { return "t-" + Hex(Device) + "-" + Hex(Inode); }
 
-class TFd {
-public:
-  explicit TFd(int Fd = -1) : FFd(Fd) {}
-  ~TFd()
-  {
-    if (FFd >= 0)
-      ::close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-  void Reset(int Fd)
-  {
-    if (FFd >= 0)
-      ::close(FFd);
-    FFd = Fd;
-  }
-
-private:
-  int FFd;
-};
-
 // The running user's own folder for journals: opened (made 0700 where it is
 // missing, when Create says so) and proved to be the user's and closed to
 // everybody else. -1 with Error empty when it does not exist (and Create is
