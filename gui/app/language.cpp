@@ -234,6 +234,11 @@ int LocaleNumberOf(const QLocale& Locale)
   return static_cast<int>(Locale.language()) * 65536 + static_cast<int>(Locale.territory());
 }
 
+QLocale LocaleOfNumber(int Number)
+{
+  return QLocale(QLocale::Language(Number / 65536), QLocale::Territory(Number % 65536));
+}
+
 int NativeLanguageNumber() { return LocaleNumberOf(QLocale(QLocale::English)); }
 
 QList<TInterfaceLanguage> AvailableLanguages()
@@ -293,7 +298,7 @@ int SystemLanguageNumber()
       if (l.LocaleNumber == LocaleNumberOf(want))
         return l.LocaleNumber;
     for (const TInterfaceLanguage& l : languages)
-      if (l.LocaleNumber / 65536 == static_cast<int>(want.language()))
+      if (LocaleOfNumber(l.LocaleNumber).language() == want.language())
         return l.LocaleNumber;
   }
   return NativeLanguageNumber();
@@ -319,7 +324,7 @@ int SwitchLanguage(int LocaleNumber)
   Current() = now;
   // Qt's translator change tells every window (LanguageChange); the texts
   // shown now are translated at once as well.
-  LoadQtTranslation(QLocale(QLocale::Language(now / 65536), QLocale::Territory(now % 65536)),
+  LoadQtTranslation(LocaleOfNumber(now),
                     now == NativeLanguageNumber());
   if (changed && qobject_cast<QApplication*>(QCoreApplication::instance()))
     for (QWidget* w : QApplication::topLevelWidgets())

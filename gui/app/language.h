@@ -28,6 +28,8 @@ struct TInterfaceLanguage {
 void InstallProgramTranslator();
 
 int LocaleNumberOf(const QLocale& Locale);
+// The locale a locale number stands for.
+QLocale LocaleOfNumber(int Number);
 // The built-in English's number.
 int NativeLanguageNumber();
 // English first, then every translation found.

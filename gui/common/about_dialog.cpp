@@ -59,7 +59,7 @@ QString CurrentLanguageName()
   const int number = CurrentLanguageNumber();
   if (number == NativeLanguageNumber())
     return QStringLiteral("English");
-  QString name = QLocale(QLocale::Language(number / 65536), QLocale::Territory(number % 65536)).nativeLanguageName();
+  QString name = LocaleOfNumber(number).nativeLanguageName();
   if (!name.isEmpty())
     name[0] = name[0].toUpper();
   return name;

@@ -72,3 +72,11 @@ void MakeTextReadableOn(QPalette& Palette, const QColor& Background)
     for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
       Palette.setColor(group, role, ReadableTextColor(Background, Palette.color(group, role)));
 }
+
+QString PlainCaption(QString Caption)
+{
+  Caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  Caption.remove(u'&');
+  Caption.replace(u'\x01', u'&');
+  return Caption;
+}

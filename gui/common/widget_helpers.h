@@ -2,6 +2,7 @@
 // Small helpers shared by the windows.
 
 #include <QColor>
+#include <QString>
 
 class QLabel;
 class QPalette;
@@ -25,3 +26,6 @@ QColor ReadableTextColor(const QColor& Background, const QColor& Preferred, doub
 QColor LinkColorOn(const QColor& Background);
 // Text, window text and button text of Palette made readable on Background.
 void MakeTextReadableOn(QPalette& Palette, const QColor& Background);
+// A caption as a menu or button shows it: without the "&" of its access key
+// ("&&" stands for one "&").
+QString PlainCaption(QString Caption);

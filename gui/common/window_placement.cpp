@@ -62,14 +62,11 @@ void FitWindowIntoWorkArea(QWidget* Window)
 {
   if (!Window || !Window->isWindow() || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
-  const QScreen* screen = Window->screen();
-  if (!screen)
-    return;
   const QRect frame = Window->frameGeometry();
   const QRect inner = Window->geometry();
   const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                          frame.bottom() - inner.bottom());
-  const QRect fitted = FitRectInto(frame, screen->availableGeometry());
+  const QRect fitted = FitRectToWorkArea(frame, Window);
   if (fitted != frame)
     Window->setGeometry(fitted.marginsRemoved(margins));
 }

@@ -7,6 +7,7 @@
 #include "gui/common/window_help.h"
 #include "gui/common/window_keys.h"
 #include "gui/app/language.h"
+#include "gui/common/widget_helpers.h"
 #include "core/util/data_folders.h"
 #include "core/util/file_utils.h"
 #include "gui/main_window/main_window.h"
@@ -29,7 +30,7 @@ QString HelpLanguage()
   const int number = CurrentLanguageNumber();
   if (number == NativeLanguageNumber())
     return QString();
-  return QLocale::languageToCode(QLocale::Language(number / 65536));
+  return QLocale::languageToCode(LocaleOfNumber(number).language());
 }
 
 QString HelpPagePath(int HelpContext, const QString& Language)
@@ -65,15 +66,6 @@ QString KeyRow(const QString& Keys, const QString& Caption)
 QString KeySection(const QString& Heading, const QString& Rows)
 {
   return Rows.isEmpty() ? QString() : QStringLiteral("<h2>%1</h2>\n<table>\n%2</table>\n").arg(HtmlText(Heading), Rows);
-}
-
-// A caption as the menu shows it: without the "&" of its access key.
-QString PlainCaption(QString Caption)
-{
-  Caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  Caption.remove(u'&');
-  Caption.replace(u'\x01', u'&');
-  return Caption;
 }
 
 void AddMenuRows(const QMenu* Menu, const QString& Path, QString& Html, QSet<const QAction*>& Listed)

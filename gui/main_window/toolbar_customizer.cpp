@@ -2,6 +2,7 @@
 
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/common/widget_helpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -90,13 +91,7 @@ QString KeyOf(QAction* Action)
   return Action->property(ItemKeyProperty).toString();
 }
 
-QString PlainText(QString Text)
-{
-  Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  Text.remove(u'&');
-  Text.replace(u'\x01', u'&');
-  return Text.trimmed();
-}
+QString PlainText(const QString& Text) { return PlainCaption(Text).trimmed(); }
 
 // What a row of the customizer calls an item: a command by its caption, a
 // separator as such, a widget by the text its bar gives it (the action's),
