@@ -116,9 +116,13 @@ QString KeyboardShortcutsPage(const QMainWindow* Window)
       rows += KeyRow(KeysText(a->shortcuts()), PlainCaption(a->text()));
     }
   html += KeySection(THelpCommands::tr("Other keys"), rows);
-  // The keys the windows take themselves, from the table their handlers use.
-  for (const TKeyPlace place : {TKeyPlace::MainWindow, TKeyPlace::FileList, TKeyPlace::FolderTree,
-                                TKeyPlace::AddressBox, TKeyPlace::FilterBox, TKeyPlace::OtherWindows}) {
+  // The keys the windows take themselves, from the table their handlers use,
+  // by place in the table's order: a place the table gains is listed too.
+  QList<TKeyPlace> places;
+  for (const TWindowKey& k : WindowKeys())
+    if (!places.contains(k.Place))
+      places << k.Place;
+  for (const TKeyPlace place : places) {
     QString placeRows;
     for (const TWindowKey& k : WindowKeys())
       if (k.Place == place)
