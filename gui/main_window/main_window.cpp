@@ -720,7 +720,7 @@ void TFormMain::resizeEvent(QResizeEvent* Event)
   QMainWindow::resizeEvent(Event);
   if (windowState() == Qt::WindowNoState && isVisible())
     FFormRect = geometry();
-  StatusBarResize();
+  // The status bar's panels follow when its strip has its new width.
 }
 
 void TFormMain::changeEvent(QEvent* Event)
