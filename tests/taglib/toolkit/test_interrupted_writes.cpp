@@ -69,6 +69,10 @@ if p.endswith(('.wv', '.tta')):
     print(mutagen.apev2.APEv2(p)['TITLE'])
 elif p.endswith('.flac'):
     print(mutagen.File(p)['title'][0])
+elif p.endswith('.m4a'):
+    print(mutagen.File(p).tags['\xa9nam'][0])
+elif p.endswith('.wma'):
+    print(mutagen.File(p).tags['Title'][0])
 else:
     print(mutagen.File(p).tags['TIT2'].text[0])
 )";
@@ -201,9 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
         TKillCase{"aiff_tail", "aiff", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
         TKillCase{"wv_tail", "wv", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
         TKillCase{"tta_tail", "tta", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
+        // The end of the file shrinks: the picture removed.
+        TKillCase{"wav_tail_shrinks", "wav", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover="}, true, false},
         // A picture of the same size replaced within the tag's room.
         TKillCase{"flac_head", "flac", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
         TKillCase{"mp3_head", "mp3", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
+        TKillCase{"m4a_head", "m4a", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
+        TKillCase{"wma_head", "wma", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
         // ID3v2 and ID3v1 in one save: both in place, and a grown tag whose
         // rewrite takes the new ID3v1 tag along.
         TKillCase{"mp3_id3v1_in_place", "mp3", {kOld}, {"Title=new title"}, true, true},
