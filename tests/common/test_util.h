@@ -7,6 +7,7 @@
 #include "taglib/toolkit/tag_error.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@
 
 #include <deque>
 #include <functional>
+
+#include <sys/stat.h>
 
 // Ends the test for a missing outside tool or fixture: fails in CI, skips elsewhere.
 #define LYTEST_MISSING(Why)                                                                                  \
@@ -106,5 +109,16 @@ bool ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArray* Co
 bool WriteFileTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream = nullptr);
 bool DeleteFileTags(const QString& FileName);
 const QString& LastTagErrorMessage();
+
+// A file's status by its name (of the link itself where FollowLinks is false);
+// all zero when there is none.
+inline struct stat StatOf(const QString& Name, bool FollowLinks = true)
+{
+  struct stat st {};
+  const QByteArray native = QFile::encodeName(Name);
+  if ((FollowLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+    st = {};
+  return st;
+}
 
 } // namespace lytest

@@ -52,11 +52,7 @@ QByteArray BigPicture(quint32 Seed, int Size = 10 * 1024 * 1024)
   return p;
 }
 
-ino_t InodeOf(const QString& File)
-{
-  struct stat st {};
-  return ::stat(QFile::encodeName(File).constData(), &st) == 0 ? st.st_ino : 0;
-}
+ino_t InodeOf(const QString& File) { return StatOf(File).st_ino; }
 
 // The title as another reader sees it: mutagen reads the APE tag of WavPack
 // and True Audio files only when asked for it.

@@ -119,13 +119,6 @@ int ForkAs(const TUser& User, const std::function<void()>& Fn)
 
 QByteArray NativeOf(const QString& Name) { return QFile::encodeName(Name); }
 
-struct stat StatOf(const QString& Name)
-{
-  struct stat st {};
-  ::lstat(NativeOf(Name).constData(), &st);
-  return st;
-}
-
 void AppendU64(QByteArray& Out, quint64 Value)
 {
   for (int i = 7; i >= 0; --i)
@@ -137,7 +130,7 @@ void AppendU64(QByteArray& Out, quint64 Value)
 // and to cut the file to 1 KB.
 QByteArray ForgedUndo(const QString& Target, const QByteArray& Bytes)
 {
-  const struct stat st = StatOf(Target);
+  const struct stat st = StatOf(Target, false);
   QByteArray out("LyranoTailUndo1\n");
   AppendU64(out, quint64(st.st_dev));
   AppendU64(out, quint64(st.st_ino));
@@ -257,15 +250,15 @@ TEST_F(SharedFolder, WhatAnotherUserPutsBesideMyFilesIsNeverAppliedNorRemoved)
   for (const QString& s : {song, song2}) {
     EXPECT_EQ(audio::MutagenTags(s).value("TIT2").toString(), "written by A") << s.toStdString();
     EXPECT_EQ(audio::AudioHash(s), audioHash) << s.toStdString();
-    EXPECT_EQ(StatOf(s).st_uid, A.Uid);
+    EXPECT_EQ(StatOf(s, false).st_uid, A.Uid);
   }
   for (const QString& name : planted) {
-    const struct stat st = StatOf(shared + "/" + name);
+    const struct stat st = StatOf(shared + "/" + name, false);
     EXPECT_EQ(st.st_uid, B.Uid) << name.toStdString();
     if (plantedBytes.contains(name))
       EXPECT_EQ(ReadFileBytes(shared + "/" + name), plantedBytes[name]) << name.toStdString();
   }
-  EXPECT_EQ(StatOf(shared + "/.song2.mp3.lyrano-undo").st_size, off_t(64) << 30);
+  EXPECT_EQ(StatOf(shared + "/.song2.mp3.lyrano-undo", false).st_size, off_t(64) << 30);
   QStringList expected = planted + QStringList{"song.mp3", "song2.mp3"};
   expected.sort();
   EXPECT_EQ(FolderEntries(shared), expected);
@@ -273,7 +266,7 @@ TEST_F(SharedFolder, WhatAnotherUserPutsBesideMyFilesIsNeverAppliedNorRemoved)
   // A's recovery folder is A's alone: B can neither list it nor put a file in it.
   const QString recovery = A.Home + QStringLiteral("/.local/state/lyrano/recovery");
   EXPECT_TRUE(QFileInfo(recovery).isDir());
-  EXPECT_EQ(StatOf(recovery).st_mode & 0777, 0700u);
+  EXPECT_EQ(StatOf(recovery, false).st_mode & 0777, 0700u);
   EXPECT_NE(RunAs(B, "touch", {recovery + "/j-1-1"}).ExitCode, 0);
   EXPECT_NE(RunAs(B, "ls", {recovery}).ExitCode, 0);
 
@@ -347,13 +340,13 @@ TEST_F(SharedFolder, AGroupWritableFileOfAnotherUserKeepsItsOwner)
   const QString song = SongOf(A, group, QStringLiteral("song.mp3"));
   RunPrivileged({"chmod", "0664", song});
   RunPrivileged({"chgrp", kGroup, song});
-  const struct stat before = StatOf(song);
+  const struct stat before = StatOf(song, false);
   const QByteArray audioHash = audio::AudioHash(song);
 
   // Past any padding: the tag grows.
   const TRunResult r = RunAs(B, Lytag, {"write", song, "Title=by B", "Comment=" + QString(40000, u'c')});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  const struct stat after = StatOf(song);
+  const struct stat after = StatOf(song, false);
   EXPECT_EQ(after.st_uid, A.Uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   EXPECT_EQ(after.st_mode & 07777, 0664u);

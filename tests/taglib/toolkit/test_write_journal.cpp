@@ -44,13 +44,6 @@ QByteArray Pattern(int Size, int Seed = 7)
 
 QByteArray NativeOf(const QString& Name) { return QFile::encodeName(Name); }
 
-struct stat StatOf(const QString& Name)
-{
-  struct stat st {};
-  ::stat(NativeOf(Name).constData(), &st);
-  return st;
-}
-
 // Where the journal of the file is kept (the folder and the name's form are
 // part of what the README tells the user).
 QString JournalOf(const QString& File)
