@@ -3,7 +3,7 @@
 // stay as they were after Cancel; the folder cover panel is told when its
 // option changes, and only then.
 
-#include "tests/common/menu_clicks.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -170,7 +170,7 @@ TEST(OptionsCommand, OkOnAnyPageKeepsTheCoverArtAndLyricsColumns)
       Act(*d);
       return true;
     });
-    ChooseFromMenuBar(form.get(), commands->actOptions_ProgramOptions);
+    ASSERT_TRUE(lytest::mainwindow::ClickCommand(*form, commands->actOptions_ProgramOptions));
     EXPECT_EQ(answer.Answered, 1);
   };
   int pages = 0;

@@ -6,7 +6,7 @@
 // with only ID3v1, only ID3v2, both, and a track of 300; the genre editor and
 // the input box; the genre lists through both settings back ends.
 
-#include "tests/common/menu_clicks.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -317,7 +317,7 @@ TEST(ToolCommands, TextToolsSwapsTrimsAndTheCopyDialog)
   // read again before it may be written.
   w.List->RefreshFilesList();
   w.SelectAll();
-  ChooseFromMenuBar(w.Form.get(), w.Tools->actTools_RemoveSpaces);
+  ASSERT_TRUE(lytest::mainwindow::ClickCommand(*w.Form, w.Tools->actTools_RemoveSpaces));
   EXPECT_EQ(Easy(f.Flac)["title"].toString(), "Song B");
   EXPECT_NE(TToolFolder::Mtime(f.Mp3), aged);
   EXPECT_EQ(Easy(f.Mp3), mp3Before);
@@ -488,7 +488,7 @@ TEST(ToolCommands, Id3SynchronisationEndsBusyWhenAnId3v1WriteFails)
     QTimer::singleShot(0, d->ButtonGo, &QPushButton::click);
     return true;
   });
-  ChooseFromMenuBar(w.Form.get(), w.Tools->actTools_Mp3TagsSynch);
+  ASSERT_TRUE(lytest::mainwindow::ClickCommand(*w.Form, w.Tools->actTools_Mp3TagsSynch));
   ASSERT_TRUE(wizard);
   EXPECT_TRUE(error.contains("1 gone.mp3")) << error.toStdString();
   EXPECT_TRUE(stillOpen);

@@ -3,7 +3,7 @@
 // renames, refuses blank and duplicate names and removes; the Rename Folder
 // dialog renames the focused file's folder.
 
-#include "tests/common/menu_clicks.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -127,7 +127,7 @@ TEST(RenameActions, ManageActionsOkStoresExactlyWhatWasEdited)
       d->ButtonCancel->click();
       return true;
     });
-    ChooseFromMenuBar(form.get(), commands->actFile_RenameFolder);
+    ASSERT_TRUE(lytest::mainwindow::ClickCommand(*form, commands->actFile_RenameFolder));
   }
   ASSERT_EQ(folderDialogs, 1);
 
@@ -143,7 +143,7 @@ TEST(RenameActions, ManageActionsOkStoresExactlyWhatWasEdited)
       d->ButtonOk->click();
       return true;
     });
-    ChooseFromMenuBar(form.get(), commands->actActions_ManageActions);
+    ASSERT_TRUE(lytest::mainwindow::ClickCommand(*form, commands->actActions_ManageActions));
     EXPECT_EQ(shown, 1);
   };
   manage([](TFormActions* D) {
