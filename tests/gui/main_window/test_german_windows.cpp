@@ -506,7 +506,9 @@ TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
       QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); })) << "no window came up";
-    QTest::qWait(100); // a second window (the options after a message)
+    // The windows a command opens one after the other (the options after a
+    // message) have come and gone once none is left open.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
     EXPECT_EQ(english, QStringList()) << watcher.Classes().join(u' ').toStdString();
     EXPECT_EQ(cut.join(u'\n').toStdString(), "") << watcher.Classes().join(u' ').toStdString();
   }
