@@ -2,6 +2,7 @@
 
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/file_lock.h"
+#include "taglib/toolkit/write_journal.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/text.h"
@@ -276,8 +277,10 @@ TTagResult DeleteFileTags(const QString& FileName, const TWriteTagsOptions& Opti
     }
     // The ID3v1 tag first, in place: a rewrite that removes the ID3v2 tag
     // afterwards makes both changes stand at once.
-    if (Options.DeleteID3v1WhenDeletingID3v2)
+    if (Options.DeleteID3v1WhenDeletingID3v2) {
+      const TProvisionalChanges provisional;
       DeleteId3v1Tag(FileName);
+    }
     // Whether or not there was a tag to remove, the file is now untagged.
     DeleteId3v2Tags(FileName, Options);
     lock.Commit();

@@ -5,6 +5,7 @@
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/tag_error.h"
+#include "taglib/toolkit/write_journal.h"
 
 #include <QCoreApplication>
 
@@ -22,7 +23,9 @@ void UpdateId3v1WithSave(const TFileTagData& Data, const QString& FileName, int 
 {
   if (Policy < 0 || Policy > 2)
     return;
-  QFile file;
+  // The save goes on after this step: should it end here, it did not complete.
+  const TProvisionalChanges provisional;
+  TSharedFile file;
   OpenForUpdate(file, FileName);
   TId3v1Tag v1;
   ReadId3v1Tag(file, v1, Options.LegacyCodePage);
@@ -48,29 +51,6 @@ void UpdateId3v1WithSave(const TFileTagData& Data, const QString& FileName, int 
   }
 }
 
-// Clears the read-only state for the length of a write and puts it back on
-// every way out.
-class TReadOnlyGuard {
-public:
-  explicit TReadOnlyGuard(const QString& FileName) : FFileName(FileName)
-  {
-    FWasReadOnly = TagFileIsReadOnly(FileName);
-    if (FWasReadOnly)
-      TagSetReadOnly(FileName, false);
-  }
-  ~TReadOnlyGuard() { Restore(); }
-  void Restore()
-  {
-    if (FWasReadOnly)
-      TagSetReadOnly(FFileName, true);
-    FWasReadOnly = false;
-  }
-
-private:
-  QString FFileName;
-  bool FWasReadOnly = false;
-};
-
 // Runs one change of a file with its read-only state lifted, its times kept
 // when the user asked for that, and on failure the error box with Retry.
 // Stamp (when given) receives the file's stamp after a change that worked.
@@ -78,20 +58,26 @@ TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Optio
                          const std::function<TTagResult()>& Change, const std::function<TTagResult()>& Retry,
                          TFileReadStamp* Stamp = nullptr)
 {
-  TReadOnlyGuard readOnly(FileName);
   TTagResult result;
   {
     // The times taken, the change, the times put back and the stamp of the
     // result are one step for every other writer of ours. The lock is given
     // back before the error box, which may stay up for long.
-    // A failed change is undone as a whole before it is reported.
+    // A failed change is undone as a whole before it is reported, the
+    // read-only state the lock lifted for it included.
     TTagFileLock lock(FileName, TTagFileLock::TRole::SaveOwner);
     TTagFileTimes times;
     const bool haveTimes = Options.DontChangeFileTime && TagGetFileTimes(FileName, times);
-    if (!lock.Problem().isEmpty())
+    if (!lock.Problem().isEmpty()) {
       result = TTagResult{false, FailedToWriteFileText(FileName, lock.Problem())};
-    else
-      result = Change();
+    } else {
+      try {
+        lock.LiftReadOnly();
+        result = Change();
+      } catch (const ETagError& e) {
+        result = TTagResult{false, e.Message()};
+      }
+    }
     if (result.Message.isEmpty() && result.Ok) {
       try {
         lock.Commit();
@@ -110,7 +96,6 @@ TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Optio
   }
   if (result.Message.isEmpty())
     return result;
-  readOnly.Restore();
   result.Message = WithLockingApplications(result.Message, FileName);
   if (Reporter && Reporter->ShowWriteError(result.Message) == TTagErrorAnswer::Retry)
     return Retry();

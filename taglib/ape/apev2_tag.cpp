@@ -334,7 +334,7 @@ QByteArray TApeFile::SaveToStreamInV1Format()
 
 bool TApeFile::SaveToFile(const QString& FileName, bool WriteInV1Format)
 {
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FileName);
   // The tail is located again in the file as it is now; a damaged tag is
   // never written over.
@@ -349,7 +349,7 @@ bool TApeFile::SaveToFile(const QString& FileName, bool WriteInV1Format)
 bool TApeFile::RemoveFromFile(const QString& FileName)
 {
   LoadFromFile(FileName);
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FileName);
   const TTagLocation loc = LocateWritableTag(file);
   if (loc.TagStart < loc.FileSize)

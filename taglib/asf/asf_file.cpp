@@ -942,7 +942,7 @@ bool TASFFile::SaveToFile(const QString& FileName, const TWriteTagsOptions& Opti
   const QByteArray header = BuildHeaderBytes();
 
   if (inPlace) {
-    QFile f;
+    TSharedFile f;
     OpenForUpdate(f, FileName);
     CheckSameHeader(f, quint64(oldSize), FileName);
     OverwriteInPlace(f, {{0, header}});

@@ -176,7 +176,7 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
 bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, const QByteArray* CoverStream,
                  const TWriteTagsOptions& Options)
 {
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FileName);
   TDsdHeader header;
   if (!ReadDsdHeader(file, header))
@@ -197,7 +197,7 @@ bool WriteDsfTagData(TFileTagData& Data, const QString& FileName, const QByteArr
 
 bool DeleteDsfTags(const QString& FileName, const TWriteTagsOptions& Options)
 {
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FileName);
   TDsdHeader header;
   if (!ReadDsdHeader(file, header))

@@ -195,7 +195,7 @@ void ReadId3v1Tag(QFile& File, TId3v1Tag& Tag, const TLegacyCodec& Codec)
 
 bool WriteId3v1Tag(const QString& FileName, const TId3v1Tag& Tag, const TLegacyCodec& Codec)
 {
-  QFile f;
+  TSharedFile f;
   OpenForUpdate(f, FileName);
   return WriteId3v1Tag(f, Tag, Codec);
 }
@@ -235,7 +235,7 @@ bool DeleteId3v1Tag(const QString& FileName)
   ReadId3v1Tag(FileName, existing, TLegacyCodec());
   if (!existing.TagExist)
     return true;
-  QFile f;
+  TSharedFile f;
   OpenForUpdate(f, FileName);
   return DeleteId3v1Tag(f);
 }

@@ -14,6 +14,7 @@
 
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/byte_reader.h"
 #include "taglib/toolkit/read_file.h"
 #include "taglib/record/write_options.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Mp4Bytes;
@@ -220,8 +222,8 @@ QByteArray ReadRegion(const TMp4File& M, qint64 Start, qint64 Length, TReadFile*
   if (Opened) {
     open = f.OpenShared(Opened->Handle(), M.FFileName, QIODevice::ReadOnly);
   } else {
-    f.setFileName(M.FFileName);
-    open = f.open(QIODevice::ReadOnly);
+    const int fd = OpenHeldFile(M.FFileName, O_RDONLY);
+    open = fd >= 0 && f.OpenOwned(fd, M.FFileName, QIODevice::ReadOnly);
   }
   if (!open)
     throw ETagError(FailedToWriteFileText(M.FFileName, f.errorString()));

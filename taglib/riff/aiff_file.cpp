@@ -141,7 +141,7 @@ bool TAiffFile::SaveToFile()
   // An even size, so readers that ignore pad bytes find the next chunk too.
   if (ID3TagStream.size() & 1)
     ID3TagStream += '\0';
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FFileName);
   TIffLayout layout;
   if (!OpenLayout(file, layout))
@@ -154,7 +154,7 @@ bool TAiffFile::DeleteTag()
 {
   if (!FId3ChunkFound)
     return true;
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FFileName);
   TIffLayout layout;
   if (!OpenLayout(file, layout))

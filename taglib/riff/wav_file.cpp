@@ -177,7 +177,7 @@ void TWavFile::ComputeProperties(qint64 AudioSize)
 
 bool TWavFile::SaveToFile(const TWriteTagsOptions& Options)
 {
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FFileName);
   TIffLayout layout;
   if (!ReadIffLayout(file, false, "RIFF", {"WAVE"}, layout))
@@ -214,7 +214,7 @@ bool TWavFile::DeleteTag()
 {
   if (!FId3ChunkFound && !FInfoListFound)
     return true;
-  QFile file;
+  TSharedFile file;
   OpenForUpdate(file, FFileName);
   TIffLayout layout;
   if (!ReadIffLayout(file, false, "RIFF", {"WAVE"}, layout))

@@ -34,6 +34,13 @@ public:
       ::close(FFd);
     FFd = Fd;
   }
+  // Hands the descriptor over: it is no longer closed here.
+  int Release()
+  {
+    const int fd = FFd;
+    FFd = -1;
+    return fd;
+  }
 
 private:
   int FFd;

@@ -23,6 +23,8 @@
 namespace {
 
 thread_local int gLastError = 0;
+// How many folders this thread has synced after a rewrite.
+thread_local quint64 gFolderSyncCount = 0;
 
 bool Fail(int err)
 {
@@ -174,13 +176,13 @@ void ChangeInPlace(QFile& File, qint64 Offset, const QByteArray& Tail, const std
   change.SizeBefore = oldSize;
   change.SizeAfter = newSize;
   if (tail && (Offset < oldSize || !Tail.isEmpty()))
-    change.Regions.push_back({Offset, oldSize - Offset});
+    change.Regions.push_back({Offset, oldSize - Offset, Tail});
   for (const TTailPatch& p : Patches)
     if (!p.Bytes.isEmpty())
-      change.Regions.push_back({p.Offset, p.Bytes.size()});
+      change.Regions.push_back({p.Offset, p.Bytes.size(), p.Bytes});
   if (change.Regions.empty())
     return;
-  RunJournalledChange(fd, File.fileName(), change, [&] {
+  RunJournalledChange(fd, File.fileName(), change, [&](bool Sync) {
     if (newSize > oldSize) {
       const int error = GrowAllocated(fd, oldSize, newSize);
       if (error != 0)
@@ -192,14 +194,12 @@ void ChangeInPlace(QFile& File, qint64 Offset, const QByteArray& Tail, const std
     for (const TTailPatch& p : Patches)
       if (!PwriteFull(fd, p.Bytes, p.Offset))
         ThrowWriteError(File, SystemErrorText(errno));
-    if (!DatasyncRetry(fd))
+    // The journal holds the old bytes and the new: the file may be cut to
+    // its new end before its new bytes are on the disk, and one sync does.
+    if (newSize < oldSize && ::ftruncate(fd, off_t(newSize)) != 0)
       ThrowWriteError(File, SystemErrorText(errno));
-    // Only with the new tail on disk may the file get shorter; what is cut is
-    // no more than the old tail was longer.
-    if (newSize < oldSize) {
-      if (::ftruncate(fd, off_t(newSize)) != 0 || !DatasyncRetry(fd))
-        ThrowWriteError(File, SystemErrorText(errno));
-    }
+    if (Sync && !DatasyncRetry(fd))
+      ThrowWriteError(File, SystemErrorText(errno));
   });
   // QFile's own idea of the position and size is stale now.
   File.seek(0);
@@ -310,19 +310,30 @@ QByteArray ReadExactly(QFile& File, qint64 Offset, qint64 Count)
   return data;
 }
 
-void OpenForUpdate(QFile& File, const QString& FileName)
-{
-  File.setFileName(FileName);
-  if (!File.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-    ThrowWriteError(File, File.errorString());
-}
-
 TSharedFile::~TSharedFile() { close(); }
 
 bool TSharedFile::OpenShared(int Fd, const QString& Name, OpenMode Mode)
 {
   FName = Name;
   return open(Fd, Mode, QFileDevice::DontCloseHandle);
+}
+
+bool TSharedFile::OpenOwned(int Fd, const QString& Name, OpenMode Mode)
+{
+  FName = Name;
+  if (open(Fd, Mode, QFileDevice::AutoCloseHandle))
+    return true;
+  ::close(Fd);
+  return false;
+}
+
+void OpenForUpdate(TSharedFile& File, const QString& FileName)
+{
+  const int fd = OpenHeldFile(FileName, O_RDWR | O_NOCTTY);
+  if (fd < 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  if (!File.OpenOwned(fd, FileName, QIODevice::ReadWrite))
+    ThrowWriteError(File, File.errorString());
 }
 
 void OpenForUpdate(TSharedFile& File, TReadFile& Opened)
@@ -399,7 +410,7 @@ bool CopyExtendedAttributes(int From, int To)
 // owner or attributes the new file could not be given), the new content is
 // made in a scratch file of the user's own and goes over the old file in
 // place, under the save's journal: a crash leaves the old content or the new.
-void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, const struct stat& St, QFile& Original,
+void RewriteInPlace(const QString& FileName, const struct stat& St, QFile& Original,
                     const std::function<void(QFile& Original, QFile& Output)>& Produce)
 {
   QString error;
@@ -414,10 +425,10 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
   if (!scratch.flush())
     ThrowWriteError(scratch, scratch.errorString());
 
-  const int fd = ::open(NativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const TFd file(OpenHeldFile(FileName, O_RDWR | O_NOCTTY));
+  const int fd = file.Get();
   if (fd < 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-  const TFd closeFile(fd);
   struct stat now {};
   if (::fstat(fd, &now) != 0 || now.st_dev != St.st_dev || now.st_ino != St.st_ino)
     throw ETagError(FailedToWriteFileText(FileName, TTagTexts::tr("The file was replaced while it was being saved.")));
@@ -451,10 +462,16 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
   if (first == oldSize && oldSize == newSize)
     return;
   TJournalChange change;
-  change.Regions.push_back({first, oldSize - first});
+  TJournalRegion region;
+  region.Offset = first;
+  region.OldLength = oldSize - first;
+  region.NewFd = scratchFd;
+  region.NewFdOffset = first;
+  region.NewLength = newSize - first;
+  change.Regions.push_back(region);
   change.SizeBefore = oldSize;
   change.SizeAfter = newSize;
-  RunJournalledChange(fd, FileName, change, [&] {
+  RunJournalledChange(fd, FileName, change, [&](bool Sync) {
     if (newSize > oldSize) {
       const int err = GrowAllocated(fd, oldSize, newSize);
       if (err != 0)
@@ -468,185 +485,274 @@ void RewriteInPlace(const QString& FileName, const QByteArray& NativeTarget, con
         throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
       at += n;
     }
-    if (!DatasyncRetry(fd))
+    if (newSize < oldSize && ::ftruncate(fd, off_t(newSize)) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    if (newSize < oldSize && (::ftruncate(fd, off_t(newSize)) != 0 || !DatasyncRetry(fd)))
+    if (Sync && !DatasyncRetry(fd))
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   });
 }
 
+QString ReplacedWhileSavingText() { return TTagTexts::tr("The file was replaced while it was being saved."); }
+
+// Makes the new file of a rewrite beside the old one (St), in the folder
+// DirFd (Folder): named ".lyrano-tmp-" and eight random letters, noted in the
+// recovery folder before it is made, the user's alone until it is complete.
+// Returns -1 (errno set) when it cannot be made.
+int MakeTemporaryFile(int DirFd, const QByteArray& Folder, const struct stat& St, QByteArray& Name,
+                      std::unique_ptr<TRewriteNotes>& Notes)
+{
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    Name = NewTemporaryFileName();
+    // The note goes in before the file, so a killed rewrite's file can be
+    // found and proved ours.
+    Notes = std::make_unique<TRewriteNotes>(St.st_dev, St.st_ino, Folder, Name);
+    const int fd = ::openat(DirFd, Name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      struct stat tst {};
+      if (::fstat(fd, &tst) == 0)
+        Notes->Made(tst.st_dev, tst.st_ino);
+      return fd;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  const int err = errno;
+  Notes.reset();
+  errno = err;
+  return -1;
+}
+
 } // namespace
+
+TPendingRewrite::TPendingRewrite() = default;
+
+TPendingRewrite::~TPendingRewrite()
+{
+  if (!Placed)
+    Abandon();
+}
+
+void TPendingRewrite::PutInPlace(bool SyncFolderNow)
+{
+  // The permissions once the content is whole: until now the file was the
+  // user's alone (and a change of owner would have cleared a set-id bit).
+  // The sync then carries them to the disk with the content.
+  if (::fchmod(Fd.Get(), Mode) != 0 || ::fsync(Fd.Get()) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  const auto isOld = [&](const QByteArray& Name) {
+    struct stat st {};
+    return ::fstatat(DirFd.Get(), Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == OldDevice &&
+           st.st_ino == OldInode;
+  };
+  // The two names change places in one step; then what lies at the
+  // temporary name must be the old file, or the name had been taken by
+  // another file meanwhile (a link put in its place) and the two change back.
+  if (::renameat2(DirFd.Get(), TempName.constData(), DirFd.Get(), Base.constData(), RENAME_EXCHANGE) == 0) {
+    if (!isOld(TempName)) {
+      ::renameat2(DirFd.Get(), TempName.constData(), DirFd.Get(), Base.constData(), RENAME_EXCHANGE);
+      throw ETagError(FailedToWriteFileText(FileName, ReplacedWhileSavingText()));
+    }
+    Exchanged = true;
+  } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    // A file system that cannot exchange two names: the name is checked
+    // once more, then replaced.
+    if (!isOld(Base))
+      throw ETagError(FailedToWriteFileText(FileName, ReplacedWhileSavingText()));
+    if (::renameat(DirFd.Get(), TempName.constData(), DirFd.Get(), Base.constData()) != 0) {
+      const int err = errno;
+      throw ETagError(TTagTexts::tr("Failed to rename file: %1\r\nto: %2\r\nError: %3")
+                          .arg(QFile::decodeName(Folder + "/" + TempName), FileName, SystemErrorText(err)));
+    }
+  } else {
+    const int err = errno;
+    throw ETagError(TTagTexts::tr("Failed to rename file: %1\r\nto: %2\r\nError: %3")
+                        .arg(QFile::decodeName(Folder + "/" + TempName), FileName, SystemErrorText(err)));
+  }
+  Placed = true;
+  // Made durable now or at the end of the batch.
+  if (SyncFolderNow || !TFolderSyncBatch::Defer(Folder)) {
+    ::fsync(DirFd.Get());
+    ++gFolderSyncCount;
+  }
+}
+
+void TPendingRewrite::RemoveOld() noexcept
+{
+  if (Exchanged) {
+    struct stat st {};
+    if (::fstatat(DirFd.Get(), TempName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == OldDevice &&
+        st.st_ino == OldInode)
+      ::unlinkat(DirFd.Get(), TempName.constData(), 0);
+    Exchanged = false;
+  }
+  Notes.reset();
+}
+
+void TPendingRewrite::Abandon() noexcept
+{
+  struct stat st {};
+  if (DirFd.Get() >= 0 && !TempName.isEmpty() &&
+      ::fstatat(DirFd.Get(), TempName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == Device &&
+      st.st_ino == Inode)
+    ::unlinkat(DirFd.Get(), TempName.constData(), 0);
+  TempName.clear();
+  Placed = true;
+  Notes.reset();
+}
 
 void RewriteFileViaTemp(const QString& FileName,
                         const std::function<void(QFile& Original, QFile& Output)>& Produce, TReadFile* Opened)
 {
-  // Write beside the file the link points to, so the link stays a link.
-  const QByteArray given = Native(FileName);
-  struct stat lst {};
-  if (given.isEmpty() || ::lstat(given.constData(), &lst) != 0)
-    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(given.isEmpty() ? ENOENT : errno)));
-  // The target is kept as the system's bytes: a link may lead to a name that
-  // no text form gives back exactly.
-  QByteArray nativeTarget;
-  if (S_ISLNK(lst.st_mode)) {
-    char* resolved = ::realpath(given.constData(), nullptr);
-    if (!resolved)
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    nativeTarget = resolved;
-    ::free(resolved);
-  } else {
-    nativeTarget = Native(QFileInfo(FileName).absoluteFilePath());
-  }
-  const QString target = QFile::decodeName(nativeTarget);
-
-  // The file the writer read is the original while the name still leads to
-  // it (same device and inode); otherwise the name is opened afresh.
+  THeldFile held;
+  const bool locked = FindHeldFile(FileName, held);
+  auto rewrite = std::make_unique<TPendingRewrite>();
+  rewrite->FileName = FileName;
   TSharedFile original;
   struct stat st {};
-  struct stat named {};
-  const bool reuse = Opened && Opened->IsOpen() && ::fstat(Opened->Handle(), &st) == 0 &&
-                     ::stat(nativeTarget.constData(), &named) == 0 && st.st_dev == named.st_dev &&
-                     st.st_ino == named.st_ino;
-  int ownFd = -1;
-  if (reuse) {
-    if (!original.OpenShared(Opened->Handle(), target, QIODevice::ReadOnly))
-      throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+  if (locked && held.Pending) {
+    // A later step of the save rewrites the new file again: the newer file
+    // is made beside it and takes its place in the save.
+    const TPendingRewrite& p = *held.Pending;
+    rewrite->DirFd.Reset(::fcntl(p.DirFd.Get(), F_DUPFD_CLOEXEC, 0));
+    rewrite->Folder = p.Folder;
+    rewrite->Base = p.Base;
+    rewrite->OldDevice = p.OldDevice;
+    rewrite->OldInode = p.OldInode;
+    rewrite->Mode = p.Mode;
+    const int fd = OpenHeldFile(FileName, O_RDONLY);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !original.OpenOwned(fd, FileName, QIODevice::ReadOnly))
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    st.st_dev = p.OldDevice;
+    st.st_ino = p.OldInode;
   } else {
-    ownFd = ::open(nativeTarget.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (ownFd < 0)
+    // The name is resolved once; the new file is made in the folder found
+    // then, and replaces only the file found there.
+    const QByteArray given = Native(FileName);
+    char* resolved = given.isEmpty() ? nullptr : ::realpath(given.constData(), nullptr);
+    if (!resolved)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(given.isEmpty() ? ENOENT : errno)));
+    // Kept as the system's bytes: a link may lead to a name that no text
+    // form gives back exactly.
+    const QByteArray target(resolved);
+    ::free(resolved);
+    const qsizetype slash = target.lastIndexOf('/');
+    rewrite->Folder = target.left(std::max<qsizetype>(slash, 1));
+    rewrite->Base = target.mid(slash + 1);
+    rewrite->DirFd.Reset(::open(rewrite->Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (rewrite->DirFd.Get() < 0 || rewrite->Base.isEmpty())
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    if (!original.OpenShared(ownFd, target, QIODevice::ReadOnly)) {
-      ::close(ownFd);
-      throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+    struct stat named {};
+    if (::fstatat(rewrite->DirFd.Get(), rewrite->Base.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+    if (!S_ISREG(named.st_mode))
+      throw ETagError(FailedToWriteFileText(FileName, NotARegularFileText()));
+    // The file to replace: the one the lock holds, or the one found now.
+    if (locked && (named.st_dev != held.Device || named.st_ino != held.Inode))
+      throw ETagError(FailedToWriteFileText(FileName, ReplacedWhileSavingText()));
+    // The file the writer read is the original while it is that file; else
+    // it is opened afresh from what was found.
+    bool reuse = false;
+    if (Opened && Opened->IsOpen() && ::fstat(Opened->Handle(), &st) == 0 && st.st_dev == named.st_dev &&
+        st.st_ino == named.st_ino) {
+      if (!original.OpenShared(Opened->Handle(), FileName, QIODevice::ReadOnly))
+        throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
+      reuse = true;
     }
-    if (::fstat(ownFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const int err = errno;
-      original.close();
-      ::close(ownFd);
-      throw ETagError(FailedToWriteFileText(FileName, st.st_mode ? NotARegularFileText() : SystemErrorText(err)));
+    if (!reuse) {
+      const int fd = locked ? OpenHeldFile(FileName, O_RDONLY)
+                            : ::openat(rewrite->DirFd.Get(), rewrite->Base.constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0)
+        throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+      if (::fstat(fd, &st) != 0 || st.st_dev != named.st_dev || st.st_ino != named.st_ino) {
+        ::close(fd);
+        throw ETagError(FailedToWriteFileText(FileName, ReplacedWhileSavingText()));
+      }
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      if (!original.OpenOwned(fd, FileName, QIODevice::ReadOnly))
+        throw ETagError(FailedToWriteFileText(FileName, original.errorString()));
     }
-    ::fcntl(ownFd, F_SETFL, ::fcntl(ownFd, F_GETFL) & ~O_NONBLOCK);
-  }
-  // The descriptor opened here goes when the rewrite ends, however it ends.
-  struct TCloser {
-    int& Fd;
-    ~TCloser()
+    // The file is replaced only by someone who may change it in place: a
+    // folder we may write does not make another user's file ours.
     {
-      if (Fd >= 0)
-        ::close(Fd);
+      const TFd probe(locked ? OpenHeldFile(FileName, O_WRONLY | O_NOCTTY)
+                             : ::openat(rewrite->DirFd.Get(), rewrite->Base.constData(),
+                                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      if (probe.Get() < 0)
+        throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     }
-  } closeOwn{ownFd};
-
-  // The file is replaced only by someone who may change it in place: a
-  // folder we may write does not make another user's file ours.
-  {
-    const int probe = ::open(nativeTarget.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (probe < 0)
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    ::close(probe);
-  }
-  // A save whose lock found an interrupted save it could not finish writes
-  // nothing.
-  {
-    QString problem;
-    HeldWriteJournal(st.st_dev, st.st_ino, &problem);
-    if (!problem.isEmpty())
-      throw ETagError(FailedToWriteFileText(FileName, problem));
-  }
-  // A new file would not be the file the other names lead to.
-  if (st.st_nlink > 1) {
-    RewriteInPlace(FileName, nativeTarget, st, original, Produce);
-    return;
+    // A save whose lock found an interrupted save it could not finish writes
+    // nothing.
+    {
+      QString problem;
+      HeldWriteJournal(st.st_dev, st.st_ino, &problem);
+      if (!problem.isEmpty())
+        throw ETagError(FailedToWriteFileText(FileName, problem));
+    }
+    // A new file would not be the file the other names lead to.
+    if (st.st_nlink > 1) {
+      RewriteInPlace(FileName, st, original, Produce);
+      return;
+    }
+    rewrite->OldDevice = st.st_dev;
+    rewrite->OldInode = st.st_ino;
+    rewrite->Mode = locked ? held.ModeBefore : st.st_mode & 07777;
   }
 
-  const qsizetype slash = nativeTarget.lastIndexOf('/');
-  const QByteArray folderNative = nativeTarget.left(std::max<qsizetype>(slash, 1));
-  // The note goes in before the file, so a killed rewrite's file can be
-  // found and proved ours.
-  std::optional<TRewriteNote> note;
-  QByteArray templ;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    const QByteArray name = NewTemporaryFileName();
-    note.reset();
-    note.emplace(st.st_dev, st.st_ino, folderNative, name);
-    templ = folderNative + "/" + name;
-    fd = ::open(templ.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST)
-      break;
-  }
+  const int fd = MakeTemporaryFile(rewrite->DirFd.Get(), rewrite->Folder, st, rewrite->TempName, rewrite->Notes);
   if (fd < 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-  const QString tempName = QFile::decodeName(templ);
+  rewrite->Fd.Reset(fd);
+  struct stat tst {};
+  if (::fstat(fd, &tst) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  rewrite->Device = tst.st_dev;
+  rewrite->Inode = tst.st_ino;
 
   // The new file must be what the old one was to everybody else: the same
   // owner and group (another user of a shared folder would otherwise become
   // the owner) and the same extended attributes. Where it cannot be, the
   // content goes over the old file in place instead.
-  bool keeps = true;
-  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-    keeps = ::fchown(fd, st.st_uid, st.st_gid) == 0;
-  keeps = keeps && CopyExtendedAttributes(original.handle(), fd);
-  if (!keeps) {
-    ::close(fd);
-    ::unlink(templ.constData());
-    note.reset();
-    RewriteInPlace(FileName, nativeTarget, st, original, Produce);
-    return;
+  if (!(locked && held.Pending)) {
+    bool keeps = true;
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+      keeps = ::fchown(fd, st.st_uid, st.st_gid) == 0;
+    keeps = keeps && CopyExtendedAttributes(original.handle(), fd);
+    if (!keeps) {
+      rewrite.reset();
+      RewriteInPlace(FileName, st, original, Produce);
+      return;
+    }
+  } else if (!CopyExtendedAttributes(original.handle(), fd) ||
+             ((tst.st_uid != st.st_uid || tst.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0)) {
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
   }
 
   // Named for the user's file: a failure on the temporary file (a full disk)
   // says which file could not be written.
-  TSharedFile output;
-  try {
+  {
+    TSharedFile output;
     if (!output.OpenShared(fd, FileName, QIODevice::ReadWrite))
       throw ETagError(FailedToWriteFileText(FileName, output.errorString()));
     Produce(original, output);
     if (!output.flush())
       ThrowWriteError(output, output.errorString());
-    // The permissions once the content is whole: until now the file was the
-    // user's alone (and a change of owner would have cleared a set-id bit).
-    // The sync then carries them to the disk with the content.
-    if (::fchmod(fd, st.st_mode & 07777) != 0 || ::fsync(fd) != 0)
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    output.close();
-  } catch (...) {
-    output.close();
-    ::close(fd);
-    ::unlink(templ.constData());
-    throw;
   }
   original.close();
-
-  // A writer waiting for the lock of the old file must find the new one
-  // locked when it looks at the name again.
-  const int movedLock = PrepareTagFileLockMove(st.st_dev, st.st_ino, fd);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    CancelTagFileLockMove(movedLock);
-    ::unlink(templ.constData());
-    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
-  }
-  if (::rename(templ.constData(), nativeTarget.constData()) != 0) {
-    const int err = errno;
-    CancelTagFileLockMove(movedLock);
-    ::unlink(templ.constData());
-    throw ETagError(TTagTexts::tr("Failed to rename file: %1\r\nto: %2\r\nError: %3")
-                        .arg(tempName, target, SystemErrorText(err)));
-  }
-  // The save's earlier steps in place (the ID3v1 tag) are forgotten with the
-  // old file's journal, so the rename must be on disk first: else a power cut
-  // could leave the name on the old file with those steps done and nothing to
-  // undo them. Otherwise the rename is made durable now or at the end of the batch.
-  if (HeldJournalPending(st.st_dev, st.st_ino) || !TFolderSyncBatch::Defer(folderNative))
-    SyncFolder(folderNative);
-  CommitTagFileLockMove(st.st_dev, st.st_ino, movedLock);
+  // Under the lock the new file waits for the end of the save; the file it
+  // replaced in the save (an earlier rewrite's) goes when it is handed over,
+  // and the old file's note, which names the newer file now, stays.
+  if (locked && held.Pending && held.Pending->Notes)
+    held.Pending->Notes->ForgetOldFileNote();
+  if (HoldPendingRewrite(FileName, rewrite))
+    return;
+  rewrite->PutInPlace(false);
+  rewrite->RemoveOld();
 }
 
 namespace {
 
 thread_local TFolderSyncBatch* gFolderSyncBatch = nullptr;
-thread_local quint64 gFolderSyncCount = 0;
 
 } // namespace
 

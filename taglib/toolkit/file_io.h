@@ -2,12 +2,17 @@
 // File routines shared by every format writer: the small file-system calls,
 // the one safe rewrite through a temporary file, attributes and file times.
 
+#include "taglib/toolkit/descriptor_io.h"
+
 #include <QFile>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 #include <sys/stat.h>
+
+class TRewriteNotes;
 
 bool TagFileExists(const QString& FileName);
 bool TagDeleteFile(const QString& FileName);
@@ -18,15 +23,21 @@ QString TagChangeFileExt(const QString& FileName, const QString& Extension);
 int TagLastError();
 
 // Writes the new content of FileName into a uniquely named temporary file in
-// the same folder (same permissions, owner, group and extended attributes),
-// flushes it to disk and renames it over the original in one step. Produce
-// receives the original opened for reading and the temporary file opened for
-// writing; it writes the complete
-// new content and throws ETagError on failure. On any failure only the
-// temporary file is removed and the original stays as it was. A symbolic link
-// is followed, so the link itself survives. A file with other names (hard
-// links), or whose owner, group or attributes a new file could not be given,
-// gets the new content in place instead, under the save's journal.
+// the same folder (same permissions, owner, group and extended attributes)
+// and puts it in the original's place in one step. Produce receives the
+// original opened for reading and the temporary file opened for writing; it
+// writes the complete new content and throws ETagError on failure. On any
+// failure only the temporary file is removed and the original stays as it
+// was. The name is resolved once (a symbolic link is followed, so the link
+// itself survives), and the new file replaces only the very file that was
+// resolved (and locked): should the name lead elsewhere by then, nothing is
+// replaced. A file with other names (hard links), or whose owner, group or
+// attributes a new file could not be given, gets the new content in place
+// instead, under the save's journal.
+// Under a lock of the file (file_lock.h) the new file waits beside the old
+// one until the save commits, and the save's later steps read and change it;
+// otherwise it takes the old file's place at once, and is flushed to disk
+// first.
 // Opened (may be nullptr) is the file as the writer read it: when it is
 // still the file FileName names, it is the Original, and the file is not
 // opened a second time.
@@ -34,6 +45,40 @@ class TReadFile;
 void RewriteFileViaTemp(const QString& FileName,
                         const std::function<void(QFile& Original, QFile& Output)>& Produce,
                         TReadFile* Opened = nullptr);
+
+// A rewrite's new file, complete beside the old one, waiting to take the old
+// file's place.
+struct TPendingRewrite {
+  TFd DirFd;           // the folder the name was resolved into
+  QByteArray Folder;   // its path, as the system spells it
+  QByteArray Base;     // the file's name in it
+  QByteArray TempName; // the new file's name in it
+  TFd Fd;              // the new file, open for reading and writing
+  dev_t Device = 0;    // the new file
+  ino_t Inode = 0;
+  dev_t OldDevice = 0; // the file it replaces
+  ino_t OldInode = 0;
+  mode_t Mode = 0; // the new file's mode once in place
+  QString FileName;
+  std::unique_ptr<TRewriteNotes> Notes;
+  bool Placed = false;
+  bool Exchanged = false;
+
+  TPendingRewrite();
+  ~TPendingRewrite();
+  TPendingRewrite(const TPendingRewrite&) = delete;
+  TPendingRewrite& operator=(const TPendingRewrite&) = delete;
+  // Flushes the new file to disk and puts it in the old one's place in one
+  // step, and only there: should the name lead to another file by now,
+  // nothing is replaced. The folder is synced at once when SyncFolderNow
+  // says so, else at the end of a folder-sync batch. Throws ETagError
+  // (nothing replaced) when it cannot.
+  void PutInPlace(bool SyncFolderNow);
+  // Once in place: the old file, now under the temporary name, goes.
+  void RemoveOld() noexcept;
+  // Never put in place: the new file goes.
+  void Abandon() noexcept;
+};
 
 // A batch of rewrites on one thread: while one lives, a rewrite leaves the
 // fsync of its folder (which makes the rename durable) to it, and it fsyncs
@@ -57,24 +102,26 @@ private:
 // How many folders this thread has fsynced after a rewrite (for the tests).
 quint64 TagFolderSyncCount();
 
-// Opens FileName for an in-place update (read and write, never truncating).
-// Throws ETagError "Failed to write file: ..." when it cannot be opened.
-void OpenForUpdate(QFile& File, const QString& FileName);
-// A QFile over the descriptor of a TReadFile (which keeps owning it) that
-// still names its file in messages.
+// A QFile over a descriptor that still names its file in messages: shared
+// with a TReadFile (which keeps owning it) or its own.
 class TSharedFile : public QFile {
 public:
   TSharedFile() = default;
   ~TSharedFile() override;
   bool OpenShared(int Fd, const QString& Name, OpenMode Mode);
+  bool OpenOwned(int Fd, const QString& Name, OpenMode Mode);
   QString fileName() const override { return FName.isEmpty() ? QFile::fileName() : FName; }
 
 private:
   QString FName;
 };
+// Opens FileName for an in-place update (read and write, never truncating):
+// under a lock of the file, the file the lock holds. Throws ETagError
+// "Failed to write file: ..." when it cannot be opened.
+void OpenForUpdate(TSharedFile& File, const QString& FileName);
 // The same through the descriptor of a file the writer opened with
-// TReadFile::OpenForWrite; a file that was opened read-only is opened by
-// name, and fails as above.
+// TReadFile::OpenForWrite; a file that was opened read-only is opened
+// again, and fails as above.
 void OpenForUpdate(TSharedFile& File, TReadFile& Opened);
 
 // One in-place change of the end of a file opened with OpenForUpdate: the

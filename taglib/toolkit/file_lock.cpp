@@ -1,5 +1,6 @@
 #include "taglib/toolkit/file_lock.h"
 
+#include "taglib/toolkit/descriptor_io.h"
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/tag_error.h"
 #include "taglib/toolkit/write_journal.h"
@@ -27,10 +28,13 @@ struct TTagFileLock::TEntry {
   // Why the file must not be written under this lock.
   QString Problem;
   std::unique_ptr<TWriteJournal> Journal;
+  // A rewrite's new file that takes the file's place when the save commits.
+  std::unique_ptr<TPendingRewrite> Pending;
   // The holder that speaks for the save, if any.
   const TTagFileLock* SaveOwner = nullptr;
   ~TEntry()
   {
+    Pending.reset(); // a new file never put in place goes
     if (Fd >= 0)
       ::close(Fd); // closing the last descriptor of the open file releases the lock
   }
@@ -42,14 +46,32 @@ struct TTagFileLock::TEntry {
     Own = -1;
     if (Writable)
       return Fd;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd);
-    Own = ::open(self.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat st {};
-    if (Own >= 0 && (::fstat(Own, &st) != 0 || st.st_dev != Device || st.st_ino != Inode)) {
-      ::close(Own);
-      Own = -1;
-    }
+    Own = ReopenFd(Fd, O_RDWR, Device, Inode);
     return Own;
+  }
+  bool SaveInProgress() const { return Pending || (Journal && Journal->IsPending()); }
+  // The save's changes stand. Throws ETagError when they cannot (they are
+  // undone then).
+  void Commit();
+  // Undoes the save; a failure leaves the journal for the next lock.
+  void Rollback() noexcept;
+
+  // Opens the same file as Fd (device and inode) again with Flags: through
+  // the descriptor, so the name plays no part.
+  static int ReopenFd(int Fd, int Flags, dev_t Device, ino_t Inode)
+  {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd);
+    const int fd = ::open(self.constData(), Flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+      return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != Device || st.st_ino != Inode) {
+      ::close(fd);
+      errno = ESTALE;
+      return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
   }
 };
 
@@ -59,7 +81,7 @@ namespace {
 // objects, so a nested lock of the same file keeps the outer one's entry.
 thread_local std::vector<std::weak_ptr<TTagFileLock::TEntry>> gHeld;
 
-std::shared_ptr<TTagFileLock::TEntry> FindHeld(dev_t Device, ino_t Inode)
+template <typename Match> std::shared_ptr<TTagFileLock::TEntry> FindHeldBy(const Match& M)
 {
   std::shared_ptr<TTagFileLock::TEntry> found;
   gHeld.erase(std::remove_if(gHeld.begin(), gHeld.end(),
@@ -67,12 +89,31 @@ std::shared_ptr<TTagFileLock::TEntry> FindHeld(dev_t Device, ino_t Inode)
                                std::shared_ptr<TTagFileLock::TEntry> e = w.lock();
                                if (!e)
                                  return true;
-                               if (e->Device == Device && e->Inode == Inode)
+                               if (!found && M(*e))
                                  found = e;
                                return false;
                              }),
               gHeld.end());
   return found;
+}
+
+std::shared_ptr<TTagFileLock::TEntry> FindHeld(dev_t Device, ino_t Inode)
+{
+  return FindHeldBy([&](const TTagFileLock::TEntry& e) { return e.Device == Device && e.Inode == Inode; });
+}
+
+// The lock this thread holds for FileName: by the name it was taken with,
+// else by the file the name leads to now.
+std::shared_ptr<TTagFileLock::TEntry> FindHeldByName(const QString& FileName)
+{
+  if (gHeld.empty())
+    return nullptr;
+  if (auto e = FindHeldBy([&](const TTagFileLock::TEntry& e) { return e.FileName == FileName; }))
+    return e;
+  struct stat st {};
+  if (::stat(QFile::encodeName(FileName).constData(), &st) != 0)
+    return nullptr;
+  return FindHeld(st.st_dev, st.st_ino);
 }
 
 enum class TLockResult { Locked, Unsupported, TimedOut };
@@ -121,6 +162,67 @@ int OpenForLock(const QByteArray& Native, bool& Writable)
 
 } // namespace
 
+void TTagFileLock::TEntry::Commit()
+{
+  if (Pending) {
+    TPendingRewrite& p = *Pending;
+    // A writer waiting for the lock of the old file must find the new one
+    // locked when it looks at the name again; nobody else knows the new
+    // file yet, so this never waits.
+    TFd moved(::fcntl(p.Fd.Get(), F_DUPFD_CLOEXEC, 0));
+    const bool oldChanged = Journal && Journal->IsPending();
+    try {
+      if (moved.Get() < 0 || LockExclusive(moved.Get(), -1) != TLockResult::Locked)
+        throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+      // The save's earlier steps in place (the ID3v1 tag) are forgotten with
+      // the old file's journal, so the new name must be on disk first.
+      p.PutInPlace(oldChanged);
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+    if (Journal) {
+      Journal->Discard();
+      Journal.reset();
+    }
+    // Closing the old file's descriptor releases its lock; its waiters then
+    // find the name leading to the new file, which is locked already.
+    ::close(Fd);
+    Fd = moved.Release();
+    Device = p.Device;
+    Inode = p.Inode;
+    Writable = true;
+    p.RemoveOld();
+    Pending.reset();
+    return;
+  }
+  if (!Journal || !Journal->IsPending())
+    return;
+  int own = -1;
+  const int fd = WritableFd(own);
+  const TFd closeOwn(own);
+  Journal->Commit(fd >= 0 ? fd : Fd);
+}
+
+void TTagFileLock::TEntry::Rollback() noexcept
+{
+  if (Pending) {
+    Pending->Abandon();
+    Pending.reset();
+  }
+  if (!Journal || !Journal->IsPending())
+    return;
+  int own = -1;
+  const int fd = WritableFd(own);
+  const TFd closeOwn(own);
+  try {
+    Journal->Rollback(fd >= 0 ? fd : Fd);
+  } catch (const ETagError& e) {
+    qCWarning(lcLyranoTag, "%s", e.what());
+  } catch (...) {
+  }
+}
+
 TTagFileLock::TTagFileLock(const QString& FileName, TRole Role, int WaitMs)
     : FFileName(FileName), FExceptions(std::uncaught_exceptions())
 {
@@ -133,8 +235,8 @@ TTagFileLock::TTagFileLock(const QString& FileName, TRole Role, int WaitMs)
   const QByteArray native = QFile::encodeName(FileName);
   if (native.isEmpty())
     return;
-  // A writer that finds the file replaced after it got the lock (a rewrite
-  // renamed its new file over the name meanwhile) takes the new file's lock.
+  // A writer that finds the file replaced after it got the lock (a save put
+  // its new file in the old one's place meanwhile) takes the new file's lock.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     bool writable = false;
     const int fd = OpenForLock(native, writable);
@@ -171,6 +273,8 @@ TTagFileLock::TTagFileLock(const QString& FileName, TRole Role, int WaitMs)
       ::close(fd);
       continue;
     }
+    if (!writable)
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto entry = std::make_shared<TEntry>();
     entry->Device = st.st_dev;
     entry->Inode = st.st_ino;
@@ -179,18 +283,14 @@ TTagFileLock::TTagFileLock(const QString& FileName, TRole Role, int WaitMs)
     entry->FileName = FileName;
     // Whatever a killed save of ours left is finished now, through this
     // descriptor, before anything is read for the write.
-    if (writable) {
-      entry->Problem = FinishInterruptedSave(fd, st.st_dev, st.st_ino, FileName);
-    } else if (HasInterruptedSave(FileName)) {
-      int own = -1;
-      const int wfd = entry->WritableFd(own);
-      entry->Problem = wfd >= 0 ? FinishInterruptedSave(wfd, st.st_dev, st.st_ino, FileName)
-                                : QCoreApplication::translate("orvTagError",
-                                                              "An interrupted save of this file must be undone, "
-                                                              "but the file cannot be opened for writing.");
-      if (own >= 0)
-        ::close(own);
-    }
+    int ownWritable = -1;
+    entry->Problem = FinishInterruptedSave(fd, st.st_dev, st.st_ino, FileName, [&]() -> int {
+      if (ownWritable < 0)
+        entry->WritableFd(ownWritable);
+      return writable ? fd : ownWritable;
+    });
+    if (ownWritable >= 0)
+      ::close(ownWritable);
     gHeld.push_back(entry);
     FEntry = std::move(entry);
     FProblem = FEntry->Problem;
@@ -205,7 +305,7 @@ TTagFileLock::~TTagFileLock()
     return;
   if (FOwner)
     FEntry->SaveOwner = nullptr;
-  if (!(FOwner || FOutermost) || !FEntry->Journal || !FEntry->Journal->IsPending())
+  if (!(FOwner || FOutermost) || !FEntry->SaveInProgress())
     return;
   // An owner that did not commit failed; so did a holder an exception ends.
   // Otherwise what its steps wrote was reported done and stands.
@@ -214,11 +314,7 @@ TTagFileLock::~TTagFileLock()
     return;
   }
   try {
-    int own = -1;
-    const int fd = FEntry->WritableFd(own);
-    FEntry->Journal->Commit(fd);
-    if (own >= 0)
-      ::close(own);
+    FEntry->Commit();
   } catch (const ETagError& e) {
     qCWarning(lcLyranoTag, "%s", e.what());
   }
@@ -230,52 +326,65 @@ void TTagFileLock::RequireWritable() const
     throw ETagError(FailedToWriteFileText(FFileName, FProblem));
 }
 
+void TTagFileLock::LiftReadOnly()
+{
+  if (!FEntry || !FProblem.isEmpty() || FEntry->Pending)
+    return;
+  TEntry& e = *FEntry;
+  struct stat st {};
+  if (::fstat(e.Fd, &st) != 0 || (st.st_mode & 0222) != 0)
+    return;
+  // Another user's file stays as it is: the write then fails as it would.
+  if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+    return;
+  if (!e.Journal)
+    e.Journal = std::make_unique<TWriteJournal>(e.Device, e.Inode, e.FileName);
+  if (e.Journal->ModeLifted())
+    return;
+  // The mode before the save is on disk before the file changes it.
+  e.Journal->Begin(e.Fd);
+  if (::fchmod(e.Fd, (e.Journal->ModeBefore() & 07777) | S_IWUSR) != 0)
+    throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(errno)));
+  e.Journal->SetModeLifted();
+}
+
 void TTagFileLock::Commit()
 {
-  if (!FEntry || !FEntry->Journal || !FEntry->Journal->IsPending())
+  if (!FEntry || !FEntry->SaveInProgress())
     return;
   if (FEntry->SaveOwner && FEntry->SaveOwner != this)
     return;
-  int own = -1;
-  const int fd = FEntry->WritableFd(own);
-  try {
-    FEntry->Journal->Commit(fd);
-  } catch (...) {
-    if (own >= 0)
-      ::close(own);
-    throw;
-  }
-  if (own >= 0)
-    ::close(own);
+  FEntry->Commit();
 }
 
 void TTagFileLock::Rollback() noexcept
 {
-  if (!FEntry || !FEntry->Journal || !FEntry->Journal->IsPending())
-    return;
-  int own = -1;
-  const int fd = FEntry->WritableFd(own);
-  try {
-    FEntry->Journal->Rollback(fd);
-  } catch (const ETagError& e) {
-    qCWarning(lcLyranoTag, "%s", e.what());
-  } catch (...) {
-  }
-  if (own >= 0)
-    ::close(own);
+  if (FEntry)
+    FEntry->Rollback();
 }
 
-bool HeldJournalPending(dev_t Device, ino_t Inode)
+int OpenHeldFile(const QString& FileName, int Flags)
 {
-  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeld(Device, Inode);
-  return held && held->Journal && held->Journal->IsPending();
-}
-
-TWriteJournal* HeldWriteJournal(dev_t Device, ino_t Inode, QString* Problem)
-{
-  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeld(Device, Inode);
+  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeldByName(FileName);
   if (!held)
+    return ::open(QFile::encodeName(FileName).constData(), Flags | O_CLOEXEC);
+  if (held->Pending)
+    return TTagFileLock::TEntry::ReopenFd(held->Pending->Fd.Get(), Flags, held->Pending->Device,
+                                          held->Pending->Inode);
+  return TTagFileLock::TEntry::ReopenFd(held->Fd, Flags, held->Device, held->Inode);
+}
+
+TWriteJournal* HeldWriteJournal(dev_t Device, ino_t Inode, QString* Problem, const QString& FileName)
+{
+  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeld(Device, Inode);
+  if (!held) {
+    // The thread holds this name's file, and the change is of another file:
+    // the name was swapped since the lock was taken.
+    if (Problem && !FileName.isEmpty() &&
+        FindHeldBy([&](const TTagFileLock::TEntry& e) { return e.FileName == FileName; }))
+      *Problem = TTagTexts::tr("The file was replaced while it was being saved.");
     return nullptr;
+  }
   if (Problem)
     *Problem = held->Problem;
   if (!held->Journal)
@@ -283,49 +392,34 @@ TWriteJournal* HeldWriteJournal(dev_t Device, ino_t Inode, QString* Problem)
   return held->Journal.get();
 }
 
-int PrepareTagFileLockMove(dev_t Device, ino_t Inode, int NewFd)
+bool IsPendingRewriteFile(dev_t Device, ino_t Inode)
 {
-  if (!FindHeld(Device, Inode))
-    return -1;
-  const int fd = ::fcntl(NewFd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0)
-    return -1;
-  // Nobody else knows the new file yet, so this never waits.
-  if (LockExclusive(fd, -1) != TLockResult::Locked) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return bool(FindHeldBy([&](const TTagFileLock::TEntry& e) {
+    return e.Pending && e.Pending->Device == Device && e.Pending->Inode == Inode;
+  }));
 }
 
-void CommitTagFileLockMove(dev_t Device, ino_t Inode, int MovedFd)
+bool FindHeldFile(const QString& FileName, THeldFile& Held)
 {
-  std::shared_ptr<TTagFileLock::TEntry> held = FindHeld(Device, Inode);
-  // The rename made the save's changes of the old file stand or vanish with
-  // it: there is nothing left to undo in the old file.
-  if (held && held->Journal) {
-    held->Journal->Discard();
-    held->Journal.reset();
-  }
-  if (MovedFd < 0)
-    return;
+  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeldByName(FileName);
+  if (!held)
+    return false;
+  Held.Fd = held->Fd;
+  Held.Device = held->Device;
+  Held.Inode = held->Inode;
+  Held.Pending = held->Pending.get();
   struct stat st {};
-  if (!held || ::fstat(MovedFd, &st) != 0) {
-    ::close(MovedFd);
-    return;
-  }
-  // Closing the old file's descriptor releases its lock; its waiters then
-  // find the name leading to the new file, which is locked already.
-  ::close(held->Fd);
-  held->Fd = MovedFd;
-  held->Device = st.st_dev;
-  held->Inode = st.st_ino;
-  // The duplicate was made from the new file's read-write descriptor.
-  held->Writable = (::fcntl(MovedFd, F_GETFL) & O_ACCMODE) == O_RDWR;
+  Held.ModeLifted = held->Journal && held->Journal->ModeLifted();
+  Held.ModeBefore = Held.ModeLifted ? held->Journal->ModeBefore()
+                                    : (::fstat(held->Fd, &st) == 0 ? st.st_mode & 07777 : mode_t(0644));
+  return true;
 }
 
-void CancelTagFileLockMove(int MovedFd)
+bool HoldPendingRewrite(const QString& FileName, std::unique_ptr<TPendingRewrite>& Rewrite)
 {
-  if (MovedFd >= 0)
-    ::close(MovedFd);
+  const std::shared_ptr<TTagFileLock::TEntry> held = FindHeldByName(FileName);
+  if (!held)
+    return false;
+  held->Pending = std::move(Rewrite);
+  return true;
 }

@@ -1,6 +1,7 @@
 #include "taglib/toolkit/read_file.h"
 
 #include "taglib/toolkit/file_io.h"
+#include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QFile>
@@ -81,10 +82,10 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags, bool ForWrite)
   FAdvised = false;
   FHeadBlock = kHeadBlock;
   FTailBlock = kTailBlock;
-  const QByteArray native = QFile::encodeName(FileName);
   // Without blocking: a FIFO (or a device) named like a music file would
-  // otherwise hold the open until some writer comes along.
-  FFd = ::open(native.constData(), Flags | O_CLOEXEC | O_NONBLOCK);
+  // otherwise hold the open until some writer comes along. Inside a save the
+  // file is the one the save's lock holds.
+  FFd = OpenHeldFile(FileName, Flags | O_NONBLOCK);
   if (FFd < 0) {
     FError = SystemErrorText(errno);
     return false;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
@@ -23,25 +24,29 @@
 
 namespace {
 
-constexpr char kJournalMagic[] = "LyranoJournal-2\n"; // 16 bytes, the zero not written
-constexpr char kNoteMagic[] = "LyranoRewrite-2\n";
+constexpr char kJournalMagic[] = "LyranoJournal-3\n"; // 16 bytes, the zero not written
+constexpr char kNoteMagic[] = "LyranoRewrite-3\n";
 constexpr qsizetype kMagicSize = 16;
 constexpr qsizetype kDigestSize = 20;
-// Magic, device, inode, the file's access and modification times (seconds
-// and nanoseconds each), the digest of all that.
-constexpr qsizetype kHeaderSize = kMagicSize + 16 + 32 + kDigestSize;
-// "RCRD", change, region, regions in the change, then six 64-bit fields, the
-// witness digest and the digest of all that.
-constexpr qsizetype kRecordHeaderSize = 4 + 12 + 48 + kDigestSize + kDigestSize;
-// The stretch of the file outside a change's regions that must read as it
-// did before the change for the journal to be applied.
-constexpr qint64 kWitnessSize = 4096;
+// Magic; device and inode; birth time; access and modification times
+// (seconds and nanoseconds each); the mode; a reserved word; the digest.
+constexpr qsizetype kHeaderSize = kMagicSize + 16 + 16 + 32 + 8 + kDigestSize;
+// "CHNG", the change's number, its regions, its flags, the sizes before and
+// after, the digest of all that.
+constexpr qsizetype kChangeHeaderSize = 4 + 12 + 16 + kDigestSize;
+// "RGON", the change's and the region's numbers, offset, old and new
+// lengths, the digest of all that; then the old bytes, the new bytes and the
+// digest of both.
+constexpr qsizetype kRegionHeaderSize = 4 + 8 + 24 + kDigestSize;
+constexpr quint32 kProvisional = 1;
 constexpr qint64 kChunk = 1 << 20;
 // More regions than any save writes: a journal claiming more is not ours.
 constexpr qsizetype kMaxRecords = 65536;
 // No offset or size of a file of ours comes near; a record claiming more is not ours.
 constexpr quint64 kMaxRecordField = quint64(kMaxJournalSize) * 4;
 constexpr qint64 kMaxNoteSize = 16384;
+
+thread_local bool tProvisional = false;
 
 QString FileText(const QByteArray& Native) { return QFile::decodeName(Native); }
 
@@ -67,20 +72,12 @@ quint64 BigEndianAt(const QByteArray& In, qsizetype At, int Bytes)
 
 QByteArray Digest(QByteArrayView Bytes) { return QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1); }
 
-// The digest of Count bytes of Fd at Offset, read in bounded pieces.
-std::optional<QByteArray> DigestOfRange(int Fd, qint64 Offset, qint64 Count)
+// Appends the digest of what Out holds.
+void Seal(QByteArray& Out) { Out += Digest(Out); }
+bool IsSealed(const QByteArray& In)
 {
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  QByteArray buf;
-  for (qint64 at = 0; at < Count;) {
-    const qint64 n = std::min(kChunk, Count - at);
-    buf.resize(n);
-    if (!PreadFull(Fd, buf.data(), n, Offset + at))
-      return std::nullopt;
-    hash.addData(buf);
-    at += n;
-  }
-  return hash.result();
+  const qsizetype body = In.size() - kDigestSize;
+  return body >= 0 && Digest(QByteArrayView(In).first(body)) == In.mid(body);
 }
 
 QByteArray Hex(quint64 Value)
@@ -93,10 +90,30 @@ QByteArray Hex(quint64 Value)
 QByteArray JournalName(dev_t Device, ino_t Inode) { return "j-" + Hex(Device) + "-" + Hex(Inode); }
 QByteArray NoteName(dev_t Device, ino_t Inode) { return "t-" + Hex(Device) + "-" + Hex(Inode); }
 
+void SyncFolderFd(int DirFd)
+{
+  while (::fsync(DirFd) != 0 && errno == EINTR) {
+  }
+}
+
+// Whether a folder above the recovery folder may hold it: the user's or
+// root's, and no one else may change what it holds (a root-owned folder
+// with the sticky bit, such as /tmp, lets nobody move another's entries).
+bool IsSafeAncestor(const struct stat& St)
+{
+  if (St.st_uid != ::geteuid() && St.st_uid != 0)
+    return false;
+  if ((St.st_mode & 022) == 0)
+    return true;
+  return St.st_uid == 0 && (St.st_mode & S_ISVTX);
+}
+
 // The running user's own folder for journals: opened (made 0700 where it is
 // missing, when Create says so) and proved to be the user's and closed to
-// everybody else. -1 with Error empty when it does not exist (and Create is
-// false); -1 with Error set when it cannot be used.
+// everybody else, with every folder above it the user's or root's and closed
+// to others too (else whoever may change one of them could hide the folder
+// and bring it back later). -1 with Error empty when it does not exist (and
+// Create is false); -1 with Error set when it cannot be used.
 int OpenRecoveryFolder(bool Create, QString& Error)
 {
   Error.clear();
@@ -105,7 +122,8 @@ int OpenRecoveryFolder(bool Create, QString& Error)
     Error = TTagTexts::tr("There is no home folder to keep recovery files in.");
     return -1;
   }
-  if (Create) {
+  TFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0 && errno == ENOENT && Create) {
     // The folders the program makes are the user's alone, as the XDG rules
     // ask; folders that are there already are left as they are.
     for (qsizetype i = 1; i <= path.size(); ++i) {
@@ -117,28 +135,44 @@ int OpenRecoveryFolder(bool Create, QString& Error)
         return -1;
       }
     }
+    fd.Reset(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
-  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  if (fd.Get() < 0) {
     if (!Create && errno == ENOENT)
       return -1;
     Error = TTagTexts::tr("The recovery folder %1 cannot be opened: %2").arg(FileText(path), SystemErrorText(errno));
     return -1;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-    ::close(fd);
-    Error = TTagTexts::tr("The recovery folder %1 is not yours alone (it must belong to you and be closed to others).")
+  const auto notOurs = [&] {
+    Error = TTagTexts::tr("The recovery folder %1 is not yours alone (it must belong to you and be closed to others, "
+                          "and so must every folder above it, except folders of the system's own).")
                 .arg(FileText(path));
     return -1;
+  };
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+    return notOurs();
+  // Up through the folders that really hold it, whatever links the path
+  // took to get there.
+  TFd up(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+  for (int depth = 0; depth < 256 && up.Get() >= 0; ++depth) {
+    const int parent = ::openat(up.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat here {};
+    struct stat pst {};
+    if (parent < 0 || ::fstat(up.Get(), &here) != 0 || ::fstat(parent, &pst) != 0) {
+      if (parent >= 0)
+        ::close(parent);
+      return notOurs();
+    }
+    up.Reset(parent);
+    if (!IsSafeAncestor(pst))
+      return notOurs();
+    if (pst.st_dev == here.st_dev && pst.st_ino == here.st_ino)
+      break; // the root
   }
-  return fd;
-}
-
-void SyncFolderFd(int DirFd)
-{
-  while (::fsync(DirFd) != 0 && errno == EINTR) {
-  }
+  const int result = fd.Get();
+  fd.Release();
+  return result;
 }
 
 // Whether a file opened from the recovery folder is provably one of ours.
@@ -148,226 +182,344 @@ bool IsOurs(const struct stat& St, qint64 MaxSize)
          qint64(St.st_size) <= MaxSize;
 }
 
-struct TRecord {
-  quint32 Change = 0;
-  quint32 Region = 0;
-  quint32 Regions = 0;
+// The file's birth time where the file system keeps one, else 0 and 0: with
+// device and inode it tells the file from a later one on the same inode.
+void BirthOf(int Fd, quint64& Seconds, quint64& Nanoseconds)
+{
+  Seconds = Nanoseconds = 0;
+  struct statx sx {};
+  if (::statx(Fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+    Seconds = quint64(sx.stx_btime.tv_sec);
+    Nanoseconds = quint64(sx.stx_btime.tv_nsec);
+  }
+}
+
+// A journal as read back: where each region's old and new bytes lie in it.
+struct TParsedRegion {
   qint64 Offset = 0;
-  qint64 Length = 0;
+  qint64 OldLength = 0;
+  qint64 NewLength = 0;
+  qint64 OldAt = 0;
+  qint64 NewAt = 0;
+};
+
+struct TParsedChange {
+  quint32 Flags = 0;
   qint64 SizeBefore = 0;
   qint64 SizeAfter = 0;
-  qint64 WitnessOffset = 0;
-  qint64 WitnessLength = 0;
-  QByteArray WitnessDigest;
-  qint64 DataAt = 0; // where the saved bytes begin in the journal
+  std::vector<TParsedRegion> Regions;
 };
 
-enum class TApplied { Done, Incomplete, Stale, Failed };
-
-struct TJournalHeader {
+struct TParsedJournal {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  quint64 Birth[2] = {0, 0};
   struct timespec Times[2] {}; // access, modification: as the file had them before the save
+  mode_t Mode = 0;
+  bool HeaderComplete = false;
+  std::vector<TParsedChange> Changes;
 };
 
-// Reads the complete changes of the journal open as Jfd (of JournalSize
-// bytes); records of a change that was not saved whole are left out: the
-// file was not touched for it. A journal that cannot be read is Failed, with
-// the system's reason in Error: what it holds may be the only copy of the
-// file's old bytes.
-TApplied ReadRecords(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TJournalHeader& Header,
-                     std::vector<TRecord>& Records, QString& Error)
+enum class TReadOutcome {
+  Ok,       // ours and intact (a change still being saved when the process died is left out)
+  NotOurs,  // not in our form at all
+  Damaged,  // in our form, but a digest fails where all its bytes are there
+  Unreadable,
+};
+
+// Reads the journal open as Jfd (JournalSize bytes) for the file (Device,
+// Inode). A change whose records were not all saved (the process died while
+// it saved them) never reached the file and is left out; anything else that
+// fails a digest is damage.
+TReadOutcome ReadJournal(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TParsedJournal& J, QString& Error)
 {
   const auto unreadable = [&Error] {
     Error = SystemErrorText(errno ? errno : EIO);
-    return TApplied::Failed;
+    return TReadOutcome::Unreadable;
   };
-  if (JournalSize < kHeaderSize)
-    return TApplied::Incomplete;
+  if (JournalSize < kHeaderSize) {
+    // Cut short while it was made: what is there must be the start of our
+    // header for this file; the file was not touched yet.
+    QByteArray expected(kJournalMagic, kMagicSize);
+    AppendU64(expected, quint64(Device));
+    AppendU64(expected, quint64(Inode));
+    QByteArray present(JournalSize, '\0');
+    if (JournalSize > 0 && !PreadFull(Jfd, present.data(), JournalSize, 0))
+      return unreadable();
+    const qsizetype n = std::min<qsizetype>(present.size(), expected.size());
+    return present.left(n) == expected.left(n) ? TReadOutcome::Ok : TReadOutcome::NotOurs;
+  }
   QByteArray header(kHeaderSize, '\0');
   if (!PreadFull(Jfd, header.data(), kHeaderSize, 0))
     return unreadable();
-  if (!header.startsWith(QByteArrayView(kJournalMagic, kMagicSize)) ||
-      Digest(QByteArrayView(header).first(kHeaderSize - kDigestSize)) != header.mid(kHeaderSize - kDigestSize))
-    return TApplied::Incomplete;
-  if (BigEndianAt(header, kMagicSize, 8) != quint64(Device) || BigEndianAt(header, kMagicSize + 8, 8) != quint64(Inode))
-    return TApplied::Stale;
+  if (!header.startsWith(QByteArrayView(kJournalMagic, kMagicSize)))
+    return TReadOutcome::NotOurs;
+  if (!IsSealed(header))
+    return TReadOutcome::Damaged;
+  J.Device = dev_t(BigEndianAt(header, kMagicSize, 8));
+  J.Inode = ino_t(BigEndianAt(header, kMagicSize + 8, 8));
+  J.Birth[0] = BigEndianAt(header, kMagicSize + 16, 8);
+  J.Birth[1] = BigEndianAt(header, kMagicSize + 24, 8);
   for (int i = 0; i < 2; ++i) {
-    Header.Times[i].tv_sec = time_t(BigEndianAt(header, kMagicSize + 16 + 16 * i, 8));
-    Header.Times[i].tv_nsec = long(BigEndianAt(header, kMagicSize + 24 + 16 * i, 8) % 1000000000);
+    J.Times[i].tv_sec = time_t(BigEndianAt(header, kMagicSize + 32 + 16 * i, 8));
+    J.Times[i].tv_nsec = long(BigEndianAt(header, kMagicSize + 40 + 16 * i, 8) % 1000000000);
   }
+  J.Mode = mode_t(BigEndianAt(header, kMagicSize + 64, 4) & 07777);
+  J.HeaderComplete = true;
 
-  std::vector<TRecord> all;
   qint64 at = kHeaderSize;
-  QByteArray h(kRecordHeaderSize, '\0');
-  while (at + kRecordHeaderSize <= JournalSize && qsizetype(all.size()) < kMaxRecords) {
-    if (!PreadFull(Jfd, h.data(), kRecordHeaderSize, at))
-      return unreadable();
-    const qsizetype signedPart = kRecordHeaderSize - kDigestSize;
-    if (!h.startsWith("RCRD") || Digest(QByteArrayView(h).first(signedPart)) != h.mid(signedPart))
-      break;
-    TRecord r;
-    r.Change = quint32(BigEndianAt(h, 4, 4));
-    r.Region = quint32(BigEndianAt(h, 8, 4));
-    r.Regions = quint32(BigEndianAt(h, 12, 4));
-    const quint64 fields[6] = {BigEndianAt(h, 16, 8), BigEndianAt(h, 24, 8), BigEndianAt(h, 32, 8),
-                               BigEndianAt(h, 40, 8), BigEndianAt(h, 48, 8), BigEndianAt(h, 56, 8)};
-    if (std::any_of(std::begin(fields), std::end(fields), [](quint64 f) { return f > kMaxRecordField; }))
-      break;
-    r.Offset = qint64(fields[0]);
-    r.Length = qint64(fields[1]);
-    r.SizeBefore = qint64(fields[2]);
-    r.SizeAfter = qint64(fields[3]);
-    r.WitnessOffset = qint64(fields[4]);
-    r.WitnessLength = qint64(fields[5]);
-    r.WitnessDigest = h.mid(64, kDigestSize);
-    r.DataAt = at + kRecordHeaderSize;
-    if (r.Offset + r.Length > r.SizeBefore || r.Regions == 0 || r.Region >= r.Regions ||
-        r.WitnessOffset + r.WitnessLength > std::min(r.SizeBefore, r.SizeAfter))
-      break;
-    if (r.DataAt + r.Length + kDigestSize > JournalSize)
-      break;
-    const std::optional<QByteArray> d = DigestOfRange(Jfd, r.DataAt, r.Length);
-    QByteArray stored(kDigestSize, '\0');
-    if (!d || !PreadFull(Jfd, stored.data(), kDigestSize, r.DataAt + r.Length))
-      return unreadable();
-    if (*d != stored)
-      break;
-    // Changes follow each other, and so do the regions of one.
-    const TRecord* prev = all.empty() ? nullptr : &all.back();
-    const bool next = prev ? (r.Change == prev->Change && r.Region == prev->Region + 1 && r.Regions == prev->Regions) ||
-                                 (r.Change == prev->Change + 1 && r.Region == 0 && prev->Region + 1 == prev->Regions)
-                           : r.Change == 0 && r.Region == 0;
-    if (!next)
-      break;
-    all.push_back(r);
-    at = r.DataAt + r.Length + kDigestSize;
-  }
-  // A change whose records were not all saved never reached the file.
-  while (!all.empty() && all.back().Region + 1 != all.back().Regions) {
-    const quint32 change = all.back().Change;
-    while (!all.empty() && all.back().Change == change)
-      all.pop_back();
-  }
-  if (all.empty())
-    return TApplied::Incomplete;
-  Records = std::move(all);
-  return TApplied::Done;
-}
-
-// Undoes the changes of the journal open as Jfd in the file open as Fd, the
-// last change first. Each change is undone only while the file fits it: its
-// size lies between the sizes before and after the change, and the witness
-// stretch reads as it did before the change. Error receives the system's
-// reason of a failure.
-TApplied ApplyJournal(int Jfd, int Fd, dev_t Device, ino_t Inode, QString& Error)
-{
-  struct stat jst {};
-  if (::fstat(Jfd, &jst) != 0) {
-    Error = SystemErrorText(errno);
-    return TApplied::Failed;
-  }
-  std::vector<TRecord> records;
-  TJournalHeader header;
-  const TApplied read = ReadRecords(Jfd, qint64(jst.st_size), Device, Inode, header, records, Error);
-  if (read != TApplied::Done)
-    return read;
+  qsizetype records = 0;
   QByteArray buf;
-  for (qsizetype end = qsizetype(records.size()); end > 0;) {
-    qsizetype begin = end - 1;
-    while (begin > 0 && records[size_t(begin - 1)].Change == records[size_t(end - 1)].Change)
-      --begin;
-    const TRecord& first = records[size_t(begin)];
-    struct stat st {};
-    if (::fstat(Fd, &st) != 0) {
-      Error = SystemErrorText(errno);
-      return TApplied::Failed;
-    }
-    // A file that no longer fits the journal was written by someone else
-    // after the kill: the journal is not for it. Once a later change has been
-    // undone, though, the journal is the only record of what was, and it stays.
-    const bool undoing = end < qsizetype(records.size());
-    const auto stale = [&] {
-      if (!undoing)
-        return TApplied::Stale;
-      Error = TTagTexts::tr("the file no longer fits its recovery file");
-      return TApplied::Failed;
-    };
-    const qint64 size = qint64(st.st_size);
-    if (size < std::min(first.SizeBefore, first.SizeAfter) || size > std::max(first.SizeBefore, first.SizeAfter))
-      return stale();
-    if (first.WitnessLength > 0) {
-      const std::optional<QByteArray> w = DigestOfRange(Fd, first.WitnessOffset, first.WitnessLength);
-      if (!w) {
-        Error = SystemErrorText(errno);
-        return TApplied::Failed;
+  for (quint32 index = 0;; ++index) {
+    if (at + kChangeHeaderSize > JournalSize)
+      break; // nothing more, or a change cut short while it was saved
+    QByteArray h(kChangeHeaderSize, '\0');
+    if (!PreadFull(Jfd, h.data(), kChangeHeaderSize, at))
+      return unreadable();
+    if (!h.startsWith("CHNG") || !IsSealed(h) || BigEndianAt(h, 4, 4) != index)
+      return TReadOutcome::Damaged;
+    TParsedChange c;
+    const quint64 regions = BigEndianAt(h, 8, 4);
+    c.Flags = quint32(BigEndianAt(h, 12, 4));
+    const quint64 before = BigEndianAt(h, 16, 8), after = BigEndianAt(h, 24, 8);
+    if (regions == 0 || records + qsizetype(regions) > kMaxRecords || before > kMaxRecordField ||
+        after > kMaxRecordField)
+      return TReadOutcome::Damaged;
+    c.SizeBefore = qint64(before);
+    c.SizeAfter = qint64(after);
+    if (!J.Changes.empty() && J.Changes.back().SizeAfter != c.SizeBefore)
+      return TReadOutcome::Damaged;
+    at += kChangeHeaderSize;
+    bool whole = true;
+    qint64 end = 0;
+    for (quint32 region = 0; region < regions && whole; ++region) {
+      if (at + kRegionHeaderSize > JournalSize) {
+        whole = false;
+        break;
       }
-      if (*w != first.WitnessDigest)
-        return stale();
-    }
-    for (qsizetype i = end - 1; i >= begin; --i) {
-      const TRecord& r = records[size_t(i)];
-      for (qint64 done = 0; done < r.Length;) {
-        const qint64 n = std::min(kChunk, r.Length - done);
+      QByteArray r(kRegionHeaderSize, '\0');
+      if (!PreadFull(Jfd, r.data(), kRegionHeaderSize, at))
+        return unreadable();
+      if (!r.startsWith("RGON") || !IsSealed(r) || BigEndianAt(r, 4, 4) != index || BigEndianAt(r, 8, 4) != region)
+        return TReadOutcome::Damaged;
+      const quint64 offset = BigEndianAt(r, 12, 8), oldLength = BigEndianAt(r, 20, 8), newLength = BigEndianAt(r, 28, 8);
+      if (offset > kMaxRecordField || oldLength > kMaxRecordField || newLength > kMaxRecordField)
+        return TReadOutcome::Damaged;
+      TParsedRegion p;
+      p.Offset = qint64(offset);
+      p.OldLength = qint64(oldLength);
+      p.NewLength = qint64(newLength);
+      // Regions follow each other without overlapping, inside the file.
+      if (p.Offset < end || p.Offset + p.OldLength > c.SizeBefore || p.Offset + p.NewLength > c.SizeAfter)
+        return TReadOutcome::Damaged;
+      end = p.Offset + std::max(p.OldLength, p.NewLength);
+      p.OldAt = at + kRegionHeaderSize;
+      p.NewAt = p.OldAt + p.OldLength;
+      const qint64 dataEnd = p.NewAt + p.NewLength;
+      if (dataEnd + kDigestSize > JournalSize) {
+        whole = false;
+        break;
+      }
+      QCryptographicHash hash(QCryptographicHash::Sha1);
+      for (qint64 from = p.OldAt; from < dataEnd;) {
+        const qint64 n = std::min(kChunk, dataEnd - from);
         buf.resize(n);
-        if (!PreadFull(Jfd, buf.data(), n, r.DataAt + done) || !PwriteFull(Fd, buf.constData(), n, r.Offset + done)) {
-          Error = SystemErrorText(errno);
-          return TApplied::Failed;
-        }
-        done += n;
+        if (!PreadFull(Jfd, buf.data(), n, from))
+          return unreadable();
+        hash.addData(buf);
+        from += n;
       }
+      QByteArray stored(kDigestSize, '\0');
+      if (!PreadFull(Jfd, stored.data(), kDigestSize, dataEnd))
+        return unreadable();
+      if (hash.result() != stored)
+        return TReadOutcome::Damaged;
+      c.Regions.push_back(p);
+      at = dataEnd + kDigestSize;
     }
-    if (::ftruncate(Fd, off_t(first.SizeBefore)) != 0 || !DatasyncRetry(Fd)) {
-      Error = SystemErrorText(errno);
-      return TApplied::Failed;
-    }
-    end = begin;
+    if (!whole)
+      break; // the file was changed only after the whole change was on disk
+    records += qsizetype(c.Regions.size());
+    J.Changes.push_back(std::move(c));
   }
-  // The file is as it was before the save, its times too: a record read
-  // before the save still matches it.
-  ::futimens(Fd, header.Times);
-  return TApplied::Done;
+  // Behind the last whole change nothing but the start of one cut short.
+  return TReadOutcome::Ok;
 }
 
-// The stretch of the file a change leaves alone that proves, when the change
-// is undone, that the file is still the one the journal was written for: up
-// to kWitnessSize bytes of the longest gap between the regions it writes
-// (inside the part of the file that exists before and after it).
-TJournalRegion WitnessOf(const TJournalChange& Change)
+// Bytes [At, At + Count) of the file open as Fd (FileSize bytes) as they
+// would stand once the journal's changes from First on were undone, the last
+// first: Known marks the bytes that would exist.
+bool VirtualBytes(int Fd, qint64 FileSize, int Jfd, const TParsedJournal& J, size_t First, qint64 At, qint64 Count,
+                  QByteArray& Out, QByteArray& Known)
 {
-  const qint64 limit = std::min(Change.SizeBefore, Change.SizeAfter);
-  std::vector<TJournalRegion> written;
-  for (const TJournalRegion& r : Change.Regions)
-    written.push_back({r.Offset, std::max<qint64>(r.Length, 0)});
-  // A change that reaches the end of the file writes everything behind it.
-  if (Change.SizeAfter != Change.SizeBefore)
-    written.push_back({limit, 0});
-  std::sort(written.begin(), written.end(), [](const TJournalRegion& a, const TJournalRegion& b) {
-    return a.Offset < b.Offset;
-  });
-  TJournalRegion best{0, 0};
-  bool bestBeforeWrite = false;
-  qint64 from = 0;
-  const auto consider = [&](qint64 start, qint64 end, bool beforeWrite) {
-    end = std::min(end, limit);
-    if (end - start > best.Length) {
-      best = {start, end - start};
-      bestBeforeWrite = beforeWrite;
+  Out.resize(Count);
+  Known.fill('\0', Count);
+  const qint64 actual = std::clamp<qint64>(FileSize - At, 0, Count);
+  if (actual > 0) {
+    if (!PreadFull(Fd, Out.data(), actual, At))
+      return false;
+    std::memset(Known.data(), 1, size_t(actual));
+  }
+  for (size_t c = J.Changes.size(); c-- > First;) {
+    const TParsedChange& change = J.Changes[c];
+    for (const TParsedRegion& r : change.Regions) {
+      const qint64 from = std::max(At, r.Offset), to = std::min(At + Count, r.Offset + r.OldLength);
+      if (from >= to)
+        continue;
+      if (!PreadFull(Jfd, Out.data() + (from - At), to - from, r.OldAt + (from - r.Offset)))
+        return false;
+      std::memset(Known.data() + (from - At), 1, size_t(to - from));
     }
+    // Undone, the change leaves the file at its old size.
+    const qint64 cut = std::clamp<qint64>(change.SizeBefore - At, 0, Count);
+    std::memset(Known.data() + cut, 0, size_t(Count - cut));
+  }
+  return true;
+}
+
+enum class TChangeState { Old, New, Partial, Foreign };
+
+// How the file open as Fd stands towards change C of the journal, with the
+// changes behind C undone in thought: every byte of every region must be the
+// change's old byte or its new byte (or, where the change made the file
+// longer, a zero of the room it reserved first); the file's size must lie
+// between the sizes before and after.
+std::optional<TChangeState> StateOf(int Fd, qint64 FileSize, int Jfd, const TParsedJournal& J, size_t C)
+{
+  const TParsedChange& change = J.Changes[C];
+  const qint64 size = C + 1 == J.Changes.size() ? FileSize : J.Changes[C + 1].SizeBefore;
+  if (size < std::min(change.SizeBefore, change.SizeAfter) || size > std::max(change.SizeBefore, change.SizeAfter))
+    return TChangeState::Foreign;
+  bool allOld = size == change.SizeBefore, allNew = size == change.SizeAfter;
+  QByteArray now, known, oldBytes, newBytes;
+  for (const TParsedRegion& r : change.Regions) {
+    const qint64 span = std::min(std::max(r.OldLength, r.NewLength), std::max<qint64>(size - r.Offset, 0));
+    if (r.OldLength > span)
+      allOld = false;
+    if (r.NewLength > span)
+      allNew = false;
+    for (qint64 q = 0; q < span;) {
+      const qint64 n = std::min(kChunk, span - q);
+      if (!VirtualBytes(Fd, FileSize, Jfd, J, C + 1, r.Offset + q, n, now, known))
+        return std::nullopt;
+      const qint64 oldN = std::clamp<qint64>(r.OldLength - q, 0, n), newN = std::clamp<qint64>(r.NewLength - q, 0, n);
+      oldBytes.resize(oldN);
+      newBytes.resize(newN);
+      if ((oldN > 0 && !PreadFull(Jfd, oldBytes.data(), oldN, r.OldAt + q)) ||
+          (newN > 0 && !PreadFull(Jfd, newBytes.data(), newN, r.NewAt + q)))
+        return std::nullopt;
+      if (known.count('\0') != 0)
+        return TChangeState::Foreign;
+      const bool sameAsOld = oldN == n && now == oldBytes, sameAsNew = newN == n && now == newBytes;
+      allOld = allOld && sameAsOld;
+      allNew = allNew && sameAsNew;
+      if (!sameAsOld && !sameAsNew) {
+        for (qint64 i = 0; i < n; ++i) {
+          const char b = now[i];
+          if (!((i < oldN && b == oldBytes[i]) || (i < newN && b == newBytes[i]) || (i >= oldN && b == '\0')))
+            return TChangeState::Foreign;
+        }
+      }
+      q += n;
+    }
+  }
+  if (allNew)
+    return TChangeState::New;
+  return allOld ? TChangeState::Old : TChangeState::Partial;
+}
+
+enum class TVerdict {
+  Completed, // the save had ended: nothing to undo
+  Undone,    // the file is as it was before the save
+  Foreign,   // somebody else wrote where the save did: nothing applied
+  Stale,     // the journal is of another file that had this inode
+  Failed,    // the file could not be read or written (Error says why)
+};
+
+enum class TJournalUse { Recovery, Rollback };
+
+// Gives the file the mode it had before the save where the save made it
+// writable and nobody changed it since.
+void RestoreLiftedMode(int Fd, mode_t Before)
+{
+  struct stat st {};
+  if ((Before & 0222) != 0 || ::fstat(Fd, &st) != 0 || (st.st_mode & 07777) != (Before | S_IWUSR))
+    return;
+  ::fchmod(Fd, Before);
+}
+
+// Applies the journal J (open as Jfd) to the file open as Fd: decides from
+// the file's bytes whether the save is the file's to undo, and undoes it
+// (through the descriptor WritableFd gives) where it is. At recovery a save
+// whose every change reads new had completed; a rollback undoes it all the
+// same.
+TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, ino_t Inode,
+                      const std::function<int()>& WritableFd, TJournalUse Use, QString& Error)
+{
+  const auto failed = [&Error](int Err) {
+    Error = SystemErrorText(Err ? Err : EIO);
+    return TVerdict::Failed;
   };
-  for (const TJournalRegion& r : written) {
-    consider(from, r.Offset, true);
-    from = std::max(from, r.Offset + r.Length);
+  if (J.Device != Device || J.Inode != Inode)
+    return TVerdict::Stale;
+  if (!J.HeaderComplete)
+    return TVerdict::Completed; // made, but nothing recorded: the file was never touched
+  quint64 birth[2] = {0, 0};
+  BirthOf(Fd, birth[0], birth[1]);
+  if ((J.Birth[0] || J.Birth[1]) && (birth[0] || birth[1]) && (birth[0] != J.Birth[0] || birth[1] != J.Birth[1]))
+    return TVerdict::Stale;
+  struct stat st {};
+  if (::fstat(Fd, &st) != 0)
+    return failed(errno);
+  bool allNew = true;
+  for (size_t c = J.Changes.size(); c-- > 0;) {
+    const std::optional<TChangeState> state = StateOf(Fd, qint64(st.st_size), Jfd, J, c);
+    if (!state)
+      return failed(errno);
+    if (*state == TChangeState::Foreign)
+      return TVerdict::Foreign;
+    allNew = allNew && *state == TChangeState::New;
   }
-  consider(from, limit, false);
-  if (best.Length > kWitnessSize) {
-    // Next to the change: the audio behind a tag, the audio in front of a tail.
-    if (bestBeforeWrite)
-      best.Offset += best.Length - kWitnessSize;
-    best.Length = kWitnessSize;
+  const bool lastProvisional = !J.Changes.empty() && (J.Changes.back().Flags & kProvisional);
+  if (Use == TJournalUse::Recovery && allNew && !lastProvisional) {
+    RestoreLiftedMode(Fd, J.Mode);
+    return TVerdict::Completed;
   }
-  return best;
+  if (!J.Changes.empty()) {
+    const int wfd = WritableFd();
+    if (wfd < 0)
+      return failed(errno ? errno : EACCES);
+    QByteArray buf;
+    for (size_t c = J.Changes.size(); c-- > 0;) {
+      const TParsedChange& change = J.Changes[c];
+      for (size_t i = change.Regions.size(); i-- > 0;) {
+        const TParsedRegion& r = change.Regions[i];
+        for (qint64 done = 0; done < r.OldLength;) {
+          const qint64 n = std::min(kChunk, r.OldLength - done);
+          buf.resize(n);
+          if (!PreadFull(Jfd, buf.data(), n, r.OldAt + done) || !PwriteFull(wfd, buf.constData(), n, r.Offset + done))
+            return failed(errno);
+          done += n;
+        }
+      }
+      if (::ftruncate(wfd, off_t(change.SizeBefore)) != 0)
+        return failed(errno);
+    }
+    if (!DatasyncRetry(wfd))
+      return failed(errno);
+    // The file is as it was before the save, its times too: a record read
+    // before the save still matches it.
+    ::futimens(wfd, J.Times);
+  }
+  RestoreLiftedMode(Fd, J.Mode);
+  return TVerdict::Undone;
 }
 
 } // namespace
+
+TProvisionalChanges::TProvisionalChanges() : FOuter(tProvisional) { tProvisional = true; }
+TProvisionalChanges::~TProvisionalChanges() { tProvisional = FOuter; }
+bool TProvisionalChanges::Active() { return tProvisional; }
 
 QByteArray RecoveryFolderPath()
 {
@@ -430,14 +582,20 @@ void TWriteJournal::Create(int FileFd)
                          .arg(FileText(RecoveryFolderPath() + "/" + name))));
     throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(err)));
   }
+  quint64 birth[2];
+  BirthOf(FileFd, birth[0], birth[1]);
   QByteArray header(kJournalMagic, kMagicSize);
   AppendU64(header, quint64(FDevice));
   AppendU64(header, quint64(FInode));
+  AppendU64(header, birth[0]);
+  AppendU64(header, birth[1]);
   for (const struct timespec& t : {st.st_atim, st.st_mtim}) {
     AppendU64(header, quint64(t.tv_sec));
     AppendU64(header, quint64(t.tv_nsec));
   }
-  header += Digest(header);
+  AppendU32(header, quint32(st.st_mode & 07777));
+  AppendU32(header, 0);
+  Seal(header);
   // A umask that takes more than the group's and others' bits away does not
   // make the journal unprovable.
   if (::fchmod(fd, 0600) != 0 || !PwriteFull(fd, header.constData(), header.size(), 0)) {
@@ -447,74 +605,114 @@ void TWriteJournal::Create(int FileFd)
     throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(err)));
   }
   // The folder stays open to sync the journal's name and to remove it.
-  const int dirFd = ::fcntl(dir.Get(), F_DUPFD_CLOEXEC, 0);
-  if (dirFd < 0) {
-    const int err = errno;
-    ::unlinkat(dir.Get(), name.constData(), 0);
-    ::close(fd);
-    throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(err)));
-  }
   FFd = fd;
-  FDirFd = dirFd;
+  FDirFd = dir.Release();
   FEnd = header.size();
   FChanges = 0;
   FRecords = 0;
+  FModeBefore = st.st_mode & 07777;
+  FModeLifted = false;
+  FLastProvisional = false;
+  FUnsynced.clear();
+}
+
+void TWriteJournal::Begin(int FileFd)
+{
+  if (FFd >= 0)
+    return;
+  Create(FileFd);
+  // The journal and its name must outlive a power cut before the file
+  // changes at all (its mode included).
+  if (!DatasyncRetry(FFd))
+    throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(errno)));
+  SyncFolderFd(FDirFd);
 }
 
 void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
 {
-  const bool first = FFd < 0;
-  qint64 total = 0;
-  bool readable = quint64(Change.SizeBefore) <= kMaxRecordField && quint64(Change.SizeAfter) <= kMaxRecordField &&
-                  FRecords + qsizetype(Change.Regions.size()) <= kMaxRecords;
-  for (const TJournalRegion& r : Change.Regions) {
-    total += kRecordHeaderSize + std::clamp<qint64>(Change.SizeBefore - r.Offset, 0, r.Length) + kDigestSize;
-    readable = readable && quint64(r.Offset) <= kMaxRecordField;
+  const auto fail = [&](int Error) { throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(Error))); };
+  // The regions as the file holds them: in order, apart, the old bytes no
+  // further than the file reaches.
+  std::vector<TJournalRegion> regions = Change.Regions;
+  std::sort(regions.begin(), regions.end(),
+            [](const TJournalRegion& a, const TJournalRegion& b) { return a.Offset < b.Offset; });
+  qint64 total = kChangeHeaderSize, end = 0;
+  bool readable = !regions.empty() && quint64(Change.SizeBefore) <= kMaxRecordField &&
+                  quint64(Change.SizeAfter) <= kMaxRecordField &&
+                  FRecords + qsizetype(regions.size()) <= kMaxRecords;
+  for (TJournalRegion& r : regions) {
+    r.OldLength = std::clamp<qint64>(Change.SizeBefore - r.Offset, 0, r.OldLength);
+    readable = readable && r.Offset >= end && r.Offset + r.NewSize() <= Change.SizeAfter &&
+               quint64(r.Offset) <= kMaxRecordField;
+    end = r.Offset + std::max(r.OldLength, r.NewSize());
+    total += kRegionHeaderSize + r.OldLength + r.NewSize() + kDigestSize;
   }
   // What the journal could not give back at recovery is refused before the file changes.
-  if (Change.Regions.empty() || !readable || (FFd >= 0 ? FEnd : kHeaderSize) + total > kMaxJournalSize)
+  if (!readable || (FFd >= 0 ? FEnd : kHeaderSize) + total > kMaxJournalSize)
     throw ETagError(FailedToWriteFileText(
         FFileName, TTagTexts::tr("The change is too large to be saved safely in place (its recovery file would exceed %1 GB).")
                        .arg(kMaxJournalSize >> 30)));
+  // A change over bytes an earlier change of this save wrote without a sync
+  // takes its old bytes from what is on the disk.
+  for (const TJournalRegion& r : regions)
+    for (const auto& [from, to] : FUnsynced)
+      if (r.Offset < to && from < r.Offset + std::max(r.OldLength, r.NewSize())) {
+        if (!DatasyncRetry(FileFd))
+          fail(errno);
+        FUnsynced.clear();
+        break;
+      }
+  const bool first = FFd < 0;
   if (first)
     Create(FileFd);
 
-  const TJournalRegion witness = WitnessOf(Change);
-  const std::optional<QByteArray> witnessDigest = DigestOfRange(FileFd, witness.Offset, witness.Length);
-  const auto fail = [&](int Error) { throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(Error))); };
-  if (!witnessDigest)
-    fail(errno);
-  QByteArray buf;
+  const bool provisional = TProvisionalChanges::Active();
+  QByteArray h("CHNG");
+  AppendU32(h, FChanges);
+  AppendU32(h, quint32(regions.size()));
+  AppendU32(h, provisional ? kProvisional : 0);
+  AppendU64(h, quint64(Change.SizeBefore));
+  AppendU64(h, quint64(Change.SizeAfter));
+  Seal(h);
   qint64 at = FEnd;
-  for (size_t i = 0; i < Change.Regions.size(); ++i) {
-    const TJournalRegion& region = Change.Regions[i];
-    const qint64 length = std::clamp<qint64>(Change.SizeBefore - region.Offset, 0, region.Length);
-    QByteArray h("RCRD");
-    AppendU32(h, FChanges);
-    AppendU32(h, quint32(i));
-    AppendU32(h, quint32(Change.Regions.size()));
-    AppendU64(h, quint64(region.Offset));
-    AppendU64(h, quint64(length));
-    AppendU64(h, quint64(Change.SizeBefore));
-    AppendU64(h, quint64(Change.SizeAfter));
-    AppendU64(h, quint64(witness.Offset));
-    AppendU64(h, quint64(witness.Length));
-    h += *witnessDigest;
-    h += Digest(h);
-    if (!PwriteFull(FFd, h.constData(), h.size(), at))
+  if (!PwriteFull(FFd, h.constData(), h.size(), at))
+    fail(errno);
+  at += h.size();
+  QByteArray buf;
+  for (size_t i = 0; i < regions.size(); ++i) {
+    const TJournalRegion& region = regions[i];
+    QByteArray rh("RGON");
+    AppendU32(rh, FChanges);
+    AppendU32(rh, quint32(i));
+    AppendU64(rh, quint64(region.Offset));
+    AppendU64(rh, quint64(region.OldLength));
+    AppendU64(rh, quint64(region.NewSize()));
+    Seal(rh);
+    if (!PwriteFull(FFd, rh.constData(), rh.size(), at))
       fail(errno);
-    at += h.size();
-    // The old bytes go across in bounded pieces: a region may be the whole file.
+    at += rh.size();
+    // The bytes go across in bounded pieces: a region may be the whole file.
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (qint64 done = 0; done < length;) {
-      const qint64 n = std::min(kChunk, length - done);
-      buf.resize(n);
-      if (!PreadFull(FileFd, buf.data(), n, region.Offset + done) || !PwriteFull(FFd, buf.constData(), n, at + done))
+    const auto copy = [&](int From, qint64 FromOffset, qint64 Length) {
+      for (qint64 done = 0; done < Length;) {
+        const qint64 n = std::min(kChunk, Length - done);
+        buf.resize(n);
+        if (!PreadFull(From, buf.data(), n, FromOffset + done) || !PwriteFull(FFd, buf.constData(), n, at))
+          fail(errno);
+        hash.addData(buf);
+        done += n;
+        at += n;
+      }
+    };
+    copy(FileFd, region.Offset, region.OldLength);
+    if (region.NewFd >= 0) {
+      copy(region.NewFd, region.NewFdOffset, region.NewLength);
+    } else {
+      if (!PwriteFull(FFd, region.NewBytes, at))
         fail(errno);
-      hash.addData(buf);
-      done += n;
+      hash.addData(region.NewBytes);
+      at += region.NewBytes.size();
     }
-    at += length;
     const QByteArray d = hash.result();
     if (!PwriteFull(FFd, d.constData(), d.size(), at))
       fail(errno);
@@ -523,14 +721,24 @@ void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
   if (!DatasyncRetry(FFd))
     fail(errno);
   // The journal's name must outlive a power cut before the file changes.
-  if (first && FDirFd >= 0)
+  if (first)
     SyncFolderFd(FDirFd);
   FEnd = at;
   ++FChanges;
-  FRecords += qsizetype(Change.Regions.size());
+  FRecords += qsizetype(regions.size());
+  FLastProvisional = provisional;
+  if (provisional)
+    for (const TJournalRegion& r : regions)
+      FUnsynced.emplace_back(r.Offset, r.Offset + std::max(r.OldLength, r.NewSize()));
 }
 
-void TWriteJournal::Remove()
+void TWriteJournal::RestoreMode(int FileFd)
+{
+  if (FModeLifted && FileFd >= 0)
+    RestoreLiftedMode(FileFd, FModeBefore);
+}
+
+void TWriteJournal::Remove(bool Durable)
 {
   if (FFd < 0)
     return;
@@ -541,28 +749,40 @@ void TWriteJournal::Remove()
                                                               SystemErrorText(FDirFd < 0 ? EBADF : errno))));
   ::close(FFd);
   FFd = -1;
-  // Else a power cut could bring the journal back and undo a save reported
-  // done.
-  if (!TFolderSyncBatch::Defer(RecoveryFolderPath()))
+  // Not synced where the save's own bytes tell a completed save: a journal
+  // a power cut brings back finds every change of it read new and is
+  // removed unused. One that ends with a provisional change would be taken
+  // for a save cut short, so its removal must last.
+  if (Durable)
     SyncFolderFd(FDirFd);
   ::close(FDirFd);
   FDirFd = -1;
+  FModeLifted = false;
+  FUnsynced.clear();
 }
 
 void TWriteJournal::Commit(int FileFd)
 {
   if (FFd < 0)
     return;
+  const bool provisionalLast = FLastProvisional;
   try {
-    Remove();
+    // Bytes of a provisional change not synced yet must be on the disk
+    // before the journal that could undo them goes.
+    if (!FUnsynced.empty() && (FileFd < 0 || !DatasyncRetry(FileFd)))
+      throw ETagError(FailedToWriteFileText(FFileName, SystemErrorText(FileFd < 0 ? EBADF : errno)));
+    RestoreMode(FileFd);
+    Remove(provisionalLast);
   } catch (const ETagError& e) {
     // A journal left behind would undo this save at the next lock: the save
     // is undone now and reported as failed.
-    QString error;
-    if (ApplyJournal(FFd, FileFd, FDevice, FInode, error) == TApplied::Failed)
+    try {
+      Rollback(FileFd);
+    } catch (const ETagError& r) {
       throw ETagError(e.Message() + QStringLiteral("\r\n") +
                       TTagTexts::tr("The save could not be undone either (%1); it is undone at the next save of the file.")
-                          .arg(error));
+                          .arg(r.Message()));
+    }
     throw ETagError(e.Message() + QStringLiteral("\r\n") + TTagTexts::tr("The save was undone."));
   }
 }
@@ -571,21 +791,36 @@ void TWriteJournal::Rollback(int FileFd)
 {
   if (FFd < 0)
     return;
-  QString error;
-  if (ApplyJournal(FFd, FileFd, FDevice, FInode, error) == TApplied::Failed)
+  const auto cannot = [&](const QString& Why) {
     throw ETagError(FailedToWriteFileText(
         FFileName, TTagTexts::tr("The interrupted save could not be undone: %1. It is undone at the next save of the file.")
-                       .arg(error)));
-  Remove();
+                       .arg(Why)));
+  };
+  struct stat jst {};
+  if (::fstat(FFd, &jst) != 0)
+    cannot(SystemErrorText(errno));
+  TParsedJournal j;
+  QString error;
+  if (ReadJournal(FFd, qint64(jst.st_size), FDevice, FInode, j, error) != TReadOutcome::Ok)
+    cannot(error.isEmpty() ? TTagTexts::tr("its recovery file cannot be read back") : error);
+  const TVerdict verdict =
+      ApplyJournal(FFd, j, FileFd, FDevice, FInode, [FileFd] { return FileFd; }, TJournalUse::Rollback, error);
+  if (verdict == TVerdict::Failed)
+    cannot(error);
+  if (verdict == TVerdict::Foreign)
+    qCWarning(lcLyranoTag, "%s: another program wrote the file during the save; the save was not undone",
+              qUtf8Printable(FFileName));
+  RestoreMode(FileFd);
+  Remove(false);
 }
 
 void TWriteJournal::Discard()
 {
   try {
-    Remove();
+    Remove(false);
   } catch (const ETagError&) {
     // It names a file that is gone; should its inode come back for another
-    // file, the witness keeps it from being applied there.
+    // file, the bytes (and the birth time) keep it from being applied there.
     ::close(FFd);
     FFd = -1;
     if (FDirFd >= 0)
@@ -594,21 +829,29 @@ void TWriteJournal::Discard()
   }
 }
 
-void RunJournalledChange(int FileFd, const QString& FileName, const TJournalChange& Change,
-                         const std::function<void()>& Apply)
+bool RunJournalledChange(int FileFd, const QString& FileName, const TJournalChange& Change,
+                         const std::function<void(bool Sync)>& Apply)
 {
   struct stat st {};
   if (::fstat(FileFd, &st) != 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  // The new file of a rewrite that has not yet taken the file's place is
+  // nobody else's: it is synced before it does.
+  if (IsPendingRewriteFile(st.st_dev, st.st_ino)) {
+    Apply(false);
+    return false;
+  }
   QString problem;
-  TWriteJournal* held = HeldWriteJournal(st.st_dev, st.st_ino, &problem);
+  TWriteJournal* held = HeldWriteJournal(st.st_dev, st.st_ino, &problem, FileName);
   if (!problem.isEmpty())
     throw ETagError(FailedToWriteFileText(FileName, problem));
   std::optional<TWriteJournal> own;
   TWriteJournal& journal = held ? *held : own.emplace(st.st_dev, st.st_ino, FileName);
+  bool sync = true;
   try {
     journal.Record(FileFd, Change);
-    Apply();
+    sync = !(held && journal.LastChangeProvisional());
+    Apply(sync);
   } catch (...) {
     // Every change of the save goes, not only this one: a save is reported
     // failed only with the file as it was before it.
@@ -621,9 +864,215 @@ void RunJournalledChange(int FileFd, const QString& FileName, const TJournalChan
   }
   if (!held)
     journal.Commit(FileFd);
+  return sync;
 }
 
-QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& FileName)
+namespace {
+
+QString NotProvablyOursText(const QString& Shown)
+{
+  return TTagTexts::tr("A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of "
+                       "yours, readable only by you, with one name and no larger than %2 GB, in the form this "
+                       "program writes). The file is not written while it is there.")
+      .arg(Shown)
+      .arg(kMaxJournalSize >> 30);
+}
+
+QString DamagedText(const QString& Shown)
+{
+  return TTagTexts::tr("The recovery file %1 of an interrupted save of this file is damaged, so the save cannot be "
+                       "undone: the file may be half written. The file is not written while the recovery file is "
+                       "there; check the file (restore it from a backup if it is damaged), then remove the recovery "
+                       "file.")
+      .arg(Shown);
+}
+
+// Opens the entry Name of the recovery folder (DirFd) as a file that may be
+// ours: not following a link, not waiting on a pipe.
+int OpenInFolder(int DirFd, const QByteArray& Name)
+{
+  return ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// The journal of (Device, Inode) in the recovery folder, at the lock of that
+// file (Fd): applied where its bytes say so, then removed; kept, with the
+// reason in the returned text, where it is not provably ours and intact or
+// could not be applied.
+QString FinishJournal(int DirFd, int Fd, dev_t Device, ino_t Inode, const QString& FileName,
+                      const std::function<int()>& WritableFd)
+{
+  const QByteArray name = JournalName(Device, Inode);
+  const QString shown = FileText(RecoveryFolderPath() + "/" + name);
+  const TFd jfd(OpenInFolder(DirFd, name));
+  if (jfd.Get() < 0) {
+    if (errno == ENOENT)
+      return {};
+    return TTagTexts::tr("A recovery file that this program cannot prove to be its own lies at %1 (%2). The file is not "
+                         "written while it is there.")
+        .arg(shown, SystemErrorText(errno));
+  }
+  struct stat jst {};
+  if (::fstat(jfd.Get(), &jst) != 0 || !IsOurs(jst, kMaxJournalSize))
+    return NotProvablyOursText(shown);
+  TParsedJournal j;
+  QString error;
+  switch (ReadJournal(jfd.Get(), qint64(jst.st_size), Device, Inode, j, error)) {
+  case TReadOutcome::Ok: break;
+  case TReadOutcome::NotOurs: return NotProvablyOursText(shown);
+  case TReadOutcome::Damaged: return DamagedText(shown);
+  case TReadOutcome::Unreadable:
+    return TTagTexts::tr("An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.")
+        .arg(error, shown);
+  }
+  const TVerdict verdict = ApplyJournal(jfd.Get(), j, Fd, Device, Inode, WritableFd, TJournalUse::Recovery, error);
+  switch (verdict) {
+  case TVerdict::Failed:
+    return TTagTexts::tr("An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.")
+        .arg(error, shown);
+  case TVerdict::Foreign:
+    qCWarning(lcLyranoTag,
+              "%s: the file was written by someone else after an interrupted save; the save's recovery file %s was "
+              "removed unused and the file left as it is",
+              qUtf8Printable(FileName), qUtf8Printable(shown));
+    break;
+  case TVerdict::Stale:
+    qCWarning(lcLyranoTag, "%s: the recovery file %s is of an earlier file and was removed unused",
+              qUtf8Printable(FileName), qUtf8Printable(shown));
+    break;
+  case TVerdict::Completed:
+  case TVerdict::Undone: break;
+  }
+  if (::unlinkat(DirFd, name.constData(), 0) != 0 && errno != ENOENT)
+    // Applied again and again it would undo every later save.
+    return TTagTexts::tr("Its recovery file %1 cannot be removed: %2").arg(shown, SystemErrorText(errno));
+  return {};
+}
+
+// A rewrite's note as read back.
+struct TNote {
+  dev_t OldDevice = 0;
+  ino_t OldInode = 0;
+  dev_t NewDevice = 0;
+  ino_t NewInode = 0;
+  QByteArray Folder;
+  QByteArray Name;
+};
+
+QByteArray NoteBytes(const TNote& N)
+{
+  QByteArray bytes(kNoteMagic, kMagicSize);
+  AppendU64(bytes, quint64(N.OldDevice));
+  AppendU64(bytes, quint64(N.OldInode));
+  AppendU64(bytes, quint64(N.NewDevice));
+  AppendU64(bytes, quint64(N.NewInode));
+  AppendU32(bytes, quint32(N.Folder.size()));
+  bytes += N.Folder;
+  AppendU32(bytes, quint32(N.Name.size()));
+  bytes += N.Name;
+  Seal(bytes);
+  return bytes;
+}
+
+std::optional<TNote> ReadNote(int DirFd, const QByteArray& Name, bool& Present)
+{
+  Present = false;
+  const TFd fd(OpenInFolder(DirFd, Name));
+  struct stat st {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+    return std::nullopt;
+  Present = S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  if (!IsOurs(st, kMaxNoteSize))
+    return std::nullopt;
+  QByteArray bytes(qsizetype(st.st_size), '\0');
+  if (!PreadFull(fd.Get(), bytes.data(), bytes.size(), 0) || !bytes.startsWith(QByteArrayView(kNoteMagic, kMagicSize)) ||
+      !IsSealed(bytes))
+    return std::nullopt;
+  const qsizetype body = bytes.size() - kDigestSize;
+  qsizetype at = kMagicSize + 32;
+  if (at + 4 > body)
+    return std::nullopt;
+  TNote n;
+  n.OldDevice = dev_t(BigEndianAt(bytes, kMagicSize, 8));
+  n.OldInode = ino_t(BigEndianAt(bytes, kMagicSize + 8, 8));
+  n.NewDevice = dev_t(BigEndianAt(bytes, kMagicSize + 16, 8));
+  n.NewInode = ino_t(BigEndianAt(bytes, kMagicSize + 24, 8));
+  const qint64 folderLength = qint64(BigEndianAt(bytes, at, 4));
+  at += 4;
+  if (at + folderLength + 4 > body)
+    return std::nullopt;
+  n.Folder = bytes.mid(at, folderLength);
+  at += folderLength;
+  const qint64 nameLength = qint64(BigEndianAt(bytes, at, 4));
+  at += 4;
+  if (at + nameLength != body)
+    return std::nullopt;
+  n.Name = bytes.mid(at, nameLength);
+  if (!IsTemporaryFileName(n.Name) || !n.Folder.startsWith('/'))
+    return std::nullopt;
+  return n;
+}
+
+// Removes the recovery folder's entry Name when it is a file of ours.
+void RemoveOwnEntry(int DirFd, const QByteArray& Name)
+{
+  struct stat st {};
+  if (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      st.st_uid == ::geteuid())
+    ::unlinkat(DirFd, Name.constData(), 0);
+}
+
+// What a killed rewrite left, found from the note named for the file the lock
+// holds (Device, Inode): while the name still leads to the old file, the new
+// file beside it; once the new file has taken the name, the old one, with
+// the old file's journal and notes. Only the very file the note names goes.
+void FinishRewrite(int DirFd, dev_t Device, ino_t Inode)
+{
+  bool present = false;
+  const QByteArray noteName = NoteName(Device, Inode);
+  const std::optional<TNote> note = ReadNote(DirFd, noteName, present);
+  if (note) {
+    const bool old = note->OldDevice == Device && note->OldInode == Inode;
+    const bool made = note->NewInode != 0 && note->NewDevice == Device && note->NewInode == Inode;
+    const TFd folder(::open(note->Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if ((old || made) && folder.Get() >= 0 &&
+        ::fstatat(folder.Get(), note->Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink == 1) {
+      bool remove = false;
+      if (old)
+        // The new file, never put in place: by its inode, or, when the note
+        // was cut short before it named one, by the mode of a file just made.
+        remove = note->NewInode != 0 ? st.st_dev == note->NewDevice && st.st_ino == note->NewInode
+                                     : IsOurs(st, std::numeric_limits<qint64>::max());
+      else
+        // The old file, which the new one replaced.
+        remove = st.st_dev == note->OldDevice && st.st_ino == note->OldInode;
+      if (remove)
+        ::unlinkat(folder.Get(), note->Name.constData(), 0);
+    }
+    if (made) {
+      // The old file is gone: so is what recorded its save.
+      const QByteArray oldJournal = JournalName(note->OldDevice, note->OldInode);
+      const TFd jfd(OpenInFolder(DirFd, oldJournal));
+      struct stat jst {};
+      TParsedJournal j;
+      QString error;
+      if (jfd.Get() >= 0 && ::fstat(jfd.Get(), &jst) == 0 && IsOurs(jst, kMaxJournalSize) &&
+          ReadJournal(jfd.Get(), qint64(jst.st_size), note->OldDevice, note->OldInode, j, error) == TReadOutcome::Ok)
+        ::unlinkat(DirFd, oldJournal.constData(), 0);
+      RemoveOwnEntry(DirFd, NoteName(note->OldDevice, note->OldInode));
+    } else if (note->NewInode != 0) {
+      RemoveOwnEntry(DirFd, NoteName(note->NewDevice, note->NewInode));
+    }
+  }
+  if (present)
+    ::unlinkat(DirFd, noteName.constData(), 0);
+}
+
+} // namespace
+
+QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& FileName,
+                              const std::function<int()>& WritableFd)
 {
   const QByteArray folder = RecoveryFolderPath();
   if (folder.isEmpty())
@@ -638,75 +1087,9 @@ QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& 
   const TFd dir(OpenRecoveryFolder(false, error));
   if (dir.Get() < 0)
     return error;
-
-  QString problem;
-  if (journal) {
-    const QString shown = FileText(folder + "/" + journalName);
-    const TFd jfd(::openat(dir.Get(), journalName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat jst {};
-    if (jfd.Get() < 0 && errno != ENOENT) {
-      problem = TTagTexts::tr("A recovery file that this program cannot prove to be its own lies at %1 (%2). The file is not "
-                   "written while it is there.")
-                    .arg(shown, SystemErrorText(errno));
-    } else if (jfd.Get() >= 0 && (::fstat(jfd.Get(), &jst) != 0 || !IsOurs(jst, kMaxJournalSize))) {
-      problem = TTagTexts::tr("A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of "
-                   "yours, readable only by you, with one name and no larger than %2 GB). The file is not written "
-                   "while it is there.")
-                    .arg(shown)
-                    .arg(kMaxJournalSize >> 30);
-    } else if (jfd.Get() >= 0) {
-      QString why;
-      const TApplied applied = ApplyJournal(jfd.Get(), Fd, Device, Inode, why);
-      if (applied == TApplied::Failed) {
-        problem = TTagTexts::tr("An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.")
-                      .arg(why, shown);
-      } else {
-        if (applied == TApplied::Stale)
-          qCWarning(lcLyranoTag, "%s: the recovery file %s no longer fits the file and was removed unused",
-                    qUtf8Printable(FileName), qUtf8Printable(shown));
-        if (::unlinkat(dir.Get(), journalName.constData(), 0) != 0 && errno != ENOENT)
-          // Applied again and again it would undo every later save.
-          problem = TTagTexts::tr("Its recovery file %1 cannot be removed: %2").arg(shown, SystemErrorText(errno));
-        else
-          SyncFolderFd(dir.Get());
-      }
-    }
-  }
-
-  if (note) {
-    const TFd nfd(::openat(dir.Get(), noteName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat nst {};
-    QByteArray bytes;
-    if (nfd.Get() >= 0 && ::fstat(nfd.Get(), &nst) == 0 && IsOurs(nst, kMaxNoteSize)) {
-      bytes.resize(qsizetype(nst.st_size));
-      if (!PreadFull(nfd.Get(), bytes.data(), bytes.size(), 0))
-        bytes.clear();
-    }
-    // Magic, the folder's and the name's lengths and texts, the digest.
-    const qsizetype body = bytes.size() - kDigestSize;
-    if (body > kMagicSize + 8 && bytes.startsWith(QByteArrayView(kNoteMagic, kMagicSize)) &&
-        Digest(QByteArrayView(bytes).first(body)) == bytes.mid(body)) {
-      const qint64 folderLength = qint64(BigEndianAt(bytes, kMagicSize, 4));
-      const qint64 nameAt = kMagicSize + 4 + folderLength;
-      if (nameAt + 4 <= body) {
-        const QByteArray tempFolder = bytes.mid(kMagicSize + 4, folderLength);
-        const qint64 nameLength = qint64(BigEndianAt(bytes, nameAt, 4));
-        const QByteArray name = bytes.mid(nameAt + 4, nameLength);
-        if (nameAt + 4 + nameLength == body && IsTemporaryFileName(name)) {
-          const TFd tdir(::open(tempFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-          const TFd tfd(tdir.Get() < 0 ? -1
-                                       : ::openat(tdir.Get(), name.constData(),
-                                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-          struct stat tst {};
-          // Ours by the same proof as a journal: our file, mode 0600, one name.
-          if (tfd.Get() >= 0 && ::fstat(tfd.Get(), &tst) == 0 && IsOurs(tst, std::numeric_limits<qint64>::max()))
-            ::unlinkat(tdir.Get(), name.constData(), 0);
-        }
-      }
-    }
-    if (nfd.Get() >= 0 && S_ISREG(nst.st_mode) && nst.st_uid == ::geteuid())
-      ::unlinkat(dir.Get(), noteName.constData(), 0);
-  }
+  const QString problem = journal ? FinishJournal(dir.Get(), Fd, Device, Inode, FileName, WritableFd) : QString();
+  if (note)
+    FinishRewrite(dir.Get(), Device, Inode);
   return problem;
 }
 
@@ -789,31 +1172,60 @@ bool HasInterruptedSave(const QString& FileName)
                    AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-TRewriteNote::TRewriteNote(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name)
+TRewriteNotes::TRewriteNotes(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name)
+    : FOldDevice(Device), FOldInode(Inode), FFolder(Folder), FName(Name)
+{
+  Write(NoteName(FOldDevice, FOldInode));
+}
+
+void TRewriteNotes::Made(dev_t Device, ino_t Inode)
+{
+  FNewDevice = Device;
+  FNewInode = Inode;
+  Write(NoteName(FOldDevice, FOldInode));
+  Write(NoteName(FNewDevice, FNewInode));
+}
+
+void TRewriteNotes::ForgetOldFileNote()
+{
+  const QByteArray name = NoteName(FOldDevice, FOldInode);
+  FWritten.erase(std::remove(FWritten.begin(), FWritten.end(), name), FWritten.end());
+}
+
+void TRewriteNotes::Write(const QByteArray& Name)
 {
   QString error;
   const TFd dir(OpenRecoveryFolder(true, error));
   if (dir.Get() < 0)
     return; // the rewrite is safe without it; only a leftover would stay
-  const QByteArray name = NoteName(Device, Inode);
-  QByteArray bytes(kNoteMagic, kMagicSize);
-  AppendU32(bytes, quint32(Folder.size()));
-  bytes += Folder;
-  AppendU32(bytes, quint32(Name.size()));
-  bytes += Name;
-  bytes += Digest(bytes);
-  ::unlinkat(dir.Get(), name.constData(), 0);
-  const TFd fd(::openat(dir.Get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  TNote n;
+  n.OldDevice = FOldDevice;
+  n.OldInode = FOldInode;
+  n.NewDevice = FNewDevice;
+  n.NewInode = FNewInode;
+  n.Folder = FFolder;
+  n.Name = FName;
+  const QByteArray bytes = NoteBytes(n);
+  ::unlinkat(dir.Get(), Name.constData(), 0);
+  const TFd fd(::openat(dir.Get(), Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   // Not synced: after a power cut the temporary file it names is gone or
   // empty, and a lost note only leaves that behind.
-  if (fd.Get() >= 0 && ::fchmod(fd.Get(), 0600) == 0 && PwriteFull(fd.Get(), bytes.constData(), bytes.size(), 0))
-    FPath = RecoveryFolderPath() + "/" + name;
-  else if (fd.Get() >= 0)
-    ::unlinkat(dir.Get(), name.constData(), 0);
+  if (fd.Get() >= 0 && ::fchmod(fd.Get(), 0600) == 0 && PwriteFull(fd.Get(), bytes.constData(), bytes.size(), 0)) {
+    if (std::find(FWritten.begin(), FWritten.end(), Name) == FWritten.end())
+      FWritten.push_back(Name);
+  } else if (fd.Get() >= 0) {
+    ::unlinkat(dir.Get(), Name.constData(), 0);
+  }
 }
 
-TRewriteNote::~TRewriteNote()
+TRewriteNotes::~TRewriteNotes()
 {
-  if (!FPath.isEmpty())
-    ::unlink(FPath.constData());
+  if (FWritten.empty())
+    return;
+  QString error;
+  const TFd dir(OpenRecoveryFolder(false, error));
+  if (dir.Get() < 0)
+    return;
+  for (const QByteArray& name : FWritten)
+    ::unlinkat(dir.Get(), name.constData(), 0);
 }

@@ -1,58 +1,89 @@
 #pragma once
 // The journal that makes a save's changes of a file in place all-or-nothing.
 //
-// Before a change overwrites, cuts or extends bytes of a file in place, what
-// it will overwrite (and the file's size) is saved in a journal and synced;
-// only then does the file change. All changes of one save (every change made
-// while the file's lock is held: the ID3v1 tag, then the ID3v2 tag, say) go
-// into one journal, which is removed once the save has ended well. A save
-// that fails, or a process killed in the middle of one, is undone from it:
-// the file then holds the old tags, never a mix.
+// Before a change overwrites, cuts or extends bytes of a file in place, the
+// bytes it will overwrite and the bytes it will write (and the file's sizes
+// before and after) are saved in a journal and synced; only then does the
+// file change. All changes of one save (every change made while the file's
+// lock is held: the ID3v1 tag, then the ID3v2 tag, say) go into one journal,
+// which is removed once the save has ended well. A save that fails, or a
+// process killed in the middle of one, is undone from it: the file then holds
+// the old tags, never a mix.
 //
 // Journals live in a folder of the running user's own, never beside the music
 // file: "$XDG_STATE_HOME/lyrano/recovery" (~/.local/state/lyrano/recovery),
-// made 0700. Another user can neither plant one nor read one there, the music
-// folder needs no write permission, and the music file's name can be as long
-// as the system allows. A journal is named for the file's device and inode
-// ("j-<device>-<inode>"), so the lock of a file finds it in one look.
+// made 0700, and every folder above it must be the user's or root's and
+// closed to others. Another user can neither plant one nor read one there,
+// the music folder needs no write permission, and the music file's name can
+// be as long as the system allows. A journal is named for the file's device
+// and inode ("j-<device>-<inode>"), so the lock of a file finds it in one look.
 //
-// A journal is applied only when it is provably ours: a regular file, not a
-// link, owned by the running user, mode 0600, one link, no larger than a
-// fixed cap, read in bounded pieces; only to the file the lock holds open
-// (device and inode as the journal names them); and only when the file still
-// fits it (its size and a stretch of it the save did not touch are as the
-// journal recorded them), so a journal that outlived its file never lands on
-// another file that took over the inode. An undone save gives the file back
-// its times as well.
+// What a journal proves. It is applied only when it is provably ours (a
+// regular file, not a link, owned by the running user, mode 0600, one link, no
+// larger than a fixed cap, every digest of it intact), only to the file the
+// lock holds open (device, inode and, where the file system keeps one, the
+// birth time as the journal names them), and only to bytes that are still its
+// own save's: every byte of every region it recorded must read as the old or
+// the new byte of that region. Where any byte reads as neither (another
+// program or user wrote there after the kill, or another file took over the
+// inode), nothing of the journal is applied. Where every change reads new and
+// the save's last step was made, the save had completed (its journal's removal
+// is not synced: a power cut may bring it back) and nothing is undone. So a
+// file is only ever changed back to bytes it held before, and never where
+// somebody else has written since. A journal that fails its own digests is
+// kept, and the file is not written while it is there.
 //
-// A rewrite through a temporary file leaves a note in the same folder
-// ("t-<device>-<inode>": the folder and the temporary file's name) while it
-// runs; a killed rewrite's temporary file is removed at the next lock of the
-// file when it is still ours (owner, mode, one link, the noted name).
+// The journal also carries the file's mode before the save: a read-only file
+// is made writable for the save only after its journal is on disk, and gets
+// its mode back at the end, when the save fails, and at recovery.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The largest journal a save may write and recovery will read.
 constexpr qint64 kMaxJournalSize = qint64(8) << 30;
 
-// The bytes one change overwrites: Length bytes from Offset (as far as the
-// file held them before the change).
+// What one change puts in place of the bytes from Offset: OldLength bytes the
+// file holds there now (fewer where it ends) become the new bytes: NewBytes,
+// or NewLength bytes of the descriptor NewFd from NewFdOffset (content on its
+// way from a scratch file).
 struct TJournalRegion {
   qint64 Offset = 0;
-  qint64 Length = 0;
+  qint64 OldLength = 0;
+  QByteArray NewBytes;
+  int NewFd = -1;
+  qint64 NewFdOffset = 0;
+  qint64 NewLength = 0;
+  qint64 NewSize() const { return NewFd >= 0 ? NewLength : NewBytes.size(); }
 };
 
-// One change of a file in place: the regions it writes, and the file's size
-// before and after it.
+// One change of a file in place: the regions it writes (apart from each
+// other), and the file's size before and after it.
 struct TJournalChange {
   std::vector<TJournalRegion> Regions;
   qint64 SizeBefore = 0;
   qint64 SizeAfter = 0;
+};
+
+// While one lives on a thread, the changes that thread records are the first
+// steps of a save that goes on: should a journal end with such a change, the
+// save did not complete even where every change reads new. Such a change is
+// not synced on its own (the save's next change or its end syncs the file).
+class TProvisionalChanges {
+public:
+  TProvisionalChanges();
+  ~TProvisionalChanges();
+  TProvisionalChanges(const TProvisionalChanges&) = delete;
+  TProvisionalChanges& operator=(const TProvisionalChanges&) = delete;
+  static bool Active();
+
+private:
+  bool FOuter;
 };
 
 // The folder of the running user's journals, as the system names it (empty
@@ -66,17 +97,31 @@ public:
   TWriteJournal(const TWriteJournal&) = delete;
   TWriteJournal& operator=(const TWriteJournal&) = delete;
 
-  // Whether a change has been recorded since the last commit or rollback.
+  // Whether the journal exists (a change recorded or a mode lifted) and has
+  // not been committed or rolled back.
   bool IsPending() const { return FFd >= 0; }
-  // Saves what Change will overwrite in the file open as FileFd, and makes
-  // that durable. Throws ETagError (the file untouched) when it cannot.
+  // Makes the journal now (for the file open as FileFd) and on disk, with
+  // no change in it yet. Throws ETagError when it cannot.
+  void Begin(int FileFd);
+  // The file's mode when the journal was made.
+  mode_t ModeBefore() const { return FModeBefore; }
+  // The save made the file writable (after Begin): its mode goes back to
+  // ModeBefore() when the save ends, however it ends.
+  void SetModeLifted() { FModeLifted = true; }
+  bool ModeLifted() const { return FModeLifted; }
+  // Saves what Change will overwrite and what it will write in the file open
+  // as FileFd, and makes that durable. Throws ETagError (the file untouched)
+  // when it cannot.
   void Record(int FileFd, const TJournalChange& Change);
+  // Whether the file must be synced after a change (no for a provisional one).
+  bool LastChangeProvisional() const { return FLastProvisional; }
   // The recorded changes stand: the journal goes. When it cannot be removed
   // the changes are undone through FileFd and ETagError says why.
   void Commit(int FileFd);
-  // Puts back what the recorded changes overwrote through FileFd and removes
-  // the journal. Throws ETagError when that fails (the journal then stays
-  // for the next lock of the file).
+  // Puts back what the recorded changes overwrote through FileFd (where the
+  // file still holds only this save's bytes) and removes the journal. Throws
+  // ETagError when that fails (the journal then stays for the next lock of
+  // the file).
   void Rollback(int FileFd);
   // The file was replaced by a rewrite: what the journal would undo is gone
   // with the old file, so the journal goes without being applied.
@@ -84,7 +129,8 @@ public:
 
 private:
   void Create(int FileFd);
-  void Remove();
+  void Remove(bool Durable);
+  void RestoreMode(int FileFd);
 
   dev_t FDevice;
   ino_t FInode;
@@ -94,21 +140,30 @@ private:
   qint64 FEnd = 0;
   quint32 FChanges = 0;
   qsizetype FRecords = 0;
+  mode_t FModeBefore = 0;
+  bool FModeLifted = false;
+  bool FLastProvisional = false;
+  // Regions of provisional changes not yet synced to the file.
+  std::vector<std::pair<qint64, qint64>> FUnsynced;
 };
 
 // Runs Apply (the in-place change of the file open as FileFd) under the
 // journal of the save the calling thread holds the file's lock for, or under
 // a journal of its own when it holds none. Should Apply fail, every change of
-// the save is undone before the failure goes on.
-void RunJournalledChange(int FileFd, const QString& FileName, const TJournalChange& Change,
-                         const std::function<void()>& Apply);
+// the save is undone before the failure goes on. Returns whether Apply must
+// sync the file itself (false for a provisional change of a held save).
+bool RunJournalledChange(int FileFd, const QString& FileName, const TJournalChange& Change,
+                         const std::function<void(bool Sync)>& Apply);
 
 // At the lock of the file open as Fd (device and inode as given): undoes what
-// a killed save of ours left in its journal and removes a killed rewrite's
-// temporary file. Returns why the file must not be written now (a journal
-// that is not provably ours, one that could not be applied or removed), or
-// an empty text.
-QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& FileName);
+// a killed save of ours left in its journal, and removes what a killed
+// rewrite of this file left beside it and in the recovery folder. WritableFd
+// gives a descriptor of the same file open for writing (-1 when there is
+// none) for when an undo needs one. Returns why the file must not be written
+// now (a journal that is not provably ours, a damaged one, one that could not
+// be applied or removed), or an empty text.
+QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& FileName,
+                              const std::function<int()>& WritableFd);
 
 // Whether a journal of ours waits for the file FileName leads to (a killed
 // save that the next write of the file undoes).
@@ -124,16 +179,34 @@ int OpenScratchFile(QString& Error);
 QByteArray NewTemporaryFileName();
 bool IsTemporaryFileName(QByteArrayView Name);
 
-// A rewrite's note of its temporary file, written before the temporary file
-// is made (Folder and Name as the system spells them); the note goes when
-// the object does.
-class TRewriteNote {
+// A rewrite's notes of its temporary file in the recovery folder, one named
+// for the file it replaces ("t-<device>-<inode>", written before the
+// temporary file is made) and, once the temporary file exists, one named for
+// it: both name the folder, the temporary file's name and both files'
+// devices and inodes. A killed rewrite's temporary file is then removed at
+// the next save of the file, whichever of the two the name leads to, and
+// whatever the temporary file's mode by then. The notes go when the object
+// does.
+class TRewriteNotes {
 public:
-  TRewriteNote(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name);
-  ~TRewriteNote();
-  TRewriteNote(const TRewriteNote&) = delete;
-  TRewriteNote& operator=(const TRewriteNote&) = delete;
+  TRewriteNotes(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name);
+  ~TRewriteNotes();
+  TRewriteNotes(const TRewriteNotes&) = delete;
+  TRewriteNotes& operator=(const TRewriteNotes&) = delete;
+  // The temporary file is made: its device and inode go into the notes.
+  void Made(dev_t Device, ino_t Inode);
+  // The note named for the replaced file now belongs to a newer rewrite of
+  // the same save: it is no longer removed with this object.
+  void ForgetOldFileNote();
 
 private:
-  QByteArray FPath;
+  void Write(const QByteArray& NoteName);
+
+  dev_t FOldDevice;
+  ino_t FOldInode;
+  dev_t FNewDevice = 0;
+  ino_t FNewInode = 0;
+  QByteArray FFolder;
+  QByteArray FName;
+  std::vector<QByteArray> FWritten;
 };

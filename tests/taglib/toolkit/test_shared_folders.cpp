@@ -80,7 +80,7 @@ std::optional<TUser> TestUser(const QString& Name, const QString& HomeBase)
   if (!pw)
     return std::nullopt;
   TUser u{Name, pw->pw_uid, pw->pw_gid, HomeBase + QStringLiteral("/") + Name};
-  QDir().mkpath(u.Home);
+  RunPrivileged({"mkdir", "-p", u.Home});
   RunPrivileged({"chown", QStringLiteral("%1:%2").arg(u.Uid).arg(u.Gid), u.Home});
   RunPrivileged({"chmod", "0700", u.Home});
   return u;
@@ -155,8 +155,15 @@ protected:
     ASSERT_NE(::mkdtemp(base), nullptr);
     Base = QString::fromLatin1(base);
     RunPrivileged({"chmod", "0755", Base});
-    std::optional<TUser> a = TestUser(QStringLiteral("lyrano-test-a"), Base);
-    std::optional<TUser> b = TestUser(QStringLiteral("lyrano-test-b"), Base);
+    // The users' homes lie in a folder of root's: a recovery folder is used
+    // only where no other user can change a folder above it.
+    char homes[] = "/tmp/lyrano-homes-XXXXXX";
+    ASSERT_NE(::mkdtemp(homes), nullptr);
+    Homes = QString::fromLatin1(homes);
+    RunPrivileged({"chown", "root:root", Homes});
+    RunPrivileged({"chmod", "0755", Homes});
+    std::optional<TUser> a = TestUser(QStringLiteral("lyrano-test-a"), Homes);
+    std::optional<TUser> b = TestUser(QStringLiteral("lyrano-test-b"), Homes);
     ASSERT_TRUE(a && b) << "the test users could not be made";
     A = *a;
     B = *b;
@@ -175,6 +182,8 @@ protected:
   {
     if (!Base.isEmpty())
       RunPrivileged({"rm", "-rf", Base});
+    if (!Homes.isEmpty())
+      RunPrivileged({"rm", "-rf", Homes});
   }
   // A folder of the given mode, owner and group.
   QString Folder(const QString& Name, const QString& Mode, const QString& Owner)
@@ -196,6 +205,7 @@ protected:
   }
 
   QString Base;
+  QString Homes;
   QString Lytag;
   TUser A, B;
   QByteArray Tone;
@@ -292,9 +302,9 @@ TEST_F(SharedFolder, AJournalThatCannotBeRemovedFailsTheWriteAndNeverUndoesALate
   const int killed = ForkAs(A, [&] {
     const int fd = ::open(NativeOf(song).constData(), O_RDWR);
     TJournalChange change;
-    change.Regions.push_back({0, 600});
+    change.Regions.push_back({0, 600, QByteArray(600, 'x')});
     change.SizeBefore = change.SizeAfter = original.size();
-    RunJournalledChange(fd, song, change, [&] {
+    RunJournalledChange(fd, song, change, [&](bool) {
       (void)::pwrite(fd, QByteArray(300, 'x').constData(), 300, 0);
       ::fdatasync(fd);
       ::raise(SIGKILL);

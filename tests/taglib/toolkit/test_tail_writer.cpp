@@ -129,7 +129,7 @@ TEST(TailWriter, GrowsShrinksAndPatchesInFront)
   };
   for (const auto& c : cases) {
     WriteFileBytes(file, original);
-    QFile f;
+    TSharedFile f;
     OpenForUpdate(f, file);
     ReplaceTail(f, c.offset, c.tail, c.patches);
     f.close();
@@ -141,7 +141,7 @@ TEST(TailWriter, GrowsShrinksAndPatchesInFront)
 
   // A tail beyond the end or a patch into the tail is refused untouched.
   WriteFileBytes(file, original);
-  QFile f;
+  TSharedFile f;
   OpenForUpdate(f, file);
   EXPECT_THROW(ReplaceTail(f, 1001, "x"), ETagError);
   EXPECT_THROW(ReplaceTail(f, 500, "x", {{498, "abcd"}}), ETagError);

@@ -77,9 +77,9 @@ void KillInTheMiddleOfAChange(const QString& File, qint64 Offset, const QByteArr
     struct stat st {};
     ::fstat(fd, &st);
     TJournalChange change;
-    change.Regions.push_back({Offset, Bytes.size()});
+    change.Regions.push_back({Offset, Bytes.size(), Bytes});
     change.SizeBefore = change.SizeAfter = st.st_size;
-    RunJournalledChange(fd, File, change, [&] {
+    RunJournalledChange(fd, File, change, [&](bool) {
       const qsizetype half = Bytes.size() / 2;
       (void)::pwrite(fd, Bytes.constData(), size_t(half), Offset);
       ::fdatasync(fd);
@@ -176,11 +176,11 @@ TEST(SaveJournal, AJournalTheFileNoLongerFitsOrThatWasNotCompletedIsRemovedUnuse
   }
 }
 
-// Once a later change of a killed save has been undone, the journal is the
-// only record of the earlier ones: should the file then not fit an earlier
-// change (another program wrote there after the kill), the journal is kept and
-// the write refused, not removed with the file half undone.
-TEST(SaveJournal, AJournalThatStopsFittingHalfwayThroughTheUndoIsKept)
+// A journal is applied only where the file holds nothing but its save's own
+// bytes: once another program has written into a region of the save after
+// the kill, nothing of the journal is applied (not even its other change,
+// which still fits), and it goes unused.
+TEST(SaveJournal, AJournalIsNotAppliedWhereAnotherProgramWroteAfterTheKill)
 {
   TTempDir dir;
   const QString song = dir.File("song.wav");
@@ -188,37 +188,35 @@ TEST(SaveJournal, AJournalThatStopsFittingHalfwayThroughTheUndoIsKept)
   WriteFileBytes(song, original);
   RunKilled([&] {
     TTagFileLock lock(song);
-    QFile f;
+    TSharedFile f;
     OpenForUpdate(f, song);
     OverwriteInPlace(f, {{40000, QByteArray(100, 'y')}});
     const int fd = int(f.handle());
     TJournalChange change;
-    change.Regions.push_back({1000, 100});
+    change.Regions.push_back({1000, 100, QByteArray(100, 'x')});
     change.SizeBefore = change.SizeAfter = 50000;
-    RunJournalledChange(fd, song, change, [&] {
+    RunJournalledChange(fd, song, change, [&](bool) {
       (void)::pwrite(fd, QByteArray(50, 'x').constData(), 50, 1000);
       ::fdatasync(fd);
       ::raise(SIGKILL);
     });
   });
-  // Another program writes next to the first change, where its witness lies;
-  // the second change still fits.
+  // Another program writes inside the first change's region.
   {
     QFile f(song);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek(39000);
+    f.seek(40010);
     f.write("another program");
   }
+  QByteArray expected = ReadFileBytes(song);
   const QString journal = JournalOf(song);
   ASSERT_TRUE(QFileInfo::exists(journal));
   {
     const TTagFileLock lock(song);
-    EXPECT_FALSE(lock.Problem().isEmpty());
+    EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
   }
-  EXPECT_TRUE(QFileInfo::exists(journal));
-  const QByteArray now = ReadFileBytes(song);
-  EXPECT_EQ(now.mid(1000, 100), original.mid(1000, 100)); // the later change undone
-  EXPECT_EQ(now.mid(40000, 100), QByteArray(100, 'y'));   // the earlier one as it is, its old bytes kept
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(ReadFileBytes(song), expected);
 }
 
 // Only a journal that is provably ours is applied. Anything else at its name
@@ -333,7 +331,7 @@ TEST(SaveJournal, ASaveThatFailsAfterItsFirstChangeIsUndoneWhole)
   WriteFileBytes(song, original);
   {
     TTagFileLock lock(song);
-    QFile f;
+    TSharedFile f;
     OpenForUpdate(f, song);
     ReplaceTail(f, 30000, "first change");
     OverwriteInPlace(f, {{10, "second"}});
@@ -348,7 +346,7 @@ TEST(SaveJournal, ASaveThatFailsAfterItsFirstChangeIsUndoneWhole)
   // undone too.
   try {
     TTagFileLock lock(song);
-    QFile f;
+    TSharedFile f;
     OpenForUpdate(f, song);
     ReplaceTail(f, 100, "shorter");
     throw ETagError(QStringLiteral("something else failed"));
