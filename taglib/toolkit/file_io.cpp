@@ -492,6 +492,42 @@ void RewriteInPlace(const QString& FileName, const struct stat& St, QFile& Origi
   });
 }
 
+// A later step of a save rewrites the new file that waits for the end of the
+// save: nobody else sees that file yet, so the newer content (made in a
+// scratch file) simply goes over it, and its name and notes stay.
+void RewritePendingFile(const QString& FileName, TPendingRewrite& Pending,
+                        const std::function<void(QFile& Original, QFile& Output)>& Produce)
+{
+  TSharedFile original;
+  const int fd = ::fcntl(Pending.Fd.Get(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0 || !original.OpenOwned(fd, FileName, QIODevice::ReadOnly))
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  original.seek(0);
+  QString error;
+  const TFd scratchFd(OpenScratchFile(error));
+  if (scratchFd.Get() < 0)
+    throw ETagError(FailedToWriteFileText(FileName, error));
+  TSharedFile scratch;
+  if (!scratch.OpenShared(scratchFd.Get(), FileName, QIODevice::ReadWrite))
+    throw ETagError(FailedToWriteFileText(FileName, scratch.errorString()));
+  Produce(original, scratch);
+  if (!scratch.flush())
+    ThrowWriteError(scratch, scratch.errorString());
+  struct stat sst {};
+  if (::fstat(scratchFd.Get(), &sst) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  QByteArray buf;
+  for (qint64 at = 0; at < qint64(sst.st_size);) {
+    const qint64 n = std::min<qint64>(1 << 20, qint64(sst.st_size) - at);
+    buf.resize(n);
+    if (!PreadFull(scratchFd.Get(), buf.data(), n, at) || !PwriteFull(Pending.Fd.Get(), buf, at))
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
+    at += n;
+  }
+  if (::ftruncate(Pending.Fd.Get(), off_t(sst.st_size)) != 0)
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+}
+
 QString ReplacedWhileSavingText() { return TTagTexts::tr("The file was replaced while it was being saved."); }
 
 // Makes the new file of a rewrite beside the old one (St), in the folder
@@ -576,28 +612,37 @@ void TPendingRewrite::PutInPlace(bool SyncFolderNow)
   }
 }
 
-void TPendingRewrite::RemoveOld() noexcept
+bool TPendingRewrite::RemoveOld(bool Tidy) noexcept
 {
   if (Exchanged) {
     struct stat st {};
     if (::fstatat(DirFd.Get(), TempName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == OldDevice &&
-        st.st_ino == OldInode)
-      ::unlinkat(DirFd.Get(), TempName.constData(), 0);
+        st.st_ino == OldInode && ::unlinkat(DirFd.Get(), TempName.constData(), 0) != 0)
+      Tidy = false;
     Exchanged = false;
   }
+  // What could not be removed is found again through the notes at the next
+  // save of the file; else they go, the one the name leads to last.
+  if (Notes && !(Tidy && Notes->Remove(Placed)))
+    Notes->Keep();
   Notes.reset();
+  return Tidy;
 }
 
 void TPendingRewrite::Abandon() noexcept
 {
   struct stat st {};
+  bool tidy = true;
   if (DirFd.Get() >= 0 && !TempName.isEmpty() &&
       ::fstatat(DirFd.Get(), TempName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == Device &&
-      st.st_ino == Inode)
-    ::unlinkat(DirFd.Get(), TempName.constData(), 0);
+      st.st_ino == Inode && ::unlinkat(DirFd.Get(), TempName.constData(), 0) != 0)
+    tidy = false;
   TempName.clear();
-  Placed = true;
+  Placed = false;
+  if (Notes && !(tidy && Notes->Remove(false)))
+    Notes->Keep();
   Notes.reset();
+  Placed = true;
 }
 
 void RewriteFileViaTemp(const QString& FileName,
@@ -605,26 +650,15 @@ void RewriteFileViaTemp(const QString& FileName,
 {
   THeldFile held;
   const bool locked = FindHeldFile(FileName, held);
+  if (locked && held.Pending) {
+    RewritePendingFile(FileName, *held.Pending, Produce);
+    return;
+  }
   auto rewrite = std::make_unique<TPendingRewrite>();
   rewrite->FileName = FileName;
   TSharedFile original;
   struct stat st {};
-  if (locked && held.Pending) {
-    // A later step of the save rewrites the new file again: the newer file
-    // is made beside it and takes its place in the save.
-    const TPendingRewrite& p = *held.Pending;
-    rewrite->DirFd.Reset(::fcntl(p.DirFd.Get(), F_DUPFD_CLOEXEC, 0));
-    rewrite->Folder = p.Folder;
-    rewrite->Base = p.Base;
-    rewrite->OldDevice = p.OldDevice;
-    rewrite->OldInode = p.OldInode;
-    rewrite->Mode = p.Mode;
-    const int fd = OpenHeldFile(FileName, O_RDONLY);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !original.OpenOwned(fd, FileName, QIODevice::ReadOnly))
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-    st.st_dev = p.OldDevice;
-    st.st_ino = p.OldInode;
-  } else {
+  {
     // The name is resolved once; the new file is made in the folder found
     // then, and replaces only the file found there.
     const QByteArray given = Native(FileName);
@@ -713,19 +747,14 @@ void RewriteFileViaTemp(const QString& FileName,
   // owner and group (another user of a shared folder would otherwise become
   // the owner) and the same extended attributes. Where it cannot be, the
   // content goes over the old file in place instead.
-  if (!(locked && held.Pending)) {
-    bool keeps = true;
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-      keeps = ::fchown(fd, st.st_uid, st.st_gid) == 0;
-    keeps = keeps && CopyExtendedAttributes(original.handle(), fd);
-    if (!keeps) {
-      rewrite.reset();
-      RewriteInPlace(FileName, st, original, Produce);
-      return;
-    }
-  } else if (!CopyExtendedAttributes(original.handle(), fd) ||
-             ((tst.st_uid != st.st_uid || tst.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0)) {
-    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
+  bool keeps = true;
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+    keeps = ::fchown(fd, st.st_uid, st.st_gid) == 0;
+  keeps = keeps && CopyExtendedAttributes(original.handle(), fd);
+  if (!keeps) {
+    rewrite.reset();
+    RewriteInPlace(FileName, st, original, Produce);
+    return;
   }
 
   // Named for the user's file: a failure on the temporary file (a full disk)
@@ -739,15 +768,11 @@ void RewriteFileViaTemp(const QString& FileName,
       ThrowWriteError(output, output.errorString());
   }
   original.close();
-  // Under the lock the new file waits for the end of the save; the file it
-  // replaced in the save (an earlier rewrite's) goes when it is handed over,
-  // and the old file's note, which names the newer file now, stays.
-  if (locked && held.Pending && held.Pending->Notes)
-    held.Pending->Notes->ForgetOldFileNote();
+  // Under the lock the new file waits for the end of the save.
   if (HoldPendingRewrite(FileName, rewrite))
     return;
   rewrite->PutInPlace(false);
-  rewrite->RemoveOld();
+  rewrite->RemoveOld(true);
 }
 
 namespace {

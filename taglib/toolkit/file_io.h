@@ -74,8 +74,10 @@ struct TPendingRewrite {
   // says so, else at the end of a folder-sync batch. Throws ETagError
   // (nothing replaced) when it cannot.
   void PutInPlace(bool SyncFolderNow);
-  // Once in place: the old file, now under the temporary name, goes.
-  void RemoveOld() noexcept;
+  // Once in place: the old file, now under the temporary name, goes, and
+  // the notes with it when Tidy (what else the save left is gone). False
+  // when something stays for the next save of the file to remove.
+  bool RemoveOld(bool Tidy) noexcept;
   // Never put in place: the new file goes.
   void Abandon() noexcept;
 };

@@ -181,8 +181,9 @@ void TTagFileLock::TEntry::Commit()
       Rollback();
       throw;
     }
+    bool tidy = true;
     if (Journal) {
-      Journal->Discard();
+      tidy = Journal->Discard();
       Journal.reset();
     }
     // Closing the old file's descriptor releases its lock; its waiters then
@@ -192,7 +193,7 @@ void TTagFileLock::TEntry::Commit()
     Device = p.Device;
     Inode = p.Inode;
     Writable = true;
-    p.RemoveOld();
+    p.RemoveOld(tidy);
     Pending.reset();
     return;
   }

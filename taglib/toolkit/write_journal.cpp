@@ -476,8 +476,11 @@ TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, in
     const std::optional<TChangeState> state = StateOf(Fd, qint64(st.st_size), Jfd, J, c);
     if (!state)
       return failed(errno);
-    if (*state == TChangeState::Foreign)
+    if (*state == TChangeState::Foreign) {
+      // Not a byte of it goes back; the mode the save lifted does.
+      RestoreLiftedMode(Fd, J.Mode);
       return TVerdict::Foreign;
+    }
     allNew = allNew && *state == TChangeState::New;
   }
   const bool lastProvisional = !J.Changes.empty() && (J.Changes.back().Flags & kProvisional);
@@ -814,10 +817,11 @@ void TWriteJournal::Rollback(int FileFd)
   Remove(false);
 }
 
-void TWriteJournal::Discard()
+bool TWriteJournal::Discard()
 {
   try {
     Remove(false);
+    return true;
   } catch (const ETagError&) {
     // It names a file that is gone; should its inode come back for another
     // file, the bytes (and the birth time) keep it from being applied there.
@@ -826,6 +830,7 @@ void TWriteJournal::Discard()
     if (FDirFd >= 0)
       ::close(FDirFd);
     FDirFd = -1;
+    return false;
   }
 }
 
@@ -919,7 +924,21 @@ QString FinishJournal(int DirFd, int Fd, dev_t Device, ino_t Inode, const QStrin
   switch (ReadJournal(jfd.Get(), qint64(jst.st_size), Device, Inode, j, error)) {
   case TReadOutcome::Ok: break;
   case TReadOutcome::NotOurs: return NotProvablyOursText(shown);
-  case TReadOutcome::Damaged: return DamagedText(shown);
+  case TReadOutcome::Damaged: {
+    // Its header intact and naming an earlier file of this inode (another
+    // birth): it is not this file's; it is put aside, not removed.
+    quint64 birth[2] = {0, 0};
+    BirthOf(Fd, birth[0], birth[1]);
+    if (!j.HeaderComplete || !(j.Birth[0] || j.Birth[1]) || !(birth[0] || birth[1]) ||
+        (birth[0] == j.Birth[0] && birth[1] == j.Birth[1]))
+      return DamagedText(shown);
+    const QByteArray aside = "d-" + Hex(Device) + "-" + Hex(Inode) + "-" + Hex(j.Birth[0]) + "-" + Hex(j.Birth[1]);
+    if (::renameat2(DirFd, name.constData(), DirFd, aside.constData(), RENAME_NOREPLACE) != 0)
+      return DamagedText(shown);
+    qCWarning(lcLyranoTag, "%s: the damaged recovery file %s is of an earlier file and was kept as %s",
+              qUtf8Printable(FileName), qUtf8Printable(shown), aside.constData());
+    return {};
+  }
   case TReadOutcome::Unreadable:
     return TTagTexts::tr("An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.")
         .arg(error, shown);
@@ -1039,14 +1058,20 @@ void FinishRewrite(int DirFd, dev_t Device, ino_t Inode)
         ::fstatat(folder.Get(), note->Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
         st.st_nlink == 1) {
       bool remove = false;
-      if (old)
-        // The new file, never put in place: by its inode, or, when the note
-        // was cut short before it named one, by the mode of a file just made.
-        remove = note->NewInode != 0 ? st.st_dev == note->NewDevice && st.st_ino == note->NewInode
-                                     : IsOurs(st, std::numeric_limits<qint64>::max());
-      else
+      if (old) {
+        // The new file, never put in place: named by its own note, or, when
+        // the process died before that was written, a file just made (the
+        // user's alone until its content is whole).
+        bool present = false;
+        const std::optional<TNote> own = ReadNote(DirFd, NoteName(st.st_dev, st.st_ino), present);
+        remove = (own && own->OldDevice == Device && own->OldInode == Inode && own->Name == note->Name) ||
+                 IsOurs(st, std::numeric_limits<qint64>::max());
+        if (remove && present)
+          RemoveOwnEntry(DirFd, NoteName(st.st_dev, st.st_ino));
+      } else {
         // The old file, which the new one replaced.
         remove = st.st_dev == note->OldDevice && st.st_ino == note->OldInode;
+      }
       if (remove)
         ::unlinkat(folder.Get(), note->Name.constData(), 0);
     }
@@ -1061,8 +1086,6 @@ void FinishRewrite(int DirFd, dev_t Device, ino_t Inode)
           ReadJournal(jfd.Get(), qint64(jst.st_size), note->OldDevice, note->OldInode, j, error) == TReadOutcome::Ok)
         ::unlinkat(DirFd, oldJournal.constData(), 0);
       RemoveOwnEntry(DirFd, NoteName(note->OldDevice, note->OldInode));
-    } else if (note->NewInode != 0) {
-      RemoveOwnEntry(DirFd, NoteName(note->NewDevice, note->NewInode));
     }
   }
   if (present)
@@ -1182,14 +1205,9 @@ void TRewriteNotes::Made(dev_t Device, ino_t Inode)
 {
   FNewDevice = Device;
   FNewInode = Inode;
-  Write(NoteName(FOldDevice, FOldInode));
+  // A note of its own, never the first one written again: a kill in the
+  // middle of a write leaves the other one whole.
   Write(NoteName(FNewDevice, FNewInode));
-}
-
-void TRewriteNotes::ForgetOldFileNote()
-{
-  const QByteArray name = NoteName(FOldDevice, FOldInode);
-  FWritten.erase(std::remove(FWritten.begin(), FWritten.end(), name), FWritten.end());
 }
 
 void TRewriteNotes::Write(const QByteArray& Name)
@@ -1218,14 +1236,22 @@ void TRewriteNotes::Write(const QByteArray& Name)
   }
 }
 
-TRewriteNotes::~TRewriteNotes()
+bool TRewriteNotes::Remove(bool Placed)
 {
   if (FWritten.empty())
-    return;
+    return true;
   QString error;
   const TFd dir(OpenRecoveryFolder(false, error));
   if (dir.Get() < 0)
-    return;
-  for (const QByteArray& name : FWritten)
-    ::unlinkat(dir.Get(), name.constData(), 0);
+    return false;
+  const QByteArray entry = Placed ? NoteName(FNewDevice, FNewInode) : NoteName(FOldDevice, FOldInode);
+  std::stable_partition(FWritten.begin(), FWritten.end(), [&](const QByteArray& n) { return n != entry; });
+  while (!FWritten.empty()) {
+    if (::unlinkat(dir.Get(), FWritten.front().constData(), 0) != 0 && errno != ENOENT)
+      return false;
+    FWritten.erase(FWritten.begin());
+  }
+  return true;
 }
+
+TRewriteNotes::~TRewriteNotes() { Remove(false); }

@@ -124,8 +124,9 @@ public:
   // the file).
   void Rollback(int FileFd);
   // The file was replaced by a rewrite: what the journal would undo is gone
-  // with the old file, so the journal goes without being applied.
-  void Discard();
+  // with the old file, so the journal goes without being applied. False when
+  // it could not be removed.
+  bool Discard();
 
 private:
   void Create(int FileFd);
@@ -179,25 +180,28 @@ int OpenScratchFile(QString& Error);
 QByteArray NewTemporaryFileName();
 bool IsTemporaryFileName(QByteArrayView Name);
 
-// A rewrite's notes of its temporary file in the recovery folder, one named
+// A rewrite's notes of its temporary file in the recovery folder: one named
 // for the file it replaces ("t-<device>-<inode>", written before the
 // temporary file is made) and, once the temporary file exists, one named for
-// it: both name the folder, the temporary file's name and both files'
-// devices and inodes. A killed rewrite's temporary file is then removed at
-// the next save of the file, whichever of the two the name leads to, and
-// whatever the temporary file's mode by then. The notes go when the object
-// does.
+// it; both name the folder and the temporary file's name, the second also
+// both files' devices and inodes. A killed rewrite's leftover is then removed
+// at the next save of the file, whichever of the two files the name leads to
+// by then, and whatever the temporary file's mode. The notes go when the
+// object does.
 class TRewriteNotes {
 public:
   TRewriteNotes(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name);
   ~TRewriteNotes();
   TRewriteNotes(const TRewriteNotes&) = delete;
   TRewriteNotes& operator=(const TRewriteNotes&) = delete;
-  // The temporary file is made: its device and inode go into the notes.
+  // The temporary file is made: its note, named for it, goes in.
   void Made(dev_t Device, ino_t Inode);
-  // The note named for the replaced file now belongs to a newer rewrite of
-  // the same save: it is no longer removed with this object.
-  void ForgetOldFileNote();
+  // Removes the notes now, the one the file's name leads to last (the new
+  // file's once Placed, else the old one's): should one stay, the next save
+  // finds it from there. False when one could not be removed.
+  bool Remove(bool Placed);
+  // The notes stay for the next save of the file.
+  void Keep() { FWritten.clear(); }
 
 private:
   void Write(const QByteArray& NoteName);

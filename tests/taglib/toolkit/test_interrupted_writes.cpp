@@ -1,28 +1,37 @@
-// Saves killed at random moments: writes that change the end of a file (WAV,
-// AIFF, WavPack, True Audio), tags rewritten in place within their padding
-// with a big picture (FLAC, MP3), and MP3 saves that change the ID3v2 and the
-// ID3v1 tag together, in place and through a rewrite. Once the next write's
-// lock has looked at the file it holds the old tags or the new ones, byte for
-// byte, and nothing of ours is left beside it or in the recovery folder.
+// Saves killed at every call that changes a file: writes that change the end
+// of a file (WAV, AIFF, WavPack, True Audio), tags rewritten in place within
+// their padding with a big picture (FLAC, MP3, MP4, WMA), MP3 saves that
+// change the ID3v2 and the ID3v1 tag together, in place and through a
+// rewrite, a rewrite that grows the tag, an MP4 save whose item list is
+// rewritten and whose Xtra atom then changes, and a read-only file.
 //
-// LYRANO_KILL_ROUNDS sets the kills per case (a few in the test run;
-// scripts/kill_loops.sh runs many).
+// lytag runs with a library in front of it (tests/common/kill_at_call.cpp)
+// that kills it at the N-th write, pwrite, copy, fallocate, ftruncate, sync,
+// rename or unlink, a write torn in half. Then either the next save of the
+// file (the same save again) leaves it exactly as an uninterrupted save does,
+// with nothing of ours left beside it or in the recovery folder; or another
+// program (mutagen) changes the file first, and the next save keeps that
+// change: a journal never undoes bytes it did not write. And a save whose
+// call there fails (a disk error) is reported failed only with the file as it
+// was, or done with the file saved.
+//
+// LYRANO_KILL_ROUNDS sets the kill points per case (a few in the test run,
+// spread over the save; scripts/kill_loops.sh runs every one of them, and
+// kills the recovery of each at its first calls too).
 
 #include "tests/common/audio_fixtures.h"
 #include "tests/common/test_util.h"
 #include "taglib/music_file.h"
-#include "taglib/toolkit/file_lock.h"
 #include "taglib/toolkit/write_journal.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,10 +39,14 @@ using namespace lytest;
 
 namespace {
 
+// How many kill points per case; 0 (LYRANO_KILL_ROUNDS=all) for every one.
 int KillRounds()
 {
+  const QByteArray v = qgetenv("LYRANO_KILL_ROUNDS");
+  if (v == "all")
+    return 0;
   bool ok = false;
-  const int n = qEnvironmentVariableIntValue("LYRANO_KILL_ROUNDS", &ok);
+  const int n = v.toInt(&ok);
   return ok && n > 0 ? n : 4;
 }
 
@@ -52,7 +65,76 @@ QByteArray BigPicture(quint32 Seed, int Size = 10 * 1024 * 1024)
   return p;
 }
 
-ino_t InodeOf(const QString& File) { return StatOf(File).st_ino; }
+struct TKilledRun {
+  bool Killed = false;
+  int ExitCode = -1;
+  long Calls = -1;
+  QByteArray Err;
+};
+
+// lytag with the killing library in front of it: killed at call KillAt (0:
+// never), or that call failing with EIO (FailAt); the number of calls it
+// made when it was not killed.
+TKilledRun RunLytagKilledAt(const QStringList& Args, long KillAt, long FailAt = 0)
+{
+  TTempDir scratch;
+  const QString countFile = scratch.File("count");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LYTEST_KILL_AT_CALL));
+  env.insert(QStringLiteral("LYRANO_KILL_AT"), QString::number(KillAt));
+  env.insert(QStringLiteral("LYRANO_FAIL_AT"), QString::number(FailAt));
+  env.insert(QStringLiteral("LYRANO_KILL_COUNT"), countFile);
+  // The library comes before the sanitizers' runtime.
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(LytagPath(), Args);
+  TKilledRun r;
+  if (!p.waitForStarted(10000) || !p.waitForFinished(120000))
+    return r;
+  r.Killed = p.exitStatus() == QProcess::CrashExit;
+  r.ExitCode = r.Killed ? -1 : p.exitCode();
+  r.Err = p.readAllStandardError();
+  bool ok = false;
+  const long calls = ReadFileBytes(countFile).trimmed().toLong(&ok);
+  r.Calls = ok ? calls : -1;
+  return r;
+}
+
+const char* kMutagenSetTitle = R"(
+import sys, mutagen
+from mutagen.id3 import TIT2
+p = sys.argv[1]
+if p.endswith('.mp3'):
+    import mutagen.id3
+    t = mutagen.id3.ID3(p)
+    t.add(TIT2(encoding=3, text=[sys.argv[2]]))
+    t.save(p)
+elif p.endswith(('.wav', '.aiff')):
+    f = mutagen.File(p)
+    if f.tags is None:
+        f.add_tags()
+    f.tags.add(TIT2(encoding=3, text=[sys.argv[2]]))
+    f.save()
+elif p.endswith(('.wv', '.tta')):
+    import mutagen.apev2
+    t = mutagen.apev2.APEv2(p)
+    t['Title'] = sys.argv[2]
+    t.save(p)
+elif p.endswith('.m4a'):
+    f = mutagen.File(p)
+    f.tags['\xa9nam'] = [sys.argv[2]]
+    f.save()
+elif p.endswith('.wma'):
+    f = mutagen.File(p)
+    f.tags['Title'] = [sys.argv[2]]
+    f.save()
+else:
+    f = mutagen.File(p)
+    f['title'] = [sys.argv[2]]
+    f.save()
+)";
 
 // The title as another reader sees it: mutagen reads the APE tag of WavPack
 // and True Audio files only when asked for it.
@@ -77,15 +159,6 @@ else:
   return QString::fromUtf8(r.Out).trimmed();
 }
 
-// The title in the ID3v1 tag at the end of the bytes, empty without one.
-QByteArray Id3v1Title(const QByteArray& Bytes)
-{
-  if (Bytes.size() < 128 || !Bytes.sliced(Bytes.size() - 128).startsWith("TAG"))
-    return {};
-  QByteArray t = Bytes.sliced(Bytes.size() - 125, 30);
-  return t.left(t.indexOf('\0') < 0 ? t.size() : t.indexOf('\0'));
-}
-
 struct TKillCase {
   const char* Name;
   const char* Ext;
@@ -95,12 +168,17 @@ struct TKillCase {
   // The killed write changes the file in place (same inode).
   bool InPlace;
   // The file carries an ID3v1 tag that the write changes too.
-  bool Id3v1;
+  bool Id3v1 = false;
+  // The file is read-only (it must be so again after every save).
+  bool ReadOnly = false;
+  // An MP4 file with its "moov" in front of the media (no room to grow in
+  // place) and a Windows Xtra atom (which a save changes after the items).
+  bool Mp4FrontWithXtra = false;
 };
 
 class InterruptedSave : public ::testing::TestWithParam<TKillCase> {};
 
-TEST_P(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix)
+TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKept)
 {
   const TKillCase& c = GetParam();
   TTempDir dir;
@@ -114,81 +192,144 @@ TEST_P(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix)
     v1[127] = char(255);
     tone += v1;
   }
+  if (c.Mp4FrontWithXtra) {
+    WriteFileBytes(dir.File("plain.m4a"), tone);
+    const TRunResult r = RunProgram("ffmpeg", {"-loglevel", "error", "-y", "-i", dir.File("plain.m4a"), "-c", "copy",
+                                               "-movflags", "+faststart", dir.File("front.m4a")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    tone = ReadFileBytes(dir.File("front.m4a"));
+    QFile::remove(dir.File("plain.m4a"));
+    QFile::remove(dir.File("front.m4a"));
+  }
   WriteFileBytes(dir.File("a.jpg"), BigPicture(1));
   WriteFileBytes(dir.File("b.jpg"), BigPicture(2));
   const QString folder = dir.File("work");
   QDir().mkpath(folder);
   const QString work = folder + QStringLiteral("/song.") + ext;
+  const QString recovery = QFile::decodeName(RecoveryFolderPath());
   const auto expand = [&](QStringList args) {
     for (QString& a : args)
       a.replace(QStringLiteral("@A"), dir.File("a.jpg")).replace(QStringLiteral("@B"), dir.File("b.jpg"));
     return QStringList{QStringLiteral("write"), work} + args;
   };
+  const mode_t mode = c.ReadOnly ? 0444 : 0644;
+  const auto put = [&](const QByteArray& Bytes) {
+    ::chmod(QFile::encodeName(work).constData(), 0644);
+    WriteFileBytes(work, Bytes);
+    ::chmod(QFile::encodeName(work).constData(), mode);
+  };
 
-  WriteFileBytes(work, tone);
+  put(tone);
   for (const QStringList& step : c.Setup) {
     const TRunResult r = RunLytag(expand(step));
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   }
+  if (c.Mp4FrontWithXtra) {
+    TWriteTagsOptions options;
+    options.AfterSavingMp4 = 0;
+    TFileTagData d;
+    QByteArray cover;
+    ASSERT_TRUE(ReadFileTagData(d, work, cover, options).Ok);
+    ASSERT_TRUE(WriteFileTagData(d, work, nullptr, options).Ok);
+    ASSERT_TRUE(ReadFileBytes(work).contains("Xtra"));
+  }
   const QByteArray before = ReadFileBytes(work);
   const QByteArray audioHash = audio::AudioHash(work);
   ASSERT_FALSE(audioHash.isEmpty());
-  const ino_t inode = InodeOf(work);
+  const ino_t inode = StatOf(work).st_ino;
 
   const QStringList args = expand(c.Write);
-  QElapsedTimer clock;
-  clock.start();
-  const TRunResult done = RunLytag(args);
-  ASSERT_EQ(done.ExitCode, 0) << done.Err.toStdString();
-  const qint64 whole = std::max<qint64>(clock.elapsed(), 20);
+  const TKilledRun counted = RunLytagKilledAt(args, 0);
+  ASSERT_EQ(counted.ExitCode, 0) << counted.Err.toStdString();
+  ASSERT_GT(counted.Calls, 0);
   const QByteArray after = ReadFileBytes(work);
   ASSERT_NE(after, before);
-  EXPECT_EQ(InodeOf(work) == inode, c.InPlace) << "the write is not of the kind this case kills";
-  // The new file as another reader sees it, and its audio.
+  EXPECT_EQ(StatOf(work).st_ino == inode, c.InPlace) << "the write is not of the kind this case kills";
+  EXPECT_EQ(StatOf(work).st_mode & 07777, mode);
   EXPECT_EQ(MutagenTitle(work), "new title");
-  if (c.Id3v1) {
-    EXPECT_EQ(Id3v1Title(before), "old title");
-    EXPECT_EQ(Id3v1Title(after), "new title");
-  }
   EXPECT_EQ(audio::AudioHash(work), audioHash);
 
-  // Killed anywhere from the start of the process to its end, and as often
-  // within the change itself: from the moment its journal appears, a little
-  // later each time.
-  QRandomGenerator random(42);
-  int interrupted = 0;
+  // The kill points: every call, or a few spread over the save.
+  std::set<long> points;
   const int rounds = KillRounds();
-  for (int i = 0; i < rounds; ++i) {
-    WriteFileBytes(work, before);
-    QProcess p;
-    p.start(LytagPath(), args);
-    ASSERT_TRUE(p.waitForStarted());
-    if (i % 2 == 0) {
-      QThread::usleep(quint64(random.bounded(qint64(whole * 1000))));
-    } else {
-      while (!HasInterruptedSave(work) && !p.waitForFinished(1)) {
-      }
-      QThread::usleep(quint64(random.bounded(150000)));
-    }
-    p.kill();
-    p.waitForFinished();
-    if (HasInterruptedSave(work))
-      ++interrupted;
-
-    // The next lock of the file, as the next save takes it, finishes what the
-    // killed save left.
-    {
-      const TTagFileLock lock(work);
-      EXPECT_TRUE(lock.Problem().isEmpty()) << i << ": " << lock.Problem().toStdString();
-    }
-    const QByteArray now = ReadFileBytes(work);
-    EXPECT_TRUE(now == before || now == after)
-        << i << ": size " << now.size() << ", old " << before.size() << ", new " << after.size();
-    EXPECT_FALSE(HasInterruptedSave(work)) << i;
-    EXPECT_EQ(FolderEntries(folder), QStringList{QFileInfo(work).fileName()}) << i;
+  if (rounds == 0 || rounds >= counted.Calls) {
+    for (long n = 1; n <= counted.Calls; ++n)
+      points.insert(n);
+  } else {
+    for (int i = 1; i <= rounds; ++i)
+      points.insert(std::max<long>(1, counted.Calls * i / rounds));
   }
+  const auto clean = [&](const QString& When) {
+    EXPECT_EQ(FolderEntries(folder), QStringList{QFileInfo(work).fileName()}) << When.toStdString();
+    EXPECT_EQ(FolderEntries(recovery), QStringList()) << When.toStdString();
+    EXPECT_EQ(StatOf(work).st_mode & 07777, mode) << When.toStdString();
+  };
+  int otherEdits = 0;
+  for (const long n : points) {
+    const QString at = QStringLiteral("killed at call %1 of %2").arg(n).arg(counted.Calls);
+    SCOPED_TRACE(at.toStdString());
+    for (const bool other : {false, true}) {
+      put(before);
+      const TKilledRun killed = RunLytagKilledAt(args, n);
+      ASSERT_TRUE(killed.Killed) << killed.Err.toStdString();
+      if (!other) {
+        // The same save again: exactly what an uninterrupted save leaves.
+        // Where the recovery is killed too, once more.
+        if (rounds == 0) {
+          const TKilledRun recovering = RunLytagKilledAt(args, 1);
+          ASSERT_TRUE(recovering.Killed || recovering.ExitCode == 0) << recovering.Err.toStdString();
+        }
+        const TRunResult again = RunLytag(args);
+        EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+        EXPECT_TRUE(ReadFileBytes(work) == after) << "not the saved file";
+        clean(at + QStringLiteral(", saved again"));
+        continue;
+      }
+      // Another program changes the title first (where it can read the
+      // file at all); the next save changes another field and keeps it.
+      const TRunResult edit = RunPython(QString::fromLatin1(kMutagenSetTitle), {work, QStringLiteral("other program")});
+      if (edit.ExitCode != 0)
+        continue;
+      ++otherEdits;
+      const QByteArray edited = ReadFileBytes(work);
+      const TRunResult next = RunLytag({QStringLiteral("write"), work, QStringLiteral("Album=next")});
+      if (next.ExitCode != 0) {
+        // The other program wrote over what the kill left half written: the
+        // file is left as it holds it, and a save refuses a damaged file.
+        EXPECT_EQ(next.ExitCode, 1) << next.Err.toStdString();
+        EXPECT_FALSE(next.Err.contains("not written while") || next.Err.contains("could not be undone"))
+            << next.Err.toStdString();
+        EXPECT_TRUE(ReadFileBytes(work) == edited);
+        put(edited);
+      } else {
+        EXPECT_EQ(MutagenTitle(work), "other program");
+      }
+      clean(at + QStringLiteral(", changed by another program"));
+    }
+    // The same call failing instead: the save is undone before it is
+    // reported, or it went through.
+    put(before);
+    const TKilledRun failed = RunLytagKilledAt(args, 0, n);
+    ASSERT_FALSE(failed.Killed) << failed.Err.toStdString();
+    const QByteArray now = ReadFileBytes(work);
+    if (failed.ExitCode == 0) {
+      EXPECT_TRUE(now == after) << "reported done, not the saved file";
+    } else {
+      EXPECT_EQ(failed.ExitCode, 1) << failed.Err.toStdString();
+      EXPECT_TRUE(now == before) << "reported failed, not the old file: " << failed.Err.toStdString();
+    }
+    EXPECT_EQ(FolderEntries(folder), QStringList{QFileInfo(work).fileName()});
+    EXPECT_EQ(StatOf(work).st_mode & 07777, mode);
+    const TRunResult again = RunLytag(args);
+    EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(work) == after) << "not the saved file after a failed save";
+    clean(at + QStringLiteral(", failed, saved again"));
+  }
+  EXPECT_GT(otherEdits, 0) << "another program never could change the killed file";
+  put(after);
   EXPECT_EQ(audio::AudioHash(work), audioHash);
-  std::printf("%s: killed in the middle of the change %d of %d times\n", c.Name, interrupted, rounds);
+  std::printf("%s: %zu kill points of %ld calls, %d changed by another program after the kill\n", c.Name,
+              points.size(), counted.Calls, otherEdits);
 }
 
 const QStringList kOld{QStringLiteral("Title=old title"), QStringLiteral("Artist=someone")};
@@ -197,21 +338,31 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKindOfSave, InterruptedSave,
     ::testing::Values(
         // The end of the file grows by the picture.
-        TKillCase{"wav_tail", "wav", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
-        TKillCase{"aiff_tail", "aiff", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
-        TKillCase{"wv_tail", "wv", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
-        TKillCase{"tta_tail", "tta", {kOld}, {"Title=new title", "Cover=@B"}, true, false},
+        TKillCase{"wav_tail", "wav", {kOld}, {"Title=new title", "Cover=@B"}, true},
+        TKillCase{"aiff_tail", "aiff", {kOld}, {"Title=new title", "Cover=@B"}, true},
+        TKillCase{"wv_tail", "wv", {kOld}, {"Title=new title", "Cover=@B"}, true},
+        TKillCase{"tta_tail", "tta", {kOld}, {"Title=new title", "Cover=@B"}, true},
         // The end of the file shrinks: the picture removed.
-        TKillCase{"wav_tail_shrinks", "wav", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover="}, true, false},
+        TKillCase{"wav_tail_shrinks", "wav", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover="}, true},
         // A picture of the same size replaced within the tag's room.
-        TKillCase{"flac_head", "flac", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
-        TKillCase{"mp3_head", "mp3", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
-        TKillCase{"m4a_head", "m4a", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
-        TKillCase{"wma_head", "wma", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true, false},
+        TKillCase{"flac_head", "flac", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true},
+        TKillCase{"mp3_head", "mp3", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true},
+        TKillCase{"m4a_head", "m4a", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true},
+        TKillCase{"wma_head", "wma", {kOld + QStringList{"Cover=@A"}}, {"Title=new title", "Cover=@B"}, true},
+        // A small change in the padding, the way most saves go.
+        TKillCase{"mp3_title", "mp3", {kOld}, {"Title=new title", "Album=New"}, true},
+        TKillCase{"flac_title", "flac", {kOld}, {"Title=new title", "Album=New"}, true},
+        TKillCase{"m4a_title", "m4a", {kOld}, {"Title=new title", "Album=New"}, true},
         // ID3v2 and ID3v1 in one save: both in place, and a grown tag whose
         // rewrite takes the new ID3v1 tag along.
         TKillCase{"mp3_id3v1_in_place", "mp3", {kOld}, {"Title=new title"}, true, true},
-        TKillCase{"mp3_id3v1_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, true}),
+        TKillCase{"mp3_id3v1_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, true},
+        // An MP4 item list rewritten (no room), then its Xtra rating changed.
+        TKillCase{"m4a_rewrite_xtra", "m4a", {kOld + QStringList{"Rating=2"}},
+                  {"Title=new title", "Rating=4", "Cover=@B"}, false, false, false, true},
+        // A read-only file: writable only for the save.
+        TKillCase{"mp3_read_only", "mp3", {kOld}, {"Title=new title", "Album=New"}, true, false, true},
+        TKillCase{"mp3_read_only_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, false, true}),
     [](const ::testing::TestParamInfo<TKillCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

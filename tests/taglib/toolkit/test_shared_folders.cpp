@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,71 @@ TEST_F(SharedFolder, AJournalThatCannotBeRemovedFailsTheWriteAndNeverUndoesALate
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(ReadFileBytes(song), before);
   RunPrivileged({"chmod", "0700", recovery});
+}
+
+// B's save of A's group-writable file is killed half way; A saves the file
+// after it; B's next save finds A's bytes where its killed save wrote and
+// undoes nothing: A's save stands.
+TEST_F(SharedFolder, AnotherUsersKilledSaveNeverRollsBackTheOwnersLaterSave)
+{
+  const QString group = Folder(QStringLiteral("group"), QStringLiteral("2775"), QStringLiteral("root:") + kGroup);
+  const QString song = SongOf(A, group, QStringLiteral("song.mp3"));
+  RunPrivileged({"chmod", "0664", song});
+  RunPrivileged({"chgrp", kGroup, song});
+  const QByteArray before = ReadFileBytes(song);
+  // The library that kills lytag, where B can load it.
+  const QString killer = Base + QStringLiteral("/kill_at_call.so");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LYTEST_KILL_AT_CALL), killer));
+  RunPrivileged({"chmod", "0755", killer});
+  const QString recoveryB = B.Home + QStringLiteral("/.local/state/lyrano/recovery");
+
+  // B's save killed at the first call that leaves the file half written.
+  bool torn = false;
+  for (int n = 1; n <= 40 && !torn; ++n) {
+    WriteFileBytes(song, before);
+    RunPrivileged({"find", B.Home, "-name", "j-*", "-delete"});
+    const TRunResult r = RunAs(B, "env", {"LD_PRELOAD=" + killer, QStringLiteral("LYRANO_KILL_AT=%1").arg(n),
+                                          "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0", Lytag, "write",
+                                          song, "Album=by B"});
+    ASSERT_NE(r.ExitCode, 0) << "B's save was not killed";
+    torn = ReadFileBytes(song) != before && RunPrivileged({"find", recoveryB, "-name", "j-*"}).Out.contains("j-");
+  }
+  ASSERT_TRUE(torn);
+
+  TRunResult r = RunAs(A, Lytag, {"write", song, "Title=by A"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  r = RunAs(B, Lytag, {"write", song, "Artist=by B"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QJsonObject tags = audio::MutagenTags(song);
+  EXPECT_EQ(tags.value("TIT2").toString(), "by A");
+  EXPECT_EQ(tags.value("TPE1").toString(), "by B");
+  EXPECT_EQ(StatOf(song).st_uid, A.Uid);
+  EXPECT_EQ(RunPrivileged({"find", recoveryB, "-type", "f"}).Out.trimmed(), QByteArray());
+}
+
+// A's recovery folder lies in a folder another user owns and anyone may
+// write (that user could hide A's journals and bring them back later): A's
+// changes in place are refused, the file untouched.
+TEST_F(SharedFolder, ARecoveryFolderInsideAnotherUsersFolderIsRefused)
+{
+  const QString mine = Folder(QStringLiteral("mine"), QStringLiteral("0755"), A.Name + ":" + kGroup);
+  const QByteArray wav = audio::MakeAudio(QStringLiteral("wav"));
+  LY_REQUIRE_AUDIO(wav, "wav");
+  WriteFileBytes(Base + QStringLiteral("/tone.wav"), wav);
+  RunPrivileged({"chmod", "0644", Base + QStringLiteral("/tone.wav")});
+  const QString song = mine + QStringLiteral("/song.wav");
+  ASSERT_EQ(RunAs(A, "cp", {Base + "/tone.wav", song}).ExitCode, 0);
+  TRunResult r = RunAs(A, Lytag, {"write", song, "Title=first"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+
+  const QString lyrano = A.Home + QStringLiteral("/.local/state/lyrano");
+  RunPrivileged({"chown", B.Name, lyrano});
+  RunPrivileged({"chmod", "0777", lyrano});
+  const QByteArray before = ReadFileBytes(song);
+  r = RunAs(A, Lytag, {"write", song, "Title=second"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("not yours alone")) << r.Err.constData();
+  EXPECT_EQ(ReadFileBytes(song), before);
 }
 
 // B may write A's group-writable file: the file stays A's (a rewrite would

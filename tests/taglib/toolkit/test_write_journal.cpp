@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -28,6 +30,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace lytest;
@@ -60,7 +63,11 @@ void RunKilled(const std::function<void()>& Fn)
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    Fn();
+    try {
+      Fn();
+    } catch (...) {
+      ::_exit(1); // never back into the test program's own run
+    }
     ::_exit(0); // not killed: the test sees exit status 0
   }
   int status = 0;
@@ -250,6 +257,13 @@ TEST(SaveJournal, AJournalThatIsNotProvablyOursIsLeftAloneAndTheWriteRefused)
          ASSERT_EQ(::truncate(NativeOf(j).constData(), off_t(64) << 30), 0);
        }},
       {"a folder", [](const QString& j) { QDir().mkpath(j); }},
+      // The user's own, mode 0600, one name, under the cap: but not in the
+      // form the program writes.
+      {"7 GB of zeros", [](const QString& j) {
+         WriteFileBytes(j, QByteArray());
+         ::chmod(NativeOf(j).constData(), 0600);
+         ASSERT_EQ(::truncate(NativeOf(j).constData(), off_t(7) << 30), 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,6 +294,194 @@ TEST(SaveJournal, AJournalThatIsNotProvablyOursIsLeftAloneAndTheWriteRefused)
   }
   // With the stranger gone the same write goes through.
   EXPECT_TRUE(WriteTitle(song, QStringLiteral("x")).Ok);
+}
+
+// A journal that fails its own digests cannot say what to undo: it is kept,
+// and the write of the file refused with a message that names it and says
+// that the file may be half written; the file stays as the kill left it.
+TEST(SaveJournal, ADamagedJournalIsKeptAndTheWriteRefused)
+{
+  TTempDir dir;
+  const QString song = dir.File("song.mp3");
+  WriteFileBytes(song, Pattern(50000));
+  KillInTheMiddleOfAChange(song, 1000, QByteArray(20000, 'x'));
+  const QByteArray torn = ReadFileBytes(song);
+  const QString journal = JournalOf(song);
+  QByteArray bytes = ReadFileBytes(journal);
+  ASSERT_GT(bytes.size(), 30000);
+  bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+  WriteFileBytes(journal, bytes);
+  ::chmod(NativeOf(journal).constData(), 0600);
+
+  const TRunResult r = RunLytag({"write", song, "Title=x"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains(NativeOf(journal)) && r.Err.contains("half written")) << r.Err.constData();
+  EXPECT_EQ(ReadFileBytes(song), torn);
+  EXPECT_EQ(ReadFileBytes(journal), bytes);
+  {
+    const TTagFileLock lock(song);
+    EXPECT_FALSE(lock.Problem().isEmpty());
+  }
+  EXPECT_EQ(ReadFileBytes(journal), bytes);
+
+  // Once the file is gone and another takes its inode, the damaged journal
+  // is not that file's (its intact header names another birth): it is put
+  // aside, kept, and the new file is written.
+  ASSERT_EQ(::unlink(NativeOf(song).constData()), 0);
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  const QString next = dir.File("next.mp3");
+  bool reused = false;
+  for (int i = 0; i < 200 && !reused; ++i) {
+    WriteFileBytes(next, tone);
+    reused = JournalOf(next) == journal;
+    if (!reused)
+      ASSERT_EQ(::rename(NativeOf(next).constData(), NativeOf(dir.File(QStringLiteral("filler%1").arg(i))).constData()), 0);
+  }
+  if (reused) {
+    const TRunResult w = RunLytag({"write", next, "Title=next"});
+    EXPECT_EQ(w.ExitCode, 0) << w.Err.constData();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QStringList kept = FolderEntries(QFile::decodeName(RecoveryFolderPath()));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFileBytes(QFile::decodeName(RecoveryFolderPath()) + "/" + kept.first()), bytes);
+    QFile::remove(QFile::decodeName(RecoveryFolderPath()) + "/" + kept.first());
+  } else {
+    QFile::remove(journal);
+  }
+}
+
+// A killed save's file is deleted and another file takes its inode, byte for
+// byte what the killed save left: it is another file all the same (its birth
+// time tells), and the journal is removed without a byte of it applied.
+TEST(SaveJournal, AFileThatTakesAKilledFilesInodeIsLeftAlone)
+{
+  TTempDir dir;
+  const QString x = dir.File("x.mp3"), y = dir.File("y.mp3");
+  WriteFileBytes(x, Pattern(50000));
+  KillInTheMiddleOfAChange(x, 1000, QByteArray(20000, 'x'));
+  const QByteArray torn = ReadFileBytes(x);
+  const struct stat killed = StatOf(x);
+  const QString journal = JournalOf(x);
+  ASSERT_TRUE(QFileInfo::exists(journal));
+  ::usleep(20000); // another birth time, whatever the clock's grain
+  ASSERT_EQ(::unlink(NativeOf(x).constData()), 0);
+  // The file system hands the freed inode to a new file sooner or later:
+  // files made meanwhile keep the ones in front of it.
+  bool reused = false;
+  for (int i = 0; i < 200 && !reused; ++i) {
+    WriteFileBytes(y, torn);
+    reused = StatOf(y).st_ino == killed.st_ino;
+    if (!reused)
+      ASSERT_EQ(::rename(NativeOf(y).constData(), NativeOf(dir.File(QStringLiteral("filler%1").arg(i))).constData()), 0);
+  }
+  if (reused) {
+    const TTagFileLock lock(y);
+    EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
+  } else {
+    // A file system that never gives the inode back: the same question asked
+    // of the new file directly, as the lock would ask it.
+    const int fd = ::open(NativeOf(y).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(FinishInterruptedSave(fd, killed.st_dev, killed.st_ino, y, [fd] { return fd; }).isEmpty());
+    ::close(fd);
+  }
+  EXPECT_EQ(ReadFileBytes(y), torn);
+  EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+// The folder of the journals must be out of every other user's reach, and
+// so must every folder above it: one that others may change (here made so
+// by the user) is refused, with the file untouched; one of root's with the
+// sticky bit, like /tmp, is fine.
+TEST(SaveJournal, ARecoveryFolderBelowAFolderOthersMayChangeIsRefused)
+{
+  TTempDir dir;
+  const QByteArray wav = audio::MakeAudio(QStringLiteral("wav"));
+  LY_REQUIRE_AUDIO(wav, "wav");
+  const QString song = dir.File("song.wav");
+  WriteFileBytes(song, wav);
+  const QString open = dir.File("open");
+  QDir().mkpath(open + QStringLiteral("/state"));
+  const QByteArray saved = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", NativeOf(open + QStringLiteral("/state")));
+  const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", saved); });
+
+  ::chmod(NativeOf(open).constData(), 0777);
+  TRunResult r = RunLytag({"write", song, "Title=x"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("not yours alone")) << r.Err.constData();
+  EXPECT_EQ(ReadFileBytes(song), wav);
+
+  if (::geteuid() == 0) {
+    ::chmod(NativeOf(open).constData(), 01777);
+    r = RunLytag({"write", song, "Title=sticky"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  }
+  ::chmod(NativeOf(open).constData(), 0755);
+  r = RunLytag({"write", song, "Title=y"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  EXPECT_EQ(audio::MutagenTags(song).value("TIT2").toString(), "y");
+}
+
+// In a folder others may write, one of them swaps the file's name with a
+// link to a file elsewhere again and again while the user's saves (each a
+// rewrite: the tag grows) run: no save ever replaces the link's target with
+// the song, and the song never vanishes; a save that finds the name changed
+// under it is refused.
+TEST(SaveJournal, ANameSwappedWithALinkDuringSavesLosesNoFile)
+{
+  TTempDir dir;
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  const QString shared = dir.File("shared"), outside = dir.File("outside");
+  QDir().mkpath(shared);
+  QDir().mkpath(outside);
+  const QString song = shared + QStringLiteral("/F.mp3"), link = shared + QStringLiteral("/L"),
+                victim = outside + QStringLiteral("/victim.mp3");
+  WriteFileBytes(song, tone);
+  // The file elsewhere has audio of its own.
+  const QString raw = dir.File("other.wav");
+  ASSERT_EQ(RunProgram("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", raw, "synth", "0.5", "sine", "880"}).ExitCode, 0);
+  ASSERT_EQ(RunProgram("lame", {"--silent", raw, victim}).ExitCode, 0);
+  const QByteArray songAudio = audio::AudioHash(song), victimAudio = audio::AudioHash(victim);
+  ASSERT_FALSE(songAudio.isEmpty());
+  ASSERT_NE(songAudio, victimAudio);
+  ASSERT_TRUE(QFile::link(victim, link));
+
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const int folder = ::open(NativeOf(shared).constData(), O_RDONLY | O_DIRECTORY);
+    quint32 x = 1;
+    while (!stop) {
+      ::renameat2(folder, "F.mp3", folder, "L", RENAME_EXCHANGE);
+      x = x * 1103515245u + 12345u;
+      ::usleep(500 + (x >> 16) % 3000);
+    }
+    ::close(folder);
+  });
+  int written = 0;
+  for (int i = 0; i < 30; ++i) {
+    const TRunResult r = RunLytag({"write", song, "Comment=" + QString(40000 + 3000 * i, u'c')});
+    EXPECT_TRUE(r.ExitCode == 0 || r.ExitCode == 1) << r.Err.constData();
+    written += r.ExitCode == 0;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(written, 0);
+
+  // One of the two names is the song, the other the link; the file elsewhere
+  // holds its own audio, wherever saves that went through the link changed
+  // its tags.
+  const bool songAtF = !QFileInfo(song).isSymLink();
+  const QString real = songAtF ? song : link, other = songAtF ? link : song;
+  EXPECT_TRUE(QFileInfo(other).isSymLink());
+  EXPECT_EQ(QFileInfo(other).symLinkTarget(), victim);
+  EXPECT_EQ(audio::AudioHash(real), songAudio);
+  EXPECT_FALSE(QFileInfo(victim).isSymLink());
+  EXPECT_EQ(audio::AudioHash(victim), victimAudio);
+  EXPECT_EQ(FolderEntries(shared), (QStringList{"F.mp3", "L"}));
+  EXPECT_EQ(FolderEntries(outside), QStringList{"victim.mp3"});
 }
 
 // A rewrite killed half way leaves its temporary file; the next lock of the
