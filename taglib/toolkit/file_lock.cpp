@@ -57,11 +57,14 @@ struct TTagFileLock::TEntry {
   void Rollback() noexcept;
 
   // Opens the same file as Fd (device and inode) again with Flags: through
-  // the descriptor, so the name plays no part.
-  static int ReopenFd(int Fd, int Flags, dev_t Device, ino_t Inode)
+  // the descriptor, so the name plays no part (without /proc, through Name,
+  // and only when it still leads to that file).
+  static int ReopenFd(int Fd, int Flags, dev_t Device, ino_t Inode, const QString& Name = QString())
   {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd);
-    const int fd = ::open(self.constData(), Flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(self.constData(), Flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT && !Name.isEmpty())
+      fd = ::open(QFile::encodeName(Name).constData(), Flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
       return -1;
     struct stat st {};
@@ -110,6 +113,8 @@ std::shared_ptr<TTagFileLock::TEntry> FindHeldByName(const QString& FileName)
     return nullptr;
   if (auto e = FindHeldBy([&](const TTagFileLock::TEntry& e) { return e.FileName == FileName; }))
     return e;
+  if (gHeld.empty())
+    return nullptr; // only locks that had ended
   struct stat st {};
   if (::stat(QFile::encodeName(FileName).constData(), &st) != 0)
     return nullptr;
@@ -370,9 +375,9 @@ int OpenHeldFile(const QString& FileName, int Flags)
   if (!held)
     return ::open(QFile::encodeName(FileName).constData(), Flags | O_CLOEXEC);
   if (held->Pending)
-    return TTagFileLock::TEntry::ReopenFd(held->Pending->Fd.Get(), Flags, held->Pending->Device,
-                                          held->Pending->Inode);
-  return TTagFileLock::TEntry::ReopenFd(held->Fd, Flags, held->Device, held->Inode);
+    return TTagFileLock::TEntry::ReopenFd(held->Pending->Fd.Get(), Flags, held->Pending->Device, held->Pending->Inode,
+                                          QFile::decodeName(held->Pending->Folder + "/" + held->Pending->TempName));
+  return TTagFileLock::TEntry::ReopenFd(held->Fd, Flags, held->Device, held->Inode, held->FileName);
 }
 
 TWriteJournal* HeldWriteJournal(dev_t Device, ino_t Inode, QString* Problem, const QString& FileName)

@@ -857,6 +857,8 @@ bool RunJournalledChange(int FileFd, const QString& FileName, const TJournalChan
     journal.Record(FileFd, Change);
     sync = !(held && journal.LastChangeProvisional());
     Apply(sync);
+    if (sync)
+      journal.FileSynced();
   } catch (...) {
     // Every change of the save goes, not only this one: a save is reported
     // failed only with the file as it was before it.
@@ -1212,8 +1214,11 @@ void TRewriteNotes::Made(dev_t Device, ino_t Inode)
 
 void TRewriteNotes::Write(const QByteArray& Name)
 {
-  QString error;
-  const TFd dir(OpenRecoveryFolder(true, error));
+  if (FDir.Get() < 0) {
+    QString error;
+    FDir.Reset(OpenRecoveryFolder(true, error));
+  }
+  const TFd& dir = FDir;
   if (dir.Get() < 0)
     return; // the rewrite is safe without it; only a leftover would stay
   TNote n;
@@ -1240,8 +1245,7 @@ bool TRewriteNotes::Remove(bool Placed)
 {
   if (FWritten.empty())
     return true;
-  QString error;
-  const TFd dir(OpenRecoveryFolder(false, error));
+  const TFd& dir = FDir;
   if (dir.Get() < 0)
     return false;
   const QByteArray entry = Placed ? NoteName(FNewDevice, FNewInode) : NoteName(FOldDevice, FOldInode);

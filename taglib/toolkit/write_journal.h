@@ -37,6 +37,8 @@
 // is made writable for the save only after its journal is on disk, and gets
 // its mode back at the end, when the save fails, and at recovery.
 
+#include "taglib/toolkit/descriptor_io.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -115,6 +117,9 @@ public:
   void Record(int FileFd, const TJournalChange& Change);
   // Whether the file must be synced after a change (no for a provisional one).
   bool LastChangeProvisional() const { return FLastProvisional; }
+  // The file was synced after the last change: the provisional changes
+  // before it are on the disk too.
+  void FileSynced() { FUnsynced.clear(); }
   // The recorded changes stand: the journal goes. When it cannot be removed
   // the changes are undone through FileFd and ETagError says why.
   void Commit(int FileFd);
@@ -213,4 +218,5 @@ private:
   QByteArray FFolder;
   QByteArray FName;
   std::vector<QByteArray> FWritten;
+  TFd FDir; // the recovery folder, once opened
 };

@@ -217,38 +217,48 @@ TEST(TagOperations, Id3v1FollowUpByPolicy)
 
 // The ID3v1 tag goes first and the grown ID3v2 tag fails after it (the disk
 // is full, here a file size limit): the save is reported failed only with the
-// file as it was, the ID3v1 change undone too.
+// file as it was, the ID3v1 change undone too, and a read-only file read-only
+// again.
 TEST(TagOperations, ASaveThatFailsAfterItsId3v1ChangeLeavesTheFileAsItWas)
 {
-  TRecordingReporter reporter;
-  TTagging tagging({}, &reporter);
-  TTempDir dir;
-  const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
-  TId3v1Tag v1;
-  v1.Title = QStringLiteral("Old");
-  ASSERT_TRUE(WriteId3v1Tag(file, v1, TLegacyCodec()));
-  TFileTagData d;
-  d.Title = QStringLiteral("Old");
-  ASSERT_TRUE(tagging.Write(d, file));
-  const QByteArray before = ReadFileBytes(file);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly);
+    TRecordingReporter reporter;
+    TTagging tagging({}, &reporter);
+    TTempDir dir;
+    const QString file = MakeMp3(dir, QStringLiteral("song.mp3"));
+    TId3v1Tag v1;
+    v1.Title = QStringLiteral("Old");
+    ASSERT_TRUE(WriteId3v1Tag(file, v1, TLegacyCodec()));
+    TFileTagData d;
+    d.Title = QStringLiteral("Old");
+    ASSERT_TRUE(tagging.Write(d, file));
+    if (readOnly)
+      ASSERT_TRUE(TagSetReadOnly(file, true));
+    const QByteArray before = ReadFileBytes(file);
+    const mode_t mode = StatOf(file).st_mode & 07777;
 
-  d.Title = QStringLiteral("New");
-  d.Comment = QString(40000, u'c'); // past the padding: a rewrite
-  TTagResult written;
-  {
-    lytest::TFileSizeLimit limit(rlim_t(before.size() + 4096));
-    written = tagging.Write(d, file);
+    d.Title = QStringLiteral("New");
+    d.Comment = QString(40000, u'c'); // past the padding: a rewrite
+    TTagResult written;
+    {
+      lytest::TFileSizeLimit limit(rlim_t(before.size() + 4096));
+      written = tagging.Write(d, file);
+    }
+    EXPECT_FALSE(written.Ok);
+    EXPECT_TRUE(written.Message.contains(QStringLiteral("Failed to write file: ") + file)) << written.Message.toStdString();
+    EXPECT_EQ(reporter.Messages.size(), 1);
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, mode);
+    EXPECT_EQ(TagFileIsReadOnly(file), readOnly);
+
+    // With room the same save of the same record writes both tags: the file
+    // is as it was, times and all.
+    ASSERT_TRUE(tagging.Write(d, file)) << reporter.Messages.join(u'\n').toStdString();
+    ReadId3v1Tag(file, v1, TLegacyCodec());
+    EXPECT_EQ(v1.Title, QStringLiteral("New"));
+    EXPECT_EQ(StatOf(file).st_mode & 07777, mode);
   }
-  EXPECT_FALSE(written.Ok);
-  EXPECT_TRUE(written.Message.contains(QStringLiteral("Failed to write file: ") + file)) << written.Message.toStdString();
-  EXPECT_EQ(reporter.Messages.size(), 1);
-  EXPECT_EQ(ReadFileBytes(file), before);
-
-  // With room the same save of the same record writes both tags: the file
-  // is as it was, times and all.
-  ASSERT_TRUE(tagging.Write(d, file)) << reporter.Messages.join(u'\n').toStdString();
-  ReadId3v1Tag(file, v1, TLegacyCodec());
-  EXPECT_EQ(v1.Title, QStringLiteral("New"));
 }
 
 // Another program that holds the file's lock does not hang the save: after a

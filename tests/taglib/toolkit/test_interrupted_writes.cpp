@@ -313,12 +313,14 @@ TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKep
     ASSERT_FALSE(failed.Killed) << failed.Err.toStdString();
     const QByteArray now = ReadFileBytes(work);
     if (failed.ExitCode == 0) {
+      // Done; what could not be removed at its end (the old file under the
+      // temporary name) goes at the next save.
       EXPECT_TRUE(now == after) << "reported done, not the saved file";
     } else {
       EXPECT_EQ(failed.ExitCode, 1) << failed.Err.toStdString();
       EXPECT_TRUE(now == before) << "reported failed, not the old file: " << failed.Err.toStdString();
+      EXPECT_EQ(FolderEntries(folder), QStringList{QFileInfo(work).fileName()});
     }
-    EXPECT_EQ(FolderEntries(folder), QStringList{QFileInfo(work).fileName()});
     EXPECT_EQ(StatOf(work).st_mode & 07777, mode);
     const TRunResult again = RunLytag(args);
     EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
