@@ -1,5 +1,6 @@
 #include "taglib/format_registry.h"
 
+#include "taglib/mp4/mp4_file.h"
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/read_file.h"
 
@@ -264,4 +265,49 @@ bool ContentKindFits(TContentKind Kind, const QString& FileName, const TWriteTag
     return oneOf({K::Musepack, K::Mpeg});
   }
   return true;
+}
+
+std::optional<TNumberForm> NumberFormOf(TGroup Group, QStringView Field)
+{
+  if (Group == TGroup::None)
+    return std::nullopt;
+  const bool digits = Field == u"SeasonNumber" || Field == u"EpisodeNumber";
+  if (Group != TGroup::Mp4)
+    // Every other writer keeps only the digits of these two.
+    return digits ? std::optional<TNumberForm>(TNumberForm{}) : std::nullopt;
+  if (digits)
+    return TNumberForm{false, TMp4File::kMaxNumber32};
+  if (Field == u"TrackNr" || Field == u"DiscNr")
+    return TNumberForm{true, TMp4File::kMaxPairNumber};
+  if (Field == u"BPM")
+    return TNumberForm{false, TMp4File::kMaxBpm};
+  if (Field == u"VideoKind")
+    return TNumberForm{false, TMp4File::kMaxVideoKind};
+  return std::nullopt;
+}
+
+bool FitsNumberForm(const TNumberForm& Form, const QString& Value)
+{
+  const auto fits = [&Form](QStringView Number, bool MayBeEmpty) {
+    const QStringView n = Number.trimmed();
+    if (n.isEmpty())
+      return MayBeEmpty;
+    if (!std::all_of(n.begin(), n.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+      return false;
+    if (Form.Max < 0)
+      return true;
+    // Leading zeros do not make a number larger.
+    qsizetype first = 0;
+    while (first < n.size() - 1 && n[first] == u'0')
+      ++first;
+    const QStringView significant = n.mid(first);
+    return significant.size() <= 18 && significant.toLongLong() <= Form.Max;
+  };
+  const QStringView value(Value);
+  if (value.trimmed().isEmpty())
+    return true;
+  const qsizetype slash = Form.Pair ? value.indexOf(u'/') : -1;
+  if (slash < 0)
+    return fits(value, false);
+  return fits(value.left(slash), true) && fits(value.mid(slash + 1), true);
 }

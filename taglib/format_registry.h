@@ -12,6 +12,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 class TReadFile;
 
@@ -104,3 +107,20 @@ QString ContentKindName(TContentKind Kind);
 // names: a writer for that extension would put its tag into a file of
 // another kind (or fail without saying why).
 bool ContentKindFits(TContentKind Kind, const QString& FileName, const TWriteTagsOptions& Options);
+
+// How the files of a group keep a field that their writer stores as a
+// number: whole numbers from 0 to Max (0 is kept as none), as "N/T" for a
+// Pair (a number and a total; either may be left out). The writers turn any
+// other text into a number of their own, or into none, as the typing rules
+// of the windows want; a caller that must not lose a value asks first.
+struct TNumberForm {
+  bool Pair = false;
+  qint64 Max = -1; // -1: digits without a limit (they are kept as text)
+};
+// The form of the record's field Field (its name in TagTextFields, "Rating",
+// "VideoKind") in the files of Group; nullopt where the writer keeps the
+// field as the text (or the number) it is given.
+std::optional<TNumberForm> NumberFormOf(TGroup Group, QStringView Field);
+// Whether the writer keeps Value as given: blank, or numbers of Form with
+// blanks around them.
+bool FitsNumberForm(const TNumberForm& Form, const QString& Value);

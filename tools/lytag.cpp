@@ -10,11 +10,13 @@
 //   lytag export csv|tsv|html|xml|xls|xlsx OUT FILE...
 //                                  the tag list of the files exported with
 //                                  every export-data item, as the export window writes it
+//                                  (never into one of the files or another music file)
 //   lytag fields                   the field names write accepts
 //   lytag --help | --version
 // "--" ends the options (for a FILE or MASK that begins with "-").
 // Errors go to standard error, each beginning with "lytag: ".
-// Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
+// Exit status: 0 done, 1 a file could not be read or written (standard
+// output too), 2 a usage error or a value the file cannot hold.
 
 #include "core/export/export_file.h"
 #include "core/export/spreadsheet.h"
@@ -25,11 +27,13 @@
 #include "core/rename/name_to_tag.h"
 #include "core/tagging/tag_operations.h"
 #include "core/util/file_utils.h"
+#include "core/util/main_helpers.h"
 #include "core/util/program_version.h"
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/music_file.h"
 #include "taglib/toolkit/file_io.h"
 #include "taglib/toolkit/file_lock.h"
+#include "taglib/toolkit/read_file.h"
 #include "taglib/toolkit/tag_error.h"
 
 #include <QCoreApplication>
@@ -44,18 +48,21 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // File names as the system gives them. A name that is not valid in the
 // system's file-name encoding has no text form that leads back to it, so it
-// is reached through a link of our own, in a private folder, that names it
-// by its bytes; messages still show the name as given.
+// is read and written through a link of our own, in a private folder, that
+// names it by its bytes (a rename works on the bytes themselves); messages
+// still show the name as given.
 class TFileNames {
 public:
   QString Take(const char* Raw)
@@ -85,10 +92,14 @@ public:
     if (::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
       return text;
     FShown.insert(link, text);
+    FNative.insert(link, target);
     return link;
   }
   // The name as the user gave it.
   QString Shown(const QString& Name) const { return FShown.value(Name, Name); }
+  // The whole path of the file a link of ours names, as the system's bytes;
+  // empty for a name that is its own text form.
+  QByteArray Native(const QString& Name) const { return FNative.value(Name); }
   // A message with every link named as the file the user gave.
   QString Unlinked(QString Text) const
   {
@@ -100,6 +111,7 @@ public:
 private:
   std::unique_ptr<QTemporaryDir> FLinks;
   QHash<QString, QString> FShown;
+  QHash<QString, QByteArray> FNative;
   int FCount = 0;
 };
 
@@ -131,7 +143,7 @@ QJsonObject TagToJson(const TFileTagData& d)
       {QStringLiteral("ImageType"), QString::fromLatin1(CoverImageTypeIdentifier(c.ImageType))},
       {QStringLiteral("FileSize"), double(c.FileSize)},
       {QStringLiteral("Width"), double(c.Width)},
-      {QStringLiteral("Heigth"), double(c.Heigth)}};
+      {QStringLiteral("Height"), double(c.Heigth)}};
   QJsonObject sorting;
   for (const TSortingTextField& f : SortingTextFields())
     sorting[QString::fromLatin1(f.Name)] = d.Sorting.*f.Member;
@@ -181,6 +193,15 @@ bool ParseBool(const QString& v, bool& out)
 
 // A usage error: exit status 2 rather than 1.
 constexpr int UsageError = 2;
+
+// A usage error: what is wrong and where to read more, on standard error,
+// status 2 (the whole usage would bury the one line that matters).
+int UsageFault(const QString& What)
+{
+  Fail(What);
+  std::fputs("Try 'lytag --help' for more information.\n", stderr);
+  return UsageError;
+}
 
 // The numbers the record holds: a rating of 0 (unrated) to 5 stars, and the
 // one-byte MP4 media kind.
@@ -276,31 +297,67 @@ int Dump(const QStringList& files, const TTagging& tagging)
   return rc;
 }
 
+// A value the file's format would keep as another number, or as none (the
+// writers' rules for what the windows take as typed), is refused as the
+// record's own limits are.
+bool FitsFormat(const QString& file, const QString& name, const QString& value, const TTagging& tagging,
+                QString& error)
+{
+  const std::optional<TNumberForm> form = NumberFormOf(GroupOf(file, tagging.Options), name);
+  if (!form || FitsNumberForm(*form, value))
+    return true;
+  const QString files = QStringLiteral(".%1 files").arg(QFileInfo(FileNames().Shown(file)).suffix().toLower());
+  if (form->Max < 0)
+    error = QStringLiteral("%1 must be a whole number (digits only) in %2, not %3").arg(name, files, value);
+  else
+    error = QStringLiteral("%1 must be %2 from 0 to %3 in %4, not %5")
+                .arg(name, form->Pair ? QStringLiteral("N or N/T with whole numbers") : QStringLiteral("a whole number"))
+                .arg(form->Max)
+                .arg(files, value);
+  return false;
+}
+
 int Write(const QString& file, const QStringList& assignments, const TTagging& tagging)
 {
-  // Every assignment is checked before the file is opened: a mistyped command
-  // line never reaches the file.
-  if (assignments.isEmpty()) {
-    Fail(QStringLiteral("write: no Name=Value given (lytag fields lists the names)"));
-    return UsageError;
-  }
+  // Every assignment is checked, and the picture read, before the file is
+  // opened: a mistyped command line never reaches the file.
+  if (assignments.isEmpty())
+    return UsageFault(QStringLiteral("write: no Name=Value given (lytag fields lists the names)"));
+  QList<std::pair<QString, QString>> fields;
+  std::optional<QByteArray> cover;
   for (const QString& a : assignments) {
     const qsizetype eq = a.indexOf(u'=');
-    if (eq <= 0) {
-      Fail(QStringLiteral("expected Name=Value, got: %1").arg(a));
-      return UsageError;
+    if (eq <= 0)
+      return UsageFault(QStringLiteral("expected Name=Value, got: %1").arg(a));
+    const QString name = a.left(eq), value = a.mid(eq + 1);
+    if (!IsFieldName(name))
+      return UsageFault(QStringLiteral("unknown field: %1 (lytag fields lists the names)").arg(name));
+    if (name == u"Cover") {
+      cover = QByteArray();
+      if (value.isEmpty())
+        continue;
+      QFile f(value);
+      if (!f.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("cannot read picture %1: %2").arg(value, f.errorString()));
+        return 1;
+      }
+      *cover = f.readAll();
+      // A cover is a picture by its content, whatever its name says.
+      if (DetectCoverImageType(*cover) == citUnknown) {
+        Fail(QStringLiteral("Cover: %1 is no JPEG, PNG, GIF or BMP picture").arg(value));
+        return UsageError;
+      }
+      continue;
     }
-    if (!IsFieldName(a.left(eq))) {
-      Fail(QStringLiteral("unknown field: %1 (lytag fields lists the names)").arg(a.left(eq)));
-      return UsageError;
-    }
-    // A value the record cannot hold (Rating=9) is refused here too.
+    // A value the record or the file's format cannot hold (Rating=9, an
+    // MP4 file's TrackNr=abc) is refused here too.
     TFileTagData scratch;
     QString error;
-    if (a.left(eq) != u"Cover" && !SetField(scratch, a.left(eq), a.mid(eq + 1), error)) {
+    if (!SetField(scratch, name, value, error) || !FitsFormat(file, name, value, tagging, error)) {
       Fail(error);
       return UsageError;
     }
+    fields.append({name, value});
   }
   if (!FileExtensionInList(file, SupportedExtensions(tagging.Options))) {
     Fail(QStringLiteral("unsupported file type: %1").arg(file));
@@ -314,40 +371,17 @@ int Write(const QString& file, const QStringList& assignments, const TTagging& t
     return 1;
   }
   TFileTagData data;
-  QByteArray cover;
-  const TTagResult read = tagging.Read(data, file, &cover);
+  QByteArray stored;
+  const TTagResult read = tagging.Read(data, file, &stored);
   if (!read.Message.isEmpty()) {
     Fail(read.Message);
     return 1;
   }
-  bool coverGiven = false;
-  for (const QString& a : assignments) {
-    const qsizetype eq = a.indexOf(u'=');
-    if (eq <= 0) {
-      Fail(QStringLiteral("expected Name=Value, got: %1").arg(a));
-      return 1;
-    }
-    const QString name = a.left(eq), value = a.mid(eq + 1);
-    if (name == u"Cover") {
-      coverGiven = true;
-      cover.clear();
-      if (!value.isEmpty()) {
-        QFile f(value);
-        if (!f.open(QIODevice::ReadOnly)) {
-          Fail(QStringLiteral("cannot read picture %1: %2").arg(value, f.errorString()));
-          return 1;
-        }
-        cover = f.readAll();
-      }
-      continue;
-    }
+  for (const auto& [name, value] : fields) {
     QString error;
-    if (!SetField(data, name, value, error)) {
-      Fail(error);
-      return 1;
-    }
+    SetField(data, name, value, error); // checked above
   }
-  const TTagResult written = tagging.Write(data, file, coverGiven ? &cover : nullptr);
+  const TTagResult written = tagging.Write(data, file, cover ? &*cover : nullptr);
   if (!written) {
     lock.Rollback();
     Fail(written.Message.isEmpty() ? QStringLiteral("write failed: %1").arg(file) : written.Message);
@@ -428,25 +462,72 @@ TActOptions ParseActOptions(const QStringList& args)
   return o;
 }
 
-// Reads the tags of file into a list row the way the file list does; the
-// reason when the file cannot be read.
+// Reads the tags of file (a name TFileNames gave) into a list row the way
+// the file list does; the reason when the file cannot be read. The row
+// names the file by the text the user sees, which the masks cut and build
+// on; the file itself is read (and written) through file.
 QString ReadRow(const QString& file, const TTagging& tagging, TTreeData& row)
 {
-  const QFileInfo info(file);
+  const QFileInfo info(FileNames().Shown(file));
   row.IsFile = true;
   row.FullFileName = info.absoluteFilePath();
   row.FileName = info.fileName();
-  if (!info.isFile())
+  if (!QFileInfo(file).isFile())
     return QStringLiteral("no such file");
   if (!FileExtensionInList(file, SupportedExtensions(tagging.Options)))
     return QStringLiteral("unsupported file type");
   TId3v1Tag v1;
-  const TTagResult read = tagging.Read(row.FileTagData, row.FullFileName, nullptr, true, &v1);
+  const TTagResult read = tagging.Read(row.FileTagData, file, nullptr, true, &v1);
   if (!read.Message.isEmpty())
     return read.Message;
   if (HasId3v1Extension(row.FileName))
     row.Id3v1Tag = v1;
   return {};
+}
+
+// The whole name, as the system's bytes, of a file whose name has no text
+// form, in its folder as the row names it; empty when that folder has no
+// text form either (a new name is made as text in it).
+QByteArray NativeInRowFolder(const QByteArray& native, const TTreeData& row)
+{
+  const qsizetype slash = native.lastIndexOf('/');
+  const QByteArray folder = native.left(slash);
+  if (QFile::encodeName(QFile::decodeName(folder)) != folder)
+    return {};
+  return QFile::encodeName(QFileInfo(row.FullFileName).path()) + native.mid(slash);
+}
+
+// Renames a file whose name has no text form by its bytes, as the renamer
+// renames the others: never over an existing file (a taken name gets " (1)"
+// and so on), with the folders of the new name made as needed and a ".cdg"
+// file of the same name moved along. The new name, made from the mask, is
+// text.
+bool RenameNative(const QByteArray& old, const QString& target, QString& final, QString& reason)
+{
+  QStringList created;
+  QString folder;
+  bool moved = MakeFoldersFor(target, created, &folder);
+  if (!moved) {
+    reason = QStringLiteral("Cannot create folder: %1").arg(folder);
+  } else {
+    final = QFileInfo::exists(target) ? FGetNewFileNameWithNumbers(target, QString()) : target;
+    moved = TagMoveFile(old, QFile::encodeName(final));
+    if (!moved)
+      reason = SystemErrorText(TagLastError());
+  }
+  if (!moved) {
+    for (qsizetype i = created.size() - 1; i >= 0; --i)
+      ::rmdir(QFile::encodeName(created[i]).constData());
+    return false;
+  }
+  const qsizetype dot = old.lastIndexOf('.');
+  if (dot > old.lastIndexOf('/')) {
+    const QByteArray cdg = old.left(dot) + ".cdg";
+    struct stat st {};
+    if (::lstat(cdg.constData(), &st) == 0)
+      TagMoveFile(cdg, QFile::encodeName(TagChangeFileExt(final, QStringLiteral(".cdg"))));
+  }
+  return true;
 }
 
 int Rename(const TActOptions& act, const TTagging& tagging)
@@ -473,7 +554,7 @@ int Rename(const TActOptions& act, const TTagging& tagging)
   };
   for (const QString& file : files) {
     ++nr; // a file that cannot be renamed uses its number up all the same
-    QJsonObject line{{QStringLiteral("path"), file}};
+    QJsonObject line{{QStringLiteral("path"), FileNames().Shown(file)}};
     const auto skip = [&](const QString& Reason) {
       line[QStringLiteral("status")] = QStringLiteral("skipped");
       line[QStringLiteral("reason")] = MessageText(Reason);
@@ -482,11 +563,15 @@ int Rename(const TActOptions& act, const TTagging& tagging)
     TTreeData row;
     const QString unreadable = ReadRow(file, tagging, row);
     const QString target = unreadable.isEmpty() ? GetNewFilenameForNode(row, nr, mask, options) : QString();
+    const QByteArray native = FileNames().Native(file);
+    const QByteArray old = native.isEmpty() ? QByteArray() : NativeInRowFolder(native, row);
     if (!unreadable.isEmpty()) {
       skip(unreadable);
     } else if (target == RenameFailureText()) {
       skip(target);
-    } else if (target == row.FullFileName) {
+    } else if (!native.isEmpty() && old.isEmpty()) {
+      skip(QStringLiteral("the name of its folder is not valid in the file-name encoding"));
+    } else if (native.isEmpty() ? target == row.FullFileName : QFile::encodeName(target) == old) {
       line[QStringLiteral("new")] = target;
       line[QStringLiteral("status")] = QStringLiteral("unchanged");
     } else if (act.DryRun) {
@@ -499,6 +584,15 @@ int Rename(const TActOptions& act, const TTagging& tagging)
       freed.insert(row.FullFileName);
       line[QStringLiteral("new")] = free;
       line[QStringLiteral("status")] = QStringLiteral("preview");
+    } else if (!native.isEmpty()) {
+      QString final, reason;
+      if (RenameNative(old, target, final, reason)) {
+        line[QStringLiteral("new")] = final;
+        line[QStringLiteral("status")] = QStringLiteral("renamed");
+      } else {
+        line[QStringLiteral("new")] = target;
+        skip(reason);
+      }
     } else {
       TFileRenamer renamer;
       QString reason;
@@ -521,8 +615,48 @@ int Rename(const TActOptions& act, const TTagging& tagging)
   return rc;
 }
 
+// Whether Name is a music file: by its extension (or its link target's) or
+// by what its first bytes hold.
+bool IsMusicFile(const QString& name, const TTagging& tagging)
+{
+  const QString extensions = SupportedExtensions(tagging.Options);
+  const QString target = QFileInfo(name).canonicalFilePath();
+  if (FileExtensionInList(name, extensions) || (!target.isEmpty() && FileExtensionInList(target, extensions)))
+    return true;
+  TReadFile file;
+  if (!file.Open(name, TReadFile::TUse::HeadOnly))
+    return false;
+  try {
+    return SniffContentKind(file) != TContentKind::Unknown;
+  } catch (const ETagError&) {
+    return false;
+  }
+}
+
+// An OUT forgotten (lytag export csv *.mp3) makes the first file OUT: an
+// OUT that is one of the files or any other music file is refused before
+// anything is read or written.
+QString RefusedExportTarget(const QString& out, const QStringList& files, const TTagging& tagging)
+{
+  const QString path = QFileInfo(out).absoluteFilePath();
+  for (const QString& file : files)
+    if (QFileInfo(file).absoluteFilePath() == path || SameFile(file, out))
+      return QStringLiteral("export: OUT is one of the files: %1").arg(out);
+  if (QFileInfo::exists(out) && IsMusicFile(out, tagging))
+    return QStringLiteral("export: OUT is a music file: %1").arg(out);
+  return {};
+}
+
 int Export(const QString& format, const QString& out, const QStringList& files, const TTagging& tagging)
 {
+  static const QStringList formats{QStringLiteral("csv"),  QStringLiteral("tsv"), QStringLiteral("html"),
+                                   QStringLiteral("xml"),  QStringLiteral("xls"), QStringLiteral("xlsx")};
+  if (!formats.contains(format)) {
+    Fail(QStringLiteral("unknown export format: %1").arg(format));
+    return UsageError;
+  }
+  if (const QString refused = RefusedExportTarget(out, files, tagging); !refused.isEmpty())
+    return UsageFault(refused);
   std::vector<TExportRow> rows;
   int rc = 0;
   for (const QString& file : files) {
@@ -557,16 +691,13 @@ int Export(const QString& format, const QString& out, const QStringList& files, 
     content = BuildXmlExport(rows, AllExportItems());
   else if (format == u"xlsx")
     content = BuildXlsxExport(rows);
-  else if (format == u"xls") {
+  else {
     try {
       content = BuildXlsExport(rows);
     } catch (const std::runtime_error& e) {
       Fail(QString::fromLocal8Bit(e.what()));
       return 1;
     }
-  } else {
-    Fail(QStringLiteral("unknown export format: %1").arg(format));
-    return UsageError;
   }
   QString error;
   if (!content || !SaveExportFile(out, *content, &error)) {
@@ -589,7 +720,7 @@ int NameToTag(const TActOptions& act, const TTagging& tagging)
   options.TextRules = tagging.Options;
   int rc = 0;
   for (const QString& file : act.Operands.mid(1)) {
-    QJsonObject line{{QStringLiteral("path"), file}};
+    QJsonObject line{{QStringLiteral("path"), FileNames().Shown(file)}};
     TTreeData row;
     QString reason = ReadRow(file, tagging, row);
     std::optional<TFileTagData> record;
@@ -601,7 +732,7 @@ int NameToTag(const TActOptions& act, const TTagging& tagging)
             if (t.Member == f.Member)
               line[QString::fromLatin1(t.Name)] = (*record).*f.Member;
       if (!act.DryRun) {
-        const TTagResult written = tagging.Write(*record, row.FullFileName, nullptr);
+        const TTagResult written = tagging.Write(*record, file, nullptr);
         if (!written)
           reason = written.Message.isEmpty() ? QStringLiteral("write failed") : written.Message;
       }
@@ -658,15 +789,6 @@ QString UsageText()
                                "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n");
 }
 
-// A usage error: what is wrong and where to read more, on standard error,
-// status 2 (the whole usage would bury the one line that matters).
-int UsageFault(const QString& What)
-{
-  Fail(What);
-  std::fputs("Try 'lytag --help' for more information.\n", stderr);
-  return UsageError;
-}
-
 // A known command with the wrong arguments: its own usage line.
 int CommandUsageFault(const QString& Command)
 {
@@ -676,11 +798,22 @@ int CommandUsageFault(const QString& Command)
   return UsageFault(QStringLiteral("unknown command: %1").arg(Command));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Standard output is checked once, at the end, for every command: output
+// lost to a full disk or a closed file is a failure, never a success.
+int OutputChecked(int rc)
 {
-  QCoreApplication app(argc, argv);
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout))
+    return rc;
+  Fail(QStringLiteral("cannot write to standard output: %1")
+           .arg(error ? SystemErrorText(error) : QStringLiteral("write error")));
+  return rc == 0 ? 1 : rc;
+}
+
+int Run(int argc, char** argv)
+{
   // The system's bytes, not the application's text: see TFileNames.
   QStringList args;
   for (int i = 1; i < argc; ++i)
@@ -748,14 +881,26 @@ int main(int argc, char** argv)
   if (cmd == u"bench")
     return rest.size() == 1 ? Bench(rest[0], tagging) : CommandUsageFault(cmd);
   if (takesOptions) {
-    const TActOptions act = ParseActOptions(rest);
+    TActOptions act = ParseActOptions(rest);
     if (!act.UnknownOption.isEmpty())
       return UsageFault(QStringLiteral("unknown option: %1").arg(act.UnknownOption));
     if (act.Operands.size() < 2)
       return CommandUsageFault(cmd);
+    // The files behind the mask.
+    const qsizetype mask = rest.size() - act.Operands.size();
+    files(mask + 1, rest.size() - 1);
+    act.Operands = rest.mid(mask);
     return cmd == u"rename" ? Rename(act, tagging) : NameToTag(act, tagging);
   }
   if (cmd == u"export")
-    return rest.size() >= 2 ? Export(rest[0], rest[1], rest.mid(2), tagging) : CommandUsageFault(cmd);
+    return rest.size() >= 3 ? Export(rest[0], rest[1], rest.mid(2), tagging) : CommandUsageFault(cmd);
   return UsageFault(QStringLiteral("unknown command: %1").arg(cmd));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  return OutputChecked(Run(argc, argv));
 }

@@ -64,6 +64,14 @@ struct TMp4AtomRef {
 
 class TMp4File {
 public:
+  // The largest numbers the number items hold: the track and disc pairs
+  // (16 bits each), the tempo, the season and episode (32 bits, signed) and
+  // the media kind.
+  static constexpr qint64 kMaxPairNumber = 0xFFFF;
+  static constexpr qint64 kMaxBpm = 999;
+  static constexpr qint64 kMaxNumber32 = 0x7FFFFFFF;
+  static constexpr qint64 kMaxVideoKind = 254;
+
   TMp4File() = default;
 
   void Clear();

@@ -259,8 +259,8 @@ void TMp4File::SetBPM(const QString& Value)
   if (dot >= 0)
     s.truncate(dot);
   quint16 v = quint16(ParseInt(s));
-  if (v > 999)
-    v = 999;
+  if (v > kMaxBpm)
+    v = kMaxBpm;
   if (v == 0) {
     DeleteFrame("tmpo");
     return;
@@ -366,7 +366,7 @@ int TMp4File::GetVideoKind() const
 
 void TMp4File::SetVideoKind(int Value)
 {
-  const quint8 b = Value < 0 || Value > 254 ? 0 : quint8(Value);
+  const quint8 b = Value < 0 || Value > kMaxVideoKind ? 0 : quint8(Value);
   FrameFor("stik").FData = DataAtom(21, QByteArray(1, char(b)));
 }
 

@@ -67,7 +67,11 @@ bool TagDeleteFile(const QString& FileName)
 
 bool TagMoveFile(const QString& OldName, const QString& NewName)
 {
-  const QByteArray from = Native(OldName), to = Native(NewName);
+  return TagMoveFile(Native(OldName), Native(NewName));
+}
+
+bool TagMoveFile(const QByteArray& from, const QByteArray& to)
+{
   // The system would stop reading a name at its first NUL.
   if (from.contains('\0') || to.contains('\0'))
     return Fail(EINVAL);

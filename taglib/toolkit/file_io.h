@@ -18,6 +18,8 @@ bool TagFileExists(const QString& FileName);
 bool TagDeleteFile(const QString& FileName);
 // Moves or renames; never replaces an existing NewName.
 bool TagMoveFile(const QString& OldName, const QString& NewName);
+// The same with the names as the system's bytes (a name that has no text form).
+bool TagMoveFile(const QByteArray& OldName, const QByteArray& NewName);
 QString TagChangeFileExt(const QString& FileName, const QString& Extension);
 // The calling thread's last error of the routines above (an errno value).
 int TagLastError();

@@ -3,6 +3,7 @@
 
 #include "core/export/export_columns.h"
 #include "core/util/program_version.h"
+#include "tests/common/audio_fixtures.h"
 #include "tests/common/test_util.h"
 
 #include <QJsonArray>
@@ -11,7 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 using namespace lytest;
+
+namespace {
+
+// A short tone as a WAV file, made by sox.
+bool MakeTone(const QString& Wav)
+{
+  return RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", Wav, "synth", "0.1", "sine", "440"}).ExitCode == 0;
+}
+
+} // namespace
 
 TEST(LytagExport, WritesEachFormatFromRealFiles)
 {
@@ -85,6 +100,79 @@ print(len(rows)); print(rows[1][0]); print(rows[1][1])
   EXPECT_EQ(ReadFileBytes(dir.File("two.csv")).count("\r\n"), 3); // header and one record of two lines
 }
 
+// "lytag export csv *.mp3", OUT forgotten, would make the first music file
+// OUT: an OUT that is one of the files (by its name or as the same file) or
+// any music file (by its extension or its content) is refused, and nothing
+// is read or written. A FILE must be given. An export that fails half-way
+// leaves neither a cut file nor a changed older one.
+TEST(LytagExport, AnOutThatIsOneOfTheFilesOrAMusicFileIsRefusedAndAFailedExportLeavesNoCutFile)
+{
+  const QByteArray mp3 = audio::MakeAudio("mp3");
+  LY_REQUIRE_AUDIO(mp3, "mp3");
+  TTempDir dir;
+  const QString one = dir.File("01.mp3"), two = dir.File("02.mp3"), sound = dir.File("sound.dat");
+  WriteFileBytes(one, mp3);
+  WriteFileBytes(two, mp3);
+  WriteFileBytes(sound, mp3); // a music file by its content alone
+  ASSERT_EQ(RunLytag({"write", two, "Title=Two", "Comment=" + QString(20000, u'c')}).ExitCode, 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(two).constData(), QFile::encodeName(dir.File("link.csv")).constData()), 0);
+  const QStringList before = FolderEntries(dir.Path());
+  const QByteArray oneBytes = ReadFileBytes(one), twoBytes = ReadFileBytes(two);
+
+  const struct {
+    const char* What;
+    QStringList Args;
+    const char* Err; // the start of standard error
+  } refused[] = {
+      {"OUT forgotten", {"export", "csv", one, two}, "lytag: export: OUT is a music file: "},
+      {"OUT by content", {"export", "csv", sound, two}, "lytag: export: OUT is a music file: "},
+      {"OUT is a FILE", {"export", "tsv", two, two}, "lytag: export: OUT is one of the files: "},
+      {"OUT is a FILE by another name", {"export", "html", dir.File("x/../02.mp3"), two},
+       "lytag: export: OUT is one of the files: "},
+      {"OUT links to a FILE", {"export", "xml", dir.File("link.csv"), one, two}, "lytag: export: OUT is one of the files: "},
+      {"no FILE", {"export", "csv", dir.File("out.csv")}, "lytag: usage: lytag export "},
+  };
+  for (const auto& c : refused) {
+    const TRunResult r = RunLytag(c.Args);
+    EXPECT_EQ(r.ExitCode, 2) << c.What;
+    EXPECT_TRUE(r.Err.startsWith(c.Err)) << c.What << ": " << r.Err.constData();
+    EXPECT_TRUE(r.Err.endsWith("Try 'lytag --help' for more information.\n")) << c.What;
+    EXPECT_EQ(FolderEntries(dir.Path()), before) << c.What;
+    EXPECT_EQ(ReadFileBytes(one), oneBytes) << c.What;
+    EXPECT_EQ(ReadFileBytes(two), twoBytes) << c.What;
+    EXPECT_EQ(ReadFileBytes(sound), mp3) << c.What;
+  }
+
+  // An older export is no music file: it is replaced.
+  const QString csv = dir.File("out.csv");
+  WriteFileBytes(csv, "older export");
+  TRunResult r = RunLytag({"export", "csv", csv, one, two});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+  const QByteArray exported = ReadFileBytes(csv);
+  EXPECT_TRUE(exported.contains("Two")) << exported.left(200).constData();
+
+  // The disk fills half-way (a limit on the size of the files lytag writes):
+  // the older export stays as it was, a new OUT does not appear, and nothing
+  // is left beside them.
+  const QString limited = QStringLiteral(R"(
+import resource, signal, subprocess, sys
+def limit():
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+p = subprocess.run(sys.argv[1:], preexec_fn=limit, capture_output=True)
+sys.stdout.buffer.write(p.stderr)
+sys.exit(p.returncode)
+)");
+  const QStringList entries = FolderEntries(dir.Path());
+  for (const QString& out : {csv, dir.File("new.csv")}) {
+    r = RunPython(limited, {LytagPath(), "export", "csv", out, one, two});
+    EXPECT_EQ(r.ExitCode, 1) << r.Out.constData();
+    EXPECT_TRUE(r.Out.startsWith("lytag: ")) << r.Out.constData();
+    EXPECT_EQ(FolderEntries(dir.Path()), entries);
+    EXPECT_EQ(ReadFileBytes(csv), exported);
+  }
+}
+
 // The tool keeps the conventions of a command-line program: help and version
 // on standard output, usage errors on standard error with status 2, and a
 // command line that is wrong never reaches the file.
@@ -92,7 +180,7 @@ TEST(LytagCommandLine, HelpVersionUsageErrorsAndRefusedValues)
 {
   TTempDir dir;
   const QString wav = dir.File("t.wav");
-  if (RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).ExitCode != 0) {
+  if (!MakeTone(wav)) {
     LYTEST_MISSING("sox is needed to make the fixture");
   }
   ASSERT_EQ(RunLytag({"write", wav, "Artist=Before", "Rating=2"}).ExitCode, 0);
@@ -138,7 +226,8 @@ TEST(LytagCommandLine, HelpVersionUsageErrorsAndRefusedValues)
   for (const QString& name : fields)
     all << name + (name == "Rating" || name == "VideoKind" ? "=1" : name == "Cover" ? "=" : "=x");
   for (QString& a : all)
-    if (a == "PartOfACompilation=x" || a == "Podcast=x" || a == "TagExists=x")
+    if (a == "PartOfACompilation=x" || a == "Podcast=x" || a == "TagExists=x" || a == "SeasonNumber=x" ||
+        a == "EpisodeNumber=x")
       a.replace("=x", "=1");
   const TRunResult allFields = RunLytag(all);
   EXPECT_EQ(allFields.ExitCode, 1) << allFields.Err.constData();
@@ -152,6 +241,44 @@ TEST(LytagCommandLine, HelpVersionUsageErrorsAndRefusedValues)
   EXPECT_TRUE(bench.Out.startsWith("files 1 "));
 }
 
+// Output that never arrived is no success: every command that prints fails
+// with status 1 and says why when standard output cannot take its output (a
+// full disk here), after doing what it does.
+TEST(LytagCommandLine, LostStandardOutputIsAFailure)
+{
+  TTempDir dir;
+  const QString wav = dir.File("Tone.wav");
+  if (!MakeTone(wav)) {
+    LYTEST_MISSING("sox is needed to make the fixture");
+  }
+  ASSERT_EQ(RunLytag({"write", wav, "Artist=Band", "Title=Song"}).ExitCode, 0);
+  const QByteArray bytes = ReadFileBytes(wav);
+  const QStringList commands[] = {
+      {"dump", wav},
+      {"fields"},
+      {"--help"},
+      {"--version"},
+      {"bench", dir.Path()},
+      {"rename", "-n", "%1 - %2", wav},
+      {"name-to-tag", "-n", "%2", wav},
+  };
+  for (const QStringList& args : commands) {
+    const std::string what = args.join(' ').toStdString();
+    const TRunResult fine = RunLytag(args);
+    EXPECT_EQ(fine.ExitCode, 0) << what << ": " << fine.Err.constData();
+    EXPECT_FALSE(fine.Out.isEmpty()) << what;
+    const TRunResult full =
+        RunProgram("sh", QStringList{"-c", "exec \"$0\" \"$@\" > /dev/full", LytagPath()} + args);
+    EXPECT_EQ(full.ExitCode, 1) << what << ": " << full.Err.constData();
+    EXPECT_EQ(full.Err, "lytag: cannot write to standard output: " + QByteArray(std::strerror(ENOSPC)) + "\n") << what;
+    EXPECT_EQ(ReadFileBytes(wav), bytes) << what;
+  }
+  // A rename is made all the same; only its report is lost.
+  const TRunResult renamed = RunProgram("sh", {"-c", "exec \"$0\" \"$@\" > /dev/full", LytagPath(), "rename", "%2", wav});
+  EXPECT_EQ(renamed.ExitCode, 1) << renamed.Err.constData();
+  EXPECT_EQ(FolderEntries(dir.Path()), QStringList{"Song.wav"});
+}
+
 // What a script or a person at a terminal reads: every error begins with the
 // tool's name; a usage error says what is wrong and where to read more, not
 // the whole usage; "--" lets a file or mask begin with "-"; a library message
@@ -161,7 +288,7 @@ TEST(LytagCommandLine, ErrorsNameTheToolUsageErrorsPointToHelpAndDashDashEndsThe
 {
   TTempDir dir;
   const QString wav = dir.File("-dash.wav");
-  if (RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).ExitCode != 0) {
+  if (!MakeTone(wav)) {
     LYTEST_MISSING("sox is needed to make the fixture");
   }
   const QByteArray tryHelp("Try 'lytag --help' for more information.\n");
@@ -181,7 +308,10 @@ TEST(LytagCommandLine, ErrorsNameTheToolUsageErrorsPointToHelpAndDashDashEndsThe
       {{"delete"}, 2, "lytag: usage: lytag delete FILE\n", true},
       {{"rename", "-n", "%1"}, 2, "lytag: usage: lytag rename [-n|--dry-run] MASK FILE...\n", true},
       {{"export", "csv"}, 2, "lytag: usage: lytag export csv|tsv|html|xml|xls|xlsx OUT FILE...\n", true},
-      {{"write", wav}, 2, "lytag: write: no Name=Value given", false},
+      {{"write", wav}, 2, "lytag: write: no Name=Value given", true},
+      {{"write", wav, "Artist"}, 2, "lytag: expected Name=Value, got: Artist\n", true},
+      {{"write", wav, "Artist=x", "Bogus=1"}, 2, "lytag: unknown field: Bogus ", true},
+      // A value refused is no usage error: the help would not help.
       {{"write", wav, "Rating=9"}, 2, "lytag: Rating must be 0 to 5, not 9\n", false},
       {{"bench", dir.File("none")}, 1, "lytag: not a folder: ", false},
   };
