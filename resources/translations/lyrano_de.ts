@@ -2993,6 +2993,10 @@ Erstes Wort groß</translation>
         <translation>Vorschau des Ergebnisses:</translation>
     </message>
     <message>
+        <source>Folder to rename:</source>
+        <translation>Umzubenennender Ordner:</translation>
+    </message>
+    <message>
         <source>First fill in the &quot;Folder name mask&quot;!</source>
         <translation>Bitte zuerst die &quot;Ordnernamensmaske&quot; ausfüllen!</translation>
     </message>
