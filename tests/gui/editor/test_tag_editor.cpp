@@ -6,6 +6,7 @@
 // be made.
 
 #include "tests/common/audio_fixtures.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/main_options.h"
@@ -760,6 +761,54 @@ TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWi
   EXPECT_FALSE(FormTagEditor); // the main window owned it
 }
 
+// F5 on the started main window opens the editor on the focused file; Save
+// and Next then moves it from file to file (to one of another format too)
+// without changing its size, its place or where its buttons stand, and its
+// height is the one its controls need from the first show on.
+TEST(TagEditorRoad, SaveAndNextKeepsTheWindowsSizeAndPlace)
+{
+  using namespace lytest::mainwindow;
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  SetProgramKeyring(nullptr);
+  const bool made = f.Add("a.mp3", Tags("A", "one", "Old")) && f.Add("b.mp3", Tags("B", "two", "Old")) &&
+                    f.Add("c.flac", Tags("C", "three", "Old"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac");
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  QStringList seen;
+  bool opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    const auto state = [&e] {
+      QApplication::processEvents();
+      return QStringLiteral("%1: window %2,%3 %4x%5, Save and Next at %6,%7")
+          .arg(QFileInfo(e.WorkingFileName()).fileName())
+          .arg(e.x())
+          .arg(e.y())
+          .arg(e.width())
+          .arg(e.height())
+          .arg(e.ButtonSaveAndNext->x())
+          .arg(e.ButtonSaveAndNext->y());
+    };
+    seen << state();
+    EXPECT_EQ(e.height(), e.sizeHint().height()) << "the height the controls need";
+    Click(e.ButtonSaveAndNext);
+    seen << state();
+    Click(e.ButtonSaveAndNext);
+    seen << state();
+  });
+  PressKey(*form, Qt::Key_F5);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(seen.size(), 3);
+  for (const char* name : {"b.mp3", "c.flac"}) {
+    QString expected = seen[0];
+    expected.replace(QStringLiteral("a.mp3"), QString::fromLatin1(name));
+    EXPECT_TRUE(seen.contains(expected)) << seen.join(u'\n').toStdString();
+  }
+}
+
 TEST(TagEditor, FieldRulesWhileTyping)
 {
   ASSERT_TRUE(App());
@@ -932,3 +981,4 @@ TEST(TagEditor, TheCaseChoiceAndWidthAreStoredForTheNextWindow)
   EXPECT_EQ(next.RadioGroupCase->ItemIndex(), 3);
   EXPECT_EQ(ProgramSettings.ReadInteger("Config", "FormTagEditorWidth", 0), closedWidth);
 }
+
