@@ -564,12 +564,15 @@ TEST(TagEditor, AFailedWriteKeepsTheWindowAndTheTypedValues)
   EXPECT_EQ(ReadFileBytes(f.Dir.File("song.mp3")), broken);
   Click(e.ButtonSaveAndNext); // fails again: the window stays on the file
   EXPECT_EQ(e.WorkingFileName(), f.Dir.File("song.mp3"));
-  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "Title");
+  // The row never takes the typed value; it shows the file as the other
+  // program left it, with no title.
+  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "");
 }
 
 // Another program writes the file while the window is open: Save does not
 // put the window's older values over that change; the window stays with
-// what was typed. Opened again, it reads the file anew and saves.
+// what was typed and tells to open the file again, while the list's row
+// shows the file as it is now. Opened again, it reads the file anew and saves.
 TEST(TagEditor, AFileChangedByAnotherProgramWhileTheWindowIsOpenIsNotWrittenOver)
 {
   ASSERT_TRUE(App());
@@ -590,6 +593,10 @@ TEST(TagEditor, AFileChangedByAnotherProgramWhileTheWindowIsOpenIsNotWrittenOver
   EXPECT_FALSE(e->TagSaved());
   ASSERT_EQ(f.Reporter.Messages.size(), 1);
   EXPECT_TRUE(f.Reporter.Messages[0].contains("changed by another program")) << f.Reporter.Messages[0].toStdString();
+  // The window's values rest on the old file; the list's row shows the new one.
+  EXPECT_TRUE(f.Reporter.Messages[0].contains("Close this window and open the file again"))
+      << f.Reporter.Messages[0].toStdString();
+  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "Their longer title");
   EXPECT_TRUE(e->isVisible());
   EXPECT_EQ(static_cast<QLineEdit*>(e->Control(TagAlbum))->text(), "typed");
   EXPECT_EQ(ReadFileBytes(file), changed);
