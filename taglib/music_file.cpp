@@ -13,12 +13,21 @@
 
 namespace {
 
+// A record that is older than its file (RequireUnchangedSince).
+class EChangedSinceRead : public ETagError {
+public:
+  using ETagError::ETagError;
+};
+
 // Runs fn; a failure of any kind becomes the returned message.
 template <typename Fn> TTagResult Guarded(Fn fn)
 {
   TTagResult r;
   try {
     r.Ok = fn();
+  } catch (const EChangedSinceRead& e) {
+    r.Message = e.Message();
+    r.ChangedSinceRead = true;
   } catch (const ETagError& e) {
     r.Message = e.Message();
   } catch (const std::exception& e) {
@@ -65,10 +74,9 @@ void RequireUnchangedSince(const TFileReadStamp& Read, const TFileReadStamp& Now
 {
   if (Read.IsSet() && Now.IsSet() && Read.FileName == FileName &&
       (Read.Size != Now.Size || Read.ModifiedNs != Now.ModifiedNs))
-    throw ETagError(TTagTexts::tr("Failed to write file: %1\r\nThe file was changed by another program after "
-                                   "it was read. It was left as it is: refresh the file list and make the change "
-                                   "again.")
-                        .arg(FileName));
+    throw EChangedSinceRead(TTagTexts::tr("Failed to write file: %1\r\nThe file was changed by another program "
+                                           "after it was read. It was left as it is.")
+                                .arg(FileName));
 }
 
 // A write or delete changes a file only while it still holds what its name

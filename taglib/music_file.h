@@ -19,6 +19,9 @@
 struct TTagResult {
   bool Ok = false;
   QString Message;
+  // A write refused because another program changed the file after the
+  // record was read; the file was left as it is.
+  bool ChangedSinceRead = false;
   explicit operator bool() const { return Ok; }
 };
 

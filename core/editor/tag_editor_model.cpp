@@ -5,6 +5,8 @@
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/music_file.h"
 
+#include <QCoreApplication>
+
 namespace TagEditorFile {
 
 bool Read(const TTagging& Tagging, TFileTagData& Data, const QString& FileName, QByteArray* Cover)
@@ -63,7 +65,17 @@ TSingleSaveResult SaveSingleFile(const TTagging& Tagging, TFileTagData& FileTag,
   data.TagExists = true;
   ApplyValues(data, Values, Layout);
   const QString before = data.AlbumArtist;
-  if (!TagEditorFile::Write(Tagging, data, FileName, &Picture))
+  // The window's values rest on the file as it was read: after another
+  // program's change they can be made again only in a window that reads the
+  // file anew. The list shows the file as it is now all the same.
+  TTagging tagging = Tagging;
+  tagging.ShowFileAsItIsNow = [&Tagging](const QString& Name) {
+    if (Tagging.ShowFileAsItIsNow)
+      Tagging.ShowFileAsItIsNow(Name);
+    return QCoreApplication::translate("TFormTagEditor",
+                                       "Close this window and open the file again to make the change again.");
+  };
+  if (!TagEditorFile::Write(tagging, data, FileName, &Picture))
     return r;
   FileTag = data;
   r.Ok = true;

@@ -205,6 +205,16 @@ TMusicFilesModel::TMusicFilesModel(QObject* Parent)
     if (QCoreApplication::instance())
       QCoreApplication::processEvents();
   };
+  // A save refused because another program changed the file: its rows show
+  // the file as it is now, with the choice of rows and the values the user
+  // is saving untouched, so the change can be made again at once. (Reading
+  // the whole list again would choose rows afresh under the same values.)
+  Tagging.ShowFileAsItIsNow = [this](const QString& FileName) {
+    if (!ReadRowsAgain(FileName))
+      return QString();
+    return tr("Its row in the file list has been read again and shows the file as it is now: make the change "
+              "again.");
+  };
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     FIcons.append(QIcon::fromTheme(QStringLiteral("folder")));
     FIcons.append(QIcon::fromTheme(QStringLiteral("folder-open"), QIcon::fromTheme(QStringLiteral("folder"))));
@@ -1800,6 +1810,26 @@ void TMusicFilesModel::UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTag
   if (AImageStream)
     ReadCoverImageProperties(AImageStream, d.FileTagData.CoverImageProperties);
   RefreshNode(Node);
+}
+
+bool TMusicFilesModel::ReadRowsAgain(const QString& FileName)
+{
+  FId3v1Extensions = TExtensionSet(MpegExtensions(Tagging.Options) + ApeTaggedExtensions());
+  bool found = false;
+  for (TFileListNode* n = FirstNode(); n; n = NextNode(n)) {
+    if (!n->IsFile() || n->Data.FullFileName != FileName)
+      continue;
+    found = true;
+    TRowRead read;
+    ReadRow(n->Data, true, read);
+    ApplyRead(n, read);
+    RefreshNode(n);
+  }
+  if (found) {
+    FillFoldersInfo();
+    FilesChanged();
+  }
+  return found;
 }
 
 void TMusicFilesModel::RemoveFileRow(TFileListNode* Node)

@@ -203,6 +203,10 @@ public:
   void UpdateNodeDataAfterSavingTag(const TFileTagData& AFileTagData, TFileListNode* Node,
                                     const QByteArray* AImageStream);
   void RefreshNode(TFileListNode* Node);
+  // Reads the file of every file row of that path again, as a load reads it
+  // (another program changed it); false when no row has that path. The
+  // choice of rows stays as it is.
+  bool ReadRowsAgain(const QString& FileName);
   // Files were written or re-read: counts, totals and sizes are told again.
   void FilesChanged();
   // The files of the last load or re-read that could not be read, with why.

@@ -132,9 +132,16 @@ void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder
   }
 }
 
+bool TFolderRenamer::RenamesListedFolder(const TMusicFilesModel& Model, const TFileListNode* Row)
+{
+  // A file of a sub-folder stands at the top of a flat list too, but its
+  // folder is its own, not the listed one that holds every other folder.
+  return Row->Parent == Model.Root() && Row->Data.FileSubFolder.isEmpty();
+}
+
 QString TFolderRenamer::FolderOfRow(const TMusicFilesModel& Model, const TFileListNode* Row)
 {
-  if (Model.FlatFilesList()) {
+  if (Model.FlatFilesList() && Row->Data.FileSubFolder.isEmpty()) {
     QString current = Model.CurrentFolder();
     while (current.size() > 1 && current.endsWith(u'/'))
       current.chop(1);
@@ -156,7 +163,7 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
   // The rows keep their places: a sorted list would move the renamed rows
   // away from under the user's eyes.
   Model.ClearSortColumn();
-  const bool topLevel = Row->Parent == Model.Root();
+  const bool listedFolder = RenamesListedFolder(Model, Row);
   const QString oldFolder = FolderOfRow(Model, Row);
   result.OldFolder = oldFolder;
   const QString name = GetNewFolderNameForNode(TrimControl(Mask), Row->Data, Options);
@@ -196,9 +203,9 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
     FolderRenamed(oldFolder, newFolder);
   MoveRowsAfterFolderRename(Model, oldFolder, newFolder);
   if (name.contains(u'/'))
-    result.Follow = topLevel ? TFolderListFollow::LoadParent : TFolderListFollow::Refresh;
+    result.Follow = listedFolder ? TFolderListFollow::LoadParent : TFolderListFollow::Refresh;
   else
-    result.Follow = topLevel ? TFolderListFollow::ListFolderRenamed : TFolderListFollow::Nothing;
+    result.Follow = listedFolder ? TFolderListFollow::ListFolderRenamed : TFolderListFollow::Nothing;
   return result;
 }
 

@@ -51,9 +51,12 @@ public:
   // Told of every folder renamed (history and favourites follow it).
   std::function<void(const QString& OldFolder, const QString& NewFolder)> FolderRenamed;
 
-  // The folder that the rename of Row works on: the listed folder when the
-  // list is flat, otherwise the folder that holds the row's file.
+  // The folder that the rename of Row works on: the listed folder for a file
+  // directly in it in a flat list, otherwise the folder that holds the
+  // row's file (in a flat list a file of a sub-folder renames that one).
   static QString FolderOfRow(const TMusicFilesModel& Model, const TFileListNode* Row);
+  // Whether that folder is the listed one, which the list then follows.
+  static bool RenamesListedFolder(const TMusicFilesModel& Model, const TFileListNode* Row);
 
   // Renames the folder of Row (see FolderOfRow). Reasons for renaming
   // nothing have been shown, except a name equal to the old one.

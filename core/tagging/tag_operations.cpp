@@ -54,10 +54,10 @@ void UpdateId3v1WithSave(const TFileTagData& Data, const QString& FileName, int 
 // Runs one change of a file with its read-only state lifted, its times kept
 // when the user asked for that, and on failure the error box with Retry.
 // Stamp (when given) receives the file's stamp after a change that worked.
-TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Options, TTagErrorReporter* Reporter,
-                         const std::function<TTagResult()>& Change, const std::function<TTagResult()>& Retry,
-                         TFileReadStamp* Stamp = nullptr)
+TTagResult RunFileChange(const TTagging& Tagging, const QString& FileName, const std::function<TTagResult()>& Change,
+                         const std::function<TTagResult()>& Retry, TFileReadStamp* Stamp = nullptr)
 {
+  const TWriteTagsOptions& Options = Tagging.Options;
   TTagResult result;
   {
     // The times taken, the change, the times put back and the stamp of the
@@ -96,8 +96,15 @@ TTagResult RunFileChange(const QString& FileName, const TWriteTagsOptions& Optio
   }
   if (result.Message.isEmpty())
     return result;
+  // What the user's change was made on is gone: the new state is shown
+  // before the box, so the box can say where to make the change again.
+  if (result.ChangedSinceRead && Tagging.ShowFileAsItIsNow) {
+    const QString next = Tagging.ShowFileAsItIsNow(FileName);
+    if (!next.isEmpty())
+      result.Message += u' ' + next;
+  }
   result.Message = WithLockingApplications(result.Message, FileName);
-  if (Reporter && Reporter->ShowWriteError(result.Message) == TTagErrorAnswer::Retry)
+  if (Tagging.Reporter && Tagging.Reporter->ShowWriteError(result.Message) == TTagErrorAnswer::Retry)
     return Retry();
   return result;
 }
@@ -149,7 +156,7 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
 
   const TGroup group = GroupOf(FileName, o);
   return RunFileChange(
-      FileName, o, Reporter,
+      *this, FileName,
       [&] {
         if (!refused.isEmpty())
           return TTagResult{false, refused};
@@ -167,6 +174,5 @@ TTagResult TTagging::Write(TFileTagData& Data, const QString& FileName, QByteArr
 TTagResult TTagging::Delete(const QString& FileName) const
 {
   return RunFileChange(
-      FileName, Options, Reporter, [&] { return DeleteFileTags(FileName, Options); },
-      [&] { return Delete(FileName); });
+      *this, FileName, [&] { return DeleteFileTags(FileName, Options); }, [&] { return Delete(FileName); });
 }

@@ -49,6 +49,11 @@ public:
   // read and write tags should not load. Without one, a write whose options
   // ask for the shrink of a new picture fails before the file is touched.
   TCoverResizer CoverResizer;
+  // A write refused because another program changed the file after its
+  // record was read (TTagResult::ChangedSinceRead): the program shows the
+  // file as it is now (the file list reads its rows again) and answers what
+  // the user does next, which ends the message. Runs before the error box.
+  std::function<QString(const QString& FileName)> ShowFileAsItIsNow;
 
   // Reads the file; CoverStream (may be nullptr) receives the first embedded
   // picture, Id3v1 (may be nullptr) the ID3v1 tag (see ReadFileTagData). A

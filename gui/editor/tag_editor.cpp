@@ -520,7 +520,12 @@ void TFormTagEditor::FormShow()
     resize(qMax(width, minimumWidth()), height());
     FSaveAndNextFlag = true;
   }
-  // The height is the one the controls need; only the width may grow.
+  // The height is the one the controls need; only the width may grow. The
+  // controls shown or hidden above tell the layouts around them through
+  // posted events: measured before those ran, the height would be the one
+  // of the controls shown before (a first show then opened taller than
+  // Save and Next leaves the window).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   setFixedHeight(sizeHint().height());
   setGeometry(FitRectToWorkArea(geometry(), parentWidget()));
 }

@@ -508,7 +508,12 @@ void TFormMain::FillSecondSortMenu()
     a->setCheckable(true);
     a->setData(c);
     group->addAction(a);
-    connect(a, &QAction::triggered, this, [this, c] { MusicFilesList->Model()->SetSecondSortColumnNumber(c); });
+    // The ticked item stays ticked when clicked again; it must not sort
+    // again, which would throw away an order the user made by hand.
+    connect(a, &QAction::triggered, this, [this, c] {
+      if (MusicFilesList->Model()->SecondSortColumnNumber() != c)
+        MusicFilesList->Model()->SetSecondSortColumnNumber(c);
+    });
   }
 }
 

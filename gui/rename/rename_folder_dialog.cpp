@@ -40,6 +40,9 @@ TFormRenameFolder::TFormRenameFolder(TFormMain* Main, QWidget* Parent) : QDialog
       tr("lower\nUPPER\nCapitalize First Letter\nCapitalize first word").split(QLatin1Char('\n')));
   EditResultPreview = new QLineEdit(this);
   EditResultPreview->setReadOnly(true);
+  EditRenamedFolder = new QLineEdit(this);
+  EditRenamedFolder->setObjectName(QStringLiteral("EditRenamedFolder"));
+  EditRenamedFolder->setReadOnly(true);
   CheckBoxApplyToAllFolders = new QCheckBox(tr("&Apply to all higlighted folders that contain files"), this);
   ButtonRename = new QPushButton(tr("&Rename"), this);
   ButtonRename->setDefault(true);
@@ -51,14 +54,16 @@ TFormRenameFolder::TFormRenameFolder(TFormMain* Main, QWidget* Parent) : QDialog
   grid->addWidget(ButtonMaskEditor, 0, 2);
   grid->addWidget(CheckBoxReplaceSpaces, 1, 1);
   grid->addWidget(RadioGroupRenameCase, 2, 1);
-  grid->addWidget(new QLabel(tr("Result preview:"), this), 3, 0);
-  grid->addWidget(EditResultPreview, 3, 1);
-  grid->addWidget(CheckBoxApplyToAllFolders, 4, 1);
+  grid->addWidget(new QLabel(tr("Folder to rename:"), this), 3, 0);
+  grid->addWidget(EditRenamedFolder, 3, 1);
+  grid->addWidget(new QLabel(tr("Result preview:"), this), 4, 0);
+  grid->addWidget(EditResultPreview, 4, 1);
+  grid->addWidget(CheckBoxApplyToAllFolders, 5, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ButtonRename);
   buttons->addWidget(ButtonCancel);
-  grid->addLayout(buttons, 5, 0, 1, 2);
+  grid->addLayout(buttons, 6, 0, 1, 2);
 
   TOrvOtionsRW& s = ProgramSettings;
   RadioGroupRenameCase->SetItemIndex(s.ReadInteger(Section, QStringLiteral("RadioGroupRenameCaseItemIndex"), 0));
@@ -107,11 +112,23 @@ void TFormRenameFolder::showEvent(QShowEvent* Event)
   ComboBoxFileNameMaskChange();
 }
 
+TFileListNode* TFormRenameFolder::RowToRename() const
+{
+  TFileListNode* row = FMain->MusicFilesList->FocusedNode();
+  if (row && row->IsFile())
+    return row;
+  TMusicFilesModel* m = FMain->MusicFilesList->Model();
+  for (TFileListNode* n = m->GetFirstSelected(); n; n = m->GetNextSelected(n))
+    if (n->IsFile())
+      return n;
+  return nullptr;
+}
+
 TFileListNode* TFormRenameFolder::PreviewRow() const
 {
-  TFileListNode* focused = FMain->MusicFilesList->FocusedNode();
-  if (focused && focused->IsFile())
-    return focused;
+  // The row Rename works on, so that the preview names the folder it renames.
+  if (TFileListNode* row = RowToRename())
+    return row;
   TMusicFilesModel* m = FMain->MusicFilesList->Model();
   for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
     if (n->IsFile() && !n->Hidden)
@@ -121,11 +138,14 @@ TFileListNode* TFormRenameFolder::PreviewRow() const
 
 void TFormRenameFolder::ComboBoxFileNameMaskChange()
 {
-  if (TFileListNode* row = PreviewRow())
+  if (TFileListNode* row = PreviewRow()) {
+    EditRenamedFolder->setText(TFolderRenamer::FolderOfRow(*FMain->MusicFilesList->Model(), row));
+    EditRenamedFolder->setCursorPosition(0);
     EditResultPreview->setText(GetNewFolderNameForNode(ComboBoxFileNameMask->currentText(), row->Data,
                                                        FMain->RenameCommands()->FormatterOptions(
                                                            RadioGroupRenameCase->Checked() ? RadioGroupRenameCase->ItemIndex() : -1,
                                                            CheckBoxReplaceSpaces->isChecked())));
+  }
 }
 
 void TFormRenameFolder::ButtonRenameClick()
@@ -158,13 +178,7 @@ bool TFormRenameFolder::RenameFolders(const QString& ARenameMask, bool ApplyToAl
         }
     }
   } else {
-    TFileListNode* row = list->FocusedNode();
-    if (!row || !row->IsFile()) {
-      row = nullptr;
-      for (TFileListNode* n = model->GetFirstSelected(); n && !row; n = model->GetNextSelected(n))
-        if (n->IsFile())
-          row = n;
-    }
+    TFileListNode* row = RowToRename();
     if (!row) {
       OrvlMessageDlg(tr("Nothing to do!"), mtError, mbOK);
       return false;

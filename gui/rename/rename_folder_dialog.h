@@ -24,6 +24,7 @@ public:
   QCheckBox* CheckBoxReplaceSpaces;
   TOrvlCheckRadioGroup* RadioGroupRenameCase;
   QLineEdit* EditResultPreview;
+  QLineEdit* EditRenamedFolder; // the folder the preview's name is for
   QCheckBox* CheckBoxApplyToAllFolders;
   QPushButton* ButtonMaskEditor;
   QPushButton* ButtonRename;
@@ -39,6 +40,8 @@ protected:
 
 private:
   void ButtonRenameClick();
+  // The focused file row, else the first selected one (nullptr: none).
+  TFileListNode* RowToRename() const;
   TFileListNode* PreviewRow() const;
   TFormMain* FMain;
 };

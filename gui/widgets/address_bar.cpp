@@ -32,6 +32,11 @@ TAddressComboBox::TAddressComboBox(QWidget* Parent)
   // the focus), and through the completion list while it is open.
   lineEdit()->installEventFilter(this);
   completer->popup()->installEventFilter(this);
+  // The combo takes the end of an edit (the focus leaving the box, as it does
+  // when the "not found" box comes up) for a pick of the item whose text was
+  // typed: a folder of the drop-down would be reported again, or opened
+  // without Enter. What was typed is reported on Enter only.
+  disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
   connect(this, &QComboBox::activated, this, [this](int Index) {
     if (!FQuiet && !FCompletionEnter && Index >= 0)
       Enter(itemText(Index));

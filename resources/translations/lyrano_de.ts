@@ -2993,6 +2993,10 @@ Erstes Wort groß</translation>
         <translation>Vorschau des Ergebnisses:</translation>
     </message>
     <message>
+        <source>Folder to rename:</source>
+        <translation>Umzubenennender Ordner:</translation>
+    </message>
+    <message>
         <source>First fill in the &quot;Folder name mask&quot;!</source>
         <translation>Bitte zuerst die &quot;Ordnernamensmaske&quot; ausfüllen!</translation>
     </message>
@@ -3660,6 +3664,10 @@ Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht 
     <message>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Close this window and open the file again to make the change again.</source>
+        <translation>Schließen Sie dieses Fenster und öffnen Sie die Datei erneut, um die Änderung erneut vorzunehmen.</translation>
     </message>
 </context>
 <context>
@@ -4634,6 +4642,10 @@ Deshalb können einige Dateien nicht umbenannt werden.</translation>
     <message>
         <source>Folder &quot;%1&quot; not found</source>
         <translation>Ordner &quot;%1&quot; nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Its row in the file list has been read again and shows the file as it is now: make the change again.</source>
+        <translation>Die Zeile der Datei in der Dateiliste wurde neu gelesen und zeigt die Datei, wie sie jetzt ist: Nehmen Sie die Änderung erneut vor.</translation>
     </message>
     <message>
         <source>Searching for files...</source>
@@ -5907,9 +5919,9 @@ CRC: %1; Copyright: %2; Privat: %3; Original: %4.</translation>
     </message>
     <message>
         <source>Failed to write file: %1<byte value="xd"/>
-The file was changed by another program after it was read. It was left as it is: refresh the file list and make the change again.</source>
+The file was changed by another program after it was read. It was left as it is.</source>
         <translation>Datei konnte nicht geschrieben werden: %1<byte value="xd"/>
-Die Datei wurde nach dem Lesen von einem anderen Programm geändert. Sie wurde so gelassen, wie sie ist: Aktualisieren Sie die Dateiliste und nehmen Sie die Änderung erneut vor.</translation>
+Die Datei wurde nach dem Lesen von einem anderen Programm geändert. Sie wurde so gelassen, wie sie ist.</translation>
     </message>
     <message>
         <source>Failed to write file: %1<byte value="xd"/>

@@ -169,31 +169,45 @@ TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents
 }
 
 // Which folder is renamed and what the list must do afterwards, by the kind
-// of list and the kind of name.
-TEST(FolderRenamer, FlatListsRenameTheListedFolderAndTheResultSaysHowTheListFollows)
+// of list and the kind of name. In a flat list a file directly in the listed
+// folder renames that folder, a file of a sub-folder its own folder.
+TEST(FolderRenamer, FlatListsRenameTheFilesOwnFolderAndTheResultSaysHowTheListFollows)
 {
   const struct {
     const char* What;
     bool SubFolders;
     bool Flat;
+    const char* File;     // below the temporary folder
     const char* Listed;   // below the temporary folder
     const char* Mask;
     const char* NewFolder;
+    const char* SubFolderAfter; // the row's sub-folder text afterwards
     TFolderListFollow Follow;
   } cases[] = {
-      {"flat list", true, true, "m/Album", "%1 - %3", "m/Band - Live", TFolderListFollow::ListFolderRenamed},
-      {"flat list, new path", true, true, "m/Album", "%1\\%3", "m/Band/Live", TFolderListFollow::LoadParent},
-      {"top-level row", false, false, "m/Album/CD1", "%1 - %3", "m/Album/Band - Live",
+      {"flat list, file in the listed folder", true, true, "m/Album/a.mp3", "m/Album", "%1 - %3", "m/Band - Live", "",
        TFolderListFollow::ListFolderRenamed},
-      {"top-level row, new path", false, false, "m/Album/CD1", "%1\\%3", "m/Album/Band/Live",
+      {"flat list, file in the listed folder, new path", true, true, "m/Album/a.mp3", "m/Album", "%1\\%3",
+       "m/Band/Live", "", TFolderListFollow::LoadParent},
+      {"flat list, file of a sub-folder", true, true, "m/Album/CD1/a.mp3", "m/Album", "%1 - %3",
+       "m/Album/Band - Live", "Band - Live/", TFolderListFollow::Nothing},
+      {"flat list, file two folders down", true, true, "m/Album/CD1/Bonus/a.mp3", "m", "%1 - %3",
+       "m/Album/CD1/Band - Live", "Album/CD1/Band - Live/", TFolderListFollow::Nothing},
+      {"flat list, file of a sub-folder, new path", true, true, "m/Album/CD1/a.mp3", "m/Album", "%1\\%3",
+       "m/Album/Band/Live", "Band/Live/", TFolderListFollow::Refresh},
+      {"top-level row", false, false, "m/Album/CD1/a.mp3", "m/Album/CD1", "%1 - %3", "m/Album/Band - Live", "",
+       TFolderListFollow::ListFolderRenamed},
+      {"top-level row, new path", false, false, "m/Album/CD1/a.mp3", "m/Album/CD1", "%1\\%3", "m/Album/Band/Live", "",
        TFolderListFollow::LoadParent},
-      {"row below a folder row", true, false, "m/Album", "%1 - %3", "m/Album/Band - Live", TFolderListFollow::Nothing},
-      {"row below a folder row, new path", true, false, "m/Album", "%1\\%3", "m/Album/Band/Live",
-       TFolderListFollow::Refresh},
+      {"row below a folder row", true, false, "m/Album/CD1/a.mp3", "m/Album", "%1 - %3", "m/Album/Band - Live",
+       "Band - Live/", TFolderListFollow::Nothing},
+      {"row below a folder row, new path", true, false, "m/Album/CD1/a.mp3", "m/Album", "%1\\%3",
+       "m/Album/Band/Live", "Band/Live/", TFolderListFollow::Refresh},
   };
   for (const auto& c : cases) {
     TTempDir dir;
-    MakeFile(dir.File("m/Album/CD1/a.mp3"), "Artist=Band\nAlbum=Live\n");
+    MakeFile(dir.File(c.File), "Artist=Band\nAlbum=Live\n");
+    // Another folder of the album, which only a rename of the album folder takes along.
+    MakeFile(dir.File("m/Album/Other/b.mp3"), "Artist=Other\nAlbum=Else\n");
     TTestModel list;
     list.Model.SetSearchSubfolders(c.SubFolders);
     list.Model.SetFlatFilesList(c.Flat);
@@ -205,12 +219,15 @@ TEST(FolderRenamer, FlatListsRenameTheListedFolderAndTheResultSaysHowTheListFoll
     r.ShowError = [&](const QString& Text) { ADD_FAILURE() << c.What << ": " << Text.toStdString(); };
     r.FolderRenamed = [&](const QString& Old, const QString& New) { renamed << Old << New; };
     const TFolderRenameResult result = r.RenameFolderNode(list.Model, a, c.Mask, {});
+    EXPECT_EQ(result.OldFolder, QFileInfo(dir.File(c.File)).path()) << c.What;
     EXPECT_EQ(result.NewFolder, dir.File(c.NewFolder)) << c.What;
     EXPECT_EQ(result.Follow, c.Follow) << c.What;
     EXPECT_EQ(renamed, QStringList({result.OldFolder, result.NewFolder})) << c.What;
     EXPECT_FALSE(QFileInfo::exists(result.OldFolder)) << c.What;
     // The row carries its file's new path.
     EXPECT_TRUE(QFileInfo::exists(a->Data.FullFileName)) << c.What << ": " << a->Data.FullFileName.toStdString();
+    EXPECT_EQ(a->Data.FileSubFolder, QString::fromUtf8(c.SubFolderAfter)) << c.What;
+    EXPECT_EQ(QFileInfo::exists(dir.File("m/Album/Other/b.mp3")), result.OldFolder != dir.File("m/Album")) << c.What;
   }
 }
 

@@ -135,12 +135,24 @@ TEST(TagOperations, ASecondSaveOfTheRecordWorksAndAnotherWritersChangeIsRefused)
     ASSERT_TRUE(WriteFileTagData(theirs, file, nullptr, TWriteTagsOptions()));
     const QByteArray changed = ReadFileBytes(file);
     reporter.Answers = {TTagErrorAnswer::Retry, TTagErrorAnswer::Ok};
+    // The program is told before each box, and the box ends with its answer.
+    QStringList told;
+    tagging.ShowFileAsItIsNow = [&](const QString& Name) {
+      told << Name + u':' + QString::number(reporter.Messages.size());
+      return QStringLiteral("Make the change again.");
+    };
     d.Title = QStringLiteral("Mine");
-    EXPECT_FALSE(tagging.Write(d, file));
+    const TTagResult refused = tagging.Write(d, file);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.ChangedSinceRead);
     ASSERT_EQ(reporter.Messages.size(), 2);
     EXPECT_TRUE(reporter.Messages[0].contains(QStringLiteral("changed by another program")));
+    EXPECT_TRUE(reporter.Messages[0].endsWith(QStringLiteral("It was left as it is. Make the change again.")))
+        << reporter.Messages[0].toStdString();
+    EXPECT_EQ(told, QStringList({file + ":0", file + ":1"}));
     EXPECT_EQ(ReadFileBytes(file), changed);
     reporter.Messages.clear();
+    tagging.ShowFileAsItIsNow = nullptr;
   }
 }
 

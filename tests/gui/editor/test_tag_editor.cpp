@@ -6,6 +6,7 @@
 // be made.
 
 #include "tests/common/audio_fixtures.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/main_options.h"
@@ -563,12 +564,15 @@ TEST(TagEditor, AFailedWriteKeepsTheWindowAndTheTypedValues)
   EXPECT_EQ(ReadFileBytes(f.Dir.File("song.mp3")), broken);
   Click(e.ButtonSaveAndNext); // fails again: the window stays on the file
   EXPECT_EQ(e.WorkingFileName(), f.Dir.File("song.mp3"));
-  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "Title");
+  // The row never takes the typed value; it shows the file as the other
+  // program left it, with no title.
+  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "");
 }
 
 // Another program writes the file while the window is open: Save does not
 // put the window's older values over that change; the window stays with
-// what was typed. Opened again, it reads the file anew and saves.
+// what was typed and tells to open the file again, while the list's row
+// shows the file as it is now. Opened again, it reads the file anew and saves.
 TEST(TagEditor, AFileChangedByAnotherProgramWhileTheWindowIsOpenIsNotWrittenOver)
 {
   ASSERT_TRUE(App());
@@ -589,6 +593,10 @@ TEST(TagEditor, AFileChangedByAnotherProgramWhileTheWindowIsOpenIsNotWrittenOver
   EXPECT_FALSE(e->TagSaved());
   ASSERT_EQ(f.Reporter.Messages.size(), 1);
   EXPECT_TRUE(f.Reporter.Messages[0].contains("changed by another program")) << f.Reporter.Messages[0].toStdString();
+  // The window's values rest on the old file; the list's row shows the new one.
+  EXPECT_TRUE(f.Reporter.Messages[0].contains("Close this window and open the file again"))
+      << f.Reporter.Messages[0].toStdString();
+  EXPECT_EQ(f.Row("song.mp3")->Data.FileTagData.Title, "Their longer title");
   EXPECT_TRUE(e->isVisible());
   EXPECT_EQ(static_cast<QLineEdit*>(e->Control(TagAlbum))->text(), "typed");
   EXPECT_EQ(ReadFileBytes(file), changed);
@@ -758,6 +766,54 @@ TEST(TagEditorRoad, TheTagPanelsCommandAndADoubleClickOpenTheEditorFromTheMainWi
   EXPECT_TRUE(commands->actFile_EditFileTag->isEnabled());
   form.reset();
   EXPECT_FALSE(FormTagEditor); // the main window owned it
+}
+
+// F5 on the started main window opens the editor on the focused file; Save
+// and Next then moves it from file to file (to one of another format too)
+// without changing its size, its place or where its buttons stand, and its
+// height is the one its controls need from the first show on.
+TEST(TagEditorRoad, SaveAndNextKeepsTheWindowsSizeAndPlace)
+{
+  using namespace lytest::mainwindow;
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  SetProgramKeyring(nullptr);
+  const bool made = f.Add("a.mp3", Tags("A", "one", "Old")) && f.Add("b.mp3", Tags("B", "two", "Old")) &&
+                    f.Add("c.flac", Tags("C", "three", "Old"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3/flac");
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  QStringList seen;
+  bool opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    const auto state = [&e] {
+      QApplication::processEvents();
+      return QStringLiteral("%1: window %2,%3 %4x%5, Save and Next at %6,%7")
+          .arg(QFileInfo(e.WorkingFileName()).fileName())
+          .arg(e.x())
+          .arg(e.y())
+          .arg(e.width())
+          .arg(e.height())
+          .arg(e.ButtonSaveAndNext->x())
+          .arg(e.ButtonSaveAndNext->y());
+    };
+    seen << state();
+    EXPECT_EQ(e.height(), e.sizeHint().height()) << "the height the controls need";
+    Click(e.ButtonSaveAndNext);
+    seen << state();
+    Click(e.ButtonSaveAndNext);
+    seen << state();
+  });
+  PressKey(*form, Qt::Key_F5);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(seen.size(), 3);
+  for (const char* name : {"b.mp3", "c.flac"}) {
+    QString expected = seen[0];
+    expected.replace(QStringLiteral("a.mp3"), QString::fromLatin1(name));
+    EXPECT_TRUE(seen.contains(expected)) << seen.join(u'\n').toStdString();
+  }
 }
 
 TEST(TagEditor, FieldRulesWhileTyping)
@@ -932,3 +988,4 @@ TEST(TagEditor, TheCaseChoiceAndWidthAreStoredForTheNextWindow)
   EXPECT_EQ(next.RadioGroupCase->ItemIndex(), 3);
   EXPECT_EQ(ProgramSettings.ReadInteger("Config", "FormTagEditorWidth", 0), closedWidth);
 }
+

@@ -544,3 +544,57 @@ TEST(MainWindowCommands, RenamingAFolderRowInPlaceKeepsHistoryAndFavourites)
   EXPECT_FALSE(form->FHistoryList.contains(disc));
   EXPECT_EQ(form->FFavoritesList, QStringList{renamed});
 }
+
+// An order made by hand (File › Move File Up) survives a click on the item
+// of View › Second Sort Column that is already ticked; another item is
+// ticked by its click and sorts by its column.
+TEST(MainWindowCommands, TheTickedSecondSortColumnKeepsAnOrderMadeByHand)
+{
+  App();
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir music;
+  for (const auto& [name, artist] : {std::pair{"a.mp3", "Zed"}, {"b.mp3", "Abe"}, {"c.mp3", "Max"}}) {
+    const QString path = music.File(QString::fromLatin1(name));
+    WriteFileBytes(path, SilentMp3());
+    TFileTagData d;
+    d.Artist = QString::fromLatin1(artist);
+    ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
+  }
+  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
+  TMusicFilesList* list = form->MusicFilesList;
+  TMusicFilesModel* m = list->Model();
+  const auto order = [m] {
+    QStringList names;
+    for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+      names << n->Data.FileName;
+    return names.join(u' ');
+  };
+  ASSERT_EQ(order(), "a.mp3 b.mp3 c.mp3");
+
+  ClickRow(list, QStringLiteral("c.mp3"));
+  QAction* up = ActionNamed(*form, QStringLiteral("actFile_MoveFileUp"));
+  ASSERT_TRUE(ClickCommand(*form, up));
+  ASSERT_TRUE(ClickCommand(*form, up));
+  ASSERT_EQ(order(), "c.mp3 a.mp3 b.mp3");
+
+  const auto item = [&](int Column) { return form->tbxSubmenuSecondSort->actions().value(Column); };
+  QAction* ticked = nullptr;
+  for (QAction* a : form->tbxSubmenuSecondSort->actions())
+    if (a->isChecked())
+      ticked = a;
+  ASSERT_TRUE(ticked);
+  ASSERT_NE(ticked, item(flcArtist));
+  ASSERT_TRUE(ClickCommand(*form, ticked));
+  EXPECT_TRUE(ticked->isChecked());
+  EXPECT_EQ(order(), "c.mp3 a.mp3 b.mp3");
+
+  ASSERT_TRUE(ClickCommand(*form, item(flcArtist)));
+  EXPECT_TRUE(item(flcArtist)->isChecked());
+  EXPECT_FALSE(ticked->isChecked());
+  EXPECT_EQ(m->SecondSortColumnNumber(), flcArtist);
+  EXPECT_EQ(order(), "b.mp3 c.mp3 a.mp3");
+}

@@ -17,9 +17,12 @@
 #include "gui/widgets/folder_tree.h"
 #include "gui/navigation/favorites_editor.h"
 #include "tests/common/filelist_fixtures.h"
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -822,4 +825,89 @@ TEST(MainWindowNavigation, CommandsInTheMenusAndToolbarLayoutKept)
     EXPECT_TRUE(w.findChild<QToolBar*>("ToolbarFilters")->isHidden());
     EXPECT_FALSE(w.findChild<QToolBar*>("ToolbarMode")->isHidden());
   }
+}
+
+
+// A folder that was listed before (so the address box's drop-down holds it)
+// and has gone since: typed into the address box with Enter, or picked from
+// the drop-down, it is reported once, and the list stays where it was. In
+// English and in German.
+TEST(MainWindowNavigation, AVanishedFolderOfTheAddressBoxIsReportedOnce)
+{
+  using namespace lytest::mainwindow;
+  using lytest::tagpanel::SilentMp3;
+  using lytest::tagpanel::TPrivateSettings;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not make the German translation";
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir music;
+  for (const char* f : {"Jazz/1.mp3", "Rock/2.mp3", "3.mp3"}) {
+    QDir().mkpath(QFileInfo(music.File(f)).path());
+    WriteFileBytes(music.File(f), SilentMp3());
+  }
+  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
+  ASSERT_TRUE(form);
+  auto* box = form->findChild<TAddressComboBox*>(QStringLiteral("ExplorerComboBox"));
+  ASSERT_TRUE(box);
+  QLineEdit* edit = box->lineEdit();
+  // Clicked into, its text replaced by the typed one, Enter.
+  const auto type = [&](const QString& Text) {
+    QApplication::setActiveWindow(form.get());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, Text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
+  };
+  const QString jazz = music.File("Jazz");
+  type(jazz);
+  ASSERT_EQ(form->MusicFilesList->CurrentFolder(), jazz);
+  type(music.Path());
+  ASSERT_EQ(form->MusicFilesList->CurrentFolder(), music.Path());
+  ASSERT_NE(box->findText(jazz), -1) << "the drop-down holds the folder listed before";
+  ASSERT_TRUE(QDir(jazz).removeRecursively());
+
+  const auto boxesFor = [&](const std::function<void()>& Step) {
+    TWindowWatcher watcher;
+    Step();
+    QTest::qWait(200); // time for a second box to come up
+    QStringList texts;
+    for (const TSeenWindow& s : watcher.Seen)
+      texts << s.Class + u':' + s.Text;
+    return texts.join(u'\n').toStdString();
+  };
+  const std::string english =
+      ("QMessageBox:\"" + jazz + "\" can not be found. Please check the spelling and try again.").toStdString();
+  EXPECT_EQ(boxesFor([&] { type(jazz); }), english);
+  EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music.Path());
+  EXPECT_EQ(box->currentText(), music.Path());
+
+  const std::string picked = boxesFor([&] {
+    QApplication::setActiveWindow(form.get());
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+    const QModelIndex item = view->model()->index(box->findText(jazz), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
+  });
+  EXPECT_EQ(picked, english);
+  EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music.Path());
+
+  ChooseLanguage(*form, QStringLiteral("German"));
+  EXPECT_EQ(boxesFor([&] { type(jazz); }),
+            ("QMessageBox:\"" + jazz +
+             "\" wurde nicht gefunden. Bitte prüfen Sie die Schreibweise und versuchen Sie es erneut.")
+                .toStdString());
+  EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music.Path());
+  form.reset();
+  SwitchLanguage(NativeLanguageNumber());
 }

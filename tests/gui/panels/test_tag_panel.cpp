@@ -5,6 +5,8 @@
 // checked with mutagen and the audio frames compared.
 
 #include "tests/common/filelist_fixtures.h"
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -31,6 +33,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -886,73 +889,111 @@ TEST(TagPanelRoad, AFailedWriteOfAGarbageM4aShowsItsReason)
   form.reset();
 }
 
-// Another program changes a listed file: Save from the panel refuses to put
-// the list's older values over that change and says why; after Refresh File
-// List (Ctrl+R) the save goes through, keeps the other program's title, and a
-// second save of the same row needs no refresh.
-TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeIsRefusedUntilTheListIsRefreshed)
+// Another program changes one of the chosen files: Save from the panel
+// refuses to put the list's older values over that change, reads that file's
+// row again at once and says so; the rows chosen and the panel's ticked value
+// stay as they were, so a second Save writes the value into the chosen files
+// only, beside the other program's change. (Refresh File List, which the
+// message used to send the user to, chooses every file again under the same
+// ticked value.) In English and in German.
+TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeReadsItsRowAgainAndKeepsTheChoice)
 {
+  using namespace lytest::mainwindow;
   if (!App())
     GTEST_SKIP() << "no widget application";
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not make the German translation";
   TPrivateSettings settings;
-  SetProgramKeyring(nullptr);
   TMp3Folder f;
   if (!f.Ready()) {
     LYTEST_MISSING("sox or lame missing");
   }
-  f.Add("a.mp3", Tag("Artist A", "Song A", "Old Album", "1"));
-  const QString file = f.Dir.File("a.mp3");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"})
+    f.Add(QString::fromLatin1(name), Tag("Artist", "Song", "Old Album"));
 
-  std::unique_ptr<TFormMain> form = RunStartupSequence({f.Dir.Path()});
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
   ASSERT_TRUE(form);
-  QApplication::setActiveWindow(form.get());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   TMusicFilesList* list = form->MusicFilesList;
-  ASSERT_TRUE(SelectFirstFileRow(list));
-
-  SetTitleAsAnotherProgram(file);
-  const QByteArray theirs = ReadFileBytes(file);
-
-  TModalAnswerer answer([](QWidget* W) {
-    auto* box = qobject_cast<QMessageBox*>(W);
-    if (box)
-      box->button(QMessageBox::Ok)->click();
-    return box != nullptr;
-  });
-  const QStringList& boxes = answer.Texts;
+  TMusicFilesModel* m = list->Model();
   auto* panel = form->findChild<TMultiFileTagPanel*>();
   ASSERT_TRUE(panel);
   QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
   ASSERT_TRUE(save);
-  panel->CheckBoxAlbum->click();
-  TypeText(panel->EditAlbum, QStringLiteral("New Album"));
-  save->click();
-  ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes[0].contains("a.mp3") && boxes[0].contains("changed by another program")) << boxes[0].toStdString();
-  EXPECT_EQ(ReadFileBytes(file), theirs);
+  int titleColumn = -1;
+  for (int c = 0; c < FileListColumnCount; ++c)
+    if (FileListColumnCaption(c) == QStringLiteral("Title"))
+      titleColumn = c;
+  ASSERT_GE(titleColumn, 0);
+  const auto shownTitle = [&](const QString& Name) {
+    return m->index(RowNamed(list, Name).row(), titleColumn).data().toString();
+  };
+  const auto chosen = [&] {
+    QStringList names;
+    for (TFileListNode* n = m->GetFirstSelected(); n; n = m->GetNextSelected(n))
+      names << n->Data.FileName;
+    return names.join(u' ');
+  };
+  const auto album = [&](const char* Name) { return MutagenId3v2(f.Dir.File(QString::fromLatin1(Name)))["TALB"].toString(); };
 
-  // The error box is gone: the main window is the active one again.
-  QApplication::setActiveWindow(form.get());
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
-  ASSERT_TRUE(SelectFirstFileRow(list));
-  ASSERT_TRUE(panel->CheckBoxAlbum->isChecked());
-  ASSERT_EQ(panel->EditAlbum->text(), QStringLiteral("New Album"));
-  save->click();
-  EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
-  QJsonObject tags = MutagenId3v2(file);
-  EXPECT_EQ(tags["TALB"].toString(), "New Album");
-  EXPECT_EQ(tags["TIT2"].toString(), "Their Title");
+  // The user clicks the first row, Ctrl+clicks the second, turns to the
+  // panel's page, ticks Album and types; another program changes the first
+  // file; Save.
+  const auto road = [&](const char* First, const char* Second, const QString& Value, const QString& ReadAgain) {
+    const QString first = QString::fromLatin1(First), second = QString::fromLatin1(Second);
+    QApplication::setActiveWindow(form.get());
+    ClickRow(list, first);
+    const QModelIndex secondRow = RowNamed(list, second);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(secondRow).center());
+    ASSERT_EQ(chosen(), first + u' ' + second);
+    QTabBar* tabs = form->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(form->PageControl->indexOf(panel)).center());
+    ASSERT_EQ(form->PageControl->currentWidget(), panel);
+    if (!panel->CheckBoxAlbum->isChecked())
+      QTest::mouseClick(panel->CheckBoxAlbum, Qt::LeftButton);
+    ASSERT_TRUE(panel->CheckBoxAlbum->isChecked());
+    panel->EditAlbum->clear();
+    TypeText(panel->EditAlbum, Value);
 
-  panel->EditAlbum->clear();
-  TypeText(panel->EditAlbum, QStringLiteral("Newer Album"));
-  save->click();
-  EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
-  tags = MutagenId3v2(file);
-  EXPECT_EQ(tags["TALB"].toString(), "Newer Album");
-  EXPECT_EQ(tags["TIT2"].toString(), "Their Title");
-  EXPECT_TRUE(f.AudioIntact("a.mp3"));
+    const QString file = f.Dir.File(first);
+    SetTitleAsAnotherProgram(file);
+    const QByteArray theirs = ReadFileBytes(file);
+    TWindowWatcher watcher;
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(watcher.Seen.size(), 1u);
+    const QString text = watcher.Seen[0].Text;
+    EXPECT_TRUE(text.contains(file)) << text.toStdString();
+    EXPECT_TRUE(text.contains(ReadAgain)) << text.toStdString();
+    // The other program's file as it left it, its row showing it; the other
+    // chosen file written.
+    EXPECT_EQ(ReadFileBytes(file), theirs);
+    EXPECT_EQ(shownTitle(first), "Their Title");
+    EXPECT_EQ(shownTitle(second), "Song");
+    EXPECT_EQ(album(Second), Value);
+    // Nothing else changed under the user's eyes.
+    EXPECT_EQ(chosen(), first + u' ' + second);
+    EXPECT_TRUE(panel->CheckBoxAlbum->isChecked());
+    EXPECT_EQ(panel->EditAlbum->text(), Value);
+
+    // Save again: the two chosen files, the other program's title kept.
+    TWindowWatcher second_;
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(second_.Seen.empty()) << second_.Seen.front().Text.toStdString();
+    const QJsonObject tags = MutagenId3v2(file);
+    EXPECT_EQ(tags["TALB"].toString(), Value);
+    EXPECT_EQ(tags["TIT2"].toString(), "Their Title");
+    EXPECT_EQ(album(Second), Value);
+    EXPECT_TRUE(f.AudioIntact(first));
+  };
+  road("a.mp3", "b.mp3", QStringLiteral("New Album"), QStringLiteral("has been read again"));
+  ChooseLanguage(*form, QStringLiteral("German"));
+  road("c.mp3", "d.mp3", QStringLiteral("Neues Album"), QStringLiteral("wurde neu gelesen"));
+  // The files nobody chose kept their album.
+  EXPECT_EQ(album("e.mp3"), "Old Album");
+  EXPECT_EQ(album("f.mp3"), "Old Album");
+  EXPECT_EQ(album("a.mp3"), "New Album");
   form.reset();
+  SwitchLanguage(NativeLanguageNumber());
 }
 
 TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCopyNothing)

@@ -4,10 +4,13 @@
 // the folder the list shows, history and favourites; on a tree and on a flat
 // list, with tag values that hold a folder separator.
 
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
+#include "gui/app/language.h"
 #include "gui/app/startup.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,8 +82,15 @@ TEST(RenameFolderCommand, TreeAndFlatListsWithSeparatorsInTags)
       // The default mask: a "/" in a tag value makes no folder.
       {"tree, artist with a slash", false, "", "AC/DC", "%1 - %3", "Old/CD1", "Old/ACDC - Live", ""},
       {"tree, slash typed in the mask", false, "", "AC/DC", "%1/%3", "Old/CD1", "Old/ACDC/Live", ""},
-      {"flat list", true, "Old", "Band", "%1 - %3", "Old", "Band - Live", "Band - Live"},
-      {"flat list, new path", true, "Old", "Band", "%5\\%1\\%3", "Old", "Rock/Pop/Band/Live", ""},
+      // A flat list renames the folder of the file: the listed one only for
+      // a file directly in it.
+      {"flat list, file in the listed folder", true, "Old/CD1", "Band", "%1 - %3", "Old/CD1", "Old/Band - Live",
+       "Old/Band - Live"},
+      {"flat list, file in the listed folder, new path", true, "Old/CD1", "Band", "%5\\%1\\%3", "Old/CD1",
+       "Old/Rock/Pop/Band/Live", "Old"},
+      {"flat list, file of a sub-folder", true, "Old", "Band", "%1 - %3", "Old/CD1", "Old/Band - Live", "Old"},
+      {"flat list, file of a sub-folder, new path", true, "Old", "Band", "%5\\%1\\%3", "Old/CD1",
+       "Old/Rock/Pop/Band/Live", "Old"},
       {"climbing mask refused", false, "", "Band", "..\\%3", "Old/CD1", "", ""},
   };
   for (const auto& c : cases) {
@@ -164,9 +175,9 @@ TEST(RenameFolderCommand, TreeAndFlatListsWithSeparatorsInTags)
     const QString newFolder = at(c.NewFolder);
     if (renamed) {
       EXPECT_TRUE(answers.Texts.join(QString()).isEmpty()) << answers.Texts.join(u'\n').toStdString();
-      EXPECT_TRUE(QFileInfo::exists(newFolder + (c.Flat ? "/CD1/a.mp3" : "/a.mp3"))) << Tree(music).join(u' ').toStdString();
+      EXPECT_TRUE(QFileInfo::exists(newFolder + "/a.mp3")) << Tree(music).join(u' ').toStdString();
       EXPECT_FALSE(QFileInfo::exists(oldFolder));
-      EXPECT_EQ(MpegAudio(ReadFileBytes(newFolder + (c.Flat ? "/CD1/a.mp3" : "/a.mp3"))), MpegAudio(SilentMp3()));
+      EXPECT_EQ(MpegAudio(ReadFileBytes(newFolder + "/a.mp3")), MpegAudio(SilentMp3()));
       EXPECT_TRUE(form->FHistoryList.contains(newFolder));
       EXPECT_FALSE(form->FHistoryList.contains(oldFolder));
       EXPECT_TRUE(form->FHistoryList.contains(dir.File("elsewhere")));
@@ -192,6 +203,127 @@ TEST(RenameFolderCommand, TreeAndFlatListsWithSeparatorsInTags)
     EXPECT_TRUE(listed);
     form.reset();
   }
+}
+
+// A folder of albums listed flat, as View › Flat File List shows it with
+// sub-folders searched (the default): F7 on a file of one album renames that
+// album's folder, not the listed folder that holds every album, and the
+// dialog names the folder before Rename is clicked. A file directly in the
+// listed folder renames the listed folder. In English and in German.
+TEST(RenameFolderCommand, AFlatListRenamesTheFocusedFilesOwnFolder)
+{
+  using namespace lytest::mainwindow;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not make the German translation";
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  const QString music = dir.File("music");
+  const auto add = [&](const QString& Relative, const char* Artist, const char* Album) {
+    const QString file = music + u'/' + Relative;
+    QDir().mkpath(QFileInfo(file).path());
+    WriteFileBytes(file, SilentMp3());
+    TFileTagData d;
+    d.Artist = QString::fromUtf8(Artist);
+    d.Album = QString::fromUtf8(Album);
+    d.Title = QStringLiteral("Song");
+    ASSERT_TRUE(WriteFileTagData(d, file));
+  };
+  add("acdc/acdc1.mp3", "AC/DC", "Back in Black");
+  add("acdc/acdc2.mp3", "AC/DC", "Back in Black");
+  add("queen/queen1.mp3", "Queen", "A Night at the Opera");
+  add("single.mp3", "Various", "Singles");
+
+  std::unique_ptr<TFormMain> form = StartMainWindow(music);
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  TMusicFilesModel* m = list->Model();
+  ASSERT_TRUE(m->SearchSubfolders());
+  ASSERT_FALSE(m->FlatFilesList());
+  ASSERT_TRUE(ClickCommand(*form, ActionNamed(*form, "actView_ModeSwitch"))); // View › Flat File List
+  ASSERT_TRUE(m->FlatFilesList());
+
+  // F7 on the row of File: the dialog's folder, its preview and its labels
+  // are read, then Rename (or Cancel) is clicked.
+  struct TSeen {
+    QString Folder, Preview;
+    QStringList Labels;
+    QStringList Messages;
+  };
+  const auto renameFolderOf = [&](const QString& File, bool Rename) {
+    TSeen seen;
+    ClickRow(list, File);
+    bool shown = false;
+    TModalAnswerer answers([&](QWidget* W) {
+      auto* dialog = qobject_cast<TFormRenameFolder*>(W);
+      if (dialog && !shown) {
+        shown = true;
+        QTimer::singleShot(0, dialog, [&, dialog] {
+          seen.Folder = dialog->EditRenamedFolder->text();
+          seen.Preview = dialog->EditResultPreview->text();
+          for (QLabel* l : dialog->findChildren<QLabel*>())
+            seen.Labels << l->text();
+          QTest::mouseClick(Rename ? dialog->ButtonRename : dialog->ButtonCancel, Qt::LeftButton);
+        });
+        return true;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(W)) {
+        box->accept();
+        return true;
+      }
+      return false;
+    });
+    PressKey(*form, Qt::Key_F7);
+    EXPECT_TRUE(shown);
+    seen.Messages = answers.Texts;
+    seen.Messages.removeAll(QString()); // the dialog's own entry
+    QApplication::setActiveWindow(form.get());
+    list->setFocus();
+    return seen;
+  };
+  const auto rowPath = [&](const QString& Name) {
+    const QModelIndex index = RowNamed(list, Name);
+    return index.isValid() ? m->NodeOf(index)->Data.FullFileName : QString();
+  };
+
+  TSeen seen = renameFolderOf("acdc1.mp3", true);
+  EXPECT_EQ(seen.Folder, music + "/acdc");
+  EXPECT_EQ(seen.Preview, "ACDC - Back in Black");
+  EXPECT_TRUE(seen.Labels.contains("Folder to rename:")) << seen.Labels.join(u'|').toStdString();
+  EXPECT_TRUE(seen.Messages.isEmpty()) << seen.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(QDir(music).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"ACDC - Back in Black", "queen", "single.mp3"}));
+  EXPECT_EQ(QDir(music + "/ACDC - Back in Black").entryList(QDir::Files), QStringList({"acdc1.mp3", "acdc2.mp3"}));
+  EXPECT_EQ(MpegAudio(ReadFileBytes(music + "/ACDC - Back in Black/acdc1.mp3")), MpegAudio(SilentMp3()));
+  // The list still shows every album, the moved files at their new paths.
+  EXPECT_EQ(list->CurrentFolder(), music);
+  EXPECT_EQ(rowPath("acdc2.mp3"), music + "/ACDC - Back in Black/acdc2.mp3");
+  EXPECT_EQ(rowPath("queen1.mp3"), music + "/queen/queen1.mp3");
+  EXPECT_EQ(rowPath("single.mp3"), music + "/single.mp3");
+
+  // A file directly in the listed folder names the listed folder.
+  seen = renameFolderOf("single.mp3", false);
+  EXPECT_EQ(seen.Folder, music);
+  EXPECT_EQ(seen.Preview, "Various - Singles");
+  EXPECT_TRUE(QFileInfo::exists(music + "/single.mp3"));
+
+  ChooseLanguage(*form, QStringLiteral("German"));
+  seen = renameFolderOf("queen1.mp3", true);
+  EXPECT_EQ(seen.Folder, music + "/queen");
+  EXPECT_TRUE(seen.Labels.contains("Umzubenennender Ordner:")) << seen.Labels.join(u'|').toStdString();
+  EXPECT_TRUE(seen.Messages.isEmpty()) << seen.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(QDir(music).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"ACDC - Back in Black", "Queen - A Night at the Opera", "single.mp3"}));
+  EXPECT_EQ(list->CurrentFolder(), music);
+  EXPECT_EQ(rowPath("queen1.mp3"), music + "/Queen - A Night at the Opera/queen1.mp3");
+  form.reset();
+  SwitchLanguage(NativeLanguageNumber());
 }
 
 } // namespace
