@@ -527,7 +527,7 @@ void TFormMain::FillLanguageMenu()
   auto* group = new QActionGroup(LanguageMenuItem);
   group->setExclusive(true);
   for (const TInterfaceLanguage& l : AvailableLanguages()) {
-    QAction* a = LanguageMenuItem->addAction(l.EnglishName);
+    QAction* a = LanguageMenuItem->addAction(l.Name);
     a->setCheckable(true);
     a->setData(l.LocaleNumber);
     a->setChecked(l.LocaleNumber == CurrentLanguageNumber());

@@ -236,7 +236,7 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
   TreeShortcuts->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   EditShortcut = new QKeySequenceEdit(keysPage);
   EditShortcut->setObjectName(QStringLiteral("EditShortcut"));
-  ButtonClear = new QPushButton(tr("&Clear"), keysPage);
+  ButtonClear = new QPushButton(tr("C&lear"), keysPage);
   auto* shortcutLabel = new QLabel(tr("&Shortcut:"), keysPage);
   shortcutLabel->setBuddy(EditShortcut);
   auto* kg = new QGridLayout(keysPage);

@@ -18,15 +18,19 @@
 #include <QScreen>
 #include <QAction>
 #include <QDialog>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -147,7 +151,7 @@ inline bool ClickCommand(TFormMain& Form, QAction* Action)
   return false;
 }
 
-// The item of a language ("English", "German") in View › Language.
+// The item of a language, named in itself ("English", "Deutsch"), in View › Language.
 inline QAction* LanguageItem(TFormMain& Form, const QString& Name)
 {
   for (QAction* a : Form.LanguageMenuItem->actions())
@@ -286,6 +290,60 @@ inline QStringList CutTexts(QWidget* Window)
   if (Window->width() < CaptionRoom(Window))
     cut << QStringLiteral("caption \"%1\": %2 < %3").arg(Window->windowTitle()).arg(Window->width()).arg(CaptionRoom(Window));
   return cut;
+}
+
+// The access keys (Alt and the letter after a '&') that two items shown at
+// once share, as "Alt+A: Umbenennungsaktionen | Ansicht": among the visible
+// buttons, check boxes, labels with a buddy, group boxes, tabs and menu-bar
+// titles of Window (a second one makes Alt+key step between them instead of
+// running the first), or among the items of Menu.
+inline QStringList SharedAccessKeys(const std::vector<QString>& Texts)
+{
+  std::map<QString, QStringList> byKey;
+  for (const QString& text : Texts)
+    if (const QKeySequence key = QKeySequence::mnemonic(text); !key.isEmpty())
+      byKey[key.toString(QKeySequence::NativeText)] << Plain(text);
+  QStringList shared;
+  for (const auto& [key, texts] : byKey)
+    if (texts.size() > 1)
+      shared << key + QStringLiteral(": ") + texts.join(QStringLiteral(" | "));
+  return shared;
+}
+
+inline QStringList SharedAccessKeys(QWidget* Window)
+{
+  std::vector<QString> texts;
+  for (QWidget* w : Window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != Window)
+      continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      texts.push_back(b->text());
+    else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+      texts.push_back(l->text());
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      texts.push_back(g->title());
+    else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+          texts.push_back(tabs->tabText(i));
+    } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      for (QAction* a : bar->actions())
+        if (a->isVisible())
+          texts.push_back(a->text());
+    }
+  }
+  return SharedAccessKeys(texts);
+}
+
+inline QStringList SharedAccessKeys(QMenu* Menu)
+{
+  // Some menus are filled as they open.
+  Q_EMIT Menu->aboutToShow();
+  std::vector<QString> texts;
+  for (QAction* a : Menu->actions())
+    if (a->isVisible() && !a->isSeparator())
+      texts.push_back(a->text());
+  return SharedAccessKeys(texts);
 }
 
 } // namespace lytest::mainwindow

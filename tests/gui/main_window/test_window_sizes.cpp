@@ -253,7 +253,7 @@ TEST(WholeTexts, TheLookupAndToolWindowsShowEveryTextWhole)
   };
   language = QStringLiteral("English");
   openAll();
-  ChooseLanguage(*form, QStringLiteral("German"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
   language = QStringLiteral("German");
   openAll();
 
