@@ -14,20 +14,25 @@
 #include "gui/options/program_options_dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QScreen>
 #include <QAction>
 #include <QDialog>
+#include <QDockWidget>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyleOptionDockWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 #include <map>
@@ -344,6 +349,89 @@ inline QStringList SharedAccessKeys(QMenu* Menu)
     if (a->isVisible() && !a->isSeparator())
       texts.push_back(a->text());
   return SharedAccessKeys(texts);
+}
+
+// The tooltip a user gets who rests the mouse at At on W (or on what holds
+// it, where W has none); empty when none shows.
+inline QString TooltipAt(QWidget* W, QPoint At)
+{
+  QToolTip::hideText();
+  QHelpEvent event(QEvent::ToolTip, At, W->mapToGlobal(At));
+  QApplication::sendEvent(W, &event);
+  const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return text;
+}
+
+// The captions of Window a user cannot read whole where they stand, and
+// whose whole text no tooltip gives: buttons and check boxes narrower than
+// their text or partly hidden by the edge of what holds them (a scroll area),
+// tabs, and dock titles cut short, each as "class "text"".
+inline QStringList CutCaptionsWithoutTooltip(QWidget* Window)
+{
+  QStringList cut;
+  const auto check = [&cut](QWidget* W, const QString& Caption, const QRect& Shown, int Needed) {
+    const QString text = Plain(Caption).trimmed();
+    if (text.isEmpty() || Shown.width() >= Needed)
+      return;
+    if (!TooltipAt(W, Shown.center()).contains(text))
+      cut << QStringLiteral("%1 \"%2\": %3 of %4 shown").arg(QString::fromLatin1(W->metaObject()->className()), text)
+                 .arg(Shown.width())
+                 .arg(Needed);
+  };
+  for (QWidget* w : Window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != Window)
+      continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      check(b, b->text(), b->visibleRegion().boundingRect(), b->sizeHint().width());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+          check(tabs, tabs->tabText(i), tabs->tabRect(i).intersected(tabs->visibleRegion().boundingRect()),
+                tabs->fontMetrics().horizontalAdvance(Plain(tabs->tabText(i))) +
+                    tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs));
+    } else if (auto* dock = qobject_cast<QDockWidget*>(w); dock && dock->widget() && !dock->isFloating()) {
+      // The title stands left of the dock's own buttons, within the style's margins.
+      int right = dock->width();
+      for (QAbstractButton* b : dock->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible() && b->geometry().bottom() < dock->widget()->y())
+          right = std::min(right, b->x());
+      QStyleOptionDockWidget option;
+      option.initFrom(dock);
+      option.rect = QRect(0, 0, right, dock->widget()->y());
+      option.title = dock->windowTitle();
+      const QRect text = dock->style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, dock);
+      check(dock, dock->windowTitle(), text, dock->fontMetrics().horizontalAdvance(Plain(dock->windowTitle())));
+    }
+  }
+  return cut;
+}
+
+// The items of View (a list, a tree) narrower than their text where they
+// show, whose whole text no tooltip gives.
+inline QStringList CutItemsWithoutTooltip(QAbstractItemView* View)
+{
+  QStringList cut;
+  QAbstractItemModel* model = View->model();
+  const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& Parent) {
+    for (int r = 0; r < model->rowCount(Parent); ++r)
+      for (int c = 0; c < model->columnCount(Parent); ++c) {
+        const QModelIndex index = model->index(r, c, Parent);
+        if (c == 0)
+          walk(index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+          continue;
+        View->scrollTo(index);
+        const QRect shown = View->visualRect(index).intersected(View->viewport()->rect());
+        if (shown.isEmpty() || shown.width() >= View->sizeHintForIndex(index).width())
+          continue;
+        if (TooltipAt(View->viewport(), shown.center()) != text)
+          cut << QStringLiteral("\"%1\": %2 of %3 shown").arg(text).arg(shown.width()).arg(View->sizeHintForIndex(index).width());
+      }
+  };
+  walk(QModelIndex());
+  return cut;
 }
 
 } // namespace lytest::mainwindow

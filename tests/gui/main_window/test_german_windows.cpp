@@ -7,6 +7,10 @@
 // translation matches it. Names, numbers and words that are the same in both
 // languages (Genre, Album, BPM) are therefore no English, and a text added
 // to the sources but not yet to the .ts file is no failure here.
+//
+// In English and in German alike: no two items of a menu or of a window shown
+// at once share an access key, and the About box's credits and the message of
+// File › Properties without a file manager speak the interface language.
 
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
@@ -294,8 +298,8 @@ void AddTaggedMp3(const TTempDir& Dir, const QString& Name)
 
 // The main window started with the default settings on a German (or an
 // English) desktop, on a folder of one tagged file whose row is chosen.
-struct TGermanStart {
-  explicit TGermanStart(bool German = true) : Desktop(German) {}
+struct TDesktopStart {
+  explicit TDesktopStart(bool German = true) : Desktop(German) {}
   TPrivateSettings Settings;
   TOptionsGuard Options;
   TRecordingReporter Reporter;
@@ -315,8 +319,22 @@ struct TGermanStart {
     ASSERT_TRUE(QTest::qWaitFor([this] { return RowNamed(Form->MusicFilesList, "a.mp3").isValid(); }));
     ClickRow(Form->MusicFilesList, QStringLiteral("a.mp3"));
   }
-  ~TGermanStart() { Form.reset(); }
+  ~TDesktopStart() { Form.reset(); }
 };
+
+// Runs Act on the main window started on an English and then on a German
+// desktop (German tells which).
+void InEnglishAndGerman(const std::function<void(TDesktopStart& Start, bool German)>& Act)
+{
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TDesktopStart start(german);
+    ASSERT_NO_FATAL_FAILURE(start.Run());
+    if (!start.Form)
+      return; // the tools to make a music file are missing
+    Act(start, german);
+  }
+}
 
 // Runs Look on each page of Window: as it shows, then with each tab of each
 // of its tab widgets chosen; the faults it finds, each once.
@@ -441,7 +459,7 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TGermanStart start;
+  TDesktopStart start;
   ASSERT_NO_FATAL_FAILURE(start.Run());
   if (!start.Form)
     return; // the tools to make a music file are missing
@@ -525,7 +543,7 @@ TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TGermanStart start;
+  TDesktopStart start;
   ASSERT_NO_FATAL_FAILURE(start.Run());
   if (!start.Form)
     return; // the tools to make a music file are missing
@@ -546,13 +564,8 @@ TEST(AccessKeys, NoTwoItemsOfAMenuOrAWindowShareOneInEnglishOrGerman)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  for (const bool german : {false, true}) {
-    SCOPED_TRACE(german ? "German" : "English");
-    TGermanStart start(german);
-    ASSERT_NO_FATAL_FAILURE(start.Run());
-    if (!start.Form)
-      return; // the tools to make a music file are missing
-    TFormMain& form = *start.Form;
+  InEnglishAndGerman([](TDesktopStart& Start, bool) {
+    TFormMain& form = *Start.Form;
     const QStringList mainWindow = OnEveryPage(&form, [](QWidget* W) { return SharedAccessKeys(W); });
     EXPECT_EQ(mainWindow.join(u'\n').toStdString(), "") << "the main window and its menu bar";
     for (QMenu* m : form.findChildren<QMenu*>())
@@ -563,7 +576,7 @@ TEST(AccessKeys, NoTwoItemsOfAMenuOrAWindowShareOneInEnglishOrGerman)
         faults << SharedAccessKeys(m);
       return faults;
     });
-  }
+  });
 }
 
 // The program's own words follow the interface language, in English and in
@@ -576,16 +589,11 @@ TEST(GermanWindows, TheAboutCreditsAndTheUnansweredPropertiesSpeakTheInterfaceLa
     GTEST_SKIP() << "no widget application";
   // No session bus: no file manager can answer.
   TEnvironment bus{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lyrano-test-bus"}};
-  for (const bool german : {false, true}) {
-    SCOPED_TRACE(german ? "German" : "English");
-    TGermanStart start(german);
-    ASSERT_NO_FATAL_FAILURE(start.Run());
-    if (!start.Form)
-      return; // the tools to make a music file are missing
-    TFormMain& form = *start.Form;
+  InEnglishAndGerman([](TDesktopStart& Start, bool German) {
+    TFormMain& form = *Start.Form;
     // A text of the other language.
-    const auto foreign = [german](const QString& Text) {
-      return german ? Catalogue().EnglishIn(Text) : Catalogue().GermanIn(Text);
+    const auto foreign = [German](const QString& Text) {
+      return German ? Catalogue().EnglishIn(Text) : Catalogue().GermanIn(Text);
     };
 
     QString credits;
@@ -608,7 +616,7 @@ TEST(GermanWindows, TheAboutCreditsAndTheUnansweredPropertiesSpeakTheInterfaceLa
       // "   Qt by The Qt Company and the Qt Project."
       if (line.startsWith(QStringLiteral("   "))) {
         ++components;
-        EXPECT_TRUE(line.contains(german ? QStringLiteral(" von ") : QStringLiteral(" by "))) << line.toStdString();
+        EXPECT_TRUE(line.contains(German ? QStringLiteral(" von ") : QStringLiteral(" by "))) << line.toStdString();
       }
     }
     EXPECT_EQ(components, 4) << credits.toStdString();
@@ -625,14 +633,14 @@ TEST(GermanWindows, TheAboutCreditsAndTheUnansweredPropertiesSpeakTheInterfaceLa
     }
     const QStringList parts = message.split(QStringLiteral("\n\n"));
     ASSERT_EQ(parts.size(), 2) << message.toStdString();
-    EXPECT_TRUE(parts[0].startsWith(german ? QStringLiteral("Kein Dateimanager") : QStringLiteral("No file manager")))
+    EXPECT_TRUE(parts[0].startsWith(German ? QStringLiteral("Kein Dateimanager") : QStringLiteral("No file manager")))
         << parts[0].toStdString();
-    EXPECT_TRUE(parts[0].contains(start.Music.File(QStringLiteral("a.mp3")))) << parts[0].toStdString();
+    EXPECT_TRUE(parts[0].contains(Start.Music.File(QStringLiteral("a.mp3")))) << parts[0].toStdString();
     EXPECT_EQ(foreign(parts[0]), QString());
-    const QString marker = german ? QStringLiteral("Begründung des Systems: ") : QStringLiteral("The system's reason: ");
+    const QString marker = German ? QStringLiteral("Begründung des Systems: ") : QStringLiteral("The system's reason: ");
     EXPECT_TRUE(parts[1].startsWith(marker)) << parts[1].toStdString();
     EXPECT_GT(parts[1].size(), marker.size()) << "no reason given";
-  }
+  });
 }
 
 // A switch of language at run time translates every text of the open main
@@ -642,7 +650,7 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TGermanStart start;
+  TDesktopStart start;
   ASSERT_NO_FATAL_FAILURE(start.Run());
   if (!start.Form)
     return; // the tools to make a music file are missing
