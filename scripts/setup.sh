@@ -18,6 +18,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   strace
+  xvfb openbox x11-utils
 )
 
 want=("${BUILD_PACKAGES[@]}")

@@ -241,9 +241,22 @@ QLocale LocaleOfNumber(int Number)
 
 int NativeLanguageNumber() { return LocaleNumberOf(QLocale(QLocale::English)); }
 
+QString LanguageNameInItself(int LocaleNumber)
+{
+  const QLocale locale = LocaleOfNumber(LocaleNumber);
+  // CLDR names the built-in English by its territory ("American English").
+  if (LocaleNumber == NativeLanguageNumber() || locale.language() == QLocale::English)
+    return QStringLiteral("English");
+  QString name = locale.nativeLanguageName();
+  if (name.isEmpty())
+    return QLocale::languageToString(locale.language());
+  name[0] = name[0].toUpper();
+  return name;
+}
+
 QList<TInterfaceLanguage> AvailableLanguages()
 {
-  QList<TInterfaceLanguage> list{{NativeLanguageNumber(), QStringLiteral("English"), QString()}};
+  QList<TInterfaceLanguage> list{{NativeLanguageNumber(), LanguageNameInItself(NativeLanguageNumber()), QString()}};
   for (const QString& folder : ProgramDataFolders(QStringLiteral("translations"))) {
     const QDir dir(folder);
     for (const QString& f : dir.entryList({QStringLiteral("lyrano_*.qm")}, QDir::Files, QDir::Name)) {
@@ -257,7 +270,7 @@ QList<TInterfaceLanguage> AvailableLanguages()
         known = known || l.LocaleNumber == number;
       // The first folder that has a language gives it.
       if (!known)
-        list.push_back({number, QLocale::languageToString(locale.language()), dir.filePath(f)});
+        list.push_back({number, LanguageNameInItself(number), dir.filePath(f)});
     }
   }
   return list;

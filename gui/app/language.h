@@ -19,7 +19,7 @@ class QObject;
 
 struct TInterfaceLanguage {
   int LocaleNumber = -1;
-  QString EnglishName;
+  QString Name; // in the language itself ("English", "Deutsch")
   QString FileName; // empty for the built-in English
 };
 
@@ -32,6 +32,9 @@ int LocaleNumberOf(const QLocale& Locale);
 QLocale LocaleOfNumber(int Number);
 // The built-in English's number.
 int NativeLanguageNumber();
+// A language by its own name, as a reader of it looks for it whatever
+// language is shown: "English", "Deutsch", "Français".
+QString LanguageNameInItself(int LocaleNumber);
 // English first, then every translation found.
 QList<TInterfaceLanguage> AvailableLanguages();
 // The language now in use (never -1).

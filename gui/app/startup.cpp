@@ -94,7 +94,7 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
   }
   // Its first size, or a place stored on a larger screen, may not fit this
   // one: the whole window, frame and all, comes into the work area.
-  FitWindowIntoWorkArea(form.get());
+  FitFramedWindowIntoWorkArea(form.get());
   splash->repaint();
   splash->hide();
   splash.reset();

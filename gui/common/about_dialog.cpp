@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -51,19 +50,6 @@ public:
     return QObject::eventFilter(Watched, Event);
   }
 };
-
-// The interface language now in use, by its own name: the box is shown in
-// that language, so no translation has to name every language there is.
-QString CurrentLanguageName()
-{
-  const int number = CurrentLanguageNumber();
-  if (number == NativeLanguageNumber())
-    return QStringLiteral("English");
-  QString name = LocaleOfNumber(number).nativeLanguageName();
-  if (!name.isEmpty())
-    name[0] = name[0].toUpper();
-  return name;
-}
 
 } // namespace
 
@@ -119,7 +105,7 @@ TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
   LabelTR = MakeLabel(this, QString(), 56, 112);
   LabelVersion = MakeLabel(this, tr("Version") + QStringLiteral(" " LYRANO_VERSION), 56, 128);
   LabelCopyright = MakeLabel(this, QString(), 56, 144);
-  LabelLanguage = MakeLabel(this, tr("Language: %1").arg(CurrentLanguageName()), 56, 192);
+  LabelLanguage = MakeLabel(this, tr("Language: %1").arg(LanguageNameInItself(CurrentLanguageNumber())), 56, 192);
   LabelTranslatedBy = MakeLabel(this, tr("Translator:"), 56, 208);
   LabelTranslatedMail = MakeLabel(this, QString(), LabelTranslatedBy->geometry().right() + 1 + 8, 208);
   LabelDownload = MakeLabel(this, tr("Download the latest version at:"), 56, 240);
@@ -267,13 +253,13 @@ void TFormAbout::FormShow()
   LabelAcknowlegements->adjustSize();
   LabelAcknowlegements->move(MemoAcknowlegements->x() + (MemoAcknowlegements->width() - LabelAcknowlegements->width()) / 2,
                              16);
+  QString credits;
+  for (const QString& credit : {tr("Qt by The Qt Company and the Qt Project."), tr("GoogleTest by Google."),
+                                tr("zlib by Jean-loup Gailly and Mark Adler."), tr("libcurl by Daniel Stenberg.")})
+    credits += QStringLiteral("   ") + credit + u'\n';
   MemoAcknowlegements->setPlainText(
       tr("Many thanks for the authors of the freeware components and code used in this program:") +
-      QStringLiteral("\n\n"
-                     "   Qt by The Qt Company and the Qt Project.\n"
-                     "   GoogleTest by Google.\n"
-                     "   zlib by Jean-loup Gailly and Mark Adler.\n"
-                     "   libcurl by Daniel Stenberg.\n\n") +
+      QStringLiteral("\n\n") + credits + u'\n' +
       tr("Album data: CDDB (gnudb.org), Amazon (www.amazon.com), Discogs (www.discogs.com), "
          "tracktype (tracktype.org)."));
 }

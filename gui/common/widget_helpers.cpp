@@ -1,7 +1,10 @@
 #include "gui/common/widget_helpers.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QPalette>
 #include <QWidget>
 
@@ -79,4 +82,34 @@ QString PlainCaption(QString Caption)
   Caption.remove(u'&');
   Caption.replace(u'\x01', u'&');
   return Caption;
+}
+
+namespace {
+
+class TDockTitleTooltip : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    auto* dock = qobject_cast<QDockWidget*>(Watched);
+    if (dock && Event->type() == QEvent::ToolTip) {
+      // The title bar is the band above the dock's contents; a title bar
+      // button without a tooltip of its own passes the event on to here.
+      auto* help = static_cast<QHelpEvent*>(Event);
+      const QWidget* contents = dock->widget();
+      if (contents && !dock->isFloating() && help->pos().y() < contents->y()) {
+        QToolTip::showText(help->globalPos(), PlainCaption(dock->windowTitle()), dock);
+        return true;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+
+} // namespace
+
+void ShowTitleAsTooltip(QDockWidget* Dock)
+{
+  if (Dock)
+    Dock->installEventFilter(new TDockTitleTooltip(Dock));
 }

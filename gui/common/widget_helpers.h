@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 
+class QDockWidget;
 class QLabel;
 class QPalette;
 class QWidget;
@@ -29,3 +30,7 @@ void MakeTextReadableOn(QPalette& Palette, const QColor& Background);
 // A caption as a menu or button shows it: without the "&" of its access key
 // ("&&" stands for one "&").
 QString PlainCaption(QString Caption);
+
+// The mouse resting on a dock's title bar shows the whole title as a tooltip:
+// a narrow dock cuts its title short.
+void ShowTitleAsTooltip(QDockWidget* Dock);

@@ -4,12 +4,15 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -58,17 +61,51 @@ QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window)
   return FitRectInto(Rect, area);
 }
 
+namespace {
+
+// The frame around a window as the window system has it now (the widget's
+// own idea of it is renewed only when the window moves or is resized).
+QMargins FrameMargins(const QWidget* Window)
+{
+  if (const QWindow* handle = Window->windowHandle())
+    return handle->frameMargins();
+  const QRect frame = Window->frameGeometry();
+  const QRect inner = Window->geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+} // namespace
+
 void FitWindowIntoWorkArea(QWidget* Window)
 {
   if (!Window || !Window->isWindow() || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
-  const QRect frame = Window->frameGeometry();
-  const QRect inner = Window->geometry();
-  const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                         frame.bottom() - inner.bottom());
+  const QMargins margins = FrameMargins(Window);
+  const QRect frame = Window->geometry().marginsAdded(margins);
   const QRect fitted = FitRectToWorkArea(frame, Window);
   if (fitted != frame)
     Window->setGeometry(fitted.marginsRemoved(margins));
+}
+
+void FitFramedWindowIntoWorkArea(QWidget* Window)
+{
+  FitWindowIntoWorkArea(Window);
+  if (!Window || !FrameMargins(Window).isNull())
+    return;
+  // The window manager frames a window when it maps it, after show() has
+  // returned, and Qt sends no event for the frame alone: look for it a
+  // while. The timer goes with the window.
+  auto* wait = new QTimer(Window);
+  wait->setInterval(20);
+  QObject::connect(wait, &QTimer::timeout, Window, [Window, wait, deadline = QDeadlineTimer(5000)] {
+    const bool framed = !FrameMargins(Window).isNull();
+    if (framed)
+      FitWindowIntoWorkArea(Window);
+    if (framed || deadline.hasExpired())
+      wait->deleteLater();
+  });
+  wait->start();
 }
 
 int CaptionRoom(const QWidget* Window)

@@ -29,6 +29,13 @@ QRect FitRectToWorkArea(const QRect& Rect, const QWidget* Window = nullptr);
 // size.
 void FitWindowIntoWorkArea(QWidget* Window);
 
+// FitWindowIntoWorkArea now, and once more as soon as a window manager has
+// put its frame around the window: until then the frame's size is unknown,
+// and a window placed at the top of the work area would have its title bar
+// above it. A window that gets no frame within a few seconds (no window
+// manager, or one that draws none) is left where it is.
+void FitFramedWindowIntoWorkArea(QWidget* Window);
+
 // The width a window needs for its caption to show whole in its title bar:
 // the caption in the bold title font and room for the window's icon and
 // buttons.

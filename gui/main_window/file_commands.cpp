@@ -132,9 +132,11 @@ void TFileCommands::actFile_PropertiesExecute()
     return;
   const QString path = FList->FocusedNode()->Data.FullFileName;
   ShowItemProperties(path, this, [path](bool Ok, const QString& Error) {
+    // The bus gives its reason in its own words (English): it stands apart
+    // from the program's sentence, marked as the system's.
     if (!Ok)
       OrvlMessageDlg(tr("No file manager answered the request to show the properties of %1.").arg(path) +
-                         (Error.isEmpty() ? QString() : u'\n' + Error),
+                         (Error.isEmpty() ? QString() : QStringLiteral("\n\n") + tr("The system's reason: %1").arg(Error)),
                      mtInformation, mbOK);
   });
 }

@@ -302,8 +302,20 @@ void TFormMain::CreateControls()
 
   for (TOrvlCheckRadioGroup* g : {RadioGroupRenameFilesCase, RadioGroupTagEditorCase, RadioGroupFileToTagCase})
     g->SetItems(CaseItems());
-  // On a screen too small for the tabs they scroll sideways; the window
-  // itself stays within the screen.
+  // The shown tab alone says how wide the tools bar must be: a tab that fits
+  // is not pushed past the edge of a small screen by a wider one it hides.
+  const auto widthOfShownTab = [this] {
+    for (int i = 0; i < PageControl->count(); ++i) {
+      QWidget* page = PageControl->widget(i);
+      QSizePolicy policy = page->sizePolicy();
+      policy.setHorizontalPolicy(i == PageControl->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+      page->setSizePolicy(policy);
+    }
+  };
+  connect(PageControl, &QTabWidget::currentChanged, this, widthOfShownTab);
+  widthOfShownTab();
+  // On a screen too small for a tab it scrolls sideways; the window itself
+  // stays within the screen.
   auto* toolsScroll = new TSideScrollArea(DockablePanelToolsBar);
   toolsScroll->setObjectName(QStringLiteral("ScrollBoxToolsBar"));
   toolsScroll->setWidget(PageControl);
@@ -325,6 +337,9 @@ void TFormMain::CreateControls()
   DockablePanelFileCover = makeCoverPanel(tr("File Cover Art"), QStringLiteral("DockablePanelFileCover"), ImageFileCover);
   splitDockWidget(DockablePanelToolsBar, DockablePanelFolderCover, Qt::Horizontal);
   splitDockWidget(DockablePanelFolderCover, DockablePanelFileCover, Qt::Horizontal);
+  // A narrow panel (a cover panel on a small screen) cuts its title short.
+  for (QDockWidget* d : {DockablePanelFolders, DockablePanelToolsBar, DockablePanelFolderCover, DockablePanelFileCover})
+    ShowTitleAsTooltip(d);
 
   // The filter column choice is kept here until the filter commands use it.
   ComboBoxFilterBy = new QComboBox(this);
@@ -532,7 +547,7 @@ void TFormMain::FillLanguageMenu()
   auto* group = new QActionGroup(LanguageMenuItem);
   group->setExclusive(true);
   for (const TInterfaceLanguage& l : AvailableLanguages()) {
-    QAction* a = LanguageMenuItem->addAction(l.EnglishName);
+    QAction* a = LanguageMenuItem->addAction(l.Name);
     a->setCheckable(true);
     a->setData(l.LocaleNumber);
     a->setChecked(l.LocaleNumber == CurrentLanguageNumber());

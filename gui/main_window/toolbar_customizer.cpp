@@ -16,6 +16,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
@@ -236,7 +238,7 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
   TreeShortcuts->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   EditShortcut = new QKeySequenceEdit(keysPage);
   EditShortcut->setObjectName(QStringLiteral("EditShortcut"));
-  ButtonClear = new QPushButton(tr("&Clear"), keysPage);
+  ButtonClear = new QPushButton(tr("C&lear"), keysPage);
   auto* shortcutLabel = new QLabel(tr("&Shortcut:"), keysPage);
   shortcutLabel->setBuddy(EditShortcut);
   auto* kg = new QGridLayout(keysPage);
@@ -270,6 +272,18 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
     item->setData(0, Qt::UserRole, a->objectName());
     item->setData(1, Qt::UserRole, PortableKeys(a->shortcut()));
   }
+  // At first as wide as the longest command name and its keys need, as far
+  // as the screen allows; the user may make it narrower.
+  const QAbstractItemView* rows = TreeShortcuts;
+  const int keysWidth = std::max(rows->sizeHintForColumn(1), TreeShortcuts->header()->sectionSizeHint(1));
+  TreeShortcuts->setMinimumWidth(rows->sizeHintForColumn(0) + keysWidth +
+                                 TreeShortcuts->verticalScrollBar()->sizeHint().width() +
+                                 2 * TreeShortcuts->frameWidth());
+  const int wanted = minimumSizeHint().width();
+  TreeShortcuts->setMinimumWidth(0);
+  const QScreen* screen = Window->screen();
+  const int room = screen ? screen->availableGeometry().width() : wanted;
+  resize(std::max(width(), std::min(wanted, room)), height());
 
   connect(ComboBoxToolbars, &QComboBox::currentIndexChanged, this, &TFormCustomizeToolbars::ShowToolbar);
   connect(ButtonUp, &QPushButton::clicked, this, [this] { MoveButton(-1); });

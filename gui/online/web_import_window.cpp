@@ -108,7 +108,7 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   sources->addStretch();
 
   CheckBoxDiscogsMaster = new QCheckBox(tr("Search only master releases on Discogs"), this);
-  CheckBoxAmazonClassical = new QCheckBox(tr("Do the &classical music Amazon search (by album name only)"), this);
+  CheckBoxAmazonClassical = new QCheckBox(tr("Do the classical &music Amazon search (by album name only)"), this);
 
   ButtonSearch = new QPushButton(tr("&Search!"), this);
   ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));

@@ -31,6 +31,8 @@ public:
       QTreeWidgetItem* item = n.Parent < 0 ? new QTreeWidgetItem(TreeAdvancedOptions)
                                            : new QTreeWidgetItem(FItems[size_t(n.Parent)]);
       item->setText(0, n.Text);
+      // Most texts are longer than the page is wide: the whole one is a tooltip.
+      item->setToolTip(0, n.Text);
       item->setData(0, Qt::UserRole, QString::fromLatin1(n.Name));
       if (n.Kind == TAdvNodeKind::Check || n.Kind == TAdvNodeKind::Radio) {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);

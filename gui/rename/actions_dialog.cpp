@@ -43,8 +43,10 @@ TFormActions::TFormActions(TLYActionsList& Actions, QWidget* Parent) : QDialog(P
   ComboBoxFolderNameMask = new QComboBox(GroupProperties);
   ComboBoxFolderNameMask->setEditable(true);
   ComboBoxFolderNameMask->setInsertPolicy(QComboBox::NoInsert);
+  // The two buttons read alike; each has an access key of its own, so that
+  // Alt and a letter opens an editor rather than stepping between them.
   ButtonFileMaskEditor = new QPushButton(tr("&Mask Editor"), GroupProperties);
-  ButtonFolderMaskEditor = new QPushButton(tr("&Mask Editor"), GroupProperties);
+  ButtonFolderMaskEditor = new QPushButton(tr("Mask &Editor"), GroupProperties);
   for (QPushButton* b : {ButtonFileMaskEditor, ButtonFolderMaskEditor})
     b->setAutoDefault(false);
   CheckBoxUnderscores = new QCheckBox(tr("Replace spaces with underscores"), GroupProperties);

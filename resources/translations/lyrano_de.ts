@@ -574,6 +574,10 @@ Beachten Sie, dass das direkte Ziehen vom Browser in Lyrano nicht immer funktion
         <source>No file manager answered the request to show the properties of %1.</source>
         <translation>Kein Dateimanager hat auf die Bitte geantwortet, die Eigenschaften von %1 zu zeigen.</translation>
     </message>
+    <message>
+        <source>The system's reason: %1</source>
+        <translation>Begründung des Systems: %1</translation>
+    </message>
 </context>
 <context>
     <name>TFileListColumnsPage</name>
@@ -887,6 +891,22 @@ mit allen Mitteln verfolgt.</translation>
         <translation>Vielen Dank den Autoren der freien Komponenten und des Codes, die dieses Programm verwendet:</translation>
     </message>
     <message>
+        <source>Qt by The Qt Company and the Qt Project.</source>
+        <translation>Qt von The Qt Company und dem Qt Project.</translation>
+    </message>
+    <message>
+        <source>GoogleTest by Google.</source>
+        <translation>GoogleTest von Google.</translation>
+    </message>
+    <message>
+        <source>zlib by Jean-loup Gailly and Mark Adler.</source>
+        <translation>zlib von Jean-loup Gailly und Mark Adler.</translation>
+    </message>
+    <message>
+        <source>libcurl by Daniel Stenberg.</source>
+        <translation>libcurl von Daniel Stenberg.</translation>
+    </message>
+    <message>
         <source>Album data: CDDB (gnudb.org), Amazon (www.amazon.com), Discogs (www.discogs.com), tracktype (tracktype.org).</source>
         <translation>Albumdaten: CDDB (gnudb.org), Amazon (www.amazon.com), Discogs (www.discogs.com), tracktype (tracktype.org).</translation>
     </message>
@@ -936,6 +956,10 @@ mit allen Mitteln verfolgt.</translation>
     <message>
         <source>&amp;Mask Editor</source>
         <translation>&amp;Maskeneditor</translation>
+    </message>
+    <message>
+        <source>Mask &amp;Editor</source>
+        <translation>Masken&amp;editor</translation>
     </message>
     <message>
         <source>Replace spaces with underscores</source>
@@ -1165,7 +1189,7 @@ mit allen Mitteln verfolgt.</translation>
     </message>
     <message>
         <source>Move &amp;Up</source>
-        <translation>Nach &amp;oben</translation>
+        <translation>Nach o&amp;ben</translation>
     </message>
     <message>
         <source>Move &amp;Down</source>
@@ -1188,7 +1212,7 @@ mit allen Mitteln verfolgt.</translation>
         <translation>Tastenkürzel</translation>
     </message>
     <message>
-        <source>&amp;Clear</source>
+        <source>C&amp;lear</source>
         <translation>&amp;Leeren</translation>
     </message>
     <message>
@@ -2974,7 +2998,7 @@ Erstes Wort groß</translation>
     </message>
     <message>
         <source>&amp;Apply to all higlighted folders that contain files</source>
-        <translation>Auf alle markierten Ordner mit Dateien &amp;anwenden</translation>
+        <translation>Auf alle &amp;markierten Ordner mit Dateien anwenden</translation>
     </message>
     <message>
         <source>&amp;Rename</source>
@@ -3221,7 +3245,7 @@ Der Name &quot;%2&quot;, den %3 ergibt, enthält einen leeren Ordner, &quot;.&qu
     </message>
     <message>
         <source>Re&amp;move</source>
-        <translation>&amp;Entfernen</translation>
+        <translation>Ent&amp;fernen</translation>
     </message>
     <message>
         <source>Save to &amp;File</source>
@@ -3273,7 +3297,7 @@ Der Name &quot;%2&quot;, den %3 ergibt, enthält einen leeren Ordner, &quot;.&qu
     </message>
     <message>
         <source>Copy from I&amp;D3v1 Tag</source>
-        <translation>Aus I&amp;D3v1-Tag übernehmen</translation>
+        <translation>Aus ID3v1-Tag ü&amp;bernehmen</translation>
     </message>
     <message>
         <source>Case:</source>
@@ -3888,7 +3912,7 @@ Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht 
         <translation>Bei Discogs nur Master-Veröffentlichungen suchen</translation>
     </message>
     <message>
-        <source>Do the &amp;classical music Amazon search (by album name only)</source>
+        <source>Do the classical &amp;music Amazon search (by album name only)</source>
         <translation>&amp;Klassik-Suche bei Amazon ausführen (nur nach Albumname)</translation>
     </message>
     <message>
@@ -3905,15 +3929,15 @@ Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht 
     </message>
     <message>
         <source>St&amp;op</source>
-        <translation>Anh&amp;alten</translation>
+        <translation>An&amp;halten</translation>
     </message>
     <message>
         <source>Load &amp;Album!</source>
-        <translation>&amp;Album laden!</translation>
+        <translation>Al&amp;bum laden!</translation>
     </message>
     <message>
         <source>Load S&amp;elected Album Tracks</source>
-        <translation>Titel der &amp;ausgewählten Alben laden</translation>
+        <translation>&amp;Titel der ausgewählten Alben laden</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -4223,7 +4247,7 @@ Tragen Sie beide auf der Seite &quot;Web-Import&quot; der Optionen ein.</transla
     </message>
     <message>
         <source>Rename &amp;Actions</source>
-        <translation>Umbenennungs&amp;aktionen</translation>
+        <translation>Umbenennungsa&amp;ktionen</translation>
     </message>
     <message>
         <source>You are trying to create more than one file with the same name in a folder. 

@@ -14,19 +14,28 @@
 #include "gui/options/program_options_dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QScreen>
 #include <QAction>
 #include <QDialog>
+#include <QDockWidget>
+#include <QHelpEvent>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyleOptionDockWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -147,7 +156,7 @@ inline bool ClickCommand(TFormMain& Form, QAction* Action)
   return false;
 }
 
-// The item of a language ("English", "German") in View › Language.
+// The item of a language, named in itself ("English", "Deutsch"), in View › Language.
 inline QAction* LanguageItem(TFormMain& Form, const QString& Name)
 {
   for (QAction* a : Form.LanguageMenuItem->actions())
@@ -285,6 +294,143 @@ inline QStringList CutTexts(QWidget* Window)
     cut << QStringLiteral("window: at least %1 x %2").arg(Window->minimumWidth()).arg(Window->minimumHeight());
   if (Window->width() < CaptionRoom(Window))
     cut << QStringLiteral("caption \"%1\": %2 < %3").arg(Window->windowTitle()).arg(Window->width()).arg(CaptionRoom(Window));
+  return cut;
+}
+
+// The access keys (Alt and the letter after a '&') that two items shown at
+// once share, as "Alt+A: Umbenennungsaktionen | Ansicht": among the visible
+// buttons, check boxes, labels with a buddy, group boxes, tabs and menu-bar
+// titles of Window (a second one makes Alt+key step between them instead of
+// running the first), or among the items of Menu.
+inline QStringList SharedAccessKeys(const std::vector<QString>& Texts)
+{
+  std::map<QString, QStringList> byKey;
+  for (const QString& text : Texts)
+    if (const QKeySequence key = QKeySequence::mnemonic(text); !key.isEmpty())
+      byKey[key.toString(QKeySequence::NativeText)] << Plain(text);
+  QStringList shared;
+  for (const auto& [key, texts] : byKey)
+    if (texts.size() > 1)
+      shared << key + QStringLiteral(": ") + texts.join(QStringLiteral(" | "));
+  return shared;
+}
+
+inline QStringList SharedAccessKeys(QWidget* Window)
+{
+  std::vector<QString> texts;
+  for (QWidget* w : Window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != Window)
+      continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      texts.push_back(b->text());
+    else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+      texts.push_back(l->text());
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      texts.push_back(g->title());
+    else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+          texts.push_back(tabs->tabText(i));
+    } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      for (QAction* a : bar->actions())
+        if (a->isVisible())
+          texts.push_back(a->text());
+    }
+  }
+  return SharedAccessKeys(texts);
+}
+
+inline QStringList SharedAccessKeys(QMenu* Menu)
+{
+  // Some menus are filled as they open.
+  Q_EMIT Menu->aboutToShow();
+  std::vector<QString> texts;
+  for (QAction* a : Menu->actions())
+    if (a->isVisible() && !a->isSeparator())
+      texts.push_back(a->text());
+  return SharedAccessKeys(texts);
+}
+
+// The tooltip a user gets who rests the mouse at At on W (or on what holds
+// it, where W has none); empty when none shows.
+inline QString TooltipAt(QWidget* W, QPoint At)
+{
+  QToolTip::hideText();
+  QHelpEvent event(QEvent::ToolTip, At, W->mapToGlobal(At));
+  QApplication::sendEvent(W, &event);
+  const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return text;
+}
+
+// The captions of Window a user cannot read whole where they stand, and
+// whose whole text no tooltip gives: buttons and check boxes narrower than
+// their text or partly hidden by the edge of what holds them (a scroll area),
+// tabs, and dock titles cut short, each as "class "text"".
+inline QStringList CutCaptionsWithoutTooltip(QWidget* Window)
+{
+  QStringList cut;
+  const auto check = [&cut](QWidget* W, const QString& Caption, const QRect& Shown, int Needed) {
+    const QString text = Plain(Caption).trimmed();
+    if (text.isEmpty() || Shown.width() >= Needed)
+      return;
+    if (!TooltipAt(W, Shown.center()).contains(text))
+      cut << QStringLiteral("%1 \"%2\": %3 of %4 shown").arg(QString::fromLatin1(W->metaObject()->className()), text)
+                 .arg(Shown.width())
+                 .arg(Needed);
+  };
+  for (QWidget* w : Window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != Window)
+      continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      check(b, b->text(), b->visibleRegion().boundingRect(), b->sizeHint().width());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+          check(tabs, tabs->tabText(i), tabs->tabRect(i).intersected(tabs->visibleRegion().boundingRect()),
+                tabs->fontMetrics().horizontalAdvance(Plain(tabs->tabText(i))) +
+                    tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs));
+    } else if (auto* dock = qobject_cast<QDockWidget*>(w); dock && dock->widget() && !dock->isFloating()) {
+      // The title stands left of the dock's own buttons, within the style's margins.
+      int right = dock->width();
+      for (QAbstractButton* b : dock->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible() && b->geometry().bottom() < dock->widget()->y())
+          right = std::min(right, b->x());
+      QStyleOptionDockWidget option;
+      option.initFrom(dock);
+      option.rect = QRect(0, 0, right, dock->widget()->y());
+      option.title = dock->windowTitle();
+      const QRect text = dock->style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, dock);
+      check(dock, dock->windowTitle(), text, dock->fontMetrics().horizontalAdvance(Plain(dock->windowTitle())));
+    }
+  }
+  return cut;
+}
+
+// The items of View (a list, a tree) narrower than their text where they
+// show, whose whole text no tooltip gives.
+inline QStringList CutItemsWithoutTooltip(QAbstractItemView* View)
+{
+  QStringList cut;
+  QAbstractItemModel* model = View->model();
+  const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& Parent) {
+    for (int r = 0; r < model->rowCount(Parent); ++r)
+      for (int c = 0; c < model->columnCount(Parent); ++c) {
+        const QModelIndex index = model->index(r, c, Parent);
+        if (c == 0)
+          walk(index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+          continue;
+        View->scrollTo(index);
+        const QRect shown = View->visualRect(index).intersected(View->viewport()->rect());
+        if (shown.isEmpty() || shown.width() >= View->sizeHintForIndex(index).width())
+          continue;
+        if (TooltipAt(View->viewport(), shown.center()) != text)
+          cut << QStringLiteral("\"%1\": %2 of %3 shown").arg(text).arg(shown.width()).arg(View->sizeHintForIndex(index).width());
+      }
+  };
+  walk(QModelIndex());
   return cut;
 }
 

@@ -126,16 +126,26 @@ TEST(InterfaceLanguage, GermanDesktopStartsInGermanAndTheMenuSwitchesTheOpenWind
   std::unique_ptr<TFormMain> main = RunStartupSequence({folder.Path()});
   ASSERT_TRUE(main);
   ExpectShown(*main, German, "at start");
-  ASSERT_NE(LanguageItem(*main, QStringLiteral("German")), nullptr);
-  EXPECT_TRUE(LanguageItem(*main, QStringLiteral("German"))->isChecked());
+  // Each language is named in itself, for a reader of it to find whatever
+  // language is shown.
+  const auto languageItems = [&main] {
+    QStringList items;
+    for (QAction* a : main->LanguageMenuItem->actions())
+      items << a->text();
+    return items;
+  };
+  EXPECT_EQ(languageItems(), (QStringList{"English", "Deutsch"})) << "in German";
+  ASSERT_NE(LanguageItem(*main, QStringLiteral("Deutsch")), nullptr);
+  EXPECT_TRUE(LanguageItem(*main, QStringLiteral("Deutsch"))->isChecked());
 
   ChooseLanguage(*main, QStringLiteral("English"));
   ExpectShown(*main, English, "after choosing English");
   EXPECT_TRUE(LanguageItem(*main, QStringLiteral("English"))->isChecked());
+  EXPECT_EQ(languageItems(), (QStringList{"English", "Deutsch"})) << "in English";
   EXPECT_EQ(StoredLanguageNumber(), NativeLanguageNumber()); // an explicit choice is kept
   EXPECT_EQ(OptionsFirstPageCaption(*main), QStringLiteral("General"));
 
-  ChooseLanguage(*main, QStringLiteral("German"));
+  ChooseLanguage(*main, QStringLiteral("Deutsch"));
   ExpectShown(*main, German, "after choosing German again");
   EXPECT_EQ(OptionsFirstPageCaption(*main), QStringLiteral("Allgemein"));
   // Qt's own texts follow (its translations are a dependency of the package).

@@ -7,11 +7,16 @@
 // translation matches it. Names, numbers and words that are the same in both
 // languages (Genre, Album, BPM) are therefore no English, and a text added
 // to the sources but not yet to the .ts file is no failure here.
+//
+// In English and in German alike: no two items of a menu or of a window shown
+// at once share an access key, and the About box's credits and the message of
+// File › Properties without a file manager speak the interface language.
 
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
 
 #include "gui/app/language.h"
+#include "gui/common/about_dialog.h"
 #include "gui/covers/cover_panels.h"
 #include "gui/editor/tag_editor.h"
 #include "gui/main_window/cover_commands.h"
@@ -291,13 +296,14 @@ void AddTaggedMp3(const TTempDir& Dir, const QString& Name)
   ASSERT_TRUE(WriteFileTagData(d, path));
 }
 
-// The main window started on a German desktop with the default settings, on
-// a folder of one tagged file whose row is chosen.
-struct TGermanStart {
+// The main window started with the default settings on a German (or an
+// English) desktop, on a folder of one tagged file whose row is chosen.
+struct TDesktopStart {
+  explicit TDesktopStart(bool German = true) : Desktop(German) {}
   TPrivateSettings Settings;
   TOptionsGuard Options;
   TRecordingReporter Reporter;
-  TDesktopLanguage German{true};
+  TDesktopLanguage Desktop;
   TTempDir Music;
   std::unique_ptr<TFormMain> Form;
 
@@ -307,14 +313,122 @@ struct TGermanStart {
       LYTEST_MISSING("sox and lame are needed");
     }
     ASSERT_TRUE(Catalogue().Ok);
-    ASSERT_TRUE(German.Ok) << "the build did not make the German translation";
+    ASSERT_TRUE(Desktop.Ok) << "the build did not make the German translation";
     AddTaggedMp3(Music, QStringLiteral("a.mp3"));
     Form = StartMainWindow(Music.Path());
     ASSERT_TRUE(QTest::qWaitFor([this] { return RowNamed(Form->MusicFilesList, "a.mp3").isValid(); }));
     ClickRow(Form->MusicFilesList, QStringLiteral("a.mp3"));
   }
-  ~TGermanStart() { Form.reset(); }
+  ~TDesktopStart() { Form.reset(); }
 };
+
+// Runs Act on the main window started on an English and then on a German
+// desktop (German tells which).
+void InEnglishAndGerman(const std::function<void(TDesktopStart& Start, bool German)>& Act)
+{
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TDesktopStart start(german);
+    ASSERT_NO_FATAL_FAILURE(start.Run());
+    if (!start.Form)
+      return; // the tools to make a music file are missing
+    Act(start, german);
+  }
+}
+
+// Runs Look on each page of Window: as it shows, then with each tab of each
+// of its tab widgets chosen; the faults it finds, each once.
+QStringList OnEveryPage(QWidget* Window, const std::function<QStringList(QWidget*)>& Look)
+{
+  QStringList faults = Look(Window);
+  for (QTabWidget* tabs : Window->findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      faults << Look(Window);
+    }
+  faults.removeDuplicates();
+  return faults;
+}
+
+// Opens every window a command of the started main window opens, one after
+// the other, as a user does: through its menu item, its button in the tools
+// bar or the cover panel's pop-up menu. Each window that comes up (the
+// messages and the windows they lead to as well) must be modal; Look tells
+// the faults of each, which must be none.
+void OpenEveryCommandWindow(TFormMain& Form, const std::function<QStringList(QWidget*)>& Look)
+{
+  auto* player = Form.findChild<TPlayerCommands*>();
+  ASSERT_TRUE(player);
+  player->OpenUrl = [](const QUrl&) { return false; };
+  player->StartProgram = [](const QString&, const QStringList&) { return false; };
+  Form.Options.Email1.clear(); // the album lookup asks for it instead of going online
+  auto* covers = Form.findChild<TCoverCommands*>();
+  ASSERT_TRUE(covers);
+
+  const char* commands[] = {
+      "actFile_EditFileTag", "actFile_EditTagInSelectedFiles", "actEdit_Find", "actFile_EditFileName",
+      "actFile_RenameFolder", "actOptions_ProgramOptions", "actTools_ExportImportTags", "actTools_Freedb",
+      "actTools_Amazon", "actTools_AutoFillTrack", "actTools_AutoFillEpisode", "actOptions_GenreListEditor",
+      "actTools_CopyFieldToAnother", "actToolsSwap_Advanced", "actTools_ResizeFilesCoverArt",
+      "actActions_ManageActions", "actHelp_About", "actPlayList_PlaylistConfig", "actOptions_CustomizeToolbars",
+      "actFile_Properties", "actAction_WebSearchForCoverArt", "actTools_AddFolder_jpgToFilesTag",
+      "actTools_ExtractFolder_jpgFromMusicFiles", "actMainFunctions_RenamePreview",
+      "actMainFunctions_FileToTagPreview", "actPlayList_QuickSaveSelected", "actFile_PlayFile"};
+  // Commands without a menu item have a button in the tools bar, whose tab a key shows.
+  struct TToolsButton {
+    Qt::KeyboardModifiers Modifiers; // with F4
+    const char* Button;
+  };
+  const std::map<QString, TToolsButton> buttons = {
+      {QStringLiteral("actMainFunctions_RenamePreview"), {Qt::NoModifier, "ButtonRenameFilesPreview"}},
+      {QStringLiteral("actMainFunctions_FileToTagPreview"), {Qt::ShiftModifier, "ButtonFileToTagPreview"}}};
+  for (const char* name : commands) {
+    SCOPED_TRACE(name);
+    QAction* a = ActionNamed(Form, QString::fromLatin1(name));
+    ASSERT_TRUE(a);
+    QStringList faults;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) {
+      EXPECT_EQ(W->windowModality(), Qt::ApplicationModal) << W->metaObject()->className();
+      faults << OnEveryPage(W, Look);
+    };
+    QApplication::setActiveWindow(&Form);
+    // The window's update pass runs on a timer: the command is usable once it has run.
+    EXPECT_TRUE(QTest::qWaitFor([a] { return a->isEnabled(); }, 3000)) << "not usable";
+    const auto b = buttons.find(QString::fromLatin1(name));
+    if (a == covers->actAction_WebSearchForCoverArt) {
+      // The file's cover panel offers it on its pop-up menu, which a right click runs.
+      QWidget* panel = covers->FilePanel;
+      ASSERT_TRUE(panel->isVisible());
+      QTimer pick;
+      QObject::connect(&pick, &QTimer::timeout, [&pick, a] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          pick.stop();
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        }
+      });
+      pick.start(20);
+      const QPoint at = panel->rect().center();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
+      QApplication::sendEvent(panel, &event);
+    } else if (b == buttons.end()) {
+      ASSERT_TRUE(ClickCommand(Form, a));
+    } else {
+      auto* button = Form.findChild<QAbstractButton*>(QString::fromLatin1(b->second.Button));
+      ASSERT_TRUE(button);
+      PressKey(Form, Qt::Key_F4, b->second.Modifiers);
+      ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }));
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); })) << "no window came up";
+    // The windows a command opens one after the other (the options after a
+    // message) have come and gone once none is left open.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
+    faults.removeDuplicates();
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "") << watcher.Classes().join(u' ').toStdString();
+  }
+}
 
 } // namespace
 
@@ -345,7 +459,7 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TGermanStart start;
+  TDesktopStart start;
   ASSERT_NO_FATAL_FAILURE(start.Run());
   if (!start.Form)
     return; // the tools to make a music file are missing
@@ -429,90 +543,104 @@ TEST(GermanWindows, EveryWindowACommandOpensShowsNoEnglishOnAnyPage)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TGermanStart start;
+  TDesktopStart start;
   ASSERT_NO_FATAL_FAILURE(start.Run());
   if (!start.Form)
     return; // the tools to make a music file are missing
-  std::unique_ptr<TFormMain>& form = start.Form;
-  auto* player = form->findChild<TPlayerCommands*>();
-  ASSERT_TRUE(player);
-  player->OpenUrl = [](const QUrl&) { return false; };
-  player->StartProgram = [](const QString&, const QStringList&) { return false; };
-  form->Options.Email1.clear(); // the album lookup asks for it instead of going online
-  auto* covers = form->findChild<TCoverCommands*>();
-  ASSERT_TRUE(covers);
+  OpenEveryCommandWindow(*start.Form, [](QWidget* W) {
+    QStringList faults;
+    for (const QString& e : EnglishTexts(W))
+      faults << QStringLiteral("English: ") + e;
+    for (const QString& c : CutTexts(W))
+      faults << QStringLiteral("cut: ") + c;
+    return faults;
+  });
+}
 
-  const char* commands[] = {
-      "actFile_EditFileTag", "actFile_EditTagInSelectedFiles", "actEdit_Find", "actFile_EditFileName",
-      "actFile_RenameFolder", "actOptions_ProgramOptions", "actTools_ExportImportTags", "actTools_Freedb",
-      "actTools_Amazon", "actTools_AutoFillTrack", "actTools_AutoFillEpisode", "actOptions_GenreListEditor",
-      "actTools_CopyFieldToAnother", "actToolsSwap_Advanced", "actTools_ResizeFilesCoverArt",
-      "actActions_ManageActions", "actHelp_About", "actPlayList_PlaylistConfig", "actOptions_CustomizeToolbars",
-      "actFile_Properties", "actAction_WebSearchForCoverArt", "actTools_AddFolder_jpgToFilesTag",
-      "actTools_ExtractFolder_jpgFromMusicFiles", "actMainFunctions_RenamePreview",
-      "actMainFunctions_FileToTagPreview", "actPlayList_QuickSaveSelected", "actFile_PlayFile"};
-  // Commands without a menu item have a button in the tools bar, whose tab a key shows.
-  struct TToolsButton {
-    Qt::KeyboardModifiers Modifiers; // with F4
-    const char* Button;
-  };
-  const std::map<QString, TToolsButton> buttons = {
-      {QStringLiteral("actMainFunctions_RenamePreview"), {Qt::NoModifier, "ButtonRenameFilesPreview"}},
-      {QStringLiteral("actMainFunctions_FileToTagPreview"), {Qt::ShiftModifier, "ButtonFileToTagPreview"}}};
-  for (const char* name : commands) {
-    SCOPED_TRACE(name);
-    QAction* a = ActionNamed(*form, QString::fromLatin1(name));
-    ASSERT_TRUE(a);
-    QStringList english, cut;
-    TWindowWatcher watcher;
-    watcher.Inspect = [&](QWidget* W) {
-      EXPECT_EQ(W->windowModality(), Qt::ApplicationModal) << W->metaObject()->className();
-      english << EnglishTexts(W);
-      cut << CutTexts(W);
-      for (QTabWidget* tabs : W->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i) {
-          tabs->setCurrentIndex(i);
-          QApplication::processEvents();
-          english << EnglishTexts(W);
-          cut << CutTexts(W);
-        }
-      english.removeDuplicates();
-      cut.removeDuplicates();
+// Alt and a letter reach one item: in English and in German no two items of
+// the menu bar, of one menu (pop-up menus too), of the main window or of a
+// window a command opens, shown at once, share an access key.
+TEST(AccessKeys, NoTwoItemsOfAMenuOrAWindowShareOneInEnglishOrGerman)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  InEnglishAndGerman([](TDesktopStart& Start, bool) {
+    TFormMain& form = *Start.Form;
+    const QStringList mainWindow = OnEveryPage(&form, [](QWidget* W) { return SharedAccessKeys(W); });
+    EXPECT_EQ(mainWindow.join(u'\n').toStdString(), "") << "the main window and its menu bar";
+    for (QMenu* m : form.findChildren<QMenu*>())
+      EXPECT_EQ(SharedAccessKeys(m).join(u'\n').toStdString(), "") << "the menu " << Plain(m->title()).toStdString();
+    OpenEveryCommandWindow(form, [](QWidget* W) {
+      QStringList faults = SharedAccessKeys(W);
+      for (QMenu* m : W->findChildren<QMenu*>())
+        faults << SharedAccessKeys(m);
+      return faults;
+    });
+  });
+}
+
+// The program's own words follow the interface language, in English and in
+// German: the credits of the About box, and the message of File › Properties
+// where no file manager answers, whose reason from the system stands apart
+// after it, marked as the system's.
+TEST(GermanWindows, TheAboutCreditsAndTheUnansweredPropertiesSpeakTheInterfaceLanguage)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  // No session bus: no file manager can answer.
+  TEnvironment bus{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lyrano-test-bus"}};
+  InEnglishAndGerman([](TDesktopStart& Start, bool German) {
+    TFormMain& form = *Start.Form;
+    // A text of the other language.
+    const auto foreign = [German](const QString& Text) {
+      return German ? Catalogue().EnglishIn(Text) : Catalogue().GermanIn(Text);
     };
-    QApplication::setActiveWindow(form.get());
-    const auto b = buttons.find(QString::fromLatin1(name));
-    if (a == covers->actAction_WebSearchForCoverArt) {
-      // The file's cover panel offers it on its pop-up menu, which a right click runs.
-      QWidget* panel = covers->FilePanel;
-      ASSERT_TRUE(panel->isVisible());
-      QTimer pick;
-      QObject::connect(&pick, &QTimer::timeout, [&pick, a] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-          pick.stop();
-          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+
+    QString credits;
+    {
+      TWindowWatcher watcher;
+      watcher.Inspect = [&credits](QWidget* W) {
+        if (auto* about = qobject_cast<TFormAbout*>(W)) {
+          QTest::mouseClick(about->ButtonAcknowlegements, Qt::LeftButton);
+          EXPECT_TRUE(about->MemoAcknowlegements->isVisible());
+          credits = about->MemoAcknowlegements->toPlainText();
         }
-      });
-      pick.start(20);
-      const QPoint at = panel->rect().center();
-      QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
-      QApplication::sendEvent(panel, &event);
-    } else if (b == buttons.end()) {
-      ASSERT_TRUE(ClickCommand(*form, a));
-    } else {
-      auto* button = form->findChild<QAbstractButton*>(QString::fromLatin1(b->second.Button));
-      ASSERT_TRUE(button);
-      PressKey(*form, Qt::Key_F4, b->second.Modifiers);
-      ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }));
-      QTest::mouseClick(button, Qt::LeftButton);
+      };
+      ASSERT_TRUE(ClickCommand(form, form.actHelp_About));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+      EXPECT_EQ(watcher.Classes(), QStringList{"TFormAbout"});
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); })) << "no window came up";
-    // The windows a command opens one after the other (the options after a
-    // message) have come and gone once none is left open.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
-    EXPECT_EQ(english, QStringList()) << watcher.Classes().join(u' ').toStdString();
-    EXPECT_EQ(cut.join(u'\n').toStdString(), "") << watcher.Classes().join(u' ').toStdString();
-  }
-  form.reset();
+    int components = 0;
+    for (const QString& line : credits.split(u'\n', Qt::SkipEmptyParts)) {
+      EXPECT_EQ(foreign(line), QString()) << line.toStdString();
+      // "   Qt by The Qt Company and the Qt Project."
+      if (line.startsWith(QStringLiteral("   "))) {
+        ++components;
+        EXPECT_TRUE(line.contains(German ? QStringLiteral(" von ") : QStringLiteral(" by "))) << line.toStdString();
+      }
+    }
+    EXPECT_EQ(components, 4) << credits.toStdString();
+
+    QString message;
+    {
+      TWindowWatcher watcher;
+      watcher.Inspect = [&message](QWidget* W) {
+        if (auto* box = qobject_cast<QMessageBox*>(W))
+          message = box->text();
+      };
+      ASSERT_TRUE(ClickCommand(form, ActionNamed(form, QStringLiteral("actFile_Properties"))));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }, 15000));
+    }
+    const QStringList parts = message.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(parts.size(), 2) << message.toStdString();
+    EXPECT_TRUE(parts[0].startsWith(German ? QStringLiteral("Kein Dateimanager") : QStringLiteral("No file manager")))
+        << parts[0].toStdString();
+    EXPECT_TRUE(parts[0].contains(Start.Music.File(QStringLiteral("a.mp3")))) << parts[0].toStdString();
+    EXPECT_EQ(foreign(parts[0]), QString());
+    const QString marker = German ? QStringLiteral("Begründung des Systems: ") : QStringLiteral("The system's reason: ");
+    EXPECT_TRUE(parts[1].startsWith(marker)) << parts[1].toStdString();
+    EXPECT_GT(parts[1].size(), marker.size()) << "no reason given";
+  });
 }
 
 // A switch of language at run time translates every text of the open main
@@ -522,7 +650,7 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TGermanStart start;
+  TDesktopStart start;
   ASSERT_NO_FATAL_FAILURE(start.Run());
   if (!start.Form)
     return; // the tools to make a music file are missing
@@ -546,7 +674,7 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
   EXPECT_EQ(GermanTexts(form.get()).join(u'|').toStdString(), "") << "after English was chosen";
   EXPECT_EQ(openEditor(true), "") << "the tag editor after English was chosen";
   EXPECT_TRUE(rename->text().contains(QStringLiteral("<Artist>"))) << rename->text().toStdString();
-  ChooseLanguage(*form, QStringLiteral("German"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
   EXPECT_EQ(EnglishTexts(form.get()).join(u'|').toStdString(), "") << "after German was chosen again";
   EXPECT_EQ(openEditor(false), "") << "the tag editor after German was chosen again";
   EXPECT_TRUE(rename->text().contains(QStringLiteral("<Interpret>"))) << rename->text().toStdString();

@@ -441,13 +441,13 @@ TEST(ToolbarCustomizer, EveryRowIsNamedAndTheKeysShowInEnglishAndGerman)
     for (const char* row : {"History", "Favorites", "Filter by", "Filter by column", "Filter text", "(separator)"})
       EXPECT_TRUE(rows.contains(QString::fromLatin1(row))) << row << " in " << rows.join(u'|').toStdString();
   });
-  lytest::mainwindow::ChooseLanguage(*form, QStringLiteral("German"));
+  lytest::mainwindow::ChooseLanguage(*form, QStringLiteral("Deutsch"));
   {
     SCOPED_TRACE("German");
     CheckCustomizerLooks(form.get(), QStringLiteral("Symbolleisten und Tastenkürzel anpassen"));
     WithCustomizer(form.get(), [&](TFormCustomizeToolbars* D) {
       EXPECT_EQ(D->ButtonCancel->text(), QStringLiteral("&Abbrechen"));
-      EXPECT_EQ(D->ButtonUp->text(), QStringLiteral("Nach &oben"));
+      EXPECT_EQ(D->ButtonUp->text(), QStringLiteral("Nach o&ben"));
       EXPECT_EQ(D->findChild<QTabWidget*>()->tabText(1), QStringLiteral("Tastenkürzel"));
     });
   }

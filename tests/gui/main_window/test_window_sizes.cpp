@@ -1,7 +1,9 @@
 // The windows on a small desktop (1024 x 768), in English and German: the
 // main window fits the screen at its first start and when a place stored on
-// a larger screen no longer fits; the lookup and tool windows show every
-// text and their captions whole.
+// a larger screen no longer fits, and every caption of it reads whole or
+// gives its whole text as a tooltip; the lookup and tool windows show every
+// text and their captions whole; the Advanced options and the customiser's
+// lists give an item cut short whole as its tooltip.
 
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
@@ -19,8 +21,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,8 +72,9 @@ void ExpectTheMainWindowFits(TFormMain& Form)
   for (int i = 0; i < 7; ++i) {
     const QRect panel = OnScreen(Form.StatusPanels[i]);
     EXPECT_TRUE(bar.contains(panel)) << "panel " << i;
-    if (i > 0)
+    if (i > 0) {
       EXPECT_GT(panel.left(), OnScreen(Form.StatusPanels[i - 1]).right()) << "panel " << i;
+    }
   }
 }
 
@@ -253,7 +259,7 @@ TEST(WholeTexts, TheLookupAndToolWindowsShowEveryTextWhole)
   };
   language = QStringLiteral("English");
   openAll();
-  ChooseLanguage(*form, QStringLiteral("German"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
   language = QStringLiteral("German");
   openAll();
 
@@ -266,4 +272,81 @@ TEST(WholeTexts, TheLookupAndToolWindowsShowEveryTextWhole)
     }
   form.reset();
   SwitchLanguage(NativeLanguageNumber());
+}
+
+// The started main window at its first size on the small desktop, in English
+// and in German, on each tab of the tools bar (shown by its key, as a user
+// does): every button, check box, tab and panel title reads whole where it
+// stands, or gives its whole text as a tooltip; a tab that fits is not
+// pushed past the edge by a wider one.
+TEST(SmallScreen, EveryCaptionOfTheFirstWindowReadsWholeOrHasItsTooltip)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (!OnTheSmallDesktop())
+    GTEST_SKIP() << "the screen is not the tests' small desktop";
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TPrivateSettings settings; // the first start: nothing stored
+    TTempDir dir;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    std::unique_ptr<TFormMain> form = StartMainWindow(dir.Path());
+    ASSERT_TRUE(form);
+    const auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("ScrollBoxToolsBar"));
+    ASSERT_NE(scroll, nullptr);
+    // F4 shows the rename tab, Ctrl+F4 the multi-file tag editor, Shift+F4 the tags from file names.
+    const Qt::KeyboardModifiers tabKeys[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+    for (int tab = 0; tab < 3; ++tab) {
+      SCOPED_TRACE(tab);
+      PressKey(*form, Qt::Key_F4, tabKeys[tab]);
+      QApplication::processEvents();
+      ASSERT_EQ(form->PageControl->currentIndex(), tab);
+      EXPECT_EQ(CutCaptionsWithoutTooltip(form.get()).join(u'\n').toStdString(), "");
+    }
+    // The multi-file tab fits beside the cover panels, its buttons in sight.
+    PressKey(*form, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    form.reset();
+  }
+}
+
+// The options' Advanced tree (Tools › Options, its tab clicked) and the
+// customiser's lists of buttons and commands (Tools › Customize), in English
+// and in German: an item cut short gives its whole text as a tooltip.
+TEST(WholeTexts, TheAdvancedOptionsAndTheCustomisersListsGiveCutItemsWhole)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TTempDir dir;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    std::unique_ptr<TFormMain> form = StartMainWindow(dir.Path());
+    ASSERT_TRUE(form);
+    QStringList seen, cut;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) {
+      seen << QString::fromLatin1(W->metaObject()->className());
+      for (QTabWidget* tabs : W->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+          QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+          QApplication::processEvents();
+          for (QAbstractItemView* view : W->findChildren<QAbstractItemView*>())
+            if (view->isVisible() && !qobject_cast<QHeaderView*>(view) && view->window() == W)
+              cut << CutItemsWithoutTooltip(view);
+        }
+    };
+    for (const char* command : {"actOptions_ProgramOptions", "actOptions_CustomizeToolbars"}) {
+      ASSERT_TRUE(ClickCommand(*form, Command(*form, command)));
+      ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(seen, (QStringList{"TFormProgramOptions", "TFormCustomizeToolbars"}));
+    EXPECT_EQ(cut.join(u'\n').toStdString(), "");
+    form.reset();
+  }
 }
