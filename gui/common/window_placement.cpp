@@ -98,7 +98,7 @@ void FitFramedWindowIntoWorkArea(QWidget* Window)
   // while. The timer goes with the window.
   auto* wait = new QTimer(Window);
   wait->setInterval(20);
-  QObject::connect(wait, &QTimer::timeout, Window, [Window, wait, deadline = QDeadlineTimer(5000)] {
+  QObject::connect(wait, &QTimer::timeout, Window, [Window, wait, deadline = QDeadlineTimer(15000)] {
     const bool framed = !FrameMargins(Window).isNull();
     if (framed)
       FitWindowIntoWorkArea(Window);

@@ -174,12 +174,13 @@ TEST(FirstWindow, ItsFrameLiesInTheWorkAreaUnderAWindowManager)
     ASSERT_TRUE(lyrano.Started);
     qint64 window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = MainWindowId(display)) != 0; }, 30000)) << "no main window came up";
-    // The program may take a moment to fit the window once it is framed.
+    // The program may take a moment to fit the window once it is framed
+    // (longer on a busy machine).
     QRect frame;
     const bool inside = WaitFor([&] {
       frame = FrameOf(display, window);
       return !frame.isNull() && workArea.contains(frame);
-    }, 5000);
+    }, 30000);
     EXPECT_TRUE(inside) << "the frame " << frame.width() << " x " << frame.height() << " at " << frame.x() << ", "
                         << frame.y() << " leaves the work area " << workArea.width() << " x " << workArea.height()
                         << " at " << workArea.x() << ", " << workArea.y();

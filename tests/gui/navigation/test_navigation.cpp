@@ -902,7 +902,7 @@ TEST(MainWindowNavigation, AVanishedFolderOfTheAddressBoxIsReportedOnce)
   EXPECT_EQ(picked, english);
   EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music.Path());
 
-  ChooseLanguage(*form, QStringLiteral("German"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
   EXPECT_EQ(boxesFor([&] { type(jazz); }),
             ("QMessageBox:\"" + jazz +
              "\" wurde nicht gefunden. Bitte prüfen Sie die Schreibweise und versuchen Sie es erneut.")

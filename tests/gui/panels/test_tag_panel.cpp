@@ -986,7 +986,7 @@ TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeReadsItsRowAgainAndKeepsTheChoi
     EXPECT_TRUE(f.AudioIntact(first));
   };
   road("a.mp3", "b.mp3", QStringLiteral("New Album"), QStringLiteral("has been read again"));
-  ChooseLanguage(*form, QStringLiteral("German"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
   road("c.mp3", "d.mp3", QStringLiteral("Neues Album"), QStringLiteral("wurde neu gelesen"));
   // The files nobody chose kept their album.
   EXPECT_EQ(album("e.mp3"), "Old Album");

@@ -313,7 +313,7 @@ TEST(RenameFolderCommand, AFlatListRenamesTheFocusedFilesOwnFolder)
   EXPECT_EQ(seen.Preview, "Various - Singles");
   EXPECT_TRUE(QFileInfo::exists(music + "/single.mp3"));
 
-  ChooseLanguage(*form, QStringLiteral("German"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
   seen = renameFolderOf("queen1.mp3", true);
   EXPECT_EQ(seen.Folder, music + "/queen");
   EXPECT_TRUE(seen.Labels.contains("Umzubenennender Ordner:")) << seen.Labels.join(u'|').toStdString();
