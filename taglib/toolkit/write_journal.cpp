@@ -471,7 +471,7 @@ TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, in
   struct stat st {};
   if (::fstat(Fd, &st) != 0)
     return failed(errno);
-  bool allNew = true;
+  bool allNew = true, allOld = true;
   for (size_t c = J.Changes.size(); c-- > 0;) {
     const std::optional<TChangeState> state = StateOf(Fd, qint64(st.st_size), Jfd, J, c);
     if (!state)
@@ -482,13 +482,15 @@ TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, in
       return TVerdict::Foreign;
     }
     allNew = allNew && *state == TChangeState::New;
+    allOld = allOld && *state == TChangeState::Old;
   }
   const bool lastProvisional = !J.Changes.empty() && (J.Changes.back().Flags & kProvisional);
   if (Use == TJournalUse::Recovery && allNew && !lastProvisional) {
     RestoreLiftedMode(Fd, J.Mode);
     return TVerdict::Completed;
   }
-  if (!J.Changes.empty()) {
+  // Undone already (the process died after the undo): nothing to write.
+  if (!J.Changes.empty() && !allOld) {
     const int wfd = WritableFd();
     if (wfd < 0)
       return failed(errno ? errno : EACCES);

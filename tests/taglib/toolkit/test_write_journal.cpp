@@ -95,6 +95,21 @@ void KillInTheMiddleOfAChange(const QString& File, qint64 Offset, const QByteArr
   });
 }
 
+// Makes File with Bytes on the freed inode Inode, as the file system hands
+// it to a new file sooner or later (files made meanwhile keep the ones in
+// front of it); false when it never does.
+bool MakeOnInode(const TTempDir& Dir, const QString& File, const QByteArray& Bytes, ino_t Inode)
+{
+  for (int i = 0; i < 200; ++i) {
+    WriteFileBytes(File, Bytes);
+    if (StatOf(File).st_ino == Inode)
+      return true;
+    if (::rename(NativeOf(File).constData(), NativeOf(Dir.File(QStringLiteral("filler%1").arg(i))).constData()) != 0)
+      return false;
+  }
+  return false;
+}
+
 TTagResult WriteTitle(const QString& File, const QString& Title, const QString& Comment = QString())
 {
   TFileTagData d;
@@ -327,18 +342,13 @@ TEST(SaveJournal, ADamagedJournalIsKeptAndTheWriteRefused)
   // Once the file is gone and another takes its inode, the damaged journal
   // is not that file's (its intact header names another birth): it is put
   // aside, kept, and the new file is written.
+  const ino_t inode = StatOf(song).st_ino;
+  ::usleep(20000); // another birth time, whatever the clock's grain
   ASSERT_EQ(::unlink(NativeOf(song).constData()), 0);
   const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
   LY_REQUIRE_AUDIO(tone, "mp3");
   const QString next = dir.File("next.mp3");
-  bool reused = false;
-  for (int i = 0; i < 200 && !reused; ++i) {
-    WriteFileBytes(next, tone);
-    reused = JournalOf(next) == journal;
-    if (!reused)
-      ASSERT_EQ(::rename(NativeOf(next).constData(), NativeOf(dir.File(QStringLiteral("filler%1").arg(i))).constData()), 0);
-  }
-  if (reused) {
+  if (MakeOnInode(dir, next, tone, inode)) {
     const TRunResult w = RunLytag({"write", next, "Title=next"});
     EXPECT_EQ(w.ExitCode, 0) << w.Err.constData();
     EXPECT_FALSE(QFileInfo::exists(journal));
@@ -366,16 +376,7 @@ TEST(SaveJournal, AFileThatTakesAKilledFilesInodeIsLeftAlone)
   ASSERT_TRUE(QFileInfo::exists(journal));
   ::usleep(20000); // another birth time, whatever the clock's grain
   ASSERT_EQ(::unlink(NativeOf(x).constData()), 0);
-  // The file system hands the freed inode to a new file sooner or later:
-  // files made meanwhile keep the ones in front of it.
-  bool reused = false;
-  for (int i = 0; i < 200 && !reused; ++i) {
-    WriteFileBytes(y, torn);
-    reused = StatOf(y).st_ino == killed.st_ino;
-    if (!reused)
-      ASSERT_EQ(::rename(NativeOf(y).constData(), NativeOf(dir.File(QStringLiteral("filler%1").arg(i))).constData()), 0);
-  }
-  if (reused) {
+  if (MakeOnInode(dir, y, torn, killed.st_ino)) {
     const TTagFileLock lock(y);
     EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
   } else {
