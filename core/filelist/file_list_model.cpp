@@ -1173,27 +1173,36 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
   const size_t n = ch.size();
   if (n > 1) {
     struct TItem {
-      TSortKey First;
-      TSortKey Second;
+      TPreparedSortKey First;
+      TPreparedSortKey Second;
+      std::optional<TPreparedSortKey> Name; // made when a comparison first needs it
       bool IsFile = false;
     };
+    const QCollator& collator = NaturalCollator();
     // A second column equal to the first decides nothing: its keys are not made.
     const bool second = FRandomSortOrder || FSecondSortColumnNumber != FSortColumn;
     // Keys are made once per row per sort: a random key drawn per comparison
-    // would give the sort a comparator that changes its mind.
+    // would give the sort a comparator that changes its mind, and collating
+    // the texts at every comparison would cost more than the sort itself.
     std::vector<TItem> items(n);
     for (size_t i = 0; i < n; ++i) {
       const TTreeData& d = ch[i]->Data;
       items[i].IsFile = d.IsFile;
       if (FRandomSortOrder) {
         const qint64 r = QRandomGenerator::global()->bounded(2147483647);
-        items[i].First = items[i].Second = {true, r, {}};
+        items[i].First.Key = items[i].Second.Key = {true, r, {}};
       } else {
-        items[i].First = FileListSortKey(d, FSortColumn);
+        items[i].First = PrepareSortKey(FileListSortKey(d, FSortColumn), collator);
         if (second)
-          items[i].Second = FileListSortKey(d, FSecondSortColumnNumber);
+          items[i].Second = PrepareSortKey(FileListSortKey(d, FSecondSortColumnNumber), collator);
       }
     }
+    const auto compareNames = [&](size_t a, size_t b) {
+      for (size_t i : {a, b})
+        if (!items[i].Name)
+          items[i].Name = PrepareSortKey({false, 0, ch[i]->Data.FileName}, collator);
+      return CompareSortKeys(*items[a].Name, *items[b].Name);
+    };
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
       order[i] = i;
@@ -1208,7 +1217,7 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
       if (c == 0 && second)
         c = CompareSortKeys(A.Second, B.Second);
       if (c == 0)
-        c = NaturalCompare(ch[a]->Data.FileName, ch[b]->Data.FileName);
+        c = compareNames(a, b);
       return descending ? c > 0 : c < 0;
     });
     std::vector<std::unique_ptr<TFileListNode>> sorted;
