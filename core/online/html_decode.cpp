@@ -1,6 +1,8 @@
 #include "core/online/html_decode.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 namespace {
@@ -49,18 +51,6 @@ void RemoveTags(QString& S)
   S = r;
 }
 
-int DigitValue(QChar C)
-{
-  const char16_t u = C.unicode();
-  if (u >= '0' && u <= '9')
-    return u - '0';
-  if (u >= 'a' && u <= 'f')
-    return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F')
-    return u - 'A' + 10;
-  return -1;
-}
-
 // What lies between "&#" and ";" read as an integer the way people and
 // pages write one: leading blanks, a sign, then decimal digits, or
 // hexadecimal ones after "x", "X", "$" or "0x". nullopt when it is no number.
@@ -81,19 +71,19 @@ std::optional<qint64> ReferenceNumber(QStringView Body)
     base = 16;
     i += 2;
   }
-  if (i == n)
+  // Digits alone: Qt's conversion would take blanks, a sign or a prefix too.
+  const QStringView digits = Body.mid(i);
+  const auto isDigit = [base](QChar C) {
+    const char16_t u = C.unicode();
+    return u < 128 && (base == 16 ? std::isxdigit(u) : std::isdigit(u));
+  };
+  if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
     return std::nullopt;
-  // Past the last character the value no longer matters: it only has to
-  // stay past it without overflowing.
-  constexpr qint64 Beyond = 0x110000;
-  qint64 value = 0;
-  for (; i < n; ++i) {
-    const int digit = DigitValue(Body[i]);
-    if (digit < 0 || digit >= base)
-      return std::nullopt;
-    value = qMin(value * base + digit, Beyond);
-  }
-  return negative ? -value : value;
+  bool ok = false;
+  const qint64 value = digits.toLongLong(&ok, base);
+  // Too many digits for any number: past the last character all the same.
+  const qint64 code = ok ? value : 0x110000;
+  return negative ? -code : code;
 }
 
 // The character of a reference's body: a blank for a body that is no
