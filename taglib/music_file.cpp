@@ -218,6 +218,8 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
   }
 
   Data.FileProperties.ReadStamp = stamp;
+  if (group != TGroup::Mp4)
+    Data.VideoKindExists = Data.VideoKind != 0;
   if (Data.Rating < 0 || Data.Rating > 5)
     Data.Rating = 0;
   Data.Lyrics = NormalizeLineBreaks(Data.Lyrics);
@@ -248,6 +250,9 @@ TTagResult WriteFileTagData(TFileTagData& Data, const QString& FileName, const Q
     }
     lock.Commit();
     Data.FileProperties.ReadStamp = TakeFileReadStamp(FileName);
+    // The MP4 writer says what it left; the others store 0 as no item.
+    if (group != TGroup::Mp4)
+      Data.VideoKindExists = Data.VideoKind != 0;
     switch (group) {
     case TGroup::Mpeg:
     case TGroup::Wav:

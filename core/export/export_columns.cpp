@@ -163,7 +163,8 @@ QString ExportColumnText(int Item, const TFileTagData& Data, const QString& Full
   case eiFileName: return FullFileName;
   case 15: return QString::number(Data.Rating);
   case 35: return BoolToYesNo(Data.Podcast);
-  case 40: return VideoKindName(Data.VideoKind);
+  case 40: // a file without a media-kind item has no kind, not "Movie"
+    return Data.VideoKind != 0 || Data.VideoKindExists ? VideoKindName(Data.VideoKind) : QString();
   case eiCoverArt: return BoolToYesNo(c.IsExists);
   case eiCompilation: return BoolToYesNo(Data.PartOfACompilation);
   case eiChannels: return p.Channels;

@@ -37,6 +37,23 @@ QString Canonical(const QString& Path)
   const QString c = QFileInfo(Path).canonicalFilePath();
   return c.isEmpty() ? Path : c;
 }
+
+// Reads sheet row Row into Data and writes it to the file when it changed a
+// value; counts the file as written or unchanged. True when it was written.
+bool WriteTagRow(const TSheetTable& Sheet, int Row, TFileTagData& Data, const QString& FileName,
+                 const TTagFrontDoor& Tags, TSheetImportResult& Result)
+{
+  const TFileTagData before = Data;
+  ReadTagRow(Sheet, Row, Data);
+  if (Data == before) {
+    ++Result.Unchanged;
+    return false;
+  }
+  if (!Tags.Write(Data, FileName))
+    return false;
+  ++Result.Written;
+  return true;
+}
 } // namespace
 
 TSheetPathIndex::TSheetPathIndex(const TSheetTable& Sheet)
@@ -104,14 +121,9 @@ TSheetImportResult ImportFromSheetPaths(const TSheetTable& Sheet, TMusicFilesMod
     if (node)
       data = node->Data.FileTagData;
     const bool haveBase = node || Tags.Read(data, row.Path);
-    if (haveBase) {
-      ReadTagRow(Sheet, row.Row, data);
-      if (Tags.Write(data, row.Path)) {
-        ++result.Written;
-        if (node)
-          Model->UpdateNodeDataAfterSavingTag(data, node, nullptr);
-      }
-    }
+    if (haveBase && WriteTagRow(Sheet, row.Row, data, row.Path, Tags, result))
+      if (node)
+        Model->UpdateNodeDataAfterSavingTag(data, node, nullptr);
     ++k;
     if (Progress && !Progress(int(qint64(k) * 100 / qMax<qsizetype>(1, rows.size())))) {
       result.Stopped = true;
@@ -136,11 +148,8 @@ TSheetImportResult ImportIntoSelectedFiles(const TSheetTable& Sheet, TMusicFiles
     if (const int r = index.Find(node->Data.FullFileName); r > 0) {
       ++result.Matched;
       TFileTagData data = node->Data.FileTagData; // the row keeps its record until the file is written
-      ReadTagRow(Sheet, r, data);
-      if (Tags.Write(data, node->Data.FullFileName)) {
-        ++result.Written;
+      if (WriteTagRow(Sheet, r, data, node->Data.FullFileName, Tags, result))
         Model.UpdateNodeDataAfterSavingTag(data, node, nullptr);
-      }
     }
     ++k;
     if (Progress && !Progress(int(qint64(k) * 100 / qMax<qsizetype>(1, chosen.size())))) {

@@ -41,6 +41,7 @@ private:
 struct TSheetImportResult {
   int Found = 0;       // rows naming a music file / chosen files
   int Written = 0;     // files written
+  int Unchanged = 0;   // files that held the row's values already: left alone
   int Matched = 0;     // chosen files with a row (import into the chosen files)
   QStringList Skipped; // rows (from 1) that name no music file, with their text
   bool Stopped = false;
@@ -60,7 +61,9 @@ std::vector<TSheetMusicRow> SheetMusicFileRows(const TSheetTable& Sheet, const T
 
 // Writes every file the sheet names. A file shown in the list starts from its
 // row's record and the row is refreshed after the write; any other file
-// starts from what the library reads from it.
+// starts from what the library reads from it. Either import writes a file
+// only when its row changes a value, as a save that changes nothing leaves
+// the file alone.
 TSheetImportResult ImportFromSheetPaths(const TSheetTable& Sheet, TMusicFilesModel* Model,
                                         const TTagFrontDoor& Tags, const TImportProgress& Progress = {});
 // Writes into each chosen file of the list the row that carries its path.

@@ -318,7 +318,11 @@ QString FileListDateTimeStr(qint64 MSecsSinceEpoch)
                                                          : QDateTime());
 }
 
-int NaturalCompare(QStringView A, QStringView B)
+namespace {
+
+// Runs of ASCII digits by their value, every other character by its code
+// without regard to case: the order of texts the collation finds equal.
+int CharacterNaturalCompare(QStringView A, QStringView B)
 {
   qsizetype i = 0, j = 0;
   const qsizetype na = A.size(), nb = B.size();
@@ -366,6 +370,33 @@ int NaturalCompare(QStringView A, QStringView B)
   if (j < nb)
     return -1;
   return zerosTie;
+}
+
+} // namespace
+
+const QCollator& NaturalCollator()
+{
+  struct TCache {
+    QLocale Locale;
+    QCollator Collator;
+  };
+  thread_local std::optional<TCache> cache;
+  const QLocale locale;
+  if (!cache || cache->Locale != locale) {
+    // The C locale has no collation of its own (Qt then compares codes and
+    // not numbers): the root order, which English uses, stands in.
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    cache.emplace(TCache{locale, collator});
+  }
+  return cache->Collator;
+}
+
+int NaturalCompare(QStringView A, QStringView B)
+{
+  const int c = NaturalCollator().compare(A, B);
+  return c != 0 ? c : CharacterNaturalCompare(A, B);
 }
 
 bool WildcardMatch(QStringView Text, QStringView Mask)
@@ -465,6 +496,22 @@ int CompareSortKeys(const TSortKey& A, const TSortKey& B)
   if (A.Numeric && B.Numeric)
     return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
   return NaturalCompare(A.Text, B.Text);
+}
+
+TPreparedSortKey PrepareSortKey(TSortKey Key, const QCollator& Collator)
+{
+  TPreparedSortKey prepared{std::move(Key), std::nullopt};
+  if (!prepared.Key.Numeric)
+    prepared.Collated = Collator.sortKey(prepared.Key.Text);
+  return prepared;
+}
+
+int CompareSortKeys(const TPreparedSortKey& A, const TPreparedSortKey& B)
+{
+  if (!A.Collated || !B.Collated)
+    return CompareSortKeys(A.Key, B.Key);
+  const int c = A.Collated->compare(*B.Collated);
+  return c != 0 ? c : CharacterNaturalCompare(A.Key.Text, B.Key.Text);
 }
 
 QString THeaderLayout::ToBase64() const

@@ -8,6 +8,7 @@
 #include "taglib/id3v1/id3v1_tag.h"
 #include "taglib/record/write_options.h"
 
+#include <QCollator>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -129,9 +130,14 @@ bool HasId3v1Extension(const QString& FileName);
 // The date-and-time text of a row's file time (empty when it is unknown).
 QString FileListDateTimeStr(qint64 MSecsSinceEpoch);
 
-// Natural order: runs of ASCII digits compare by their value, every other
-// character without regard to case.
+// Natural order in the user's language: the collation of the default locale
+// (QLocale), runs of digits compared by their value, letter case ignored.
+// Texts the collation finds equal ("x9" and "x09") are ordered by their
+// characters, so a sort comes out the same every time.
 int NaturalCompare(QStringView A, QStringView B);
+// This thread's collator of that order. QCollator is not thread-safe, so
+// each thread has its own; it follows QLocale::setDefault.
+const QCollator& NaturalCollator();
 
 // File-name wildcard match without regard to case: "*" any run, "?" one
 // character; Masks may hold several masks separated by ";", any of which may
@@ -147,6 +153,14 @@ struct TSortKey {
 };
 TSortKey FileListSortKey(const TTreeData& Data, int Column);
 int CompareSortKeys(const TSortKey& A, const TSortKey& B);
+// A key made ready for the many comparisons of a sort: a text key carries
+// its collation key, made once, instead of being collated at every turn.
+struct TPreparedSortKey {
+  TSortKey Key;
+  std::optional<QCollatorSortKey> Collated;
+};
+TPreparedSortKey PrepareSortKey(TSortKey Key, const QCollator& Collator);
+int CompareSortKeys(const TPreparedSortKey& A, const TPreparedSortKey& B);
 // "120" -> "0000120.0000000"; a text with anything but digits and "." stays trimmed.
 QString NumberFormKey(const QString& Text);
 // Track and disc numbers: the part before "/", padded to three characters.

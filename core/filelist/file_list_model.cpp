@@ -1183,27 +1183,39 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
   const size_t n = ch.size();
   if (n > 1) {
     struct TItem {
-      TSortKey First;
-      TSortKey Second;
+      TPreparedSortKey First;
+      // Made when a comparison first needs them: most rows of a sort by
+      // title or size never tie.
+      std::optional<TPreparedSortKey> Second;
+      std::optional<TPreparedSortKey> Name;
       bool IsFile = false;
     };
-    // A second column equal to the first decides nothing: its keys are not made.
-    const bool second = FRandomSortOrder || FSecondSortColumnNumber != FSortColumn;
+    const QCollator& collator = NaturalCollator();
+    // A second column equal to the first decides nothing, nor does it after
+    // random keys; names that were compared already decide nothing either.
+    const bool second = !FRandomSortOrder && FSecondSortColumnNumber != FSortColumn;
+    const bool byName = FSortColumn != flcFileName && !(second && FSecondSortColumnNumber == flcFileName);
     // Keys are made once per row per sort: a random key drawn per comparison
-    // would give the sort a comparator that changes its mind.
+    // would give the sort a comparator that changes its mind, and collating
+    // the texts at every comparison would cost more than the sort itself.
     std::vector<TItem> items(n);
     for (size_t i = 0; i < n; ++i) {
       const TTreeData& d = ch[i]->Data;
       items[i].IsFile = d.IsFile;
-      if (FRandomSortOrder) {
-        const qint64 r = QRandomGenerator::global()->bounded(2147483647);
-        items[i].First = items[i].Second = {true, r, {}};
-      } else {
-        items[i].First = FileListSortKey(d, FSortColumn);
-        if (second)
-          items[i].Second = FileListSortKey(d, FSecondSortColumnNumber);
-      }
+      if (FRandomSortOrder)
+        items[i].First.Key = {true, QRandomGenerator::global()->bounded(2147483647), {}};
+      else
+        items[i].First = PrepareSortKey(FileListSortKey(d, FSortColumn), collator);
     }
+    const auto compareLater = [&](std::optional<TPreparedSortKey> TItem::*Key, size_t a, size_t b,
+                                  const auto& Make) {
+      for (size_t i : {a, b})
+        if (!(items[i].*Key))
+          items[i].*Key = PrepareSortKey(Make(ch[i]->Data), collator);
+      return CompareSortKeys(*(items[a].*Key), *(items[b].*Key));
+    };
+    const auto secondKey = [this](const TTreeData& D) { return FileListSortKey(D, FSecondSortColumnNumber); };
+    const auto nameKey = [](const TTreeData& D) { return TSortKey{false, 0, D.FileName}; };
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
       order[i] = i;
@@ -1216,9 +1228,9 @@ void TMusicFilesModel::SortChildren(TFileListNode* Node)
         return !A.IsFile;
       int c = CompareSortKeys(A.First, B.First);
       if (c == 0 && second)
-        c = CompareSortKeys(A.Second, B.Second);
-      if (c == 0)
-        c = NaturalCompare(ch[a]->Data.FileName, ch[b]->Data.FileName);
+        c = compareLater(&TItem::Second, a, b, secondKey);
+      if (c == 0 && byName)
+        c = compareLater(&TItem::Name, a, b, nameKey);
       return descending ? c > 0 : c < 0;
     });
     std::vector<std::unique_ptr<TFileListNode>> sorted;

@@ -1,6 +1,9 @@
 #include "core/online/html_decode.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
 
 namespace {
 
@@ -48,50 +51,68 @@ void RemoveTags(QString& S)
   S = r;
 }
 
-bool IsNumberChar(QChar C) { return C.isLetterOrNumber() && C.unicode() < 128; }
-
-// The body of a reference (what lies between "&#" and ";") as a code; -1
-// when it is no number.
-qint64 ReferenceCode(const QString& Body)
+// What lies between "&#" and ";" read as an integer the way people and
+// pages write one: leading blanks, a sign, then decimal digits, or
+// hexadecimal ones after "x", "X", "$" or "0x". nullopt when it is no number.
+std::optional<qint64> ReferenceNumber(QStringView Body)
 {
-  if (Body.isEmpty())
-    return 32; // "&#;": a blank
+  qsizetype i = 0;
+  const qsizetype n = Body.size();
+  while (i < n && (Body[i] == u' ' || Body[i] == u'\t'))
+    ++i;
+  bool negative = false;
+  if (i < n && (Body[i] == u'+' || Body[i] == u'-'))
+    negative = Body[i++] == u'-';
+  int base = 10;
+  if (i < n && (Body[i] == u'x' || Body[i] == u'X' || Body[i] == u'$')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && Body[i] == u'0' && (Body[i + 1] == u'x' || Body[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  // Digits alone: Qt's conversion would take blanks, a sign or a prefix too.
+  const QStringView digits = Body.mid(i);
+  const auto isDigit = [base](QChar C) {
+    const char16_t u = C.unicode();
+    return u < 128 && (base == 16 ? std::isxdigit(u) : std::isdigit(u));
+  };
+  if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+    return std::nullopt;
   bool ok = false;
-  qint64 code = -1;
-  if (Body[0] == QLatin1Char('x') || Body[0] == QLatin1Char('X'))
-    code = Body.mid(1).toLongLong(&ok, 16);
-  else
-    code = Body.toLongLong(&ok, 10);
-  return ok && code >= 0 ? code : -1;
+  const qint64 value = digits.toLongLong(&ok, base);
+  // Too many digits for any number: past the last character all the same.
+  const qint64 code = ok ? value : 0x110000;
+  return negative ? -code : code;
+}
+
+// The character of a reference's body: a blank for a body that is no
+// number; the replacement character for a number that names no character
+// (0, a surrogate half, a negative code or one past U+10FFFF); a code past
+// U+FFFF whole, as a surrogate pair.
+QString ReferenceCharacter(QStringView Body)
+{
+  const std::optional<qint64> code = ReferenceNumber(Body);
+  if (!code)
+    return QStringLiteral(" ");
+  if (*code <= 0 || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF))
+    return QString(QChar(0xFFFD));
+  const char32_t c = static_cast<char32_t>(*code);
+  return QString::fromUcs4(&c, 1);
 }
 
 void ResolveNumericReferences(QString& S)
 {
-  const QChar replacement(0xFFFD);
   qsizetype from = 0;
   for (;;) {
     const qsizetype at = S.indexOf(QLatin1String("&#"), from);
     if (at < 0)
       return;
-    // A reference is "&#", a few letters or digits, ";".
-    qsizetype end = at + 2;
-    while (end < S.size() && end - at - 2 <= 16 && IsNumberChar(S[end]))
-      ++end;
-    if (end >= S.size() || S[end] != QLatin1Char(';') || end - at - 2 > 16) {
-      from = at + 2; // not a reference: it stays as it is
-      continue;
-    }
-    const qint64 code = ReferenceCode(S.mid(at + 2, end - at - 2));
-    QString ch;
-    if (code < 0 || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      ch = replacement;
-    else if (code > 0xFFFF) {
-      const char32_t wide = static_cast<char32_t>(code);
-      ch = QString::fromUcs4(&wide, 1); // a surrogate pair
-    }
-    else
-      ch = QChar(static_cast<char16_t>(code));
-    S.replace(at, end - at + 1, ch);
+    // A reference runs to the first ";"; an "&#" without one ends the work.
+    const qsizetype end = S.indexOf(QLatin1Char(';'), at + 2);
+    if (end < 0)
+      return;
+    S.replace(at, end - at + 1, ReferenceCharacter(QStringView(S).mid(at + 2, end - at - 2)));
     // The new character may start a reference with what follows, or finish
     // one with the "&" before it.
     from = at > 0 ? at - 1 : 0;

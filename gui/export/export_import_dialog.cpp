@@ -411,11 +411,13 @@ bool TFormExportImport::RunImport(bool SheetPaths)
   FControl = nullptr;
   FRunning = false;
 
+  // A file that held the sheet's values already has them as much as one written.
+  const int imported = result.Written + result.Unchanged;
   QString text = SheetPaths ? tr("Successfully import data to %1 files from %2 founded files.")
-                                  .arg(result.Written)
+                                  .arg(imported)
                                   .arg(result.Found)
                             : tr("Successfully import data to %1 files from %2 selected files.")
-                                  .arg(result.Written)
+                                  .arg(imported)
                                   .arg(result.Found);
   if (SheetPaths && !result.Skipped.isEmpty())
     text += u'\n' + tr("Rows skipped because their path names no music file:") + u'\n' +

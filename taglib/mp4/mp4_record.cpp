@@ -144,6 +144,7 @@ void ReadRecord(TMp4File& M, TFileTagData& Data)
   Data.SeasonNumber = M.GetSeasonNumber();
   Data.EpisodeNumber = M.GetEpisodeNumber();
   Data.VideoKind = M.GetVideoKind();
+  Data.VideoKindExists = M.HasVideoKind();
   Data.InitialKey = M.GetFreeformString(kInitialKey);
   Data.Sorting.Title = M.GetStringByFrameName("sonm");
   Data.Sorting.Artist = M.GetStringByFrameName("soar");
@@ -271,8 +272,10 @@ bool WriteMp4TagData(TFileTagData& Data, const QString& FileName, const QByteArr
       return false;
     }
     WriteRecord(m, Data, CoverStream);
+    const bool videoKindExists = m.HasVideoKind();
     m.BuildXtraFrameData();
     m.SaveToFile(Options, &file);
+    Data.VideoKindExists = videoKindExists;
     return true;
   } catch (const std::exception& e) {
     RethrowWrite(FileName, ErrorText(e));

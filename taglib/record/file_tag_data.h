@@ -102,6 +102,10 @@ struct TFileTagData {
   QString PodcastID;
   QString PodcastURL;
   qint32 VideoKind = 0;
+  // The file holds a media-kind item. Only MP4 keeps an item that holds 0
+  // ("Movie" to players); the other formats store 0 as no item, so for them
+  // this is VideoKind != 0. Reads and writes of the library set it.
+  bool VideoKindExists = false;
   QString ShowTitle;
   QString EpisodeID;
   QString SeasonNumber;

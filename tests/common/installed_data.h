@@ -1,8 +1,9 @@
 #pragma once
 // The program's data as an installed copy has it (help pages and the German
 // translation built by this build), put into a private XDG data folder that
-// the program finds through XDG_DATA_DIRS, the environment variables a test
-// sets, and the desktop's language; all given back when the test ends.
+// the program finds through XDG_DATA_DIRS, or no data at all; the
+// environment variables a test sets, and the desktop's language; all given
+// back when the test ends.
 
 #include "tests/common/test_util.h"
 
@@ -60,6 +61,24 @@ public:
   }
   // The translation and the help pages were built and are in place.
   bool Ok = false;
+
+private:
+  TTempDir FDir;
+  std::optional<TEnvironment> FEnv;
+};
+
+// No installed copy of the program's data where the program looks for it,
+// whatever the machine has installed (a package in /usr/share, a copy in
+// /usr/local/share): the XDG data folders are one empty private folder for
+// as long as it lives. A test binary has no data beside it or in
+// "../share/lyrano" from it, so nothing is found.
+class TNoInstalledData {
+public:
+  TNoInstalledData()
+  {
+    const QByteArray dirs = FDir.Path().toLocal8Bit();
+    FEnv.emplace(std::initializer_list<std::pair<const char*, const char*>>{{"XDG_DATA_DIRS", dirs.constData()}});
+  }
 
 private:
   TTempDir FDir;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QDir>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,6 +45,19 @@ public:
 
 private:
   QTemporaryDir FDir;
+};
+
+// The user's locale (QLocale's default, which the program's text order
+// follows) for as long as it lives; the one before it again afterwards.
+class TDefaultLocale {
+public:
+  explicit TDefaultLocale(const QLocale& Locale) { QLocale::setDefault(Locale); }
+  ~TDefaultLocale() { QLocale::setDefault(FOld); }
+  TDefaultLocale(const TDefaultLocale&) = delete;
+  TDefaultLocale& operator=(const TDefaultLocale&) = delete;
+
+private:
+  QLocale FOld; // made before the constructor's body changes the default
 };
 
 QByteArray ReadFileBytes(const QString& Path);

@@ -55,6 +55,13 @@ TEST(ExportWindowModel, ColumnValuesAndSheetColumns)
   EXPECT_EQ(ExportColumnText(15, d, {}), "3");
   EXPECT_EQ(ExportColumnText(35, d, {}), "no");
   EXPECT_EQ(ExportColumnText(40, d, {}), "Ringtone");
+  {
+    // No media-kind item: no kind; an item holding 0: "Movie".
+    TFileTagData kind;
+    EXPECT_EQ(ExportColumnText(40, kind, {}), "");
+    kind.VideoKindExists = true;
+    EXPECT_EQ(ExportColumnText(40, kind, {}), "Movie");
+  }
   EXPECT_EQ(ExportColumnText(52, d, {}), "Bach, J.S.");
   EXPECT_EQ(ExportColumnText(eiTime, d, {}), "01:15");
   EXPECT_EQ(ExportColumnText(eiCoverSize, d, {}), "4000000000");

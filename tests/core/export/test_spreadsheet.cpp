@@ -405,19 +405,45 @@ print(json.dumps([{k: v for k, v in FLAC(p).tags.items()} for p in sys.argv[1:]]
   EXPECT_EQ(first(t[1], "artist"), "B artist");
   EXPECT_EQ(ReadFileBytes(a).right(4000), audioBefore); // the audio stays
 
-  // Into the chosen rows: only a.flac is chosen; a damaged workbook writes nothing.
+  // The same sheet again: both files hold its values, neither is written.
+  // A file's inode and last-write time: what any write changes.
+  const auto times = [&] {
+    QList<qint64> r;
+    for (const QString& f : {a, b}) {
+      const struct stat st = StatOf(f);
+      r << qint64(st.st_ino) << qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return r;
+  };
+  const QList<qint64> writtenAt = times();
+  const TSheetImportResult twice = ImportFromSheetPaths(*sheet, &model, TTagFrontDoor::Library(model.Tagging));
+  EXPECT_EQ(twice.Found, 2);
+  EXPECT_EQ(twice.Written, 0);
+  EXPECT_EQ(twice.Unchanged, 2);
+  EXPECT_EQ(times(), writtenAt);
+
+  // Into the chosen rows: only a.flac is chosen, and it holds its row's values.
   model.MySelectNone();
   model.SetSelected(rowA, true);
   const auto again = ImportIntoSelectedFiles(*sheet, model, TTagFrontDoor::Library(model.Tagging));
   EXPECT_EQ(again.Found, 1);
   EXPECT_EQ(again.Matched, 1);
-  EXPECT_EQ(again.Written, 1);
+  EXPECT_EQ(again.Written, 0);
+  EXPECT_EQ(again.Unchanged, 1);
+  EXPECT_EQ(times(), writtenAt);
+  // A value the row changes is written; a failed write leaves the row as it was.
+  rowA->Data.FileTagData.Title = QStringLiteral("Old title");
   int writes = 0;
-  TTagFrontDoor counting{TTagFrontDoor::Library(model.Tagging).Read, [&](TFileTagData&, const QString&) { return ++writes, false; }};
+  TTagFrontDoor counting{TTagFrontDoor::Library(model.Tagging).Read,
+                         [&](TFileTagData&, const QString&) { return ++writes, false; }, {}};
   const auto failed = ImportIntoSelectedFiles(*sheet, model, counting);
   EXPECT_EQ(failed.Written, 0);
+  EXPECT_EQ(failed.Unchanged, 0);
   EXPECT_EQ(writes, 1);
-  EXPECT_EQ(rowA->Data.FileTagData.Artist, "Ärtist, \"A\""); // a failed write leaves the row as it was
+  EXPECT_EQ(rowA->Data.FileTagData.Title, "Old title");
+  const auto changed = ImportIntoSelectedFiles(*sheet, model, TTagFrontDoor::Library(model.Tagging));
+  EXPECT_EQ(changed.Written, 1);
+  EXPECT_EQ(rowA->Data.FileTagData.Title, "Tïtle <1>");
 }
 
 TEST(Spreadsheet, XlsExportReadBackByXlrdAndFreexl)

@@ -2,6 +2,7 @@
 // stored header layout of the file list.
 
 #include "core/filelist/columns.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,42 @@ TEST(FileListNaturalOrder, Table)
     const int back = NaturalCompare(QString::fromUtf8(c.B), QString::fromUtf8(c.A));
     EXPECT_EQ((back > 0) - (back < 0), -c.Sign) << c.B << " vs " << c.A;
   }
+}
+
+// Names as people write them sort in the order of the user's language, with
+// numbers as numbers and letter case ignored; a text key made ready for a
+// sort (its collation key) orders as the texts themselves do.
+TEST(FileListNaturalOrder, AccentsSortInTheLocalesOrder)
+{
+  struct TCase {
+    const char* A;
+    const char* B;
+    int Sign;
+  } cases[] = {
+      {"\u00c4nne M\u00fcller", "Seven", -1}, {"Seven", "the sixes", -1},   {"the sixes", "Zo\u00eb", -1},
+      {"\u00c4nne M\u00fcller", "Zo\u00eb", -1}, {"Adam", "\u00c4nne", -1}, {"Zoe", "Zo\u00eb", -1},
+      {"\u00c7a va.flac", "track four.ogg", -1},  {"\u00dcber den Fluss.mp3", "Vorspiel.mp3", -1},
+      {"\u00c9mile", "emile", 1},                {"\u00e9mile", "\u00c9MILE", 0},
+      {"track 9.mp3", "track 10.mp3", -1},         {"track 10.mp3", "track four.ogg", -1},
+      {"CD1", "CD10", -1},                         {"x9", "x09", 1},
+  };
+  for (const char* name : {"en_US", "de_DE", "C"}) {
+    lytest::TDefaultLocale locale{QLocale(QString::fromLatin1(name))};
+    SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+      const QString a = QString::fromUtf8(c.A), b = QString::fromUtf8(c.B);
+      const int r = NaturalCompare(a, b);
+      EXPECT_EQ((r > 0) - (r < 0), c.Sign) << c.A << " vs " << c.B;
+      const int back = NaturalCompare(b, a);
+      EXPECT_EQ((back > 0) - (back < 0), -c.Sign) << c.B << " vs " << c.A;
+      const int prepared = CompareSortKeys(PrepareSortKey({false, 0, a}, NaturalCollator()),
+                                           PrepareSortKey({false, 0, b}, NaturalCollator()));
+      EXPECT_EQ((prepared > 0) - (prepared < 0), c.Sign) << c.A << " vs " << c.B << " as sort keys";
+    }
+  }
+  // The order is the language's: Swedish puts its \u00c4 after Z.
+  lytest::TDefaultLocale swedish{QLocale(QStringLiteral("sv_SE"))};
+  EXPECT_GT(NaturalCompare(QStringLiteral("\u00c4nne"), QStringLiteral("Zo\u00eb")), 0);
 }
 
 TEST(FileListWildcard, Table)

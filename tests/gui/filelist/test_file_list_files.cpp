@@ -447,6 +447,68 @@ TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
   }
 }
 
+// Names and artists with accents sort among the others, by clicks on the
+// header of the started main window's list, under an English and a German
+// user's locale (with the interface in that language).
+TEST(FileListSort, AccentedNamesSortAmongTheOthersByHeaderClicks)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  if (tagpanel::SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TTempDir dir;
+  const struct {
+    const char* Name;
+    const char* Artist;
+  } files[] = {{"\u00dcber den Fluss.mp3", "\u00c4nne M\u00fcller"}, {"track four.mp3", "the sixes"},
+               {"\u00c7a va.mp3", "Zo\u00eb"},                       {"track 10.mp3", "Seven"},
+               {"Apfel.mp3", "\u00c9mile"},                           {"track 9.mp3", "Adam"}};
+  for (const auto& f : files) {
+    const QString path = dir.File(QString::fromUtf8(f.Name));
+    WriteFileBytes(path, tagpanel::SilentMp3());
+    TFileTagData data;
+    data.Artist = QString::fromUtf8(f.Artist);
+    ASSERT_TRUE(WriteFileTagData(data, path)) << f.Name;
+  }
+  const QStringList byName{QString::fromUtf8("Apfel.mp3"), QString::fromUtf8("\u00c7a va.mp3"),
+                           QString::fromUtf8("track 9.mp3"), QString::fromUtf8("track 10.mp3"),
+                           QString::fromUtf8("track four.mp3"), QString::fromUtf8("\u00dcber den Fluss.mp3")};
+  const QStringList byArtist{QString::fromUtf8("Adam"),  QString::fromUtf8("\u00c4nne M\u00fcller"),
+                             QString::fromUtf8("\u00c9mile"), QString::fromUtf8("Seven"),
+                             QString::fromUtf8("the sixes"), QString::fromUtf8("Zo\u00eb")};
+  for (const bool german : {false, true}) {
+    tagpanel::TPrivateSettings settings;
+    TDesktopLanguage language(german);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TDefaultLocale locale{QLocale(german ? QStringLiteral("de_DE") : QStringLiteral("en_US"))};
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    TMusicFilesList* list = form->MusicFilesList;
+    QHeaderView* header = list->header();
+    const auto clickHeader = [&](int Column) {
+      ASSERT_FALSE(header->isSectionHidden(Column));
+      const QPoint at(header->sectionViewportPosition(Column) + header->sectionSize(Column) / 2, header->height() / 2);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto column = [&](int Column) {
+      QStringList shown;
+      for (int r = 0; r < list->model()->rowCount(); ++r)
+        shown << list->model()->index(r, Column).data().toString();
+      return shown;
+    };
+    clickHeader(flcArtist);
+    EXPECT_EQ(column(flcArtist), byArtist);
+    clickHeader(flcFileName);
+    EXPECT_EQ(column(flcFileName), byName);
+    clickHeader(flcFileName);
+    QStringList descending = byName;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(column(flcFileName), descending);
+    form.reset();
+  }
+}
+
 // Root may write anywhere: the delete runs as an ordinary user then.
 struct TAsOrdinaryUser {
   bool Dropped = false;

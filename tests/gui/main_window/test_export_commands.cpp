@@ -1,7 +1,12 @@
 // The main window's Find and Export/Import commands: where they sit, when
-// they are enabled, and the find window handing its history to the next one.
+// they are enabled, the find window handing its history to the next one, and
+// an export and the imports of it run through the command on real files.
 
+#include "tests/common/audio_fixtures.h"
 #include "tests/common/filelist_fixtures.h"
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "gui/export/export_import_dialog.h"
@@ -9,12 +14,28 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/export_commands.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace lytest;
 using lytest::tagpanel::TPrivateSettings;
@@ -89,4 +110,160 @@ TEST(ExportCommands, MenusEnabledStatesAndTheKeptFindWindow)
   CloseWhenShown<TFormFind>([&](TFormFind* f) { seen = f->History(); });
   commands.actEdit_Find->trigger();
   EXPECT_EQ(seen, (QStringList{"first", "second"}));
+}
+
+namespace {
+
+// A file's inode, last-write time and bytes: what any write changes.
+QString FileState(const QString& Path)
+{
+  const struct stat st = StatOf(Path);
+  return QStringLiteral("%1 %2.%3 %4")
+      .arg(st.st_ino)
+      .arg(st.st_mtim.tv_sec)
+      .arg(st.st_mtim.tv_nsec)
+      .arg(QString::fromLatin1(QCryptographicHash::hash(ReadFileBytes(Path), QCryptographicHash::Sha1).toHex()));
+}
+
+} // namespace
+
+// Tools › Export/Import Tags on the started main window, in English and in
+// German: the XLSX export names no media kind for files without a media-kind
+// item (MP3, FLAC, Ogg, WAV, an MP4 without one) and keeps "Movie" for an MP4
+// whose item holds 0; importing that workbook back, into every file it names
+// or into the chosen ones, leaves every file alone; a cell edited in a
+// spreadsheet program writes that one file.
+TEST(ExportCommands, ExportNamesOnlyRealMediaKindsAndAnImportWritesOnlyChangedFiles)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (tagpanel::SilentMp3().isEmpty() || RunPython("import openpyxl, mutagen").ExitCode != 0) {
+    LYTEST_MISSING("sox, lame, python3-openpyxl and python3-mutagen are needed");
+  }
+  const QStringList names{"a.mp3", "b.flac", "c.ogg", "d.wav", "e.m4a", "f.m4a", "g.m4a", "h.mp3"};
+  for (const bool german : {false, true}) {
+    TPrivateSettings settings;
+    TDesktopLanguage language(german);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    for (const QString& name : names) {
+      const QString ext = name.section(u'.', -1);
+      const QByteArray audio = ext == u"mp3" ? tagpanel::SilentMp3() : audio::MakeAudio(ext);
+      LY_REQUIRE_AUDIO(audio, name.toStdString());
+      WriteFileBytes(dir.File(name), audio);
+      TFileTagData tags;
+      tags.Artist = QStringLiteral("Artist of ") + name;
+      tags.Title = QStringLiteral("Title of ") + name;
+      tags.VideoKind = name == u"g.m4a" ? 6 : 0; // "Music Video"
+      ASSERT_TRUE(WriteFileTagData(tags, dir.File(name))) << name.toStdString();
+    }
+    // An MP4 media-kind item that holds 0, as another program writes it.
+    const TRunResult movie =
+        RunPython("import sys\nfrom mutagen.mp4 import MP4\nm = MP4(sys.argv[1])\nm['stik'] = [0]\nm.save()\n",
+                  {dir.File("f.m4a")});
+    ASSERT_EQ(movie.ExitCode, 0) << movie.Err.toStdString();
+
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    mainwindow::PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), names.size());
+    QAction* command = mainwindow::ActionNamed(*form, QStringLiteral("actTools_ExportImportTags"));
+    ASSERT_TRUE(command);
+    ASSERT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); })); // the actions' update pass
+    TModalAnswerer boxes([](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (!box)
+        return false;
+      QAbstractButton* b = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+      QTest::mouseClick(b, Qt::LeftButton);
+      return true;
+    });
+    // Runs Act on the window the command opens, once it shows.
+    const auto run = [&](const std::function<void(TFormExportImport*)>& Act) {
+      TModalAnswerer window([&](QWidget* W) {
+        auto* w = qobject_cast<TFormExportImport*>(W);
+        if (w)
+          QTimer::singleShot(0, w, [w, Act] { Act(w); });
+        return w != nullptr;
+      });
+      ASSERT_TRUE(mainwindow::ClickCommand(*form, command));
+      EXPECT_EQ(window.Answered, 1);
+    };
+    const QString book = dir.File("tags.xlsx");
+    run([&](TFormExportImport* W) {
+      QTest::mouseClick(W->ExportFormatButtons->button(efXlsx), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+      W->ButtonedEditExportFileName->setText(book);
+      QTest::mouseClick(W->ButtonGo, Qt::LeftButton);
+    });
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(boxes.Texts[0], german ? QStringLiteral("Tag-Informationen von 8 Dateien erfolgreich exportiert!")
+                                     : QStringLiteral("Tags information from 8 files successfully exported!"));
+
+    // Sheet column 41 is the media kind.
+    const TRunResult kinds = RunPython(R"(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps({r[0].value.rsplit('/', 1)[1]: r[40].value or '' for r in ws.iter_rows(min_row=2)}))
+)",
+                                       {book});
+    ASSERT_EQ(kinds.ExitCode, 0) << kinds.Err.toStdString();
+    const QJsonObject expected{{"a.mp3", ""}, {"b.flac", ""}, {"c.ogg", ""}, {"d.wav", ""}, {"e.m4a", ""},
+                               {"f.m4a", "Movie"}, {"g.m4a", "Music Video"}, {"h.mp3", ""}};
+    EXPECT_EQ(QJsonDocument::fromJson(kinds.Out).toJson(QJsonDocument::Compact).toStdString(),
+              QJsonDocument(expected).toJson(QJsonDocument::Compact).toStdString());
+
+    const auto states = [&] {
+      std::vector<std::string> s;
+      for (const QString& name : names)
+        s.push_back(name.toStdString() + ": " + FileState(dir.File(name)).toStdString());
+      return s;
+    };
+    const std::vector<std::string> exported = states();
+    const auto import = [&](int Option) {
+      run([&](TFormExportImport* W) {
+        QTabBar* tabs = W->PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        W->ButtonedEditImportFileName->setText(book);
+        QTest::mouseClick(W->ImportOptionButtons->button(Option), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        QTest::mouseClick(W->ButtonGo, Qt::LeftButton);
+      });
+    };
+    // The same workbook back into every file it names, then into the chosen files.
+    boxes.Texts.clear();
+    import(0);
+    const QStringList allFound = german ? QStringList{"8 Dateien gefunden. Tag-Informationen importieren?",
+                                                      "Daten erfolgreich in 8 von 8 gefundenen Dateien importiert."}
+                                        : QStringList{"Found 8 files, import tags information?",
+                                                      "Successfully import data to 8 files from 8 founded files."};
+    EXPECT_EQ(boxes.Texts, allFound);
+    EXPECT_EQ(states(), exported);
+    boxes.Texts.clear();
+    import(1);
+    EXPECT_EQ(boxes.Texts, QStringList{german ? "Daten erfolgreich in 8 von 8 ausgewählten Dateien importiert."
+                                              : "Successfully import data to 8 files from 8 selected files."});
+    EXPECT_EQ(states(), exported);
+
+    // One artist edited in a spreadsheet program: that file alone is written.
+    const TRunResult edit = RunPython(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.active
+for r in ws.iter_rows(min_row=2):
+    if r[0].value.endswith('/b.flac'):
+        r[1].value = 'Edited Ärtist'
+wb.save(sys.argv[1])
+)",
+                                      {book});
+    ASSERT_EQ(edit.ExitCode, 0) << edit.Err.toStdString();
+    boxes.Texts.clear();
+    import(0);
+    EXPECT_EQ(boxes.Texts.size(), 2);
+    const std::vector<std::string> after = states();
+    for (int i = 0; i < names.size(); ++i)
+      EXPECT_EQ(after[i] != exported[i], names[i] == u"b.flac") << names[i].toStdString();
+    TFileTagData back;
+    ASSERT_TRUE(ReadFileTagData(back, dir.File("b.flac")));
+    EXPECT_EQ(back.Artist, QStringLiteral("Edited Ärtist"));
+    EXPECT_EQ(back.Title, QStringLiteral("Title of b.flac"));
+    form.reset();
+  }
 }

@@ -113,8 +113,12 @@ TEST(HelpCommands, MenuAndAddressesOfThisBuild)
   EXPECT_FALSE(f.Help->UpdateChecker()->Running());
 }
 
+// Without help pages (also on a machine where the program is installed) the
+// command says so.
 TEST(HelpCommands, MissingHelpSaysSo)
 {
+  TNoInstalledData noData;
+  ASSERT_TRUE(HelpPagePath(1000).isEmpty()) << HelpPagePath(1000).toStdString();
   THelpFixture f;
   f.Main->show();
   TMessageAnswer answer(QMessageBox::Ok);

@@ -1,20 +1,26 @@
 // The help pages as a user reads them: every page in English and in German,
 // every menu path a page names ("View › Search Subfolders") a real item of
 // the started main window's menus in that language, every link leading to a
-// page, and the pages following the interface's language, page by page.
+// page, the pages following the interface's language, page by page, and the
+// synchronisation wizard's page naming the wizard's options.
 
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
 
 #include "gui/common/window_help.h"
 #include "gui/main_window/help_commands.h"
 #include "gui/options/program_options_dialog.h"
+#include "gui/tools/id3_sync_wizard.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -210,4 +216,59 @@ TEST(HelpPages, TheInterfaceLanguageChoosesThePage)
   EXPECT_EQ(HelpPagePath(1040, QStringLiteral("de")), help + QStringLiteral("/1040.html"));
   EXPECT_EQ(HelpPagePath(1000, QString()), help + QStringLiteral("/1000.html"));
   EXPECT_TRUE(HelpPagePath(1050, QStringLiteral("de")).isEmpty());
+}
+
+// The page of the ID3 synchronisation wizard names its options as the
+// wizard that F11 opens shows them in the page's language: every bold name
+// that is no menu path and every quoted item of its steps is a group, an
+// item or a button of the wizard or of its progress window.
+TEST(HelpPages, TheId3WizardPageNamesTheWizardsOwnOptions)
+{
+  App();
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  for (const bool german : {false, true}) {
+    TPrivateSettings settings;
+    TDesktopLanguage language(german);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    WriteFileBytes(dir.File("1.mp3"), SilentMp3());
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    mainwindow::PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+    QSet<QString> shown;
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* wizard = qobject_cast<TFormId3TagWizard*>(W);
+      if (!wizard)
+        return false;
+      TFormWizardProgress progress(wizard);
+      for (QWidget* window : {static_cast<QWidget*>(wizard), static_cast<QWidget*>(&progress)}) {
+        for (const QGroupBox* g : window->findChildren<QGroupBox*>())
+          shown << mainwindow::Plain(g->title());
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+          shown << mainwindow::Plain(b->text());
+      }
+      wizard->ButtonCancel->click();
+      return true;
+    });
+    mainwindow::PressKey(*form, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Answered == 1; }));
+
+    const QString page = PageText(HelpSource + (german ? QStringLiteral("/de/1080.html") : QStringLiteral("/1080.html")));
+    QStringList named;
+    static const QRegularExpression bold(QStringLiteral("<b>([^<]*)</b>"));
+    for (auto m = bold.globalMatch(page); m.hasNext();)
+      if (const QString b = Unescaped(m.next().captured(1)).simplified(); !b.contains(u'\u203a'))
+        named << b;
+    const QString steps = page.section(QStringLiteral("<ol>"), 1).section(QStringLiteral("</ol>"), 0, 0);
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    for (auto m = quoted.globalMatch(steps); m.hasNext();)
+      named << Unescaped(m.next().captured(1)).simplified();
+    EXPECT_GE(named.size(), 12) << named.join(u'|').toStdString();
+    for (const QString& name : named)
+      EXPECT_TRUE(shown.contains(name)) << "the page names \"" << name.toStdString() << "\"; the wizard shows "
+                                        << QStringList(shown.begin(), shown.end()).join(u'|').toStdString();
+    form.reset();
+  }
 }

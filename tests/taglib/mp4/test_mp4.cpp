@@ -537,6 +537,7 @@ TEST(Mp4Write, RecordReadBackByMutagenAndAtomicParsleyAndByUs)
   expect.TagExists = true;
   expect.FileProperties = back.FileProperties;
   expect.CoverImageProperties = back.CoverImageProperties;
+  expect.VideoKindExists = true; // the file holds its "stik" item now
   EXPECT_EQ(back, expect);
 
   // A genre of the ID3v1 list goes to "gnre" alone and reads back the same.
@@ -566,6 +567,7 @@ TEST(Mp4Write, UneditedLyricsAndAMissingMediaKindStayAsStored)
   // Title edited, Lyrics and media kind as read.
   TFileTagData d = ReadOk(f);
   EXPECT_EQ(d.VideoKind, 0);
+  EXPECT_FALSE(d.VideoKindExists);
   d.Title = "Edited";
   WriteOk(d, f);
   QJsonObject m = Mutagen(f);
@@ -590,6 +592,10 @@ TEST(Mp4Write, UneditedLyricsAndAMissingMediaKindStayAsStored)
   ASSERT_TRUE(m.contains("stik"));
   EXPECT_EQ(m.value("stik").toArray().first().toInt(), 0);
   EXPECT_EQ(PacketMd5(f), audio);
+  // A kind of 0 in an item is "Movie", not no kind: the record tells them apart.
+  d = ReadOk(f);
+  EXPECT_EQ(d.VideoKind, 0);
+  EXPECT_TRUE(d.VideoKindExists);
 }
 
 TEST(Mp4Write, LayoutMatrixKeepsTheAudioAndTheItems)
