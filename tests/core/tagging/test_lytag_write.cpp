@@ -86,7 +86,7 @@ TEST(LytagWrite, AValueTheFormatCannotHoldIsRefusedAndTheFileLeftUntouched)
       EXPECT_EQ(ReadFileBytes(file), before) << what;
     }
     if (mp4) {
-      // The issue's own command line: the numbers stay as they were.
+      // A command line of letters where numbers belong: the numbers stay as they were.
       const QJsonObject tags = audio::MutagenTags(file);
       EXPECT_EQ(tags["trkn"].toString(), "(3, 12)");
       EXPECT_EQ(tags["disk"].toString(), "(1, 2)");
