@@ -203,8 +203,9 @@ int UsageFault(const QString& What)
   return UsageError;
 }
 
-// The numbers the record holds: a rating of 0 (unrated) to 5 stars, and the
-// one-byte MP4 media kind.
+// The numbers the record holds: a rating of 0 (unrated) to 5 stars, and a
+// media kind of one byte (what an MP4 file can hold of it is checked with the
+// file's other number forms).
 struct TNumberField {
   const char* Name;
   int Min, Max;
@@ -337,6 +338,11 @@ int Write(const QString& file, const QStringList& assignments, const TTagging& t
       if (value.isEmpty())
         continue;
       QFile f(value);
+      // Not a device or a pipe: they may never end.
+      if (!QFileInfo(value).isFile()) {
+        Fail(QStringLiteral("cannot read picture %1: %2").arg(value, NotARegularFileText()));
+        return 1;
+      }
       if (!f.open(QIODevice::ReadOnly)) {
         Fail(QStringLiteral("cannot read picture %1: %2").arg(value, f.errorString()));
         return 1;
@@ -497,39 +503,6 @@ QByteArray NativeInRowFolder(const QByteArray& native, const TTreeData& row)
   return QFile::encodeName(QFileInfo(row.FullFileName).path()) + native.mid(slash);
 }
 
-// Renames a file whose name has no text form by its bytes, as the renamer
-// renames the others: never over an existing file (a taken name gets " (1)"
-// and so on), with the folders of the new name made as needed and a ".cdg"
-// file of the same name moved along. The new name, made from the mask, is
-// text.
-bool RenameNative(const QByteArray& old, const QString& target, QString& final, QString& reason)
-{
-  QStringList created;
-  QString folder;
-  bool moved = MakeFoldersFor(target, created, &folder);
-  if (!moved) {
-    reason = QStringLiteral("Cannot create folder: %1").arg(folder);
-  } else {
-    final = QFileInfo::exists(target) ? FGetNewFileNameWithNumbers(target, QString()) : target;
-    moved = TagMoveFile(old, QFile::encodeName(final));
-    if (!moved)
-      reason = SystemErrorText(TagLastError());
-  }
-  if (!moved) {
-    for (qsizetype i = created.size() - 1; i >= 0; --i)
-      ::rmdir(QFile::encodeName(created[i]).constData());
-    return false;
-  }
-  const qsizetype dot = old.lastIndexOf('.');
-  if (dot > old.lastIndexOf('/')) {
-    const QByteArray cdg = old.left(dot) + ".cdg";
-    struct stat st {};
-    if (::lstat(cdg.constData(), &st) == 0)
-      TagMoveFile(cdg, QFile::encodeName(TagChangeFileExt(final, QStringLiteral(".cdg"))));
-  }
-  return true;
-}
-
 int Rename(const TActOptions& act, const TTagging& tagging)
 {
   const QString mask = act.Operands[0];
@@ -584,21 +557,13 @@ int Rename(const TActOptions& act, const TTagging& tagging)
       freed.insert(row.FullFileName);
       line[QStringLiteral("new")] = free;
       line[QStringLiteral("status")] = QStringLiteral("preview");
-    } else if (!native.isEmpty()) {
-      QString final, reason;
-      if (RenameNative(old, target, final, reason)) {
-        line[QStringLiteral("new")] = final;
-        line[QStringLiteral("status")] = QStringLiteral("renamed");
-      } else {
-        line[QStringLiteral("new")] = target;
-        skip(reason);
-      }
     } else {
+      // A name without a text form is moved by its bytes.
       TFileRenamer renamer;
       QString reason;
       renamer.ShowError = [&reason](const QString& Text) { reason = Text; };
       QString final;
-      const TRenameStatus status = renamer.RenameOne(row.FullFileName, target, false, log, &final);
+      const TRenameStatus status = renamer.RenameOne(row.FullFileName, target, false, log, &final, old);
       if (status == TRenameStatus::Renamed) {
         line[QStringLiteral("new")] = final;
         line[QStringLiteral("status")] = QStringLiteral("renamed");
@@ -652,8 +617,7 @@ int Export(const QString& format, const QString& out, const QStringList& files, 
   static const QStringList formats{QStringLiteral("csv"),  QStringLiteral("tsv"), QStringLiteral("html"),
                                    QStringLiteral("xml"),  QStringLiteral("xls"), QStringLiteral("xlsx")};
   if (!formats.contains(format)) {
-    Fail(QStringLiteral("unknown export format: %1").arg(format));
-    return UsageError;
+    return UsageFault(QStringLiteral("unknown export format: %1").arg(format));
   }
   if (const QString refused = RefusedExportTarget(out, files, tagging); !refused.isEmpty())
     return UsageFault(refused);
@@ -786,7 +750,8 @@ QString UsageText()
   }
   return text + QStringLiteral("       lytag --help | --version\n"
                                "\"--\" ends the options: a FILE or MASK after it may begin with \"-\".\n"
-                               "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n");
+                               "Exit status: 0 done, 1 a file could not be read or written (standard output too),\n"
+                               "2 a usage error or a value the file cannot hold.\n");
 }
 
 // A known command with the wrong arguments: its own usage line.

@@ -205,7 +205,7 @@ void TFileRenamer::ReportMoveFailure(const QString& From, const QString& To, con
 }
 
 TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, bool DontRenameIfExists,
-                                      TRenameUndoLog& Log, QString* FinalPath)
+                                      TRenameUndoLog& Log, QString* FinalPath, const QByteArray& OldNative)
 {
   if (NewPath == OldPath)
     return TRenameStatus::Unchanged;
@@ -227,15 +227,27 @@ TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, b
       return TRenameStatus::Unchanged;
   }
   QString reason;
-  if (!MoveFileNoReplace(OldPath, NewPath, &reason)) {
+  const bool moved = OldNative.isEmpty() ? MoveFileNoReplace(OldPath, NewPath, &reason)
+                                         : TagMoveFile(OldNative, Native(NewPath));
+  if (!moved) {
+    if (!OldNative.isEmpty())
+      reason = ErrnoText(TagLastError());
     RemoveCreatedFolders(Log.CreatedFolders, createdBefore);
     ReportMoveFailure(OldPath, NewPath, reason);
     return TRenameStatus::MoveFailed;
   }
   // A karaoke file of the same name goes along; its failure stops nothing.
-  const QString oldCdg = TagChangeFileExt(OldPath, QStringLiteral(".cdg"));
-  if (Exists(oldCdg))
-    MoveFileNoReplace(oldCdg, TagChangeFileExt(NewPath, QStringLiteral(".cdg")));
+  const QString newCdg = TagChangeFileExt(NewPath, QStringLiteral(".cdg"));
+  if (OldNative.isEmpty()) {
+    const QString oldCdg = TagChangeFileExt(OldPath, QStringLiteral(".cdg"));
+    if (Exists(oldCdg))
+      MoveFileNoReplace(oldCdg, newCdg);
+  } else if (const qsizetype dot = OldNative.lastIndexOf('.'); dot > OldNative.lastIndexOf('/')) {
+    struct stat st {};
+    const QByteArray oldCdg = OldNative.left(dot) + ".cdg";
+    if (::lstat(oldCdg.constData(), &st) == 0)
+      TagMoveFile(oldCdg, Native(newCdg));
+  }
   Log.Moves.append({OldPath, NewPath});
   if (FinalPath)
     *FinalPath = NewPath;

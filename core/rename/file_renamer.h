@@ -76,9 +76,11 @@ public:
 
   TRenameRunResult Run(TMusicFilesModel& Model, const QString& Mask, const TRenameRunOptions& Options);
   // One file: the new path chosen and the move made (undo log and created
-  // folders filled).
+  // folders filled). OldNative, when given, is the old name as the system's
+  // bytes (a name that has no text form): the file and its ".cdg" companion
+  // are moved by it, within their file system.
   TRenameStatus RenameOne(const QString& OldPath, QString NewPath, bool DontRenameIfExists, TRenameUndoLog& Log,
-                          QString* FinalPath = nullptr);
+                          QString* FinalPath = nullptr, const QByteArray& OldNative = QByteArray());
   // Moves every file of Log back (with its ".cdg" companion), removes the
   // folders the run made that are now empty, deepest first, and clears Log.
   // Returns the number of files moved back.

@@ -1,5 +1,8 @@
 #include "taglib/toolkit/descriptor_io.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -42,5 +45,22 @@ bool DatasyncRetry(int Fd)
   while (::fdatasync(Fd) != 0)
     if (errno != EINTR)
       return false;
+  return true;
+}
+
+bool CopyRange(int From, qint64 FromOffset, int To, qint64 ToOffset, qint64 Count, QCryptographicHash* Hash)
+{
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray buf;
+  for (qint64 done = 0; done < Count;) {
+    const qint64 n = std::min(kPiece, Count - done);
+    buf.resize(n);
+    if (!PreadFull(From, buf.data(), n, FromOffset + done) ||
+        (To >= 0 && !PwriteFull(To, buf.constData(), n, ToOffset + done)))
+      return false;
+    if (Hash)
+      Hash->addData(buf);
+    done += n;
+  }
   return true;
 }

@@ -16,6 +16,12 @@ inline bool PwriteFull(int Fd, const QByteArray& Bytes, qint64 Offset)
 }
 bool DatasyncRetry(int Fd);
 
+class QCryptographicHash;
+// Copies Count bytes of From at FromOffset to To at ToOffset in pieces of
+// at most 1 MB, adding them to Hash when one is given; To -1 only reads
+// them (for the hash). False, errno set, on failure.
+bool CopyRange(int From, qint64 FromOffset, int To, qint64 ToOffset, qint64 Count, QCryptographicHash* Hash = nullptr);
+
 // A descriptor closed when it goes out of scope.
 class TFd {
 public:

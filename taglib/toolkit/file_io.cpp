@@ -481,14 +481,8 @@ void RewriteInPlace(const QString& FileName, const struct stat& St, QFile& Origi
       if (err != 0)
         throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(err)));
     }
-    QByteArray buf;
-    for (qint64 at = first; at < newSize;) {
-      const qint64 n = std::min<qint64>(1 << 20, newSize - at);
-      buf.resize(n);
-      if (!PreadFull(scratchFd, buf.data(), n, at) || !PwriteFull(fd, buf, at))
-        throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
-      at += n;
-    }
+    if (!CopyRange(scratchFd, first, fd, first, newSize - first))
+      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
     if (newSize < oldSize && ::ftruncate(fd, off_t(newSize)) != 0)
       throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
     if (Sync && !DatasyncRetry(fd))
@@ -520,14 +514,8 @@ void RewritePendingFile(const QString& FileName, TPendingRewrite& Pending,
   struct stat sst {};
   if (::fstat(scratchFd.Get(), &sst) != 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
-  QByteArray buf;
-  for (qint64 at = 0; at < qint64(sst.st_size);) {
-    const qint64 n = std::min<qint64>(1 << 20, qint64(sst.st_size) - at);
-    buf.resize(n);
-    if (!PreadFull(scratchFd.Get(), buf.data(), n, at) || !PwriteFull(Pending.Fd.Get(), buf, at))
-      throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
-    at += n;
-  }
+  if (!CopyRange(scratchFd.Get(), 0, Pending.Fd.Get(), 0, qint64(sst.st_size)))
+    throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno ? errno : EIO)));
   if (::ftruncate(Pending.Fd.Get(), off_t(sst.st_size)) != 0)
     throw ETagError(FailedToWriteFileText(FileName, SystemErrorText(errno)));
 }
@@ -642,7 +630,6 @@ void TPendingRewrite::Abandon() noexcept
       st.st_ino == Inode && ::unlinkat(DirFd.Get(), TempName.constData(), 0) != 0)
     tidy = false;
   TempName.clear();
-  Placed = false;
   if (Notes && !(tidy && Notes->Remove(false)))
     Notes->Keep();
   Notes.reset();
@@ -828,29 +815,6 @@ qint64 LeadingId3v2TagEnd(QByteArrayView Head)
   for (int i = 6; i < 10; ++i)
     size = (size << 7) | (quint8(Head[i]) & 0x7F);
   return 10 + size;
-}
-
-bool TagFileIsReadOnly(const QString& FileName)
-{
-  struct stat st {};
-  if (::stat(Native(FileName).constData(), &st) != 0)
-    return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool TagSetReadOnly(const QString& FileName, bool ReadOnly)
-{
-  struct stat st {};
-  if (::stat(Native(FileName).constData(), &st) != 0)
-    return Fail(errno);
-  mode_t mode = st.st_mode & 07777;
-  if (ReadOnly)
-    mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
-  else
-    mode |= S_IWUSR;
-  if (::chmod(Native(FileName).constData(), mode) != 0)
-    return Fail(errno);
-  return true;
 }
 
 bool TagGetFileTimes(const QString& FileName, TTagFileTimes& Times)

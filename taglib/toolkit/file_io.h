@@ -162,9 +162,6 @@ QString FailedToWriteFileText(const QString& FileName, const QString& Reason = Q
 // 10 bytes: 10 plus the tag's syncsafe size, or 0 when there is no such tag.
 qint64 LeadingId3v2TagEnd(QByteArrayView Head);
 
-// The read-only state of a file is the absence of every write permission bit.
-bool TagFileIsReadOnly(const QString& FileName);
-bool TagSetReadOnly(const QString& FileName, bool ReadOnly);
 
 struct TTagFileTimes {
   struct timespec Access {};

@@ -269,7 +269,6 @@ TReadOutcome ReadJournal(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode,
 
   qint64 at = kHeaderSize;
   qsizetype records = 0;
-  QByteArray buf;
   for (quint32 index = 0;; ++index) {
     if (at + kChangeHeaderSize > JournalSize)
       break; // nothing more, or a change cut short while it was saved
@@ -321,14 +320,8 @@ TReadOutcome ReadJournal(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode,
         break;
       }
       QCryptographicHash hash(QCryptographicHash::Sha1);
-      for (qint64 from = p.OldAt; from < dataEnd;) {
-        const qint64 n = std::min(kChunk, dataEnd - from);
-        buf.resize(n);
-        if (!PreadFull(Jfd, buf.data(), n, from))
-          return unreadable();
-        hash.addData(buf);
-        from += n;
-      }
+      if (!CopyRange(Jfd, p.OldAt, -1, 0, dataEnd - p.OldAt, &hash))
+        return unreadable();
       QByteArray stored(kDigestSize, '\0');
       if (!PreadFull(Jfd, stored.data(), kDigestSize, dataEnd))
         return unreadable();
@@ -494,18 +487,12 @@ TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, in
     const int wfd = WritableFd();
     if (wfd < 0)
       return failed(errno ? errno : EACCES);
-    QByteArray buf;
     for (size_t c = J.Changes.size(); c-- > 0;) {
       const TParsedChange& change = J.Changes[c];
       for (size_t i = change.Regions.size(); i-- > 0;) {
         const TParsedRegion& r = change.Regions[i];
-        for (qint64 done = 0; done < r.OldLength;) {
-          const qint64 n = std::min(kChunk, r.OldLength - done);
-          buf.resize(n);
-          if (!PreadFull(Jfd, buf.data(), n, r.OldAt + done) || !PwriteFull(wfd, buf.constData(), n, r.Offset + done))
-            return failed(errno);
-          done += n;
-        }
+        if (!CopyRange(Jfd, r.OldAt, wfd, r.Offset, r.OldLength))
+          return failed(errno);
       }
       if (::ftruncate(wfd, off_t(change.SizeBefore)) != 0)
         return failed(errno);
@@ -683,7 +670,6 @@ void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
   if (!PwriteFull(FFd, h.constData(), h.size(), at))
     fail(errno);
   at += h.size();
-  QByteArray buf;
   for (size_t i = 0; i < regions.size(); ++i) {
     const TJournalRegion& region = regions[i];
     QByteArray rh("RGON");
@@ -698,20 +684,13 @@ void TWriteJournal::Record(int FileFd, const TJournalChange& Change)
     at += rh.size();
     // The bytes go across in bounded pieces: a region may be the whole file.
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    const auto copy = [&](int From, qint64 FromOffset, qint64 Length) {
-      for (qint64 done = 0; done < Length;) {
-        const qint64 n = std::min(kChunk, Length - done);
-        buf.resize(n);
-        if (!PreadFull(From, buf.data(), n, FromOffset + done) || !PwriteFull(FFd, buf.constData(), n, at))
-          fail(errno);
-        hash.addData(buf);
-        done += n;
-        at += n;
-      }
-    };
-    copy(FileFd, region.Offset, region.OldLength);
+    if (!CopyRange(FileFd, region.Offset, FFd, at, region.OldLength, &hash))
+      fail(errno);
+    at += region.OldLength;
     if (region.NewFd >= 0) {
-      copy(region.NewFd, region.NewFdOffset, region.NewLength);
+      if (!CopyRange(region.NewFd, region.NewFdOffset, FFd, at, region.NewLength, &hash))
+        fail(errno);
+      at += region.NewLength;
     } else {
       if (!PwriteFull(FFd, region.NewBytes, at))
         fail(errno);
@@ -1186,17 +1165,6 @@ int OpenScratchFile(QString& Error)
   }
   Error = SystemErrorText(errno);
   return -1;
-}
-
-bool HasInterruptedSave(const QString& FileName)
-{
-  struct stat st {};
-  const QByteArray folder = RecoveryFolderPath();
-  if (folder.isEmpty() || ::stat(QFile::encodeName(FileName).constData(), &st) != 0)
-    return false;
-  struct stat jst {};
-  return ::fstatat(AT_FDCWD, (folder + "/" + JournalName(st.st_dev, st.st_ino)).constData(), &jst,
-                   AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 TRewriteNotes::TRewriteNotes(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name)

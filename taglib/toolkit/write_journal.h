@@ -171,10 +171,6 @@ bool RunJournalledChange(int FileFd, const QString& FileName, const TJournalChan
 QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& FileName,
                               const std::function<int()>& WritableFd);
 
-// Whether a journal of ours waits for the file FileName leads to (a killed
-// save that the next write of the file undoes).
-bool HasInterruptedSave(const QString& FileName);
-
 // An unnamed file in the recovery folder for content on its way into a file
 // in place; -1 and Error when there is none.
 int OpenScratchFile(QString& Error);

@@ -82,6 +82,26 @@ template <typename Fn> Fn Next(const char* Name)
   return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, Name));
 }
 
+// A counted call: the process dies at it (Torn first writes half of what
+// the call writes), or the call fails, or Call runs.
+template <typename R, typename Torn, typename Call> R Counted(const Torn& TornWrite, const Call& Run)
+{
+  switch (Due()) {
+  case TFate::Die:
+    TornWrite();
+    Die();
+  case TFate::Fail: return Failed<R>();
+  case TFate::Go: break;
+  }
+  return Run();
+}
+
+// A counted call that writes no bytes of its own.
+template <typename R, typename Call> R Counted(const Call& Run)
+{
+  return Counted<R>([] {}, Run);
+}
+
 struct TCountWriter {
   ~TCountWriter()
   {
@@ -102,33 +122,17 @@ extern "C" {
 ssize_t write(int Fd, const void* Buf, size_t Count)
 {
   static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
-  if (IsRegular(Fd)) {
-    switch (Due()) {
-    case TFate::Die:
-      if (Count > 1)
-        real(Fd, Buf, Count / 2);
-      Die();
-    case TFate::Fail: return Failed<ssize_t>();
-    case TFate::Go: break;
-    }
-  }
-  return real(Fd, Buf, Count);
+  if (!IsRegular(Fd))
+    return real(Fd, Buf, Count);
+  return Counted<ssize_t>([&] { real(Fd, Buf, Count / 2); }, [&] { return real(Fd, Buf, Count); });
 }
 
 ssize_t pwrite64(int Fd, const void* Buf, size_t Count, off64_t Offset)
 {
   static auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-  if (IsRegular(Fd)) {
-    switch (Due()) {
-    case TFate::Die:
-      if (Count > 1)
-        real(Fd, Buf, Count / 2, Offset);
-      Die();
-    case TFate::Fail: return Failed<ssize_t>();
-    case TFate::Go: break;
-    }
-  }
-  return real(Fd, Buf, Count, Offset);
+  if (!IsRegular(Fd))
+    return real(Fd, Buf, Count, Offset);
+  return Counted<ssize_t>([&] { real(Fd, Buf, Count / 2, Offset); }, [&] { return real(Fd, Buf, Count, Offset); });
 }
 
 ssize_t pwrite(int Fd, const void* Buf, size_t Count, off_t Offset) { return pwrite64(Fd, Buf, Count, Offset); }
@@ -136,26 +140,14 @@ ssize_t pwrite(int Fd, const void* Buf, size_t Count, off_t Offset) { return pwr
 ssize_t copy_file_range(int In, off64_t* InOffset, int Out, off64_t* OutOffset, size_t Length, unsigned int Flags)
 {
   static auto real = Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
-  switch (Due()) {
-  case TFate::Die:
-    if (Length > 1)
-      real(In, InOffset, Out, OutOffset, Length / 2, Flags);
-    Die();
-  case TFate::Fail: return Failed<ssize_t>();
-  case TFate::Go: break;
-  }
-  return real(In, InOffset, Out, OutOffset, Length, Flags);
+  return Counted<ssize_t>([&] { real(In, InOffset, Out, OutOffset, Length / 2, Flags); },
+                          [&] { return real(In, InOffset, Out, OutOffset, Length, Flags); });
 }
 
 int fallocate64(int Fd, int Mode, off64_t Offset, off64_t Length)
 {
   static auto real = Next<int (*)(int, int, off64_t, off64_t)>("fallocate64");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(Fd, Mode, Offset, Length);
+  return Counted<int>([&] { return real(Fd, Mode, Offset, Length); });
 }
 
 int fallocate(int Fd, int Mode, off_t Offset, off_t Length) { return fallocate64(Fd, Mode, Offset, Length); }
@@ -163,12 +155,7 @@ int fallocate(int Fd, int Mode, off_t Offset, off_t Length) { return fallocate64
 int ftruncate64(int Fd, off64_t Length)
 {
   static auto real = Next<int (*)(int, off64_t)>("ftruncate64");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(Fd, Length);
+  return Counted<int>([&] { return real(Fd, Length); });
 }
 
 int ftruncate(int Fd, off_t Length) { return ftruncate64(Fd, Length); }
@@ -176,78 +163,43 @@ int ftruncate(int Fd, off_t Length) { return ftruncate64(Fd, Length); }
 int fdatasync(int Fd)
 {
   static auto real = Next<int (*)(int)>("fdatasync");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(Fd);
+  return Counted<int>([&] { return real(Fd); });
 }
 
 int fsync(int Fd)
 {
   static auto real = Next<int (*)(int)>("fsync");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(Fd);
+  return Counted<int>([&] { return real(Fd); });
 }
 
 int rename(const char* From, const char* To)
 {
   static auto real = Next<int (*)(const char*, const char*)>("rename");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(From, To);
+  return Counted<int>([&] { return real(From, To); });
 }
 
 int renameat(int FromDir, const char* From, int ToDir, const char* To)
 {
   static auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(FromDir, From, ToDir, To);
+  return Counted<int>([&] { return real(FromDir, From, ToDir, To); });
 }
 
 int renameat2(int FromDir, const char* From, int ToDir, const char* To, unsigned int Flags)
 {
   static auto real = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(FromDir, From, ToDir, To, Flags);
+  return Counted<int>([&] { return real(FromDir, From, ToDir, To, Flags); });
 }
 
 int unlink(const char* Name)
 {
   static auto real = Next<int (*)(const char*)>("unlink");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(Name);
+  return Counted<int>([&] { return real(Name); });
 }
 
 int unlinkat(int Dir, const char* Name, int Flags)
 {
   static auto real = Next<int (*)(int, const char*, int)>("unlinkat");
-  switch (Due()) {
-  case TFate::Die: Die();
-  case TFate::Fail: return Failed<int>();
-  case TFate::Go: break;
-  }
-  return real(Dir, Name, Flags);
+  return Counted<int>([&] { return real(Dir, Name, Flags); });
 }
 
 } // extern "C"

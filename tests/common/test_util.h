@@ -135,4 +135,18 @@ inline struct stat StatOf(const QString& Name, bool FollowLinks = true)
   return st;
 }
 
+// The read-only state of a file is the absence of every write permission bit.
+inline bool TagFileIsReadOnly(const QString& FileName)
+{
+  return (StatOf(FileName).st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Takes every write permission bit away, or gives the owner's back.
+inline bool TagSetReadOnly(const QString& FileName, bool ReadOnly)
+{
+  const mode_t mode = StatOf(FileName).st_mode & 07777;
+  return ::chmod(QFile::encodeName(FileName).constData(),
+                 ReadOnly ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR) == 0;
+}
+
 } // namespace lytest

@@ -134,7 +134,7 @@ TEST(SaveJournal, AKilledChangeIsUndoneOnlyInTheFileItBelongsTo)
   WriteFileBytes(victim, Pattern(50000, 99));
   KillInTheMiddleOfAChange(song, 1000, QByteArray(20000, 'x'));
   ASSERT_NE(ReadFileBytes(song), original); // half written
-  EXPECT_TRUE(HasInterruptedSave(song));
+  EXPECT_TRUE(QFileInfo::exists(JournalOf(song)));
 
   // A read writes nothing.
   TFileTagData d;
@@ -149,13 +149,13 @@ TEST(SaveJournal, AKilledChangeIsUndoneOnlyInTheFileItBelongsTo)
     EXPECT_TRUE(lock.Problem().isEmpty());
   }
   EXPECT_EQ(ReadFileBytes(victim), Pattern(50000, 99));
-  EXPECT_TRUE(HasInterruptedSave(real));
+  EXPECT_TRUE(QFileInfo::exists(JournalOf(real)));
   {
     const TTagFileLock lock(real);
     EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
   }
   EXPECT_EQ(ReadFileBytes(real), original);
-  EXPECT_FALSE(HasInterruptedSave(real));
+  EXPECT_FALSE(QFileInfo::exists(JournalOf(real)));
   EXPECT_EQ(FolderEntries(QFile::decodeName(RecoveryFolderPath())), QStringList());
 }
 
