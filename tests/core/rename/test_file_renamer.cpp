@@ -120,6 +120,23 @@ TEST(FileRenamer, ClashesAreNumberedOrSkippedAndNothingIsReplaced)
   EXPECT_EQ(s.Skipped[1]->Data.FileName, "c.mp3");
   EXPECT_EQ(f.Content("b.mp3"), Tag("Y", "Same"));
   EXPECT_EQ(f.Content("Taken.mp3"), "precious");
+
+  // A link that leads nowhere holds its name all the same, for a name given
+  // as text and for one moved by its bytes.
+  TRenameUndoLog log;
+  ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/lyrano-test"), f.Dir + "/Gone.mp3"));
+  MakeFile(f.Dir + "/here.mp3", Tag("X", "Same"));
+  QString final;
+  EXPECT_EQ(f.Renamer.RenameOne(f.Dir + "/here.mp3", f.Dir + "/Gone.mp3", false, log, &final), TRenameStatus::Renamed);
+  EXPECT_EQ(final, f.Dir + "/Gone (1).mp3");
+  MakeFile(f.Dir + "/there.mp3", Tag("Y", "Same"));
+  EXPECT_EQ(f.Renamer.RenameOne(f.Dir + "/there.mp3", f.Dir + "/Gone.mp3", false, log, &final,
+                                QFile::encodeName(f.Dir + "/there.mp3")),
+            TRenameStatus::Renamed);
+  EXPECT_EQ(final, f.Dir + "/Gone (2).mp3");
+  EXPECT_EQ(f.Content("Gone (1).mp3"), Tag("X", "Same"));
+  EXPECT_EQ(f.Content("Gone (2).mp3"), Tag("Y", "Same"));
+  EXPECT_TRUE(QFileInfo(f.Dir + "/Gone.mp3").isSymLink());
 }
 
 TEST(FileRenamer, UndoRestoresNamesThatWereHandedOn)

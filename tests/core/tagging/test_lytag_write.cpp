@@ -168,6 +168,8 @@ TEST(LytagWrite, ACoverMustBeAPictureByItsContent)
         {{"Cover=" + json}, 2, "lytag: Cover: " + json + " is no JPEG, PNG, GIF or BMP picture\n"},
         {{"Title=Never", "Cover=" + empty}, 2, "lytag: Cover: " + empty + " is no JPEG, PNG, GIF or BMP picture\n"},
         {{"Title=Never", "Cover=" + dir.File("missing.png")}, 1, "lytag: cannot read picture "},
+        // A device never ends: it is not read at all.
+        {{"Title=Never", "Cover=/dev/zero"}, 1, "lytag: cannot read picture /dev/zero"},
     };
     for (const auto& c : refused) {
       const std::string what = c.Args.join(' ').toStdString();
