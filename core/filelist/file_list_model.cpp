@@ -1164,19 +1164,6 @@ void TMusicFilesModel::OpenFocusedFolder(TFileListNode* Focused)
 
 // ---------------------------------------------------------------- sorting
 
-int TMusicFilesModel::CompareNodes(const TFileListNode* A, const TFileListNode* B, int Column) const
-{
-  if (A->IsFile() != B->IsFile())
-    return A->IsFile() ? 1 : -1;
-  int c = CompareSortKeys(FileListSortKey(A->Data, Column), FileListSortKey(B->Data, Column));
-  if (c == 0)
-    c = CompareSortKeys(FileListSortKey(A->Data, FSecondSortColumnNumber),
-                        FileListSortKey(B->Data, FSecondSortColumnNumber));
-  if (c == 0)
-    c = NaturalCompare(A->Data.FileName, B->Data.FileName);
-  return c;
-}
-
 void TMusicFilesModel::SortChildren(TFileListNode* Node)
 {
   auto& ch = Node->Children;

@@ -173,8 +173,6 @@ public:
   void FilterList(const QString& AMask, int AColumnNumber, bool LongFilesNamesFilter);
   void ShowAllItems();
   bool ListIsFiltered() const { return FListIsFilteredFlag; }
-  // The natural order as it applies to two rows in a column.
-  int CompareNodes(const TFileListNode* A, const TFileListNode* B, int Column) const;
 
   // --- choice of rows ---
   bool UseCheckBoxes() const { return FUseCheckBoxes; }

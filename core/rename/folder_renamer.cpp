@@ -139,16 +139,7 @@ bool TFolderRenamer::RenamesListedFolder(const TMusicFilesModel& Model, const TF
   return Row->Parent == Model.Root() && Row->Data.FileSubFolder.isEmpty();
 }
 
-QString TFolderRenamer::FolderOfRow(const TMusicFilesModel& Model, const TFileListNode* Row)
-{
-  if (Model.FlatFilesList() && Row->Data.FileSubFolder.isEmpty()) {
-    QString current = Model.CurrentFolder();
-    while (current.size() > 1 && current.endsWith(u'/'))
-      current.chop(1);
-    return current;
-  }
-  return FolderOf(Row->Data.FullFileName);
-}
+QString TFolderRenamer::FolderOfRow(const TFileListNode* Row) { return FolderOf(Row->Data.FullFileName); }
 
 TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TFileListNode* Row, const QString& Mask,
                                                      const TFileNameFormatterOptions& Options)
@@ -164,7 +155,7 @@ TFolderRenameResult TFolderRenamer::RenameFolderNode(TMusicFilesModel& Model, TF
   // away from under the user's eyes.
   Model.ClearSortColumn();
   const bool listedFolder = RenamesListedFolder(Model, Row);
-  const QString oldFolder = FolderOfRow(Model, Row);
+  const QString oldFolder = FolderOfRow(Row);
   result.OldFolder = oldFolder;
   const QString name = GetNewFolderNameForNode(TrimControl(Mask), Row->Data, Options);
   if (name.isEmpty()) {

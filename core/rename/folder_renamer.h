@@ -51,10 +51,10 @@ public:
   // Told of every folder renamed (history and favourites follow it).
   std::function<void(const QString& OldFolder, const QString& NewFolder)> FolderRenamed;
 
-  // The folder that the rename of Row works on: the listed folder for a file
-  // directly in it in a flat list, otherwise the folder that holds the
-  // row's file (in a flat list a file of a sub-folder renames that one).
-  static QString FolderOfRow(const TMusicFilesModel& Model, const TFileListNode* Row);
+  // The folder that the rename of Row works on: the folder that holds the
+  // row's file (in a flat list the listed folder only for a file directly in
+  // it; a file of a sub-folder renames that one).
+  static QString FolderOfRow(const TFileListNode* Row);
   // Whether that folder is the listed one, which the list then follows.
   static bool RenamesListedFolder(const TMusicFilesModel& Model, const TFileListNode* Row);
 

@@ -139,7 +139,7 @@ TFileListNode* TFormRenameFolder::PreviewRow() const
 void TFormRenameFolder::ComboBoxFileNameMaskChange()
 {
   if (TFileListNode* row = PreviewRow()) {
-    EditRenamedFolder->setText(TFolderRenamer::FolderOfRow(*FMain->MusicFilesList->Model(), row));
+    EditRenamedFolder->setText(TFolderRenamer::FolderOfRow(row));
     EditRenamedFolder->setCursorPosition(0);
     EditResultPreview->setText(GetNewFolderNameForNode(ComboBoxFileNameMask->currentText(), row->Data,
                                                        FMain->RenameCommands()->FormatterOptions(

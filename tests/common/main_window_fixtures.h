@@ -10,6 +10,7 @@
 #include "gui/app/startup.h"
 #include "gui/common/window_placement.h"
 #include "gui/filelist/file_list_view.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/main_window/main_window.h"
 #include "gui/options/program_options_dialog.h"
 
@@ -43,12 +44,9 @@ namespace lytest::mainwindow {
 
 using lytest::App;
 
-// A caption as it reads, without its mnemonic marks.
-inline QString Plain(QString Text)
-{
-  Text.remove(QLatin1Char('&'));
-  return Text;
-}
+// A caption as it reads, without its mnemonic marks (the program's own
+// reading: "&&" stays one "&").
+inline QString Plain(const QString& Text) { return PlainCaption(Text); }
 
 // The main window started on Folder, active, the file list focused.
 inline std::unique_ptr<TFormMain> StartMainWindow(const QString& Folder)

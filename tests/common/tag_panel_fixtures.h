@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -57,6 +58,15 @@ inline const QByteArray& SilentMp3()
 
 // Three silent MP3s, 1.mp3 to 3.mp3, in Folder, listed in Model and all
 // selected: where a user stands before looking an album up.
+// Path (its folders made) holding the silent MP3 with Tags written in.
+inline void WriteTaggedMp3(const QString& Path, TFileTagData Tags)
+{
+  QDir().mkpath(QFileInfo(Path).path());
+  WriteFileBytes(Path, SilentMp3());
+  if (!lytest::WriteFileTagData(Tags, Path))
+    ADD_FAILURE() << "cannot tag " << Path.toStdString();
+}
+
 inline void ListThreeSelectedMp3s(TMusicFilesModel& Model, const QString& Folder)
 {
   Model.ProcessEvents = nullptr;

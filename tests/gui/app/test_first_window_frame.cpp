@@ -93,13 +93,17 @@ QString PropertyText(const QString& Display, qint64 Window, const char* Property
 }
 
 // The program's main window: a window of class "lyrano" that the window
-// manager manages, not the splash screen; 0 while there is none.
+// manager manages, neither the splash screen nor a dialog (the progress
+// window of the first folder's scan); 0 while there is none.
 qint64 MainWindowId(const QString& Display)
 {
-  for (const qint64 id : Numbers(Display, {QStringLiteral("-root")}, "_NET_CLIENT_LIST"))
+  for (const qint64 id : Numbers(Display, {QStringLiteral("-root")}, "_NET_CLIENT_LIST")) {
+    const QString type = PropertyText(Display, id, "_NET_WM_WINDOW_TYPE");
     if (PropertyText(Display, id, "WM_CLASS").contains(QStringLiteral("\"lyrano\"")) &&
-        !PropertyText(Display, id, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")))
+        !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")) &&
+        !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
       return id;
+  }
   return 0;
 }
 
@@ -170,7 +174,9 @@ TEST(FirstWindow, ItsFrameLiesInTheWorkAreaUnderAWindowManager)
     const QRect workArea{int(area[0]), int(area[1]), int(area[2]), int(area[3])};
 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    TBackground lyrano(QStringLiteral(LYRANO_EXE), {home.Path()}, env);
+    // Started on an empty folder, as the first start of a new user is.
+    TTempDir music;
+    TBackground lyrano(QStringLiteral(LYRANO_EXE), {music.Path()}, env);
     ASSERT_TRUE(lyrano.Started);
     qint64 window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = MainWindowId(display)) != 0; }, 30000)) << "no main window came up";
@@ -178,7 +184,8 @@ TEST(FirstWindow, ItsFrameLiesInTheWorkAreaUnderAWindowManager)
     // (longer on a busy machine).
     QRect frame;
     const bool inside = WaitFor([&] {
-      frame = FrameOf(display, window);
+      window = MainWindowId(display);
+      frame = window ? FrameOf(display, window) : QRect();
       return !frame.isNull() && workArea.contains(frame);
     }, 30000);
     EXPECT_TRUE(inside) << "the frame " << frame.width() << " x " << frame.height() << " at " << frame.x() << ", "

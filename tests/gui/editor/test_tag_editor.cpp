@@ -6,6 +6,7 @@
 // be made.
 
 #include "tests/common/audio_fixtures.h"
+#include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
@@ -814,6 +815,52 @@ TEST(TagEditorRoad, SaveAndNextKeepsTheWindowsSizeAndPlace)
     expected.replace(QStringLiteral("a.mp3"), QString::fromLatin1(name));
     EXPECT_TRUE(seen.contains(expected)) << seen.join(u'\n').toStdString();
   }
+}
+
+// F5 on the started main window opens the editor; another program changes
+// the file meanwhile; Save: the one box, modal, says the window's values rest
+// on the old file and to open the file again; the file stays as the other
+// program left it, and its row shows that. In English and in German.
+TEST(TagEditorRoad, AFileChangedByAnotherProgramWhileTheWindowIsOpenSaysToOpenItAgain)
+{
+  using namespace lytest::mainwindow;
+  ASSERT_TRUE(App());
+  TInstalledData data;
+  ASSERT_TRUE(data.Ok) << "the build did not make the German translation";
+  TEditorFolder f;
+  const bool made = f.Add("a.mp3", Tags("A", "one", "Old")) && f.Add("b.mp3", Tags("B", "two", "Old"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  const auto road = [&](const char* Name, const QString& OpenAgain) {
+    const QString name = QString::fromLatin1(Name), file = f.Dir.File(name);
+    ClickRow(form->MusicFilesList, name);
+    QByteArray theirs;
+    std::vector<TSeenWindow> seen;
+    bool stillOpen = false;
+    WhenEditorOpens([&](TFormTagEditor& e) {
+      tagpanel::SetTitleAsAnotherProgram(file);
+      theirs = ReadFileBytes(file);
+      TypeInto(e.Control(TagAlbum), QStringLiteral("typed"));
+      TWindowWatcher watcher;
+      Click(e.ButtonSave);
+      seen = watcher.Seen;
+      stillOpen = e.isVisible();
+    });
+    PressKey(*form, Qt::Key_F5);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Modality, Qt::ApplicationModal);
+    EXPECT_TRUE(seen[0].Text.contains(OpenAgain)) << seen[0].Text.toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadFileBytes(file), theirs);
+    TMusicFilesModel* m = form->MusicFilesList->Model();
+    EXPECT_EQ(m->NodeOf(RowNamed(form->MusicFilesList, name))->Data.FileTagData.Title, "Their Title");
+  };
+  road("a.mp3", QStringLiteral("Close this window and open the file again"));
+  ChooseLanguage(*form, QStringLiteral("Deutsch"));
+  road("b.mp3", QStringLiteral("Schließen Sie dieses Fenster und öffnen Sie die Datei erneut"));
+  form.reset();
+  SwitchLanguage(NativeLanguageNumber());
 }
 
 TEST(TagEditor, FieldRulesWhileTyping)

@@ -465,11 +465,9 @@ TEST(FileListSort, AccentedNamesSortAmongTheOthersByHeaderClicks)
                {"\u00c7a va.mp3", "Zo\u00eb"},                       {"track 10.mp3", "Seven"},
                {"Apfel.mp3", "\u00c9mile"},                           {"track 9.mp3", "Adam"}};
   for (const auto& f : files) {
-    const QString path = dir.File(QString::fromUtf8(f.Name));
-    WriteFileBytes(path, tagpanel::SilentMp3());
     TFileTagData data;
     data.Artist = QString::fromUtf8(f.Artist);
-    ASSERT_TRUE(WriteFileTagData(data, path)) << f.Name;
+    tagpanel::WriteTaggedMp3(dir.File(QString::fromUtf8(f.Name)), data);
   }
   const QStringList byName{QString::fromUtf8("Apfel.mp3"), QString::fromUtf8("\u00c7a va.mp3"),
                            QString::fromUtf8("track 9.mp3"), QString::fromUtf8("track 10.mp3"),

@@ -286,14 +286,12 @@ QStringList EnglishTexts(QWidget* Window)
 
 void AddTaggedMp3(const TTempDir& Dir, const QString& Name)
 {
-  const QString path = Dir.File(Name);
-  WriteFileBytes(path, SilentMp3());
   TFileTagData d;
   d.Title = QStringLiteral("Erstes Lied");
   d.Artist = QStringLiteral("Die Band");
   d.Album = QStringLiteral("Das Album");
   d.TrackNr = QStringLiteral("1");
-  ASSERT_TRUE(WriteFileTagData(d, path));
+  WriteTaggedMp3(Dir.File(Name), d);
 }
 
 // The main window started with the default settings on a German (or an
@@ -374,7 +372,8 @@ void OpenEveryCommandWindow(TFormMain& Form, const std::function<QStringList(QWi
       "actActions_ManageActions", "actHelp_About", "actPlayList_PlaylistConfig", "actOptions_CustomizeToolbars",
       "actFile_Properties", "actAction_WebSearchForCoverArt", "actTools_AddFolder_jpgToFilesTag",
       "actTools_ExtractFolder_jpgFromMusicFiles", "actMainFunctions_RenamePreview",
-      "actMainFunctions_FileToTagPreview", "actPlayList_QuickSaveSelected", "actFile_PlayFile"};
+      "actMainFunctions_FileToTagPreview", "actPlayList_QuickSaveSelected", "actFile_PlayFile",
+      "actTools_Mp3TagsSynch"};
   // Commands without a menu item have a button in the tools bar, whose tab a key shows.
   struct TToolsButton {
     Qt::KeyboardModifiers Modifiers; // with F4

@@ -558,11 +558,9 @@ TEST(MainWindowCommands, TheTickedSecondSortColumnKeepsAnOrderMadeByHand)
   TOptionsGuard options;
   TTempDir music;
   for (const auto& [name, artist] : {std::pair{"a.mp3", "Zed"}, {"b.mp3", "Abe"}, {"c.mp3", "Max"}}) {
-    const QString path = music.File(QString::fromLatin1(name));
-    WriteFileBytes(path, SilentMp3());
     TFileTagData d;
     d.Artist = QString::fromLatin1(artist);
-    ASSERT_TRUE(WriteFileTagData(d, path, nullptr));
+    WriteTaggedMp3(music.File(QString::fromLatin1(name)), d);
   }
   std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
   TMusicFilesList* list = form->MusicFilesList;

@@ -961,6 +961,7 @@ TEST(TagPanelRoad, ASaveOverAnotherProgramsChangeReadsItsRowAgainAndKeepsTheChoi
     TWindowWatcher watcher;
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_EQ(watcher.Seen.size(), 1u);
+    EXPECT_EQ(watcher.Seen[0].Modality, Qt::ApplicationModal);
     const QString text = watcher.Seen[0].Text;
     EXPECT_TRUE(text.contains(file)) << text.toStdString();
     EXPECT_TRUE(text.contains(ReadAgain)) << text.toStdString();

@@ -226,14 +226,11 @@ TEST(RenameFolderCommand, AFlatListRenamesTheFocusedFilesOwnFolder)
   TTempDir dir;
   const QString music = dir.File("music");
   const auto add = [&](const QString& Relative, const char* Artist, const char* Album) {
-    const QString file = music + u'/' + Relative;
-    QDir().mkpath(QFileInfo(file).path());
-    WriteFileBytes(file, SilentMp3());
     TFileTagData d;
     d.Artist = QString::fromUtf8(Artist);
     d.Album = QString::fromUtf8(Album);
     d.Title = QStringLiteral("Song");
-    ASSERT_TRUE(WriteFileTagData(d, file));
+    WriteTaggedMp3(music + u'/' + Relative, d);
   };
   add("acdc/acdc1.mp3", "AC/DC", "Back in Black");
   add("acdc/acdc2.mp3", "AC/DC", "Back in Black");
