@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QMessageBox>
 #include <QStyleOptionDockWidget>
 #include <QTabBar>
@@ -377,8 +378,13 @@ inline QStringList CutCaptionsWithoutTooltip(QWidget* Window)
                  .arg(Shown.width())
                  .arg(Needed);
   };
-  for (QWidget* w : Window->findChildren<QWidget*>()) {
-    if (!w->isVisible() || w->window() != Window)
+  // A tooltip's label is a child of the widget it was shown on, and asking for
+  // the next tooltip may delete it: hold the children weakly.
+  QList<QPointer<QWidget>> children;
+  for (QWidget* w : Window->findChildren<QWidget*>())
+    children << w;
+  for (QWidget* w : children) {
+    if (!w || !w->isVisible() || w->window() != Window)
       continue;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       check(b, b->text(), b->visibleRegion().boundingRect(), b->sizeHint().width());
