@@ -15,6 +15,7 @@
 #include "gui/main_window/tag_commands.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/common/paste_tag_dialog.h"
 #include "gui/editor/genres_editor.h"
 #include "gui/options/program_options_dialog.h"
 #include "gui/panels/multi_file_tag_panel.h"
@@ -1137,5 +1138,51 @@ TEST(TagPanelRoad, TheTypedGenreOutlivesTheGenreListEditorAndTheOptions)
   ASSERT_EQ(genre->currentText(), "");
   okIn("actOptions_GenreListEditor", editorOk);
   EXPECT_EQ(genre->currentText(), "");
+  form.reset();
+}
+
+// Paste Tag to All Selected Files (Ctrl+Alt+V) on the started main window
+// with three files chosen: the bar shows the files pasted before each one,
+// 0, 33 and 66, and never claims a file done before it is.
+TEST(TagPanelRoad, PasteTagToAllSelectedFilesCountsOnlyTheFilesAlreadyPasted)
+{
+  using namespace lytest::mainwindow;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TMp3Folder f;
+  if (!f.Ready()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  f.Add("a.mp3", Tag("Copied Artist", "Copied Song", "Copied Album"));
+  f.Add("b.mp3", Tag("Artist B", "Song B", "Album B"));
+  f.Add("c.mp3", Tag("Artist C", "Song C", "Album C"));
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  PressKey(*form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 3);
+
+  QProgressBar* bar = form->ProgressBar;
+  QStringList shown; // each value the bar took while showing
+  QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int Value) {
+    if (bar->isVisible())
+      shown << QString::number(Value);
+  });
+  TModalAnswerer answer([](QWidget* W) {
+    auto* paste = qobject_cast<TFormPasteTag*>(W);
+    if (paste)
+      QTest::mouseClick(paste->ButtonPaste, Qt::LeftButton);
+    return paste != nullptr;
+  });
+  PressKey(*form, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_EQ(answer.Answered, 1);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  for (const char* name : {"b.mp3", "c.mp3"})
+    EXPECT_EQ(MutagenId3v2(f.Dir.File(QString::fromLatin1(name)))["TPE1"].toString(), "Copied Artist") << name;
+  // Shown at 0 for the first file, 33 and 66 for the next two, then reset (and hidden).
+  EXPECT_EQ(shown, (QStringList{"33", "66", "0"}));
+  EXPECT_FALSE(bar->isVisible());
   form.reset();
 }
