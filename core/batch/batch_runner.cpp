@@ -243,13 +243,15 @@ void TBatchFrame::PasteTagToSelectedFiles(const TTagClipboard& Clipboard, bool& 
   {
     // Each folder is fsynced once, after the last file written in it.
     TFolderSyncBatch folderSync;
-    int n = 1;
+    // The bar tells the files pasted before this one: the first shows 0,
+    // as the bar stands once shown (a 0 set here would hide it).
+    int n = 0;
     for (TFileListNode* node = FModel.GetFirstSelected(); node; node = FModel.GetNextSelected(node)) {
       if (!node->IsFile())
         continue;
       PasteInto(node, Clipboard, *keep);
       Repaint();
-      if (count > 0)
+      if (count > 0 && n > 0)
         SetProgress(n * 100 / count);
       ++n;
     }

@@ -20,6 +20,7 @@ public:
   virtual ~TBatchUi() = default;
   // 0 hides the progress; any other position shows it.
   virtual void SetProgress(int Position) = 0;
+  // Shows the progress at 0.
   virtual void ShowProgress() = 0;
   // Lets the window paint between two files.
   virtual void Repaint() = 0;

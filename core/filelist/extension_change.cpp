@@ -13,8 +13,7 @@ int ChangeMp4Extensions(TMusicFilesModel& Model, bool ToM4b, const std::function
     TTreeData& d = node->Data;
     const QString target = Mp4ExtensionTarget(d.FullFileName, ToM4b);
     if (!target.isEmpty() && target != d.FullFileName && TagMoveFile(d.FullFileName, target)) {
-      d.RenamedTo(target);
-      d.FileName = LastPathComponent(target);
+      Model.FileRowRenamed(node, target);
       Model.RefreshNode(node);
       ++renamed;
     }
@@ -22,5 +21,9 @@ int ChangeMp4Extensions(TMusicFilesModel& Model, bool ToM4b, const std::function
       Progress(n * 100 / count);
     ++n;
   }
+  // What follows the chosen files (the rename tab's preview with its
+  // extension) sees the new names.
+  if (renamed > 0)
+    Model.FilesChanged();
   return renamed;
 }

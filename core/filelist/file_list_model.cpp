@@ -1,5 +1,6 @@
 #include "core/filelist/file_list_model.h"
 
+#include "core/filelist/file_operations.h"
 #include "core/util/file_utils.h"
 
 #include "taglib/picture/cover_art.h"
@@ -1829,6 +1830,17 @@ bool TMusicFilesModel::ReadRowsAgain(const QString& FileName)
     FilesChanged();
   }
   return found;
+}
+
+void TMusicFilesModel::FileRowRenamed(TFileListNode* Node, const QString& NewPath)
+{
+  if (!Node || !Node->IsFile())
+    return;
+  TTreeData& d = Node->Data;
+  d.RenamedTo(NewPath);
+  d.FileName = LastPathComponent(NewPath);
+  // Another extension is another kind of file.
+  d.ImageIndex = IconIndexForFile(d.FileName);
 }
 
 void TMusicFilesModel::RemoveFileRow(TFileListNode* Node)

@@ -216,6 +216,10 @@ public:
   // Takes a file row out of the list (a renamed file that left the listed
   // folder); Node is gone afterwards.
   void RemoveFileRow(TFileListNode* Node);
+  // A file row whose file now lies at NewPath (renamed or moved): its name,
+  // its path and the icon of its kind follow. The caller repaints or moves
+  // the row.
+  void FileRowRenamed(TFileListNode* Node, const QString& NewPath);
 
   QIcon IconFor(int ImageIndex) const;
 

@@ -52,9 +52,11 @@ bool RenameRowByHand(TMusicFilesModel& Model, TFileListNode* Node, const QString
     const QString cdg = TagChangeFileExt(oldPath, QStringLiteral(".cdg"));
     if (QFileInfo::exists(cdg))
       MoveFileNoReplace(cdg, TagChangeFileExt(newPath, QStringLiteral(".cdg")));
-    Node->Data.RenamedTo(newPath);
-    Node->Data.FileName = NewName;
+    Model.FileRowRenamed(Node, newPath);
     Model.RefreshNode(Node);
+    // What follows the chosen files (the rename tab's preview with its
+    // extension) sees the new name.
+    Model.FilesChanged();
   } else {
     MoveRowsAfterFolderRename(Model, oldPath, newPath);
   }

@@ -42,8 +42,7 @@ TRenameRunResult TFileRenamer::Run(TMusicFilesModel& Model, const QString& Mask,
     ++result.Renamed;
     const QString oldFolder = FolderOf(node->Data.FullFileName);
     const QString newFolder = FolderOf(finalPath);
-    node->Data.FileName = finalPath.mid(finalPath.lastIndexOf(u'/') + 1);
-    node->Data.RenamedTo(finalPath);
+    Model.FileRowRenamed(node, finalPath);
     if (newFolder == oldFolder) {
       Model.RefreshNode(node);
       continue;

@@ -136,7 +136,7 @@ const std::vector<TSettingDescriptor> Table = {
     {C, "SaveVorbisTrackDiscTotalsToItOwnFrames", F(WriteOptions.SaveVorbisTrackDiscTotalsToItOwnFrames)},
     {C, "SaveWavListInfoChunkBeforeId3Chunk", F(WriteOptions.SaveWavListInfoChunkBeforeId3Chunk)},
     {C, "TagWriteOptionsResizeBigCoverArtWhenAdding", F(WriteOptions.ResizeBigCoverArtWhenAdding)},
-    {C, "TagWriteOptionsMaxCoverArtDimension", F(WriteOptions.MaxCoverArtDimension), sfClamp, 16, 16384},
+    {C, "TagWriteOptionsMaxCoverArtDimension", F(WriteOptions.MaxCoverArtDimension), sfClamp, 10, 16384},
     {C, "TagWriteOptionsCoverArtJpegQuality", F(WriteOptions.CoverArtJpegQuality), sfClamp, 1, 100},
     {C, "TagWriteOptionsConvertCoverArtToJpeg", F(WriteOptions.ConvertCoverArtToJpeg)},
     {C, "ReadId3GroupingFromGRP1", F(WriteOptions.ReadId3GroupingFromGRP1)},

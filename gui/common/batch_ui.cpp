@@ -22,8 +22,10 @@ void TWindowBatchUi::SetProgress(int Position)
 
 void TWindowBatchUi::ShowProgress()
 {
-  if (ProgressBar)
-    ProgressBar->show();
+  if (!ProgressBar)
+    return;
+  ProgressBar->setValue(0); // a run starts with nothing done
+  ProgressBar->show();
 }
 
 void TWindowBatchUi::Repaint()

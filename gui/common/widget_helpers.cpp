@@ -1,9 +1,11 @@
 #include "gui/common/widget_helpers.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDockWidget>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListView>
 #include <QToolTip>
 #include <QPalette>
 #include <QWidget>
@@ -112,4 +114,59 @@ void ShowTitleAsTooltip(QDockWidget* Dock)
 {
   if (Dock)
     Dock->installEventFilter(new TDockTitleTooltip(Dock));
+}
+
+namespace {
+
+// Keeps the grid of a list a fixed share of its width as the list resizes.
+class TListColumns : public QObject {
+public:
+  TListColumns(QListView* List, int Columns)
+      : QObject(List), FList(List), FViewport(List->viewport()), FColumns(std::max(1, Columns))
+  {
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    // A new width, or a new font (a new row height).
+    if ((Watched == FViewport && Event->type() == QEvent::Resize) ||
+        (Watched == FList && Event->type() == QEvent::FontChange))
+      Arrange();
+    return QObject::eventFilter(Watched, Event);
+  }
+  void Arrange()
+  {
+    const int rowHeight = FList->model() && FList->model()->rowCount() > 0
+                              ? FList->sizeHintForIndex(FList->model()->index(0, 0)).height()
+                              : FList->fontMetrics().height();
+    const QSize cell(std::max(1, FList->viewport()->width() / FColumns), rowHeight);
+    if (FList->gridSize() != cell)
+      FList->setGridSize(cell);
+  }
+
+private:
+  QListView* FList;
+  const QObject* FViewport; // compared only: it may be going when its events come
+  int FColumns;
+};
+
+} // namespace
+
+void ShowInColumns(QListView* List, int Columns)
+{
+  if (!List)
+    return;
+  List->setViewMode(QListView::ListMode);
+  List->setFlow(QListView::LeftToRight);
+  List->setWrapping(true);
+  List->setResizeMode(QListView::Adjust);
+  List->setUniformItemSizes(true);
+  List->setTextElideMode(Qt::ElideRight);
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A scroll bar that came and went would change the columns' width as the
+  // list is laid out.
+  List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* columns = new TListColumns(List, Columns);
+  List->viewport()->installEventFilter(columns);
+  List->installEventFilter(columns);
+  columns->Arrange();
 }

@@ -6,6 +6,7 @@
 
 class QDockWidget;
 class QLabel;
+class QListView;
 class QPalette;
 class QWidget;
 
@@ -34,3 +35,9 @@ QString PlainCaption(QString Caption);
 // The mouse resting on a dock's title bar shows the whole title as a tooltip:
 // a narrow dock cuts its title short.
 void ShowTitleAsTooltip(QDockWidget* Dock);
+
+// The list's items in Columns columns of equal width, filled row by row:
+// every column shows at once, whatever the items' texts (a text too long for
+// its column is cut short, its tooltip gives it whole), and the list scrolls
+// up and down, never sideways.
+void ShowInColumns(QListView* List, int Columns);

@@ -247,9 +247,14 @@ void TFormGenresEditor::ButtonOkClick()
   for (int i = 0; i < ListBoxAdditionalGenres->count(); ++i)
     *FAdditional << ListBoxAdditionalGenres->item(i)->text();
   if (FGenreCombo) {
+    // Only the offered genres change. Refilling the box would drop what the
+    // user typed in it (or left empty) and show the first genre instead,
+    // which the next save would write into every selected file.
+    const QString typed = FGenreCombo->currentText();
     FGenreCombo->clear();
     FGenreCombo->addItems(*FStd);
     FGenreCombo->addItems(*FAdditional);
+    FGenreCombo->setEditText(typed);
   }
   ProgramSettings.WriteMultiString(QStringLiteral("Config"), QStringLiteral("StandardGenresList"), *FStd);
   ProgramSettings.WriteMultiString(QStringLiteral("Config"), QStringLiteral("AdditionalGenresList"), *FAdditional);

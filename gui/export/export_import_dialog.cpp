@@ -6,6 +6,7 @@
 #include "core/export/xls_writer.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
 
 #include <QAction>
@@ -70,14 +71,13 @@ TFormExportImport::TFormExportImport(QWidget* Owner, TMusicFilesModel* Model) : 
   LabelExportData = new QLabel(tr("Export data:"), TabSheetExport);
   CheckListBoxExportData = new QListWidget(TabSheetExport);
   CheckListBoxExportData->setObjectName(QStringLiteral("CheckListBoxExportData"));
-  CheckListBoxExportData->setFlow(QListView::TopToBottom);
-  CheckListBoxExportData->setWrapping(true);
-  CheckListBoxExportData->setResizeMode(QListView::Adjust);
   for (int i = 0; i < ExportItemCount; ++i) {
     auto* item = new QListWidgetItem(ExportItemCaption(i), CheckListBoxExportData);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
+    item->setToolTip(item->text());
   }
+  ShowInColumns(CheckListBoxExportData, 3);
   ButtonSelectAll = new QPushButton(tr("Select All"), TabSheetExport);
   ButtonSelectNone = new QPushButton(tr("Select None"), TabSheetExport);
 

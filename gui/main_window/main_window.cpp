@@ -583,12 +583,15 @@ void TFormMain::ApplyOptions()
   ComboBoxFilterBy->setCurrentIndex(o.FilterByItemIndex);
   PageControl->setCurrentIndex(o.PageControlActivePage);
 
-  // The genre box: the standard genres and the user's own.
+  // The genre box: the standard genres and the user's own. The genre typed
+  // in it stays (the options dialog's OK comes here too).
+  const QString typedGenre = ComboBoxGenre->currentText();
   ComboBoxGenre->clear();
   QStringList genres = o.StdGenresList + o.AdditionalGenresList;
   genres.removeDuplicates();
   genres.sort(Qt::CaseInsensitive);
   ComboBoxGenre->addItems(genres);
+  ComboBoxGenre->setEditText(typedGenre);
 
   // The file list.
   TMusicFilesModel* m = MusicFilesList->Model();

@@ -8,12 +8,39 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// Marks an item of the tree whose mark is a radio button.
+constexpr int RadioRole = Qt::UserRole + 1;
+
+// The tree's style, but a radio node's mark is drawn as a radio button: the
+// item view knows only check boxes, and a radio among its siblings must not
+// read as a box that could be ticked beside them.
+class TRadioMarkStyle : public QProxyStyle {
+public:
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override
+  {
+    const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(Option);
+    if (Element != PE_IndicatorItemViewItemCheck || !item || !item->index.data(RadioRole).toBool()) {
+      QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+      return;
+    }
+    QStyleOptionButton radio;
+    radio.QStyleOption::operator=(*Option);
+    radio.state &= ~(State_On | State_Off | State_NoChange);
+    radio.state |= item->checkState == Qt::Checked ? State_On : State_Off;
+    QProxyStyle::drawPrimitive(PE_IndicatorRadioButton, &radio, Painter, Widget);
+  }
+};
 
 class TAdvancedPage : public TOptionsPage {
   // The context its texts are listed under for translation (tr() of its own).
@@ -27,6 +54,9 @@ public:
     TreeAdvancedOptions->setObjectName(QStringLiteral("TreeAdvancedOptions"));
     TreeAdvancedOptions->setHeaderHidden(true);
     TreeAdvancedOptions->setColumnCount(1);
+    auto* marks = new TRadioMarkStyle;
+    marks->setParent(TreeAdvancedOptions); // freed after the tree itself
+    TreeAdvancedOptions->setStyle(marks);
     for (const TAdvancedNode& n : FNodes) {
       QTreeWidgetItem* item = n.Parent < 0 ? new QTreeWidgetItem(TreeAdvancedOptions)
                                            : new QTreeWidgetItem(FItems[size_t(n.Parent)]);
@@ -37,6 +67,7 @@ public:
       if (n.Kind == TAdvNodeKind::Check || n.Kind == TAdvNodeKind::Radio) {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, RadioRole, n.Kind == TAdvNodeKind::Radio);
       } else {
         item->setFlags(Qt::ItemIsEnabled);
       }

@@ -57,7 +57,7 @@ public:
     auto* cl = new QFormLayout(cover);
     Resize = box(cover, cl, "CheckBoxResizeBigCoverArtWhenAddingItToTags",
                  tr("Resize big cover art when adding it to tags"));
-    Dimension = spin(cover, "SpinEditDimension", 16, 10000);
+    Dimension = spin(cover, "SpinEditDimension", 10, 10000);
     Quality = spin(cover, "SpinEditJpegQuality", 1, 100);
     LabelDimension = new QLabel(tr("Maximum dimension:"), cover);
     LabelJpegQuality = new QLabel(tr("Jpeg quality:"), cover);

@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString Section = QStringLiteral("FormId3TagWizard");
 
@@ -26,10 +28,13 @@ QGroupBox* RadioBox(QWidget* Parent, const QString& Caption, const QStringList& 
   auto* box = new QGroupBox(Caption, Parent);
   auto* grid = new QGridLayout(box);
   Group = new QButtonGroup(box);
+  // Column by column, as the program's other radio groups run.
+  const int columns = std::max(1, Columns);
+  const int rows = (int(Items.size()) + columns - 1) / columns;
   for (int i = 0; i < Items.size(); ++i) {
     auto* b = new QRadioButton(Items[i], box);
     Group->addButton(b, i);
-    grid->addWidget(b, i / Columns, i % Columns);
+    grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
   }
   return box;
 }

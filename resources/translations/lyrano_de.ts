@@ -1373,11 +1373,11 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>&amp;Go</source>
-        <translation>&amp;Start</translation>
+        <translation>S&amp;tart</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation>&amp;Beenden</translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -1905,7 +1905,7 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation>&amp;Beenden</translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>More Options</source>
@@ -2225,7 +2225,7 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation>&amp;Beenden</translation>
+        <translation>&amp;Schließen</translation>
     </message>
 </context>
 <context>
@@ -6088,10 +6088,6 @@ Fehler: %3</translation>
         <translation>Ein anderes Programm hält die Sperre der Datei (flock) seit mehr als %1 Sekunden: Es schreibt die Datei oder hält sie gesperrt. Versuchen Sie es erneut, wenn es fertig ist.</translation>
     </message>
     <message>
-        <source>An interrupted save of this file must be undone, but the file cannot be opened for writing.</source>
-        <translation>Ein unterbrochenes Speichern dieser Datei muss rückgängig gemacht werden, aber die Datei kann nicht zum Schreiben geöffnet werden.</translation>
-    </message>
-    <message>
         <source>It is not a regular file.</source>
         <translation>Es ist keine gewöhnliche Datei.</translation>
     </message>
@@ -6106,10 +6102,6 @@ Fehler: %3</translation>
     <message>
         <source>The recovery folder %1 cannot be opened: %2</source>
         <translation>Der Wiederherstellungsordner %1 kann nicht geöffnet werden: %2</translation>
-    </message>
-    <message>
-        <source>The recovery folder %1 is not yours alone (it must belong to you and be closed to others).</source>
-        <translation>Der Wiederherstellungsordner %1 gehört nicht Ihnen allein (er muss Ihnen gehören und für andere gesperrt sein).</translation>
     </message>
     <message>
         <source>An earlier save of this file was interrupted and has not been undone yet (its recovery file %1 is still there). It is undone when the file is saved next.</source>
@@ -6140,10 +6132,6 @@ Fehler: %3</translation>
         <translation>Unter %1 liegt eine Wiederherstellungsdatei, die dieses Programm nicht als seine eigene nachweisen kann (%2). Die Datei wird nicht geschrieben, solange sie dort liegt.</translation>
     </message>
     <message>
-        <source>A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of yours, readable only by you, with one name and no larger than %2 GB). The file is not written while it is there.</source>
-        <translation>Unter %1 liegt eine Wiederherstellungsdatei, die dieses Programm nicht als seine eigene nachweisen kann (sie muss eine Datei von Ihnen sein, nur für Sie lesbar, mit einem einzigen Namen und nicht größer als %2 GB). Die Datei wird nicht geschrieben, solange sie dort liegt.</translation>
-    </message>
-    <message>
         <source>An interrupted save of this file could not be undone: %1. Its recovery file %2 is kept.</source>
         <translation>Ein unterbrochenes Speichern dieser Datei konnte nicht rückgängig gemacht werden: %1. Ihre Wiederherstellungsdatei %2 bleibt erhalten.</translation>
     </message>
@@ -6160,8 +6148,20 @@ Fehler: %3</translation>
         <translation>mehrkanalig</translation>
     </message>
     <message>
-        <source>the file no longer fits its recovery file</source>
-        <translation>die Datei passt nicht mehr zu ihrer Wiederherstellungsdatei</translation>
+        <source>The recovery folder %1 is not yours alone (it must belong to you and be closed to others, and so must every folder above it, except folders of the system&apos;s own).</source>
+        <translation>Der Wiederherstellungsordner %1 gehört nicht Ihnen allein (er muss Ihnen gehören und für andere gesperrt sein, ebenso jeder Ordner darüber, außer den Ordnern des Systems selbst).</translation>
+    </message>
+    <message>
+        <source>its recovery file cannot be read back</source>
+        <translation>ihre Wiederherstellungsdatei kann nicht wieder gelesen werden</translation>
+    </message>
+    <message>
+        <source>A recovery file that this program cannot prove to be its own lies at %1 (it must be a file of yours, readable only by you, with one name and no larger than %2 GB, in the form this program writes). The file is not written while it is there.</source>
+        <translation>Unter %1 liegt eine Wiederherstellungsdatei, die dieses Programm nicht als seine eigene nachweisen kann (sie muss eine Datei von Ihnen sein, nur für Sie lesbar, mit einem einzigen Namen, nicht größer als %2 GB und in der Form, die dieses Programm schreibt). Die Datei wird nicht geschrieben, solange sie dort liegt.</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 of an interrupted save of this file is damaged, so the save cannot be undone: the file may be half written. The file is not written while the recovery file is there; check the file (restore it from a backup if it is damaged), then remove the recovery file.</source>
+        <translation>Die Wiederherstellungsdatei %1 eines unterbrochenen Speicherns dieser Datei ist beschädigt, daher kann das Speichern nicht rückgängig gemacht werden: Die Datei ist möglicherweise nur halb geschrieben. Die Datei wird nicht geschrieben, solange die Wiederherstellungsdatei dort liegt; prüfen Sie die Datei (stellen Sie sie aus einer Sicherung wieder her, wenn sie beschädigt ist) und entfernen Sie dann die Wiederherstellungsdatei.</translation>
     </message>
 </context>
 </TS>

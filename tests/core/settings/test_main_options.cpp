@@ -271,7 +271,7 @@ TEST_P(MainFormSettings, StoredValuesAreClampedAndFixedUp)
   EXPECT_EQ(o.RenameFilesCaseItemIndex, 0);
   EXPECT_EQ(o.QSavePlaylistsCaseIndex, 3);
   EXPECT_EQ(o.WriteOptions.CoverArtJpegQuality, 100);
-  EXPECT_EQ(o.WriteOptions.MaxCoverArtDimension, 16);
+  EXPECT_EQ(o.WriteOptions.MaxCoverArtDimension, 10); // the smallest the options dialog offers
   EXPECT_EQ(o.SecondSortColumnNumber, 50);
   EXPECT_EQ(o.Width, SettingAbsent);
   EXPECT_EQ(o.Heigth, SettingAbsent);

@@ -4,8 +4,9 @@
 // a translate/tr call whose context or text is not written out literally (a
 // file-local wrapper, a table translated through a variable that is not
 // marked), a warning of lupdate, or a context that the program never asks
-// for. New English texts themselves are no failure: they are translated when
-// the .ts file is next refreshed.
+// for. And every text lupdate finds has its German: a German user meets a
+// text the day it lands, so a text added without its translation fails here
+// rather than at the next refresh of the .ts file.
 
 #include "tests/common/test_util.h"
 
@@ -319,25 +320,85 @@ TEST(TranslationSources, TheScannerFindsTheCallsLupdateCannotRead)
   EXPECT_EQ(invisible, (QStringList{"translate:1", "tr:3", "translate:4", "QT_TRANSLATE_NOOP:5"}));
 }
 
+namespace {
+
+// What lupdate makes of the sources, run once over a copy of the German
+// translation as update_translations runs it.
+struct TLupdateRun {
+  QString Problem; // why it did not run; empty when it did
+  QString Output;
+  QByteArray Ts; // the refreshed copy
+};
+
+const TLupdateRun& LupdateOverTheSources()
+{
+  static const TLupdateRun run = [] {
+    TLupdateRun r;
+    const QString lupdate = QStringLiteral(LYRANO_LUPDATE);
+    if (lupdate.isEmpty() || !QFileInfo(lupdate).isExecutable()) {
+      r.Problem = QStringLiteral("lupdate (qt6-l10n-tools) is needed");
+      return r;
+    }
+    TTempDir dir;
+    const QString scratch = dir.File(QStringLiteral("lyrano_de.ts"));
+    if (!QFile::copy(QStringLiteral(LYRANO_SOURCE_DIR "/resources/translations/lyrano_de.ts"), scratch)) {
+      r.Problem = QStringLiteral("the translation cannot be copied");
+      return r;
+    }
+    QProcess p;
+    p.setWorkingDirectory(QStringLiteral(LYRANO_SOURCE_DIR));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(lupdate, ExtractionArguments() << QStringLiteral("-ts") << scratch);
+    const bool ended = p.waitForFinished(120000);
+    r.Output = QString::fromUtf8(p.readAll());
+    if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      r.Problem = QStringLiteral("lupdate failed: ") + r.Output;
+    else
+      r.Ts = ReadFileBytes(scratch);
+    return r;
+  }();
+  return run;
+}
+
+// The source texts of a .ts file whose translation is unfinished or empty.
+QStringList UntranslatedTexts(const QByteArray& Ts)
+{
+  QStringList untranslated;
+  QXmlStreamReader xml(Ts);
+  QString context, source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    if (xml.name() == u"name") {
+      context = xml.readElementText();
+    } else if (xml.name() == u"source") {
+      source = xml.readElementText(QXmlStreamReader::IncludeChildElements); // <byte/> marks stand in it
+    } else if (xml.name() == u"translation") {
+      const QString type = xml.attributes().value(QStringLiteral("type")).toString();
+      if (type == u"vanished" || type == u"obsolete")
+        continue; // no longer in the sources
+      const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      if (type == u"unfinished" || text.trimmed().isEmpty())
+        untranslated << context + QStringLiteral(": ") + source;
+    }
+  }
+  if (xml.hasError())
+    untranslated << QStringLiteral("unreadable at line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+  return untranslated;
+}
+
+} // namespace
+
 TEST(TranslationSources, LupdateReadsTheSourcesWithoutAWarningIntoContextsTheProgramUses)
 {
-  const QString lupdate = QStringLiteral(LYRANO_LUPDATE);
-  if (lupdate.isEmpty() || !QFileInfo(lupdate).isExecutable()) {
-    LYTEST_MISSING("lupdate (qt6-l10n-tools) is needed");
+  const TLupdateRun& run = LupdateOverTheSources();
+  if (run.Problem.startsWith(u"lupdate (")) {
+    LYTEST_MISSING(run.Problem.toStdString());
   }
-  TTempDir dir;
-  const QString scratch = dir.File(QStringLiteral("lyrano_de.ts"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(LYRANO_SOURCE_DIR "/resources/translations/lyrano_de.ts"), scratch));
-  QProcess p;
-  p.setWorkingDirectory(QStringLiteral(LYRANO_SOURCE_DIR));
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(lupdate, ExtractionArguments() << QStringLiteral("-ts") << scratch);
-  ASSERT_TRUE(p.waitForFinished(120000));
-  const QString output = QString::fromUtf8(p.readAll());
-  ASSERT_EQ(p.exitCode(), 0) << output.toStdString();
+  ASSERT_TRUE(run.Problem.isEmpty()) << run.Problem.toStdString();
   // lupdate reports "file:line: what" for a call it cannot place.
   QStringList warnings;
-  for (const QString& line : output.split(u'\n'))
+  for (const QString& line : run.Output.split(u'\n'))
     if (QRegularExpression(QStringLiteral(R"(:\d+: )")).match(line).hasMatch() ||
         line.contains(QStringLiteral("arning")))
       warnings << line;
@@ -346,9 +407,7 @@ TEST(TranslationSources, LupdateReadsTheSourcesWithoutAWarningIntoContextsThePro
   // Each context is one the program translates under: a name lupdate made
   // up from a class it could not find ("Foo::Bar", a helper's own name)
   // would never be asked for, and its translations never shown.
-  QFile f(scratch);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  QXmlStreamReader xml(&f);
+  QXmlStreamReader xml(run.Ts);
   std::set<QString> contexts;
   while (!xml.atEnd())
     if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"name")
@@ -366,4 +425,59 @@ TEST(TranslationSources, LupdateReadsTheSourcesWithoutAWarningIntoContextsThePro
       unknown << c;
   }
   EXPECT_TRUE(unknown.isEmpty()) << "contexts no translate call asks for: " << unknown.join(u", ").toStdString();
+}
+
+// Every text the sources hold is in the German translation, translated: the
+// translation refreshed from the sources leaves nothing unfinished.
+TEST(TranslationSources, EveryTextOfTheSourcesHasItsGerman)
+{
+  const TLupdateRun& run = LupdateOverTheSources();
+  if (run.Problem.startsWith(u"lupdate (")) {
+    LYTEST_MISSING(run.Problem.toStdString());
+  }
+  ASSERT_TRUE(run.Problem.isEmpty()) << run.Problem.toStdString();
+  EXPECT_EQ(UntranslatedTexts(run.Ts).join(u'\n').toStdString(), "")
+      << "texts without German (run update_translations and translate them)";
+}
+
+TEST(TranslationSources, AnUnfinishedOrEmptyTranslationCountsAsMissing)
+{
+  const QByteArray ts = R"(<?xml version="1.0" encoding="utf-8"?>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Ctx</name>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blank</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>Gone</source>
+        <translation type="vanished">Weg</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows</source>
+        <translation>
+            <numerusform>%n Zeile</numerusform>
+            <numerusform>%n Zeilen</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
+)";
+  EXPECT_EQ(UntranslatedTexts(ts), (QStringList{"Ctx: New", "Ctx: Blank", "Ctx: %n files"}));
 }

@@ -22,11 +22,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -264,6 +266,92 @@ wb.save(sys.argv[1])
     ASSERT_TRUE(ReadFileTagData(back, dir.File("b.flac")));
     EXPECT_EQ(back.Artist, QStringLiteral("Edited Ärtist"));
     EXPECT_EQ(back.Title, QStringLiteral("Title of b.flac"));
+    form.reset();
+  }
+}
+
+// Tools › Export/Import Tags and Edit › Find on the started main window, in
+// English and in German: the export data are three columns as wide as the
+// list, every item in one of them and none beyond its edge, scrolled up and
+// down only; the button that closes each window says so ("Schließen", not
+// "Beenden", which reads as ending the program), its access key its own.
+TEST(ExportCommands, TheExportDataStandInThreeColumnsAndTheWindowsCloseByTheirName)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (tagpanel::SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  for (const bool german : {false, true}) {
+    TPrivateSettings settings;
+    TDesktopLanguage language(german);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    const QString close = german ? QStringLiteral("&Schließen") : QStringLiteral("&Close");
+    TTempDir dir;
+    WriteFileBytes(dir.File("a.mp3"), tagpanel::SilentMp3());
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+    mainwindow::PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 1);
+
+    QAction* command = mainwindow::ActionNamed(*form, QStringLiteral("actTools_ExportImportTags"));
+    ASSERT_TRUE(command);
+    ASSERT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); })); // the actions' update pass
+    bool seen = false;
+    {
+      TModalAnswerer window([&](QWidget* W) {
+        auto* w = qobject_cast<TFormExportImport*>(W);
+        if (!w)
+          return false;
+        QTimer::singleShot(0, w, [&seen, w, close] {
+          seen = true;
+          // CSV writes the ticked items.
+          QTest::mouseClick(w->ExportFormatButtons->button(efCsv), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+          QListWidget* list = w->CheckListBoxExportData;
+          EXPECT_TRUE(list->isEnabled());
+          EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+          // Item i in column i % 3 of its row, inside its third of the width.
+          const int column = list->viewport()->width() / 3;
+          for (int i = 0; i < list->count(); ++i) {
+            const QRect r = list->visualRect(list->model()->index(i, 0));
+            const QRect first = list->visualRect(list->model()->index(i - i % 3, 0));
+            EXPECT_EQ(r.top(), first.top()) << i << ": the row of the items " << i - i % 3 << " to " << i - i % 3 + 2;
+            EXPECT_EQ(r.left(), (i % 3) * column) << i;
+            EXPECT_LE(r.right(), (i % 3 + 1) * column - 1) << i;
+            if (i >= 3)
+              EXPECT_GT(r.top(), list->visualRect(list->model()->index(i - 3, 0)).top()) << i;
+          }
+          // Every item is reached by scrolling down.
+          list->scrollToItem(list->item(list->count() - 1));
+          EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(list->count() - 1))));
+          EXPECT_EQ(w->ButtonCancel->text(), close);
+          EXPECT_EQ(mainwindow::SharedAccessKeys(w).join(u'\n').toStdString(), "");
+          QTest::mouseClick(w->ButtonCancel, Qt::LeftButton);
+        });
+        return true;
+      });
+      ASSERT_TRUE(mainwindow::ClickCommand(*form, command));
+      EXPECT_EQ(window.Answered, 1);
+    }
+    EXPECT_TRUE(seen);
+
+    // Edit › Find by its key.
+    seen = false;
+    {
+      TModalAnswerer window([&](QWidget* W) {
+        auto* w = qobject_cast<TFormFind*>(W);
+        if (!w)
+          return false;
+        seen = true;
+        EXPECT_EQ(w->ButtonClose->text(), close);
+        EXPECT_EQ(mainwindow::SharedAccessKeys(w).join(u'\n').toStdString(), "");
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        return true;
+      });
+      mainwindow::PressKey(*form, Qt::Key_F, Qt::ControlModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
     form.reset();
   }
 }

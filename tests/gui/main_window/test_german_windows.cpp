@@ -47,6 +47,8 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+
 #include <map>
 
 using namespace lytest;
@@ -533,6 +535,52 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
     EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
   }
   form.reset();
+}
+
+// A save the save journal refuses tells a German user why in German: the
+// recovery folder lies below a folder every user may change, so the save
+// leaves the file as it was and the error box says so, in no English.
+TEST(GermanWindows, ASaveTheRecoveryFolderRefusesIsExplainedInGerman)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TTempDir state;
+  const QString open = state.File(QStringLiteral("open"));
+  const QString recovery = open + QStringLiteral("/state/lyrano/recovery");
+  ASSERT_TRUE(QDir().mkpath(recovery));
+  ASSERT_EQ(::chmod(QFile::encodeName(recovery).constData(), 0700), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+  const QByteArray stateHome = QFile::encodeName(open + QStringLiteral("/state"));
+  TEnvironment env{{"XDG_STATE_HOME", stateHome.constData()}};
+  TDesktopStart start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  if (!start.Form)
+    return; // the tools to make a music file are missing
+  const QString file = start.Music.File(QStringLiteral("a.mp3"));
+  const QByteArray before = ReadFileBytes(file);
+  auto* panel = start.Form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  QStringList english, boxes;
+  TWindowWatcher watcher;
+  watcher.Inspect = [&](QWidget* W) {
+    if (auto* box = qobject_cast<QMessageBox*>(W))
+      boxes << box->text();
+    english << EnglishTexts(W);
+  };
+  panel->CheckBoxAlbum->click();
+  panel->EditAlbum->setFocus();
+  QTest::keyClicks(panel->EditAlbum, QStringLiteral("Neues Album"));
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  save->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QDir(open).absolutePath())) << boxes[0].toStdString();
+  // The library's reason itself, not only the words around it.
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("Der Wiederherstellungsordner"))) << boxes[0].toStdString();
+  EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(file), before);
+  ::chmod(QFile::encodeName(open).constData(), 0700);
 }
 
 // Every window the main window opens by a command, in German, on the small

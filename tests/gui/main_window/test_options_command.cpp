@@ -18,10 +18,18 @@
 #include "gui/main_window/options_commands.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -257,3 +265,141 @@ TEST(OptionsCommand, TheUpdateCheckOptionsShowOnlyWhereTheBuildChecks)
 }
 
 } // namespace
+
+namespace {
+
+// Tools › Options on the started main window, by its menu item; Act works in
+// the dialog and closes it.
+void RunOptionsFromMenu(TFormMain& Form, const std::function<void(TFormProgramOptions&)>& Act)
+{
+  QAction* command = mainwindow::ActionNamed(Form, QStringLiteral("actOptions_ProgramOptions"));
+  ASSERT_TRUE(command);
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* d = qobject_cast<TFormProgramOptions*>(W);
+    if (d)
+      QTimer::singleShot(0, d, [d, &Act] { Act(*d); });
+    return d != nullptr;
+  });
+  ASSERT_TRUE(mainwindow::ClickCommand(Form, command));
+  EXPECT_EQ(answer.Answered, 1);
+}
+
+QTreeWidgetItem* NodeItem(QTreeWidget* Tree, const char* Node)
+{
+  for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String(Node))
+      return *it;
+  ADD_FAILURE() << "no node " << Node;
+  return nullptr;
+}
+
+// The mark of a node's row as the tree shows it.
+QImage MarkOf(QTreeWidget* Tree, QTreeWidgetItem* Item)
+{
+  Tree->scrollToItem(Item);
+  QCoreApplication::processEvents();
+  QStyleOptionViewItem option;
+  option.initFrom(Tree);
+  option.rect = Tree->visualItemRect(Item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = Item->text(0);
+  const QRect mark = Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, Tree);
+  return Tree->viewport()->grab(mark).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The style's own radio button (or check box) mark, ticked or not, on the tree's background.
+QImage StyleMark(QTreeWidget* Tree, QStyle::PrimitiveElement Element, bool Ticked, QSize Size)
+{
+  QPixmap p(Size * Tree->devicePixelRatioF());
+  p.setDevicePixelRatio(Tree->devicePixelRatioF());
+  p.fill(Tree->viewport()->palette().color(QPalette::Base));
+  QStyleOptionButton option;
+  option.initFrom(Tree->viewport());
+  option.rect = QRect(QPoint(0, 0), Size);
+  option.state |= Ticked ? QStyle::State_On : QStyle::State_Off;
+  QPainter painter(&p);
+  Tree->style()->drawPrimitive(Element, &option, &painter, Tree);
+  painter.end();
+  return p.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Tools › Options on the started main window: on the Advanced page a radio
+// node of a group ("On saving ID3v2 tag:") shows a radio button, ticked or
+// not, where a check node shows a check box; on the Tags page "Maximum
+// dimension:" takes 10, the least the option allows, and keeps it.
+TEST(OptionsCommand, RadioNodesShowRadioButtonsAndTheMaximumDimensionTakesTen)
+{
+  App();
+  TPrivateSettings settings;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  ASSERT_TRUE(form);
+
+  RunOptionsFromMenu(*form, [](TFormProgramOptions& D) {
+    ClickTab(D, "TabSheetAdvanced");
+    auto* tree = D.findChild<QTreeWidget*>(QStringLiteral("TreeAdvancedOptions"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(tree->isVisible());
+    // With the default settings: the middle radio of the group ticked, the
+    // cover-art check node ticked, the .mpg one not.
+    QTreeWidgetItem* tickedRadio = NodeItem(tree, "FV2UpdateNode");
+    QTreeWidgetItem* radio = NodeItem(tree, "FV2AlwaysCreateNode");
+    QTreeWidgetItem* tickedCheck = NodeItem(tree, "FMarcCoverArtNode");
+    QTreeWidgetItem* check = NodeItem(tree, "FAddID3v2ToMpgNode");
+    ASSERT_TRUE(tickedRadio && radio && tickedCheck && check);
+    ASSERT_EQ(tickedRadio->checkState(0), Qt::Checked);
+    ASSERT_EQ(radio->checkState(0), Qt::Unchecked);
+    ASSERT_EQ(tickedCheck->checkState(0), Qt::Checked);
+    ASSERT_EQ(check->checkState(0), Qt::Unchecked);
+    const QImage tickedRadioMark = MarkOf(tree, tickedRadio), radioMark = MarkOf(tree, radio);
+    const QImage tickedCheckMark = MarkOf(tree, tickedCheck), checkMark = MarkOf(tree, check);
+    const QSize size = MarkOf(tree, radio).size() / tree->devicePixelRatioF();
+    EXPECT_NE(tickedRadioMark, tickedCheckMark);
+    EXPECT_NE(radioMark, checkMark);
+    EXPECT_EQ(tickedRadioMark, StyleMark(tree, QStyle::PE_IndicatorRadioButton, true, size));
+    EXPECT_EQ(radioMark, StyleMark(tree, QStyle::PE_IndicatorRadioButton, false, size));
+
+    // A click on the other radio ticks it and unticks its sibling, and the marks follow.
+    tree->setFocus();
+    tree->setCurrentItem(radio);
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(radio->checkState(0), Qt::Checked);
+    EXPECT_EQ(tickedRadio->checkState(0), Qt::Unchecked);
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    EXPECT_EQ(MarkOf(tree, tickedRadio), radioMark);
+    QTest::mouseClick(D.ButtonCancel, Qt::LeftButton);
+  });
+
+  const auto setDimension = [&](const QString& Typed) {
+    RunOptionsFromMenu(*form, [&Typed](TFormProgramOptions& D) {
+      ClickTab(D, "TabSheetTags");
+      auto* resize = D.findChild<QCheckBox*>(QStringLiteral("CheckBoxResizeBigCoverArtWhenAddingItToTags"));
+      auto* dimension = D.findChild<QSpinBox*>(QStringLiteral("SpinEditDimension"));
+      ASSERT_TRUE(resize && dimension);
+      if (!resize->isChecked())
+        QTest::mouseClick(resize, Qt::LeftButton, {}, QPoint(8, resize->height() / 2));
+      ASSERT_TRUE(dimension->isEnabled());
+      dimension->setFocus();
+      QTest::keyClick(dimension, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(dimension, Typed);
+      QTest::mouseClick(D.ButtonOk, Qt::LeftButton);
+    });
+  };
+  setDimension(QStringLiteral("10"));
+  EXPECT_EQ(form->Options.WriteOptions.MaxCoverArtDimension, 10);
+  EXPECT_EQ(form->Tagging().Options.MaxCoverArtDimension, 10);
+  int shown = 0;
+  RunOptionsFromMenu(*form, [&shown](TFormProgramOptions& D) {
+    ClickTab(D, "TabSheetTags");
+    shown = D.findChild<QSpinBox*>(QStringLiteral("SpinEditDimension"))->value();
+    QTest::mouseClick(D.ButtonCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(shown, 10);
+  // Below the least it allows, the box keeps what it had.
+  setDimension(QStringLiteral("9"));
+  EXPECT_EQ(form->Options.WriteOptions.MaxCoverArtDimension, 10);
+  form.reset();
+}

@@ -17,11 +17,13 @@
 #include "gui/tools/copy_field_dialog.h"
 #include "gui/editor/genres_editor.h"
 #include "gui/tools/id3_sync_wizard.h"
+#include "gui/widgets/check_group_box.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/tool_commands.h"
 #include "taglib/id3v1/id3v1_tag.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,11 +38,14 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QKeyEvent>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace lytest;
@@ -263,6 +268,29 @@ TEST(ToolCommands, TrackNumberToolsOnMp3FlacAndM4a)
   }
   EXPECT_EQ(TToolFolder::Mtime(f.Mp3), before);
   EXPECT_EQ(w.Form->ProgressBar->value(), 0);
+
+  // Auto Fill Track # again from 2: every number is right already, so no
+  // file is written (a write that changes nothing only risks the file and
+  // its times).
+  for (const QString& p : {f.Mp3, f.Flac, f.M4a})
+    TToolFolder::Age(p);
+  const QDateTime aged[] = {TToolFolder::Mtime(f.Mp3), TToolFolder::Mtime(f.Flac), TToolFolder::Mtime(f.M4a)};
+  {
+    TModalAnswerer answer([&](QWidget* W) {
+      if (W->objectName() != QStringLiteral("FormAutoFill"))
+        return false;
+      EXPECT_TRUE(W->findChild<QCheckBox*>(QStringLiteral("CheckBoxUseXxXx"))->isChecked());
+      W->findChild<QSpinBox*>(QStringLiteral("SpinEditStart"))->setValue(2);
+      W->findChild<QPushButton*>(QStringLiteral("ButtonYes"))->click();
+      return true;
+    });
+    w.Tools->actTools_AutoFillTrack->trigger();
+    EXPECT_EQ(answer.Answered, 1);
+  }
+  EXPECT_EQ(TToolFolder::Mtime(f.Mp3), aged[0]);
+  EXPECT_EQ(TToolFolder::Mtime(f.Flac), aged[1]);
+  EXPECT_EQ(TToolFolder::Mtime(f.M4a), aged[2]);
+  EXPECT_EQ(Easy(f.Flac)["tracknumber"].toString(), "03/03");
   w.Form.reset();
 }
 
@@ -602,3 +630,78 @@ TEST(GenreEditor, ListsInputBoxAndBothBackEnds)
 }
 
 } // namespace
+
+namespace {
+
+// Where each of Buttons stands among them, as "column,row" counted from 0.
+QStringList GridPlaces(const QList<QAbstractButton*>& Buttons)
+{
+  QList<int> xs, ys;
+  for (const QAbstractButton* b : Buttons) {
+    if (!xs.contains(b->x()))
+      xs << b->x();
+    if (!ys.contains(b->y()))
+      ys << b->y();
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  QStringList places;
+  for (const QAbstractButton* b : Buttons)
+    places << QStringLiteral("%1,%2").arg(xs.indexOf(b->x())).arg(ys.indexOf(b->y()));
+  return places;
+}
+
+} // namespace
+
+// Tools › Mp3 Tag's Synchronization Wizard on the started main window: its
+// case choices run column by column as the main window's case groups do,
+// "lower" over "UPPER", then the two "Capitalize" items.
+TEST(ToolCommands, TheSynchronisationWizardsCaseChoicesRunColumnByColumn)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TTempDir dir;
+  WriteFileBytes(dir.File("a.mp3"), SilentMp3());
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  ASSERT_TRUE(form);
+  mainwindow::PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 1);
+  const QStringList columnByColumn{"0,0", "0,1", "1,0", "1,1"};
+
+  // The main window's group on the tags-from-file-name tab (Shift+F4).
+  mainwindow::PressKey(*form, Qt::Key_F4, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->RadioGroupFileToTagCase->isVisible(); }));
+  QList<QAbstractButton*> mainCase;
+  for (int i = 0; i < 4; ++i)
+    mainCase << form->RadioGroupFileToTagCase->Button(i);
+  EXPECT_EQ(GridPlaces(mainCase), columnByColumn);
+
+  QAction* command = mainwindow::ActionNamed(*form, QStringLiteral("actTools_Mp3TagsSynch"));
+  ASSERT_TRUE(command);
+  ASSERT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); })); // the actions' update pass
+  QStringList texts, places;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* wizard = qobject_cast<TFormId3TagWizard*>(W);
+    if (!wizard)
+      return false;
+    QTimer::singleShot(0, wizard, [&, wizard] {
+      QList<QAbstractButton*> buttons;
+      for (int i = 0; i < 4; ++i) {
+        buttons << wizard->RadioGroupCaseItems->button(i);
+        texts << buttons.back()->text();
+      }
+      places = GridPlaces(buttons);
+      QTest::mouseClick(wizard->ButtonCancel, Qt::LeftButton);
+    });
+    return true;
+  });
+  ASSERT_TRUE(mainwindow::ClickCommand(*form, command));
+  EXPECT_EQ(answer.Answered, 1);
+  EXPECT_EQ(texts, (QStringList{"lower", "UPPER", "Capitalize First Letter", "Capitalize first word"}));
+  EXPECT_EQ(places, columnByColumn);
+  form.reset();
+}

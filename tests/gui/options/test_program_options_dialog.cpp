@@ -3,6 +3,7 @@
 // Cancel leaves the store untouched; the proxy port and passwords are checked
 // and no secret reaches a stored file in the clear.
 
+#include "tests/common/installed_data.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/test_app.h"
 #include "tests/common/test_util.h"
@@ -655,6 +656,38 @@ TEST_P(ProgramOptionsDialog, LoadServersListFillsTheServerBoxAndKeepsTheAddress)
   // Cancelled options keep the address the list was loaded with.
   EXPECT_EQ(o.Email1, "me");
   EXPECT_EQ(o.Email2, "lyrano.example");
+}
+
+// In German the server window, its list loaded, closes by its name
+// ("Schließen"; "Beenden" would read as ending the program).
+TEST_P(ProgramOptionsDialog, InGermanTheLoadedServersListClosesByItsName)
+{
+  if (!HavePythonModule(QStringLiteral("http.server"))) {
+    LYTEST_MISSING("python3");
+  }
+  TDesktopLanguage german(true);
+  ASSERT_TRUE(german.Ok) << "the build did not make the German translation";
+  TFakeServer server({Route(QStringLiteral("cmd=sites"), 200,
+                            QStringLiteral("210 OK, site information follows (until terminating `.')\r\n"
+                                           "mirror.example http 80 /~cddb/cddb.cgi N000.00 W000.00 Somewhere\r\n"
+                                           ".\r\n"))});
+  ASSERT_TRUE(server.Ok());
+  TMainFormOptions o;
+  TFormProgramOptions d(o, *FStore, Env());
+  d.show();
+  ShowPage(d, "TabSheetWebImport");
+  TypeInto(Find<QLineEdit>(&d, "EditFreedbEmail1"), "me");
+  TypeInto(Find<QLineEdit>(&d, "EditFreedbEmail2"), "lyrano.example");
+  TypeInto(Find<QComboBox>(&d, "ComboBoxFreedbServer")->lineEdit(), server.HostPort());
+  Click(Find<QPushButton>(&d, "ButtonFreedbLoadServersList"));
+  auto* window = d.findChild<TFormFreedbGetServers*>();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->ButtonCancel->text(), "&Abbrechen");
+  ASSERT_TRUE(WaitUntil([&] { return !window->RequestRunning(); }));
+  EXPECT_TRUE(window->ImageDone->isVisibleTo(window)) << window->StatusText->text().toStdString();
+  EXPECT_EQ(window->ButtonCancel->text(), "&Schließen");
+  Click(window->ButtonCancel);
+  Click(d.ButtonCancel);
 }
 
 // Every control a page shows at the size it asks for, inside the dialog.

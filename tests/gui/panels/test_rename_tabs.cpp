@@ -2,6 +2,8 @@
 // program started on a folder of real MP3 files with its default settings,
 // rows selected, a mask typed, the buttons clicked; then the files on disk.
 
+#include "tests/common/audio_fixtures.h"
+#include "tests/common/main_window_fixtures.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "gui/app/startup.h"
@@ -14,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,6 +24,7 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -203,5 +207,73 @@ TEST(FileNameToTagTab, TypedMaskWritesTheNamesIntoTheTags)
   EXPECT_TRUE(f.AudioIntact("01 My_Band - A Song.mp3"));
   EXPECT_TRUE(f.AudioIntact("02 Other - Tune.mp3"));
   EXPECT_EQ(form->ProgressBar->value(), 0);
+  form.reset();
+}
+
+// A file whose extension changes under the rename tab, by Tools › Change
+// Files Extension from .mp4 to .m4a and back by F2 in the list: the tab's
+// "Result preview" shows the new extension at once (the chosen file is the
+// same, nothing else moves), and the row's icon is that of its new kind.
+TEST(RenameTab, AnExtensionChangeShowsInThePreviewAndTheRowsIconAtOnce)
+{
+  using namespace lytest::mainwindow;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TTempDir dir;
+  TOptionsGuard options;
+  TRecordingReporter reporter;
+  const QByteArray m4a = audio::MakeAudio(QStringLiteral("m4a"));
+  LY_REQUIRE_AUDIO(m4a, "m4a");
+  for (const char* name : {"a.mp4", "b.m4a"}) {
+    const QString path = dir.File(QString::fromLatin1(name));
+    WriteFileBytes(path, m4a);
+    TFileTagData d;
+    d.Title = QStringLiteral("Title");
+    ASSERT_TRUE(WriteFileTagData(d, path)) << name;
+  }
+  std::unique_ptr<TFormMain> form = StartMainWindow(dir.Path());
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  auto* panel = form->findChild<TRenamePanel*>();
+  ASSERT_TRUE(panel);
+  const auto icon = [&](const char* Name) {
+    const QModelIndex row = RowNamed(list, QString::fromLatin1(Name));
+    EXPECT_TRUE(row.isValid()) << Name;
+    return row.data(Qt::DecorationRole).value<QIcon>();
+  };
+  const QIcon mp4Icon = icon("a.mp4"), m4aIcon = icon("b.m4a");
+  // Each kind has an icon of its own.
+  ASSERT_FALSE(m4aIcon.isNull());
+  ASSERT_NE(mp4Icon.cacheKey(), m4aIcon.cacheKey());
+
+  ClickRow(list, QStringLiteral("a.mp4"));
+  ASSERT_EQ(list->SelectedFilesCount(), 1);
+  PressKey(*form, Qt::Key_F4);
+  ASSERT_EQ(form->PageControl->currentWidget(), panel);
+  TypeMask(panel->ComboBoxRenameFileNameMask, QStringLiteral("%2"));
+  EXPECT_EQ(panel->EditRenameResultPreview->text(), "<Title>.mp4");
+
+  QAction* change = ActionNamed(*form, QStringLiteral("actTools_ChangeMp4ToM4a"));
+  ASSERT_TRUE(change);
+  ASSERT_TRUE(QTest::qWaitFor([change] { return change->isEnabled(); })); // the actions' update pass
+  ASSERT_TRUE(ClickCommand(*form, change));
+  ASSERT_TRUE(QFileInfo::exists(dir.File("a.m4a")));
+  EXPECT_EQ(panel->EditRenameResultPreview->text(), "<Title>.m4a");
+  EXPECT_EQ(icon("a.m4a").cacheKey(), m4aIcon.cacheKey());
+
+  // F2 on the chosen row, the whole name typed anew, Enter.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("a.mp4"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dir.File("a.mp4")); }));
+  EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(panel->EditRenameResultPreview->text(), "<Title>.mp4");
+  EXPECT_EQ(icon("a.mp4").cacheKey(), mp4Icon.cacheKey());
+  EXPECT_EQ(list->SelectedFilesCount(), 1);
   form.reset();
 }

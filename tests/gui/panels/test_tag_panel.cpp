@@ -15,6 +15,9 @@
 #include "gui/main_window/tag_commands.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
+#include "gui/common/paste_tag_dialog.h"
+#include "gui/editor/genres_editor.h"
+#include "gui/options/program_options_dialog.h"
 #include "gui/panels/multi_file_tag_panel.h"
 #include "core/batch/batch_runner.h"
 #include "taglib/toolkit/file_io.h"
@@ -32,6 +35,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -1056,4 +1060,129 @@ TEST(TagPanelRoad, CopyTagFromAnUntaggedFileLeavesNothingToPasteAndFolderRowsCop
   commands.actMainFunctions_CopyFromFocusedExecute();
   EXPECT_TRUE(commands.Panel()->EditArtist->text().isEmpty());
   EXPECT_FALSE(commands.actFile_CopyTag->isEnabled());
+}
+
+// Three files chosen on the started main window, the tag panel's page shown
+// by Ctrl+F4, Genre ticked and "Jazzy" typed: Tools › Genre List Editor and
+// Tools › Options, each closed with OK, leave the typed genre in the box (they
+// refill only its list), so Save Tags writes "Jazzy" into every file; a box
+// left empty stays empty.
+TEST(TagPanelRoad, TheTypedGenreOutlivesTheGenreListEditorAndTheOptions)
+{
+  using namespace lytest::mainwindow;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TMp3Folder f;
+  if (!f.Ready()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    f.Add(QString::fromLatin1(name), Tag("Artist", "Song", "Album"));
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  auto* panel = form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 3);
+  PressKey(*form, Qt::Key_F4, Qt::ControlModifier);
+  ASSERT_EQ(form->PageControl->currentWidget(), panel);
+  QCheckBox* tick = panel->CheckBoxGenre;
+  QTest::mouseClick(tick, Qt::LeftButton, Qt::NoModifier, QPoint(8, tick->height() / 2));
+  ASSERT_TRUE(panel->CheckBoxGenre->isChecked());
+  QComboBox* genre = panel->ComboBoxGenre;
+  ASSERT_TRUE(genre->isEnabled());
+  TypeText(genre->lineEdit(), QStringLiteral("Jazzy"));
+  ASSERT_EQ(genre->currentText(), "Jazzy");
+
+  // Runs a command of the Tools menu and presses OK in the window it opens.
+  const auto okIn = [&](const char* Action, const std::function<QPushButton*(QWidget*)>& Ok) {
+    SCOPED_TRACE(Action);
+    QAction* a = ActionNamed(*form, QString::fromLatin1(Action));
+    ASSERT_TRUE(a);
+    TModalAnswerer answer([&](QWidget* W) {
+      QPushButton* ok = Ok(W);
+      if (ok)
+        QTest::mouseClick(ok, Qt::LeftButton);
+      return ok != nullptr;
+    });
+    ASSERT_TRUE(ClickCommand(*form, a));
+    EXPECT_EQ(answer.Answered, 1);
+  };
+  const auto editorOk = [](QWidget* W) {
+    auto* editor = qobject_cast<TFormGenresEditor*>(W);
+    return editor ? editor->ButtonOk : nullptr;
+  };
+  okIn("actOptions_GenreListEditor", editorOk);
+  EXPECT_EQ(genre->currentText(), "Jazzy");
+  EXPECT_GT(genre->count(), 100); // the list was refilled
+  okIn("actOptions_ProgramOptions", [](QWidget* W) {
+    auto* options = qobject_cast<TFormProgramOptions*>(W);
+    return options ? options->ButtonOk : nullptr;
+  });
+  EXPECT_EQ(genre->currentText(), "Jazzy");
+
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+    EXPECT_EQ(MutagenId3v2(f.Dir.File(QString::fromLatin1(name)))["TCON"].toString(), "Jazzy") << name;
+    EXPECT_TRUE(f.AudioIntact(QString::fromLatin1(name))) << name;
+  }
+
+  // Nothing typed: nothing shows after the editor either.
+  genre->lineEdit()->setFocus();
+  QTest::keyClick(genre->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(genre->lineEdit(), Qt::Key_Delete);
+  ASSERT_EQ(genre->currentText(), "");
+  okIn("actOptions_GenreListEditor", editorOk);
+  EXPECT_EQ(genre->currentText(), "");
+  form.reset();
+}
+
+// Paste Tag to All Selected Files (Ctrl+Alt+V) on the started main window
+// with three files chosen: the bar shows the files pasted before each one,
+// 0, 33 and 66, and never claims a file done before it is.
+TEST(TagPanelRoad, PasteTagToAllSelectedFilesCountsOnlyTheFilesAlreadyPasted)
+{
+  using namespace lytest::mainwindow;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TMp3Folder f;
+  if (!f.Ready()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  f.Add("a.mp3", Tag("Copied Artist", "Copied Song", "Copied Album"));
+  f.Add("b.mp3", Tag("Artist B", "Song B", "Album B"));
+  f.Add("c.mp3", Tag("Artist C", "Song C", "Album C"));
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  ClickRow(form->MusicFilesList, QStringLiteral("a.mp3"));
+  PressKey(*form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 3);
+
+  QProgressBar* bar = form->ProgressBar;
+  QStringList shown; // each value the bar took while showing
+  QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int Value) {
+    if (bar->isVisible())
+      shown << QString::number(Value);
+  });
+  TModalAnswerer answer([](QWidget* W) {
+    auto* paste = qobject_cast<TFormPasteTag*>(W);
+    if (paste)
+      QTest::mouseClick(paste->ButtonPaste, Qt::LeftButton);
+    return paste != nullptr;
+  });
+  PressKey(*form, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_EQ(answer.Answered, 1);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  for (const char* name : {"b.mp3", "c.mp3"})
+    EXPECT_EQ(MutagenId3v2(f.Dir.File(QString::fromLatin1(name)))["TPE1"].toString(), "Copied Artist") << name;
+  // Shown at 0 for the first file, 33 and 66 for the next two, then reset (and hidden).
+  EXPECT_EQ(shown, (QStringList{"33", "66", "0"}));
+  EXPECT_FALSE(bar->isVisible());
+  form.reset();
 }
