@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -24,12 +25,24 @@ const char* const kMimeTypes[] = {
     "audio/x-wav", "audio/vnd.wave", "audio/x-aiff", "audio/x-dsf", "video/mpeg", "video/mp4", "video/x-ms-wmv",
     "video/x-ms-asf", "video/3gpp", "inode/directory"};
 
+// A file manager that offers the command by type sees a file's type in the
+// MIME database of the machine; that database may give an extension several
+// types and a type several names. So the list holds the names above and
+// every type, with its aliases, that the database gives for an extension of
+// the command's list; an extension it gives no type cannot be offered so.
 QString MimeTypeList()
 {
-  QString s;
+  QStringList types;
   for (const char* m : kMimeTypes)
-    s += QLatin1String(m) + u';';
-  return s;
+    types << QLatin1String(m);
+  const QMimeDatabase db;
+  for (const QString& e : ShellExtMusicExtensions().split(u'.', Qt::SkipEmptyParts))
+    for (const QMimeType& type : db.mimeTypesForFileName(QStringLiteral("x.") + e.toLower())) {
+      types << type.name();
+      types += type.aliases();
+    }
+  types.removeDuplicates();
+  return types.join(u';') + u';';
 }
 
 // The executable as one argument of a desktop entry's Exec key: quoted, the

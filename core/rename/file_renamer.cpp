@@ -193,6 +193,12 @@ void TFileRenamer::ReportMoveFailure(const QString& From, const QString& To, con
 {
   if (!ShowError)
     return;
+  // A move never replaces a file: when the new name is taken, that is the
+  // whole reason, and no application is to blame.
+  if (Reason == ErrnoText(EEXIST)) {
+    ShowError(TTexts::tr("Cannot rename file: %1 to %2.\nA file with this name already exists.").arg(From, To));
+    return;
+  }
   QString holders = LockingApplications ? LockingApplications(From) : GetFileLockingApplications(From);
   if (holders.isEmpty())
     holders = TTexts::tr("unknown application");

@@ -1,5 +1,6 @@
 #include "core/rename/rename_preview.h"
 
+#include "core/rename/file_renamer.h"
 #include "core/util/main_helpers.h"
 
 #include <QFileInfo>
@@ -37,8 +38,9 @@ QList<TRenamePreviewRow> FillRenamePreview(TMusicFilesModel& Model, const QStrin
       continue;
     ++nr;
     QString after = GetNewFilenameForNode(n->Data, nr, Mask, Options);
-    if (after != failure && !DontRenameIfExists && after.compare(n->Data.FullFileName, Qt::CaseInsensitive) != 0 &&
-        QFileInfo::exists(after))
+    // As the rename itself: a name that differs from the file's own in case
+    // alone belongs to another file unless it leads to this one.
+    if (after != failure && !DontRenameIfExists && QFileInfo::exists(after) && !SameFile(after, n->Data.FullFileName))
       after = FGetNewFileNameWithNumbers(after, n->Data.FullFileName);
     rows.append({relative(n->Data.FullFileName), after == failure ? after : relative(after)});
   }

@@ -142,7 +142,7 @@ QString TSecretSettings::Read(const QString& Section, const QString& ValueName)
   if (FKeyring && FKeyring->Available())
     if (auto v = FKeyring->Read(KeyringName(Section, ValueName)))
       return *v;
-  return DecryptSettingValue(FStore.ReadString(Section, ValueName, QString()));
+  return DecryptSettingValue(FStore.ReadString(Section, ValueName, QString()), FStore);
 }
 
 void TSecretSettings::Write(const QString& Section, const QString& ValueName, const QString& Value)
@@ -155,5 +155,5 @@ void TSecretSettings::Write(const QString& Section, const QString& ValueName, co
       return;
     }
   }
-  FStore.WriteString(Section, ValueName, EncryptSettingValue(Value));
+  FStore.WriteString(Section, ValueName, EncryptSettingValue(Value, FStore));
 }

@@ -1,5 +1,7 @@
 #include "core/settings/setting_cipher.h"
 
+#include "core/settings/build_serials.h"
+#include "core/settings/settings_store.h"
 #include "core/util/file_utils.h"
 
 #include <QCryptographicHash>
@@ -8,7 +10,9 @@
 #include <cryptopp/blowfish.h>
 #include <cryptopp/misc.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 namespace {
@@ -55,26 +59,61 @@ QByteArray Cfb8(const QByteArray& In, std::uint32_t Serial, bool Decrypt)
   return out;
 }
 
+// A fixed number from the settings; Default when it is missing or no 32-bit
+// number.
+std::uint32_t StoredSerial(TOrvOtionsRW& Store, const char* Name, std::uint32_t Default)
+{
+  const QString text =
+      Store.ReadString(QLatin1String(MachineSerialSection), QLatin1String(Name), QString()).trimmed();
+  QStringView digits = text;
+  int base = 10;
+  if (digits.startsWith(u"0x", Qt::CaseInsensitive)) {
+    digits = digits.mid(2);
+    base = 16;
+  } else if (digits.startsWith(u'$')) {
+    digits = digits.mid(1);
+    base = 16;
+  }
+  bool ok = false;
+  const auto isDigit = [base](QChar C) {
+    const char16_t u = C.unicode();
+    return u < 128 && (base == 16 ? std::isxdigit(u) : std::isdigit(u));
+  };
+  const std::uint32_t value = digits.toUInt(&ok, base);
+  if (!ok || digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+    return Default;
+  return value;
+}
+
 } // namespace
 
-std::uint32_t MachineSerialFrom(bool Portable, const QString& MachineIdFile)
+std::uint32_t PortableMachineSerial(TOrvOtionsRW& Store)
 {
-  if (Portable)
-    return PortableMachineSerial;
-  if (auto v = ReadMachineId(MachineIdFile))
-    return *v;
-  return UnknownMachineSerial;
+  return StoredSerial(Store, PortableMachineSerialName, BuiltInPortableMachineSerial);
 }
 
-std::uint32_t GetMachineSerial()
+std::uint32_t UnknownMachineSerial(TOrvOtionsRW& Store)
 {
-  if (IsPortableMode())
-    return PortableMachineSerial;
-  for (const char* f : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
-    if (auto v = ReadMachineId(QString::fromLatin1(f)))
-      return *v;
-  return UnknownMachineSerial;
+  return StoredSerial(Store, UnknownMachineSerialName, BuiltInUnknownMachineSerial);
 }
+
+std::uint32_t MachineSerialFrom(bool Portable, const QStringList& MachineIdFiles, TOrvOtionsRW& Store)
+{
+  if (Portable)
+    return PortableMachineSerial(Store);
+  for (const QString& f : MachineIdFiles)
+    if (auto v = ReadMachineId(f))
+      return *v;
+  return UnknownMachineSerial(Store);
+}
+
+std::uint32_t GetMachineSerial(TOrvOtionsRW& Store)
+{
+  return MachineSerialFrom(IsPortableMode(), {QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")},
+                           Store);
+}
+
+std::uint32_t GetMachineSerial() { return GetMachineSerial(ProgramSettings); }
 
 QByteArray MachineKeyText(std::uint32_t Serial)
 {
@@ -106,4 +145,14 @@ QString EncryptSettingValue(const QString& Value)
 QString DecryptSettingValue(const QString& Value)
 {
   return QString::fromUtf8(DecryptSettingBytes(Value.toLatin1(), GetMachineSerial()));
+}
+
+QString EncryptSettingValue(const QString& Value, TOrvOtionsRW& Store)
+{
+  return QString::fromLatin1(EncryptSettingBytes(Value.toUtf8(), GetMachineSerial(Store)));
+}
+
+QString DecryptSettingValue(const QString& Value, TOrvOtionsRW& Store)
+{
+  return QString::fromUtf8(DecryptSettingBytes(Value.toLatin1(), GetMachineSerial(Store)));
 }

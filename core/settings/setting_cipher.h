@@ -9,20 +9,30 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
-// The number the key is made from: from /etc/machine-id (or D-Bus's copy of
-// it) on an installed program; a fixed number of the program in the portable
-// edition or when the machine has no readable id.
-std::uint32_t GetMachineSerial();
-// The same, with the edition and the id file given (tests).
-std::uint32_t MachineSerialFrom(bool Portable, const QString& MachineIdFile);
+class TOrvOtionsRW;
 
-// The fixed numbers: the portable edition's, and the one used when no machine
-// id can be read.
-inline constexpr std::uint32_t PortableMachineSerial = 0x4C59524Fu;
-inline constexpr std::uint32_t UnknownMachineSerial = 0x2D4F5256u;
+// The number the key is made from: from /etc/machine-id (or D-Bus's copy of
+// it) on an installed program; a fixed number in the portable edition or when
+// the machine has no readable id, read from Store (the program's settings
+// unless given).
+std::uint32_t GetMachineSerial();
+std::uint32_t GetMachineSerial(TOrvOtionsRW& Store);
+// The same, with the edition and the id files given (tests).
+std::uint32_t MachineSerialFrom(bool Portable, const QStringList& MachineIdFiles, TOrvOtionsRW& Store);
+
+// The fixed numbers: the settings "PortableMachineSerial" (the portable
+// edition's) and "UnknownMachineSerial" (when no machine id can be read) of
+// section "Config", decimal or hexadecimal after "0x" or "$"; the build's
+// numbers when a value is missing or no 32-bit number.
+inline constexpr char MachineSerialSection[] = "Config";
+inline constexpr char PortableMachineSerialName[] = "PortableMachineSerial";
+inline constexpr char UnknownMachineSerialName[] = "UnknownMachineSerial";
+std::uint32_t PortableMachineSerial(TOrvOtionsRW& Store);
+std::uint32_t UnknownMachineSerial(TOrvOtionsRW& Store);
 
 // "00" followed by eight upper-case hexadecimal digits.
 QByteArray MachineKeyText(std::uint32_t Serial);
@@ -38,3 +48,6 @@ QByteArray DecryptSettingBytes(const QByteArray& Stored, std::uint32_t Serial);
 // single-byte code page would).
 QString EncryptSettingValue(const QString& Value);
 QString DecryptSettingValue(const QString& Value);
+// The same under the machine number that Store gives.
+QString EncryptSettingValue(const QString& Value, TOrvOtionsRW& Store);
+QString DecryptSettingValue(const QString& Value, TOrvOtionsRW& Store);

@@ -3,10 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 QString GetRenameKHzFromHz(int Hz, QChar DecimalSeparator)
 {
@@ -38,9 +40,18 @@ QString FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACur
   const QString suffix = fi.suffix();
   const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
   const QString stem = AFileName.left(AFileName.size() - ext.size());
+  struct stat current {};
+  const bool currentKnown = ::lstat(QFile::encodeName(ACurrentFileName).constData(), &current) == 0;
   for (int n = 1;; ++n) {
     const QString r = stem + QStringLiteral(" (%1)").arg(n) + ext;
-    if (r.compare(ACurrentFileName, Qt::CaseInsensitive) == 0 || !QFileInfo::exists(r))
+    // A name that anything holds, a dangling link too, is taken; it is the
+    // file's own only when it leads to that very file: names that differ in
+    // case alone are two files here.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(r).constData(), &st) != 0)
+      return r;
+    if (r == ACurrentFileName ||
+        (currentKnown && st.st_dev == current.st_dev && st.st_ino == current.st_ino))
       return r;
   }
 }

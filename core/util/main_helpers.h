@@ -16,8 +16,9 @@
 QString GetRenameKHzFromHz(int Hz, QChar DecimalSeparator);
 QString GetRenameKHzFromHz(int Hz);
 
-// AFileName with " (n)" before its extension, n = 1, 2, …: the first that is
-// ACurrentFileName (without regard to case) or names no existing file.
+// AFileName with " (n)" before its extension, n = 1, 2, …: the first that
+// names no existing file, or that leads to the file ACurrentFileName (the
+// same device and inode), which thus keeps its own numbered name.
 QString FGetNewFileNameWithNumbers(const QString& AFileName, const QString& ACurrentFileName);
 
 // Makes every missing folder of NewFileName's path, one level after another

@@ -51,8 +51,10 @@ TPlayerCommands::TPlayerCommands(QWidget* Window, TMusicFilesList* List, TMainFo
     const QString m3u = tr("m3u play list files (*.m3u)");
     const QString m3u8 = tr("m3u8 Unicode play list files (*.m3u8)");
     QString filter = Utf8 ? m3u8 : m3u;
-    const QString name =
-        QFileDialog::getSaveFileName(FWindow, Caption, Proposed, m3u + QStringLiteral(";;") + m3u8, &filter);
+    // The dialog asks nothing about an existing file: the chosen name is
+    // replaced alike whether the extension was typed or is added after it.
+    const QString name = QFileDialog::getSaveFileName(FWindow, Caption, Proposed, m3u + QStringLiteral(";;") + m3u8,
+                                                      &filter, QFileDialog::DontConfirmOverwrite);
     Utf8 = filter == m3u8;
     return name;
   };

@@ -2530,6 +2530,12 @@ File is locked by application(s): %3</source>
         <translation>Datei %1 kann nicht in %2 umbenannt werden.
 Die Datei ist von diesen Programmen gesperrt: %3</translation>
     </message>
+    <message>
+        <source>Cannot rename file: %1 to %2.
+A file with this name already exists.</source>
+        <translation>Datei %1 kann nicht in %2 umbenannt werden.
+Eine Datei mit diesem Namen ist bereits vorhanden.</translation>
+    </message>
 </context>
 <context>
     <name>TFormMaskEditor</name>

@@ -160,9 +160,16 @@ bool ReadDsfTagData(TFileTagData& Data, const QString& FileName, QByteArray& Cov
       props.Bitrate = RoundToInt(double(data.U64leAt(4)) / seconds * 8 / 1000);
   }
 
-  CheckMetadataOffset(header.MetadataOffset, SoundDataEnd(file), fileSize,
+  // An offset that points into the sound data names no tag: the file reads
+  // as untagged, with its properties (writing and deleting refuse it, as
+  // they would overwrite or cut off sound).
+  const qint64 dataEnd = SoundDataEnd(file);
+  quint64 metadataOffset = header.MetadataOffset;
+  if (dataEnd >= 0 && metadataOffset < quint64(dataEnd))
+    metadataOffset = 0;
+  CheckMetadataOffset(metadataOffset, dataEnd, fileSize,
                       TTagTexts::tr("Cannot read file: %1\r\nIncorrect file format.").arg(QFileInfo(FileName).fileName()));
-  const QByteArray tag = ReadMetadata(file, header.MetadataOffset);
+  const QByteArray tag = ReadMetadata(file, metadataOffset);
   QString tagVersion;
   if (!tag.isEmpty()) {
     ReadId3v2FromBytes(tag, Data, &CoverStream, Options);

@@ -341,9 +341,10 @@ void TFlacFile::WriteCover(const QByteArray* CoverStream)
   // file holds them.
   if (!CoverStream)
     return;
-  // The picture the file already shows, given back unchanged, keeps its
-  // block as it is (description, picture type and sizes).
-  if (!CoverStream->isEmpty() && ReadCover() == *CoverStream)
+  // The front cover the file already shows, given back unchanged, keeps its
+  // block as it is (description and sizes). Another picture given as the
+  // cover becomes the front cover, also when it is the one that was read.
+  if (!CoverStream->isEmpty() && FNoCoverFrontButOtherCoverFrameNr < 0 && ReadCover() == *CoverStream)
     return;
   if (!CoverStream->isEmpty()) {
     qsizetype target = FNoCoverFrontButOtherCoverFrameNr;

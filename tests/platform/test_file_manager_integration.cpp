@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,42 @@ TEST(OpenInLyrano, OptionOnWritesTheFilesOffRemovesThemAndASecondStartChangesNot
     EXPECT_FALSE(QFileInfo::exists(f.Path)) << f.Path.toStdString();
   // Off twice is no error.
   EXPECT_TRUE(UpdateFileManagerIntegration(false, exe, &error));
+}
+
+// Dolphin offers the command for the files whose type the service menu
+// names: every type the MIME database gives for an extension of the
+// command's list is there, under each of its names, and folders too.
+TEST(OpenInLyrano, TheServiceMenuNamesEveryTypeOfEveryExtension)
+{
+  TDataHome home;
+  QStringList named;
+  for (const TIntegrationFile& f : FileManagerIntegrationFiles(home.Path(), QStringLiteral("/usr/bin/lyrano")))
+    if (f.Path.endsWith(QStringLiteral(".desktop")))
+      for (const QByteArray& line : f.Text.split('\n'))
+        if (line.startsWith("MimeType="))
+          named = QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+  ASSERT_FALSE(named.isEmpty());
+  EXPECT_TRUE(named.contains(QStringLiteral("inode/directory")));
+  // Debian's shared-mime-info names these types for .mp2, .m4r and .asf.
+  for (const char* type : {"audio/mp2", "audio/x-m4r", "application/vnd.ms-asf", "video/x-ms-asf"})
+    EXPECT_TRUE(named.contains(QLatin1String(type))) << type;
+  const QMimeDatabase db;
+  QStringList untyped;
+  for (const QString& e : ShellExtMusicExtensions().split(u'.', Qt::SkipEmptyParts)) {
+    const QList<QMimeType> types = db.mimeTypesForFileName(QStringLiteral("x.") + e.toLower());
+    if (types.isEmpty())
+      untyped << e;
+    for (const QMimeType& type : types) {
+      EXPECT_TRUE(named.contains(type.name())) << e.toStdString() << ": " << type.name().toStdString();
+      for (const QString& alias : type.aliases())
+        EXPECT_TRUE(named.contains(alias)) << e.toStdString() << ": " << alias.toStdString();
+    }
+  }
+  // The README names the extensions the database gives no type: a file
+  // manager that matches by type cannot offer the command for them.
+  for (const QString& e : untyped)
+    EXPECT_TRUE(QStringList({"MP1", "M4P", "OFR", "OFS"}).contains(e)) << e.toStdString();
+  EXPECT_EQ(named.size(), QSet<QString>(named.begin(), named.end()).size()) << "a type named twice";
 }
 
 TEST(OpenInLyrano, AnExecutableThatCannotStandInAnEntryOffersNothing)

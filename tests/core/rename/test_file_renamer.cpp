@@ -177,6 +177,35 @@ TEST(FileRenamer, FailuresAreReportedAndTheRunGoesOn)
   EXPECT_EQ(r.Log.CreatedFolders, QStringList({f.Dir + "/Fine"}));
 }
 
+// Names that differ in case alone belong to different files: the first free
+// numbered name is taken, never another file's. A move that a taken name
+// refuses says so and blames no application.
+TEST(FileRenamer, NumberedNamesOfOtherCaseAndMovesRefusedByATakenName)
+{
+  TRenameFixture f;
+  MakeFile(f.Dir + "/B.mp3", "precious");
+  MakeFile(f.Dir + "/B (1).mp3", "precious too");
+  MakeFile(f.Dir + "/b (1).mp3", Tag("X", "B"));
+  f.List.Model.SetCurrentFolder(f.Dir);
+  f.List.Model.SetSelected(f.List.Find("b (1).mp3"), true);
+  TRenameRunResult r = f.Run("%2");
+  EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join('\n').toStdString();
+  EXPECT_EQ(r.Renamed, 1);
+  EXPECT_EQ(Tree(f.Dir), QStringList({"B (1).mp3", "B (2).mp3", "B.mp3"}));
+  EXPECT_EQ(f.Content("B (2).mp3"), Tag("X", "B"));
+  EXPECT_EQ(f.Content("B.mp3"), "precious");
+  EXPECT_EQ(f.Content("B (1).mp3"), "precious too");
+
+  // The old name taken meanwhile: Undo cannot move the file back.
+  MakeFile(f.Dir + "/b (1).mp3", "new");
+  f.Renamer.Undo(r.Log);
+  ASSERT_EQ(f.Errors.size(), 1);
+  EXPECT_EQ(f.Errors[0], "Cannot rename file: " + f.Dir + "/B (2).mp3 to " + f.Dir +
+                             "/b (1).mp3.\nA file with this name already exists.");
+  EXPECT_EQ(f.Content("b (1).mp3"), "new");
+  EXPECT_EQ(f.Content("B (2).mp3"), Tag("X", "B"));
+}
+
 TEST(FileRenamer, SameFolderRowsAreRenamedInPlaceAndSubfolderListsRegroup)
 {
   TRenameFixture f;

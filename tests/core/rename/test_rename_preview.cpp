@@ -35,6 +35,25 @@ TEST(RenamePreview, RowsAndDuplicates)
   EXPECT_EQ(FillRenamePreview(list.Model, "%2", {}, true)[3].After, "Taken.mp3");
 }
 
+// Names that differ in case alone name other files: the preview numbers
+// them as the rename does.
+TEST(RenamePreview, NamesOfAnotherCaseAreOtherFiles)
+{
+  TTempDir dir;
+  MakeFile(dir.File("b (1).mp3"), "Title=B\n");
+  MakeFile(dir.File("c.mp3"), "Title=C\n");
+  MakeFile(dir.File("d.mp3"), "Title=d\n");
+  TTestModel list;
+  list.Model.SetCurrentFolder(dir.Path());
+  for (const char* taken : {"B.mp3", "B (1).mp3", "C.mp3"})
+    MakeFile(dir.File(taken), "not listed");
+  list.Model.MySelectAll();
+  QStringList text;
+  for (const TRenamePreviewRow& r : FillRenamePreview(list.Model, "%2", {}, false))
+    text << r.Before + " > " + r.After;
+  EXPECT_EQ(text, QStringList({"b (1).mp3 > B (2).mp3", "c.mp3 > C (1).mp3", "d.mp3 > d.mp3"}));
+}
+
 TEST(RenamePreview, DuplicatesInOnePassOverManyRows)
 {
   QList<TRenamePreviewRow> rows;

@@ -3,7 +3,9 @@
 
 #include "tests/common/test_util.h"
 
+#include "core/settings/build_serials.h"
 #include "core/settings/setting_cipher.h"
+#include "core/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,7 @@ TEST(SettingCipher, MatchesAnIndependentBlowfishInEightBitFeedback)
 {
   const QList<QByteArray> values{"a", "AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
                                  QByteArray("\x00\xff\x80 mixed bytes \x01", 17), QByteArray(300, 'x')};
-  const QList<std::uint32_t> serials{0u, 0x1234ABCDu, 0xFFFFFFFFu, PortableMachineSerial};
+  const QList<std::uint32_t> serials{0u, 0x1234ABCDu, 0xFFFFFFFFu, BuiltInPortableMachineSerial};
   QStringList args;
   QList<QByteArray> ours;
   for (const std::uint32_t serial : serials)
@@ -83,17 +85,68 @@ TEST(SettingCipher, KeyTextEmptyValuesAndMachines)
   EXPECT_EQ(DecryptSettingValue(EncryptSettingValue(QStringLiteral("pässwörd – 密码"))), QStringLiteral("pässwörd – 密码"));
 }
 
+// A store of our own (an ini file in a private folder), like the portable
+// edition's.
+struct TIniStore {
+  TTempDir Dir;
+  TOrvOtionsRW Store;
+  TIniStore()
+  {
+    Store.SetIniFileName(Dir.File("Lyrano.ini"));
+    Store.SetUseRegistry(false);
+  }
+};
+
 TEST(SettingCipher, MachineNumberFromTheMachineId)
 {
+  TIniStore s;
   TTempDir dir;
   const QString id = dir.File("machine-id");
   WriteFileBytes(id, "3f9a0c1e5b7d4e2f8a6c9b0d1e2f3a4b\n");
-  EXPECT_EQ(MachineSerialFrom(false, id), 0x3f9a0c1eu);
+  EXPECT_EQ(MachineSerialFrom(false, {id}, s.Store), 0x3f9a0c1eu);
+  EXPECT_EQ(MachineSerialFrom(false, {dir.File("missing"), id}, s.Store), 0x3f9a0c1eu);
   // Two portable copies agree, whatever machine they run on.
-  EXPECT_EQ(MachineSerialFrom(true, id), PortableMachineSerial);
-  EXPECT_EQ(MachineSerialFrom(false, dir.File("missing")), UnknownMachineSerial);
+  EXPECT_EQ(MachineSerialFrom(true, {id}, s.Store), BuiltInPortableMachineSerial);
+  EXPECT_EQ(MachineSerialFrom(false, {dir.File("missing")}, s.Store), BuiltInUnknownMachineSerial);
   WriteFileBytes(id, "zz");
-  EXPECT_EQ(MachineSerialFrom(false, id), UnknownMachineSerial);
+  EXPECT_EQ(MachineSerialFrom(false, {id}, s.Store), BuiltInUnknownMachineSerial);
+}
+
+// The fixed numbers are settings, the build's numbers by default; each is
+// read where the number is needed.
+TEST(SettingCipher, FixedMachineNumbersAreSettings)
+{
+  TIniStore s;
+  TTempDir dir;
+  const QStringList noId{dir.File("missing")};
+  const QString portable = QLatin1String(PortableMachineSerialName);
+  const QString unknown = QLatin1String(UnknownMachineSerialName);
+  struct TCase {
+    QString Text;
+    std::uint32_t Value;
+  } cases[] = {
+      {"0x12AB34CD", 0x12AB34CDu}, {"$ffffffff", 0xFFFFFFFFu}, {" 305419896 ", 305419896u}, {"0", 0u},
+      // No 32-bit number: the build's.
+      {"0x100000000", BuiltInPortableMachineSerial}, {"12 34", BuiltInPortableMachineSerial},
+      {"-5", BuiltInPortableMachineSerial}, {"0x", BuiltInPortableMachineSerial}, {"", BuiltInPortableMachineSerial},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    s.Store.WriteString("Config", portable, c.Text);
+    EXPECT_EQ(MachineSerialFrom(true, noId, s.Store), c.Value);
+    EXPECT_EQ(PortableMachineSerial(s.Store), c.Value);
+  }
+  // The other number is read only without a machine id.
+  s.Store.WriteString("Config", unknown, "0x0BADF00D");
+  EXPECT_EQ(MachineSerialFrom(false, noId, s.Store), 0x0BADF00Du);
+  EXPECT_EQ(UnknownMachineSerial(s.Store), 0x0BADF00Du);
+
+  // A value stored under one portable number reads back under it, and means
+  // nothing under another.
+  s.Store.WriteString("Config", portable, "0x12AB34CD");
+  const QByteArray stored = EncryptSettingBytes("tag-20", MachineSerialFrom(true, noId, s.Store));
+  EXPECT_EQ(DecryptSettingBytes(stored, 0x12AB34CDu), "tag-20");
+  EXPECT_NE(stored, EncryptSettingBytes("tag-20", BuiltInPortableMachineSerial));
 }
 
 } // namespace

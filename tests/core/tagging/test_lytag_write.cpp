@@ -184,3 +184,71 @@ TEST(LytagWrite, ACoverMustBeAPictureByItsContent)
     EXPECT_EQ(audio::AudioHash(file), sound);
   }
 }
+
+// A file whose only picture is a back cover, given that very picture as its
+// cover, keeps it as the front cover (an empty description, the sizes from
+// the picture); a write that gives no cover leaves the pictures as they are.
+// FLAC keeps its pictures in blocks, Ogg Vorbis in comment entries.
+TEST(LytagWrite, ABackCoverGivenAsTheCoverBecomesTheFrontCover)
+{
+  TTempDir dir;
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(Qt::darkRed);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+  const QString back = dir.File("back.png");
+  WriteFileBytes(back, png);
+  // mutagen puts the back cover in and reads every picture back as
+  // "type description width height size".
+  const QString script = QStringLiteral(R"PY(
+import sys, base64
+from mutagen.flac import FLAC, Picture
+from mutagen.oggvorbis import OggVorbis
+path, action = sys.argv[1], sys.argv[2]
+f = FLAC(path) if path.endswith(".flac") else OggVorbis(path)
+if action == "add":
+    p = Picture()
+    p.type, p.mime, p.desc, p.width, p.height, p.depth = 4, "image/png", "back side", 20, 10, 24
+    p.data = open(sys.argv[3], "rb").read()
+    if path.endswith(".flac"):
+        f.add_picture(p)
+    else:
+        f["metadata_block_picture"] = [base64.b64encode(p.write()).decode()]
+    f.save()
+pictures = f.pictures if path.endswith(".flac") else [Picture(base64.b64decode(v)) for v in f.get("metadata_block_picture", [])]
+for p in pictures:
+    print(p.type, repr(p.desc), p.width, p.height, len(p.data))
+)PY");
+  const QByteArray size = QByteArray::number(png.size());
+  for (const char* ext : {"flac", "ogg"}) {
+    SCOPED_TRACE(ext);
+    const QByteArray tone = audio::MakeAudio(ext);
+    LY_REQUIRE_AUDIO(tone, ext);
+    const QString file = dir.File(QStringLiteral("x.") + ext);
+    WriteFileBytes(file, tone);
+    const QByteArray sound = audio::AudioHash(file);
+    ASSERT_FALSE(sound.isEmpty());
+    TRunResult m = RunPython(script, {file, "add", back});
+    ASSERT_EQ(m.ExitCode, 0) << m.Err.constData();
+    EXPECT_EQ(m.Out.trimmed(), "4 'back side' 20 10 " + size);
+
+    TRunResult r = RunLytag({"write", file, "Title=Kept"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+    EXPECT_EQ(RunPython(script, {file, "read"}).Out.trimmed(), "4 'back side' 20 10 " + size);
+
+    r = RunLytag({"write", file, "Cover=" + back});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+    EXPECT_EQ(RunPython(script, {file, "read"}).Out.trimmed(), "3 '' 20 10 " + size);
+    EXPECT_EQ(audio::AudioHash(file), sound);
+    const QByteArray once = ReadFileBytes(file);
+    r = RunLytag({"write", file, "Cover=" + back});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.constData();
+    EXPECT_TRUE(ReadFileBytes(file) == once) << "the same front cover given again changed the file";
+  }
+  // FLAC's own reader agrees, and the stream still decodes.
+  const TRunResult listed =
+      RunProgram("metaflac", {"--list", "--block-type=PICTURE", dir.File("x.flac")});
+  EXPECT_TRUE(listed.Out.contains("type: 3 (Cover (front))")) << listed.Out.constData();
+  EXPECT_EQ(RunProgram("flac", {"-t", "-s", dir.File("x.flac")}).ExitCode, 0);
+}

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace lytest;
@@ -32,9 +34,29 @@ TEST(MainFormHelpers, NumberedFileNames)
   WriteFileBytes(dir.File("b (1).mp3"), "x");
   const QString target = dir.File("b.mp3");
   EXPECT_EQ(FGetNewFileNameWithNumbers(target, dir.File("other.mp3")), dir.File("b (2).mp3"));
-  // The file being renamed keeps its own numbered name, in any case.
-  EXPECT_EQ(FGetNewFileNameWithNumbers(target, dir.File("B (1).MP3")), dir.File("b (1).mp3"));
+  // The file being renamed keeps its own numbered name.
+  EXPECT_EQ(FGetNewFileNameWithNumbers(target, dir.File("b (1).mp3")), dir.File("b (1).mp3"));
   EXPECT_EQ(FGetNewFileNameWithNumbers(dir.File("noext"), QString()), dir.File("noext (1)"));
+}
+
+// Names that differ in case alone are different files: the numbered name is
+// the file's own only when it leads to that file (the same inode), and a
+// link that leads nowhere holds its name all the same.
+TEST(MainFormHelpers, NumberedNamesOfOtherFilesAreTakenWhateverTheirCase)
+{
+  TTempDir dir;
+  WriteFileBytes(dir.File("B.mp3"), "other");
+  WriteFileBytes(dir.File("B (1).mp3"), "other");
+  WriteFileBytes(dir.File("b (1).mp3"), "renamed");
+  EXPECT_EQ(FGetNewFileNameWithNumbers(dir.File("B.mp3"), dir.File("b (1).mp3")), dir.File("B (2).mp3"));
+  EXPECT_EQ(FGetNewFileNameWithNumbers(dir.File("b.mp3"), dir.File("b (1).mp3")), dir.File("b (1).mp3"));
+  EXPECT_EQ(FGetNewFileNameWithNumbers(dir.File("b.mp3"), dir.File("B (1).MP3")), dir.File("b (2).mp3"));
+  // A second name of the same file leads to it.
+  ASSERT_EQ(::link(QFile::encodeName(dir.File("b (1).mp3")).constData(),
+                   QFile::encodeName(dir.File("B (2).mp3")).constData()), 0);
+  EXPECT_EQ(FGetNewFileNameWithNumbers(dir.File("B.mp3"), dir.File("b (1).mp3")), dir.File("B (2).mp3"));
+  ASSERT_TRUE(QFile::link(dir.File("nowhere"), dir.File("B (3).mp3")));
+  EXPECT_EQ(FGetNewFileNameWithNumbers(dir.File("B.mp3"), dir.File("B.mp3")), dir.File("B (4).mp3"));
 }
 
 TEST(MainFormHelpers, CreateFoldersIfNeeded)

@@ -817,6 +817,53 @@ TEST(TagEditorRoad, SaveAndNextKeepsTheWindowsSizeAndPlace)
   }
 }
 
+// F5 on the started main window opens the editor on a FLAC file whose only
+// picture is a back cover; that same picture added as the cover and saved
+// is the front cover afterwards (FLAC's own tool reads it so), the audio
+// unchanged.
+TEST(TagEditorRoad, TheBackCoverAddedAsTheCoverBecomesTheFrontCover)
+{
+  using namespace lytest::mainwindow;
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  SetProgramKeyring(nullptr);
+  const bool made = f.Add("song.flac", Tags("A", "one", "Old"));
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "flac");
+  const QString song = f.Dir.File("song.flac");
+  const QByteArray png = ImageBytes("PNG");
+  WriteFileBytes(f.Dir.File("back.png"), png);
+  ASSERT_EQ(RunProgram("metaflac", {"--import-picture-from=4|image/png|back side||" + f.Dir.File("back.png"), song})
+                .ExitCode,
+            0);
+  const QByteArray audio = AudioHash(song);
+  const auto pictureTypes = [&song] {
+    QStringList types;
+    for (const QByteArray& line :
+         RunProgram("metaflac", {"--list", "--block-type=PICTURE", song}).Out.split('\n'))
+      if (line.trimmed().startsWith("type: ") && !line.contains("(PICTURE)")) // the picture's, not the block's
+        types << QString::fromUtf8(line.trimmed());
+    return types;
+  };
+  ASSERT_EQ(pictureTypes(), QStringList({"type: 4 (Cover (back))"}));
+
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  ClickRow(form->MusicFilesList, QStringLiteral("song.flac"));
+  bool opened = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    opened = true;
+    EXPECT_EQ(e.ImageStream(), png); // the back cover is the picture shown
+    e.AskOpenFileName = [&](const QString&, const QString&, const QString&) { return f.Dir.File("back.png"); };
+    Click(e.ButtonAddCover);
+    Click(e.ButtonSave);
+  });
+  PressKey(*form, Qt::Key_F5);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(pictureTypes(), QStringList({"type: 3 (Cover (front))"}));
+  EXPECT_EQ(AudioHash(song), audio);
+  EXPECT_EQ(RunProgram("flac", {"-t", "-s", song}).ExitCode, 0);
+}
+
 // F5 on the started main window opens the editor; another program changes
 // the file meanwhile; Save: the one box, modal, says the window's values rest
 // on the old file and to open the file again; the file stays as the other

@@ -10,6 +10,7 @@
 #include "tests/common/fake_mpris.h"
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
@@ -23,7 +24,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDBusConnection>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -454,6 +457,69 @@ TEST(PlayerCommandsRoad, PlaylistsThatCannotBeWrittenSayWhy)
     EXPECT_EQ(ReadFileBytes(dir.File("taken")), "a file");
     form.reset();
   }
+}
+
+// Save Selected Files to Playlist through its menu item and the real file
+// dialog: a name typed with ".m3u" and one whose extension the program adds
+// replace an existing playlist alike, without a question.
+TEST(PlayerCommandsRoad, TheFileDialogReplacesAnExistingPlaylistWithoutAQuestion)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TPrivateSettings settings;
+  TTempDir dir;
+  WriteFileBytes(dir.File("a.mp3"), SilentMp3());
+  WriteFileBytes(dir.File("typed.m3u"), "old list\r\n");
+  WriteFileBytes(dir.File("added.m3u"), "old list\r\n");
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  auto* commands = form->findChild<TPlayerCommands*>();
+  ASSERT_TRUE(commands);
+  const QString menu = mainwindow::Plain(commands->PlaylistMenu->title());
+  form->MusicFilesList->selectAll();
+
+  for (const QString& typed : {QStringLiteral("typed.m3u"), QStringLiteral("added")}) {
+    SCOPED_TRACE(typed.toStdString());
+    QStringList windows;
+    TModalAnswerer answers([&](QWidget* W) {
+      windows << QString::fromLatin1(W->metaObject()->className());
+      if (auto* dialog = qobject_cast<QFileDialog*>(W)) {
+        if (windows.size() > 1) { // back after a question: given up
+          dialog->reject();
+          return true;
+        }
+        QTimer::singleShot(0, dialog, [dialog, typed] {
+          auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          if (!name) {
+            dialog->reject();
+            return;
+          }
+          name->selectAll();
+          QTest::keyClicks(name, typed);
+          QTest::keyClick(name, Qt::Key_Return);
+        });
+        return true;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(W)) {
+        // The question that must not come: answered No, nothing replaced.
+        box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+        return true;
+      }
+      return false;
+    });
+    ASSERT_TRUE(mainwindow::ClickMenuItem(*form, menu, commands->actPlayList_SaveSelectedToPlaylist));
+    QTest::qWait(100);
+    EXPECT_EQ(windows, QStringList({"QFileDialog"})) << windows.join(u' ').toStdString();
+    EXPECT_TRUE(answers.Texts.join(QString()).isEmpty()) << answers.Texts.join(u'\n').toStdString();
+    const QString file = dir.File(typed.endsWith(".m3u") ? typed : typed + ".m3u");
+    const QByteArray written = ReadFileBytes(file);
+    EXPECT_FALSE(written.contains("old list")) << written.constData();
+    EXPECT_TRUE(written.endsWith("\r\na.mp3\r\n")) << written.constData();
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.File("added")));
+  form.reset();
 }
 
 TEST(PlayerCommandsNoBus, TheRealLayerWithoutABusSaysNoPlayer)

@@ -3,7 +3,9 @@
 // rows selected, a mask typed, the buttons clicked; then the files on disk.
 
 #include "tests/common/audio_fixtures.h"
+#include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "gui/app/startup.h"
@@ -168,6 +170,73 @@ TEST(RenameTab, TypedMaskRenamesIntoFoldersAndUndoPutsEverythingBack)
   panel->ButtonRenameFilesRename->click();
   EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"...MP3", "FIRST SONG.MP3", "SECONDSONG.MP3", "untagged.mp3"}));
   form.reset();
+}
+
+// Names that differ in case alone name different files: "b (1).mp3" (title
+// B) renamed by "%2" beside B.mp3 and "B (1).mp3" becomes "B (2).mp3". An
+// Undo that a file now holding the old name refuses says the name is taken
+// and blames no application. In English and German.
+TEST(RenameTab, NumberedNamesOfAnotherCaseBelongToOtherFiles)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  SetProgramKeyring(nullptr);
+  const struct {
+    bool German;
+    const char* Refused;
+    const char* Locked;
+  } languages[] = {
+      {false, "Cannot rename file: %1 to %2.\nA file with this name already exists.", "locked"},
+      {true, "Datei %1 kann nicht in %2 umbenannt werden.\nEine Datei mit diesem Namen ist bereits vorhanden.",
+       "gesperrt"}};
+  for (const auto& l : languages) {
+    TDesktopLanguage language(l.German);
+    SCOPED_TRACE(language.Name());
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TRenameRoad f;
+    if (!f.Ready()) {
+      LYTEST_MISSING("sox and lame are needed");
+    }
+    f.Add("B.mp3", "Other", "B");
+    f.Add("B (1).mp3", "Other", "B");
+    f.Add("b (1).mp3", "Band", "B");
+    const QByteArray other = ReadFileBytes(f.Dir.File("B.mp3"));
+
+    std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(f.Dir.Path());
+    ASSERT_TRUE(form);
+    TMusicFilesList* list = form->MusicFilesList;
+    auto* panel = form->findChild<TRenamePanel*>();
+    ASSERT_TRUE(panel);
+    PressKey(list, Qt::Key_F4);
+    ASSERT_EQ(form->PageControl->currentWidget(), panel);
+    mainwindow::ClickRow(list, QStringLiteral("b (1).mp3"));
+    ASSERT_EQ(list->SelectedFilesCount(), 1);
+    TypeMask(panel->ComboBoxRenameFileNameMask, QStringLiteral("%2"));
+    TModalAnswerer answers([](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (box)
+        box->accept();
+      return box != nullptr;
+    });
+    panel->ButtonRenameFilesRename->click();
+    EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(u'\n').toStdString();
+    EXPECT_EQ(Tree(f.Dir.Path()), QStringList({"B (1).mp3", "B (2).mp3", "B.mp3"}));
+    EXPECT_EQ(MutagenId3v2(f.Dir.File("B (2).mp3"))["TPE1"].toString(), "Band");
+    EXPECT_TRUE(f.AudioIntact("B (2).mp3"));
+    EXPECT_EQ(ReadFileBytes(f.Dir.File("B.mp3")), other);
+
+    // Another file takes the old name before Undo.
+    f.Add("b (1).mp3", nullptr, nullptr);
+    const QByteArray taker = ReadFileBytes(f.Dir.File("b (1).mp3"));
+    ASSERT_TRUE(panel->ButtonRenameFilesUndo->isEnabled());
+    panel->ButtonRenameFilesUndo->click();
+    ASSERT_EQ(answers.Texts.size(), 1) << answers.Texts.join(u'\n').toStdString();
+    EXPECT_EQ(answers.Texts[0], QString::fromUtf8(l.Refused).arg(f.Dir.File("B (2).mp3"), f.Dir.File("b (1).mp3")));
+    EXPECT_FALSE(answers.Texts[0].contains(QLatin1String(l.Locked))) << answers.Texts[0].toStdString();
+    EXPECT_EQ(ReadFileBytes(f.Dir.File("b (1).mp3")), taker);
+    EXPECT_EQ(MutagenId3v2(f.Dir.File("B (2).mp3"))["TPE1"].toString(), "Band");
+    form.reset();
+  }
 }
 
 TEST(FileNameToTagTab, TypedMaskWritesTheNamesIntoTheTags)

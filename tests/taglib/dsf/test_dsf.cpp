@@ -1,7 +1,8 @@
 // DSF files built byte by byte in the test: stream properties from the header
 // chunks, the trailing ID3v2 tag read from mutagen and written for mutagen,
 // the sound data untouched through every write and delete, and metadata
-// offsets that point into the sound or past the end refused.
+// offsets that point into the sound (read as no tag, never written) or past
+// the end refused.
 
 #include "tests/common/stream_headers.h"
 #include "tests/common/test_util.h"
@@ -193,16 +194,41 @@ TEST_F(DsfFiles, MetadataThatIsNoTagIsReplaced)
 
 TEST_F(DsfFiles, BadOffsetsAndStructuresAreRefusedAndLeaveTheFileAlone)
 {
+  // An offset into the sound data names no tag: the file reads as untagged,
+  // with its properties, and a write or a delete, which would overwrite or
+  // cut off sound, is refused.
   TDsfSpec inside;
   inside.MetadataOffset = kSoundStart + 100; // inside the sound data
   inside.Tail = "ID3";
-  TDsfSpec beyond;
-  beyond.MetadataOffset = 1 << 20;
   TDsfSpec atHeader;
   atHeader.MetadataOffset = 4; // in the header chunk itself
-  for (const TDsfSpec& s : {inside, beyond, atHeader}) {
+  for (const TDsfSpec& s : {inside, atHeader}) {
     SCOPED_TRACE(s.MetadataOffset);
     const QByteArray bytes = MakeDsf(s);
+    const QString file = Put(bytes, "bad.dsf");
+    FReporter.Messages.clear();
+    TFileTagData d;
+    ASSERT_TRUE(ReadFileTagData(d, file)) << Errors().toStdString();
+    EXPECT_FALSE(d.TagExists);
+    EXPECT_EQ(d.FileProperties.TagVersion, QString());
+    EXPECT_EQ(d.FileProperties.Channels, "stereo");
+    EXPECT_EQ(d.FileProperties.Samplerate, 2822400);
+    EXPECT_EQ(d.FileProperties.FileSize, bytes.size());
+    EXPECT_TRUE(FReporter.Messages.isEmpty()) << Errors().toStdString();
+    d.Title = "Never";
+    EXPECT_FALSE(WriteFileTagData(d, file));
+    EXPECT_FALSE(DeleteFileTags(file));
+    ASSERT_EQ(FReporter.Messages.size(), 2);
+    for (const QString& m : FReporter.Messages)
+      EXPECT_TRUE(m.contains("bad.dsf\r\nIncorrect file format.")) << m.toStdString();
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+  }
+
+  // An offset past the end of the file is refused by all three.
+  TDsfSpec beyond;
+  beyond.MetadataOffset = 1 << 20;
+  {
+    const QByteArray bytes = MakeDsf(beyond);
     const QString file = Put(bytes, "bad.dsf");
     FReporter.Messages.clear();
     TFileTagData d;

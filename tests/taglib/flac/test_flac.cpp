@@ -429,8 +429,8 @@ TEST_F(FlacFiles, PicturesFollowTheFrontCoverRules)
   WriteFileBytes(metaflacPic, png);
 
   // A back cover only: read as the picture; a save that leaves the picture
-  // alone, or gives back the very picture it read, keeps the block as it is;
-  // writing another picture makes it the front cover.
+  // alone keeps the block as it is; that same picture given as the cover, or
+  // another one, becomes the front cover, and a second save of it keeps it.
   const QString back = Make(QStringLiteral("back.flac"), {{4, CommentBlock("v", {})}});
   RunOk(QStringLiteral("metaflac"), {QStringLiteral("--import-picture-from=4|image/png|back side||") + metaflacPic, back});
   TFileTagData d;
@@ -452,7 +452,16 @@ for p in mutagen.flac.FLAC(sys.argv[1]).pictures:
   EXPECT_EQ(pictures(back), QByteArrayLiteral("4 image/png 'back side' ") + QByteArray::number(png.size()));
   ASSERT_TRUE(WriteFileTagData(d, back, &cover));
   ExpectAudioIntact(back);
-  EXPECT_EQ(pictures(back), QByteArrayLiteral("4 image/png 'back side' ") + QByteArray::number(png.size()));
+  EXPECT_EQ(pictures(back), QByteArrayLiteral("3 image/png '' ") + QByteArray::number(png.size()));
+  EXPECT_EQ(cover, png);
+  const QByteArray asFront = ReadFileBytes(back);
+  ASSERT_TRUE(ReadFileTagData(d, back, &cover, true));
+  ASSERT_TRUE(WriteFileTagData(d, back, &cover));
+  EXPECT_TRUE(ReadFileBytes(back) == asFront);
+  const TRunResult listed = RunOk(QStringLiteral("metaflac"), {QStringLiteral("--list"), QStringLiteral("--block-type=PICTURE"), back});
+  EXPECT_TRUE(listed.Out.contains("type: 3 (Cover (front))")) << listed.Out.constData();
+  EXPECT_TRUE(listed.Out.contains("width: 24")) << listed.Out.constData();
+  EXPECT_TRUE(listed.Out.contains("depth: 24")) << listed.Out.constData();
   QByteArray other = jpeg;
   ASSERT_TRUE(WriteFileTagData(d, back, &other));
   ExpectAudioIntact(back);
