@@ -2200,6 +2200,10 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
         <translation>Diese Dateien des Albums sind nicht mehr in der Dateiliste oder auf dem Datenträger; es wurden keine Tags geschrieben:<byte value="xd"/>
 %1</translation>
     </message>
+    <message>
+        <source>The titles of &quot;%1&quot; cannot be loaded: the server names this album &quot;%2&quot;, which is no category and disc id it can be asked for.</source>
+        <translation>Die Titel von „%1“ können nicht geladen werden: Der Server nennt dieses Album „%2“, und das ist keine Kategorie mit Disc-ID, nach der er gefragt werden kann.</translation>
+    </message>
 </context>
 <context>
     <name>TFormFreedbGetServers</name>
