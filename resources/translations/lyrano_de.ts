@@ -1245,6 +1245,14 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
         <source>The shortcut %1 is already used by &quot;%2&quot;.</source>
         <translation>Das Tastenkürzel %1 gehört schon zu „%2“.</translation>
     </message>
+    <message>
+        <source>Preview: Rename Files</source>
+        <translation>Vorschau: Dateien umbenennen</translation>
+    </message>
+    <message>
+        <source>Preview: Get Tags from File Name</source>
+        <translation>Vorschau: Tags aus Dateinamen</translation>
+    </message>
 </context>
 <context>
     <name>TFormEditFileName</name>
@@ -2128,7 +2136,7 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>&amp;Search for cover art</source>
-        <translation>Cover &amp;suchen</translation>
+        <translation>&amp;Cover suchen</translation>
     </message>
     <message>
         <source> &amp;Write Tags</source>
@@ -2140,7 +2148,7 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>Get &amp;Album</source>
-        <translation>&amp;Album holen</translation>
+        <translation>Al&amp;bum holen</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -2637,7 +2645,7 @@ Die Datei ist von diesen Programmen gesperrt: %3</translation>
     </message>
     <message>
         <source>Select &amp;All</source>
-        <translation>&amp;Alle auswählen</translation>
+        <translation>Alle a&amp;uswählen</translation>
     </message>
     <message>
         <source>Select &amp;None</source>
@@ -3810,7 +3818,7 @@ Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht 
     </message>
     <message>
         <source>&amp;Search for cover art</source>
-        <translation>Cover &amp;suchen</translation>
+        <translation>&amp;Cover suchen</translation>
     </message>
     <message>
         <source>Open &amp;Discogs cover art page</source>
