@@ -64,6 +64,21 @@ QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QSt
   return s;
 }
 
+QString ExpandCoverArtMaskPath(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
+                               const QString& MusicFile, const TWriteTagsOptions& TextRules)
+{
+  const auto value = [](QString Text) { return Text.remove(u'\\'); };
+  QStringList parts;
+  for (const QString& part : Mask.split(u'\\')) {
+    const QString name =
+        ExpandCoverArtMask(part, value(Artist), value(Album), value(Year), MusicFile, TextRules);
+    if (name.trimmed().isEmpty())
+      return QString();
+    parts << name;
+  }
+  return parts.join(u'/');
+}
+
 bool SaveFileAtomically(const QString& FileName, const QByteArray& Bytes, QString* Error)
 {
   // Through a symbolic link the file it names is replaced, not the link.

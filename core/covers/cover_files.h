@@ -29,6 +29,13 @@ QString CoverFileNameWithExtension(const QString& FileName, const QByteArray& Pi
 // result never holds a path separator.
 QString ExpandCoverArtMask(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
                            const QString& MusicFile, const TWriteTagsOptions& TextRules);
+// The template as the cover and review files beside the music use it: a
+// backslash of the template's own separates a sub-folder (which must exist)
+// from the name, and each part is expanded as above. A value never separates
+// folders (a backslash in it is dropped, as a slash is); a part that comes out
+// empty, "." or ".." makes the whole result empty. The parts are joined by "/".
+QString ExpandCoverArtMaskPath(const QString& Mask, const QString& Artist, const QString& Album, const QString& Year,
+                               const QString& MusicFile, const TWriteTagsOptions& TextRules);
 
 // Writes Bytes as the whole new contents of FileName through a temporary file
 // in the same folder renamed over it; an existing file is replaced only in one

@@ -77,47 +77,95 @@ QList<TWriteWebTreeData> PairTitlesWithFiles(const QStringList& FullFileNames, c
   return r;
 }
 
-bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta)
-{
-  if (Rows.isEmpty() || (Delta != 1 && Delta != -1))
-    return false;
-  for (int row : Rows)
-    if (row < 0 || row >= List.size() || row + Delta < 0 || row + Delta >= List.size())
-      return false;
-  QList<TTitle> t = Titles(List);
-  QList<int> order = Rows;
-  if (Delta > 0)
-    std::reverse(order.begin(), order.end());
-  for (int row : order)
-    t.swapItemsAt(row, row + Delta);
-  PutTitles(List, t);
-  return true;
-}
+namespace {
 
-bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta)
+// Swaps one side of rows A and B: the files (path, name, tick) or the titles
+// with their numbers.
+void SwapSide(QList<TWriteWebTreeData>& List, int A, int B, bool Files)
 {
-  if (Rows.isEmpty() || (Delta != 1 && Delta != -1))
-    return false;
-  for (int row : Rows)
-    if (row < 0 || row >= List.size() || row + Delta < 0 || row + Delta >= List.size())
-      return false;
-  QList<int> order = Rows;
-  std::sort(order.begin(), order.end());
-  if (Delta > 0)
-    std::reverse(order.begin(), order.end());
-  for (int row : order) {
-    TWriteWebTreeData& a = List[row];
-    TWriteWebTreeData& b = List[row + Delta];
+  TWriteWebTreeData& a = List[A];
+  TWriteWebTreeData& b = List[B];
+  if (Files) {
     std::swap(a.FullFileName, b.FullFileName);
     std::swap(a.FileName, b.FileName);
     std::swap(a.FileIndex, b.FileIndex);
     std::swap(a.Checked, b.Checked);
+  } else {
+    std::swap(a.Title, b.Title);
+    std::swap(a.TrackNumber, b.TrackNumber);
   }
-  for (TWriteWebTreeData& d : List)
+}
+
+// The rows after their sides moved: a row left without a title says so, a
+// row left with neither file nor title goes away. Returns where the chosen
+// rows are now.
+QList<int> SettleRows(QList<TWriteWebTreeData>& List, const QList<bool>& Chosen)
+{
+  QList<TWriteWebTreeData> rows;
+  QList<int> now;
+  for (qsizetype i = 0; i < List.size(); ++i) {
+    TWriteWebTreeData d = List[i];
     if (!d.HasTitle())
       d.Title = NoTitle();
-  List.removeIf([](const TWriteWebTreeData& D) { return !D.HasFile() && !D.HasTitle(); });
-  return true;
+    if (!d.HasFile() && !d.HasTitle())
+      continue;
+    if (Chosen[i])
+      now.append(static_cast<int>(rows.size()));
+    rows.append(d);
+  }
+  List = rows;
+  return now;
+}
+
+// The chosen rows as flags; empty when a row is outside the list.
+QList<bool> ChosenRows(const QList<TWriteWebTreeData>& List, const QList<int>& Rows)
+{
+  QList<bool> chosen(List.size(), false);
+  for (int r : Rows) {
+    if (r < 0 || r >= List.size())
+      return {};
+    chosen[r] = true;
+  }
+  return chosen;
+}
+
+QList<int> MoveRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta, bool Files)
+{
+  if (Rows.isEmpty() || (Delta != 1 && Delta != -1))
+    return {};
+  QList<bool> chosen = ChosenRows(List, Rows);
+  if (chosen.isEmpty())
+    return {};
+  QList<int> order = Rows;
+  std::sort(order.begin(), order.end());
+  if (Delta > 0)
+    std::reverse(order.begin(), order.end());
+  // Each row on its own: one at the edge, or below a chosen one that could
+  // not move, stays; the others still move.
+  bool moved = false;
+  for (int row : order) {
+    const int next = row + Delta;
+    if (next < 0 || next >= List.size() || chosen[next])
+      continue;
+    SwapSide(List, row, next, Files);
+    std::swap(chosen[row], chosen[next]);
+    moved = true;
+  }
+  if (!moved)
+    return {};
+  return SettleRows(List, chosen);
+}
+
+} // namespace
+
+QList<int> MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta)
+{
+  return MoveRows(List, Rows, Delta, false);
+}
+
+QList<int> MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta)
+{
+  return MoveRows(List, Rows, Delta, true);
 }
 
 QList<int> DropRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Target, TRowDropMode Mode,
@@ -126,25 +174,12 @@ QList<int> DropRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int 
   const int count = static_cast<int>(List.size());
   if (Target < 0 || Target >= count || Rows.isEmpty())
     return {};
-  QList<bool> chosen(count, false);
-  for (int r : Rows) {
-    if (r < 0 || r >= count)
-      return {};
-    chosen[r] = true;
-  }
+  QList<bool> chosen = ChosenRows(List, Rows);
+  if (chosen.isEmpty())
+    return {};
   bool moved = false;
   const auto swap = [&](int A, int B) {
-    TWriteWebTreeData& a = List[A];
-    TWriteWebTreeData& b = List[B];
-    if (Files) {
-      std::swap(a.FullFileName, b.FullFileName);
-      std::swap(a.FileName, b.FileName);
-      std::swap(a.FileIndex, b.FileIndex);
-      std::swap(a.Checked, b.Checked);
-    } else {
-      std::swap(a.Title, b.Title);
-      std::swap(a.TrackNumber, b.TrackNumber);
-    }
+    SwapSide(List, A, B, Files);
     std::swap(chosen[A], chosen[B]);
     moved = true;
   };
@@ -174,20 +209,7 @@ QList<int> DropRows(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int 
   }
   if (!moved)
     return {};
-  QList<TWriteWebTreeData> rows;
-  QList<int> now;
-  for (int i = 0; i < count; ++i) {
-    TWriteWebTreeData d = List[i];
-    if (!d.HasTitle())
-      d.Title = NoTitle();
-    if (!d.HasFile() && !d.HasTitle())
-      continue;
-    if (chosen[i])
-      now.append(static_cast<int>(rows.size()));
-    rows.append(d);
-  }
-  List = rows;
-  return now;
+  return SettleRows(List, chosen);
 }
 
 void RemoveFileOfRow(QList<TWriteWebTreeData>& List, int Row)

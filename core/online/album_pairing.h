@@ -30,12 +30,14 @@ QList<TWriteWebTreeData> PairTitlesWithFiles(const QStringList& FullFileNames, c
                                              bool DontAddLeadingZero, bool WithTotal);
 
 // Moves the titles of the chosen rows one place up or down (the files stay
-// where they are; track numbers go with their titles). Rows is sorted; false
-// when the move is not possible (a chosen row at the edge).
-bool MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
-// Moves the files of the chosen rows (path, name, tick) one place up or down;
-// the titles stay. A row left with neither file nor title goes away.
-bool MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
+// where they are; track numbers go with their titles), or the files (path,
+// name, tick; the titles stay). Each chosen row moves on its own, the top
+// one first for Up, the bottom one first for Down: a row at the edge, or
+// next to a chosen row that stayed, stays; the others move. A row left with
+// neither file nor title goes away. Returns where the chosen rows are now;
+// empty when nothing moved.
+QList<int> MoveTitles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
+QList<int> MoveFiles(QList<TWriteWebTreeData>& List, const QList<int>& Rows, int Delta);
 // Where a drag of rows is let go over a row: in its upper quarter, its
 // middle, its lower quarter.
 enum class TRowDropMode { Above, On, Below };

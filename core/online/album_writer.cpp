@@ -62,14 +62,19 @@ void ApplyCddbAlbumToTag(TFileTagData& Data, const QString& TitleLine, int Index
 bool SaveFileBesideMusic(const QString& Folder, const QString& FileName, const QByteArray& Bytes,
                          const std::function<bool(const QString& Path)>& Overwrite)
 {
+  // Sub-folders of the folder only, and only ones that are there.
+  QStringList parts = FileName.split(QLatin1Char('/'));
+  QString Name = parts.takeLast();
+  for (const QString& part : parts)
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+      return false;
   // A name that a web value made start with dots would be hidden from the user.
-  QString Name = FileName;
   while (Name.startsWith(QLatin1Char('.')))
     Name.remove(0, 1);
   Name = Name.trimmed();
-  if (Name.isEmpty() || Name.contains(QLatin1Char('/')) || Name == QLatin1String(".") || Name == QLatin1String(".."))
+  if (Name.isEmpty())
     return false;
-  const QFileInfo folder(Folder);
+  const QFileInfo folder(parts.isEmpty() ? Folder : Folder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
   if (!folder.isDir())
     return false;
   const QString path = QDir(folder.absoluteFilePath()).filePath(Name);

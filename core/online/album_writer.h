@@ -44,9 +44,11 @@ void ApplyCddbAlbumToTag(TFileTagData& Data, const QString& TitleLine, int Index
                          const TCddbWriteChoices& Choices);
 
 // Writes Bytes as a new file Name in Folder (atomically, through a temporary
-// file beside it). Leading dots are dropped from the name, so a web value
-// never makes the file hidden. An existing file is replaced only when Overwrite answers
-// true for it. False when nothing was written.
+// file beside it). Name may lead through sub-folders of Folder, separated by
+// "/", which must exist ("." and ".." are refused). Leading dots are dropped
+// from the file's own name, so a web value never makes the file hidden. An
+// existing file is replaced only when Overwrite answers true for it. False
+// when nothing was written.
 bool SaveFileBesideMusic(const QString& Folder, const QString& Name, const QByteArray& Bytes,
                          const std::function<bool(const QString& Path)>& Overwrite);
 // The review text as it is written: UTF-8, CR LF after every line.

@@ -109,7 +109,7 @@ bool WebImportColumnShown(TWebSource Source, int Column)
 QString DiscogsLinkText(const TAlbumData& Album)
 {
   const QString id = Album.AlbumURL.mid(Album.AlbumURL.lastIndexOf(QLatin1Char('/')) + 1);
-  return TTexts::tr("View on Discogs") + (Album.DiscogsMasterRelease ? QStringLiteral(" m ") : QStringLiteral(" r ")) + id;
+  return TTexts::tr("View on Discogs") + (Album.DiscogsMasterRelease ? QStringLiteral(" m") : QStringLiteral(" r")) + id;
 }
 
 QString AlbumColumnText(const TAlbumData& Album, TWebSource Source, int Column)
@@ -217,7 +217,7 @@ QStringList CoverAndReviewFolders(const QList<TWriteWebTreeData>& Rows)
     if (!row.HasFile())
       continue;
     const QString folder = QFileInfo(row.FullFileName).absolutePath();
-    if (first || folder.compare(previous, Qt::CaseInsensitive) != 0)
+    if (first || folder != previous)
       r << folder;
     previous = folder;
     first = false;

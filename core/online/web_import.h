@@ -45,7 +45,7 @@ TWebSearchTerms StartingSearchTerms(const TFileTagData& Tag, const TId3v1Tag& Id
 // The result tree: eleven columns, shown by kind of source.
 constexpr int WebImportColumnCount = 11;
 bool WebImportColumnShown(TWebSource Source, int Column);
-// "View on Discogs m 123" / "... r 123": column 6 of a Discogs album.
+// "View on Discogs m123" / "... r123": column 6 of a Discogs album.
 QString DiscogsLinkText(const TAlbumData& Album);
 // An album row's text in a column (marks of columns 8 and 9 are pictures;
 // their text is empty). Every empty text becomes a single blank.
@@ -75,5 +75,5 @@ TCompilationSetup CompilationSetupFor(TWebSource Source, const QStringList& Titl
 
 // The folders that receive the cover and review files: the folder of each row
 // that has a file, in row order, whenever it differs from the previous one
-// (without regard to case).
+// (compared exactly, as paths are).
 QStringList CoverAndReviewFolders(const QList<TWriteWebTreeData>& Rows);

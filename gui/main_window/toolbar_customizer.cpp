@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHash>
@@ -95,6 +96,28 @@ QString KeyOf(QAction* Action)
 
 QString PlainText(const QString& Text) { return PlainCaption(Text).trimmed(); }
 
+// The commands whose caption another command's caption repeats ("Preview"
+// on two pages), by the name the list of commands gives them.
+struct TCommandName {
+  const char* Command;
+  const char* Name;
+};
+constexpr TCommandName CommandNames[] = {
+    {"actMainFunctions_RenamePreview", QT_TRANSLATE_NOOP("TFormCustomizeToolbars", "Preview: Rename Files")},
+    {"actMainFunctions_FileToTagPreview",
+     QT_TRANSLATE_NOOP("TFormCustomizeToolbars", "Preview: Get Tags from File Name")},
+};
+
+// What the list of commands calls a command: its caption, or the name that
+// tells it from another command of the same caption.
+QString CommandCaption(const QAction* Action)
+{
+  for (const TCommandName& n : CommandNames)
+    if (Action->objectName() == QLatin1String(n.Command))
+      return QCoreApplication::translate("TFormCustomizeToolbars", n.Name);
+  return PlainText(Action->text());
+}
+
 // What a row of the customizer calls an item: a command by its caption, a
 // separator as such, a widget by the text its bar gives it (the action's),
 // else by what it shows.
@@ -102,7 +125,7 @@ QString CaptionOf(QToolBar* Bar, QAction* Action)
 {
   if (Action->isSeparator())
     return TFormCustomizeToolbars::tr("(separator)");
-  QString text = PlainText(Action->text());
+  QString text = CommandCaption(Action);
   if (text.isEmpty() && Bar)
     if (const QWidget* w = Bar->widgetForAction(Action)) {
       if (!w->accessibleName().isEmpty())
@@ -152,7 +175,7 @@ QList<QAction*> Commands(QMainWindow* Window)
         !list.contains(a))
       list << a;
   std::sort(list.begin(), list.end(), [](QAction* A, QAction* B) {
-    const int byCaption = QString::localeAwareCompare(PlainText(A->text()).toLower(), PlainText(B->text()).toLower());
+    const int byCaption = QString::localeAwareCompare(CommandCaption(A).toLower(), CommandCaption(B).toLower());
     return byCaption != 0 ? byCaption < 0 : A->objectName() < B->objectName();
   });
   return list;
@@ -266,7 +289,7 @@ TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW
     FItems << keys;
   }
   for (QAction* a : Commands(Window)) {
-    const QString caption = PlainText(a->text());
+    const QString caption = CommandCaption(a);
     auto* item = new QTreeWidgetItem(TreeShortcuts, {caption, a->shortcut().toString(QKeySequence::NativeText)});
     item->setToolTip(0, caption);
     item->setData(0, Qt::UserRole, a->objectName());
@@ -344,7 +367,7 @@ QString TFormCustomizeToolbars::HolderOf(const QString& Portable, const QTreeWid
       for (int i = 0; i < TreeShortcuts->topLevelItemCount() && !listed; ++i)
         listed = TreeShortcuts->topLevelItem(i)->data(0, Qt::UserRole).toString() == a->objectName();
       if (!listed)
-        return PlainText(a->text()).isEmpty() ? a->objectName() : PlainText(a->text());
+        return CommandCaption(a).isEmpty() ? a->objectName() : CommandCaption(a);
     }
   return QString();
 }

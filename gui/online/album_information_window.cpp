@@ -44,6 +44,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString Section = QStringLiteral("FormWebAlbumInformation");
@@ -407,15 +409,20 @@ void TFormWebAlbumInformation::UpdateActions()
   ButtonRemove->setEnabled(file);
 }
 
-void TFormWebAlbumInformation::SelectRows(const QList<int>& Rows, int Column)
+void TFormWebAlbumInformation::SelectMovedRows(const QList<int>& Was, const QList<int>& Now, int Column)
 {
+  // The chosen rows keep their order when they move: the k-th of them before
+  // is the k-th after, and the focus goes with the focused one.
+  QTreeWidgetItem* current = TreeTracksList->currentItem();
+  const qsizetype focused = current ? Was.indexOf(TreeTracksList->indexOfTopLevelItem(current)) : -1;
+  FillRows();
   TreeTracksList->clearSelection();
-  for (int r : Rows)
+  for (int r : Now)
     if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(r))
       item->setSelected(true);
-  if (!Rows.isEmpty())
-    if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(Rows.first()))
-      TreeTracksList->setCurrentItem(item, Column, QItemSelectionModel::NoUpdate);
+  const int focus = focused >= 0 && focused < Now.size() ? Now[focused] : Now.value(0, -1);
+  if (QTreeWidgetItem* item = TreeTracksList->topLevelItem(focus))
+    TreeTracksList->setCurrentItem(item, Column, QItemSelectionModel::NoUpdate);
   UpdateActions();
 }
 
@@ -443,32 +450,38 @@ void TFormWebAlbumInformation::MoveSelected(int Delta)
   if (rows.isEmpty())
     return;
   const int column = qMax(0, TreeTracksList->currentColumn());
-  const int count = static_cast<int>(FRows.size());
-  const bool moved = column == 0 ? MoveFiles(FRows, rows, Delta) : MoveTitles(FRows, rows, Delta);
-  if (!moved)
+  const QList<int> now = column == 0 ? MoveFiles(FRows, rows, Delta) : MoveTitles(FRows, rows, Delta);
+  if (now.isEmpty())
     return;
-  FillRows();
-  // Selection and focus travel with what moved (rows may have gone away).
-  const int removed = count - static_cast<int>(FRows.size());
-  (void)removed;
-  QList<int> now;
-  for (int r : rows)
-    now << r + Delta;
-  SelectRows(now, column);
+  // Selection and focus travel with what moved.
+  SelectMovedRows(rows, now, column);
 }
 
 bool TFormWebAlbumInformation::TreeTracksListMouse(QMouseEvent* Event)
 {
+  if (FReplayingPress)
+    return false;
   const QPoint pos = Event->position().toPoint();
   switch (Event->type()) {
-  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonPress: {
     // A plain press on a row may begin a drag; with Shift or Ctrl the mouse
     // selects as usual.
     FDragFlag = false;
-    FPressedOnRow = Event->button() == Qt::LeftButton && Event->modifiers() == Qt::NoModifier &&
-                    TreeTracksList->itemAt(pos) != nullptr;
+    FPressDeferred = false;
+    QTreeWidgetItem* item = TreeTracksList->itemAt(pos);
+    FPressedOnRow = Event->button() == Qt::LeftButton && Event->modifiers() == Qt::NoModifier && item != nullptr;
     FPressPos = pos;
+    if (FPressedOnRow && item->isSelected() && TreeTracksList->selectedItems().size() > 1) {
+      // One of several chosen rows: they stay chosen, so that they travel
+      // together. The pressed cell takes the focus (its column decides what
+      // travels); a click without a drag chooses that row alone.
+      FPressDeferred = true;
+      TreeTracksList->setFocus(Qt::MouseFocusReason);
+      TreeTracksList->selectionModel()->setCurrentIndex(TreeTracksList->indexAt(pos), QItemSelectionModel::NoUpdate);
+      return true;
+    }
     return false;
+  }
   case QEvent::MouseMove:
     if (!FPressedOnRow || !(Event->buttons() & Qt::LeftButton))
       return false;
@@ -481,9 +494,21 @@ bool TFormWebAlbumInformation::TreeTracksListMouse(QMouseEvent* Event)
     if (!FPressedOnRow)
       return false;
     FPressedOnRow = false;
-    if (!FDragFlag)
+    if (!FDragFlag) {
+      if (std::exchange(FPressDeferred, false)) {
+        // No drag after all: the list gets the press it was kept from, and
+        // the click does what a click does.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(FPressPos),
+                          QPointF(TreeTracksList->viewport()->mapToGlobal(FPressPos)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        FReplayingPress = true;
+        QApplication::sendEvent(TreeTracksList->viewport(), &press);
+        FReplayingPress = false;
+      }
       return false;
+    }
     FDragFlag = false;
+    FPressDeferred = false;
     TreeTracksList->viewport()->unsetCursor();
     TreeTracksListDragDrop(pos);
     return true;
@@ -510,8 +535,7 @@ void TFormWebAlbumInformation::TreeTracksListDragDrop(const QPoint& Pos)
   const QList<int> now = DropRows(FRows, rows, target, mode, column == 0);
   if (now.isEmpty())
     return;
-  FillRows();
-  SelectRows(now, column);
+  SelectMovedRows(rows, now, column);
 }
 
 void TFormWebAlbumInformation::actPlayExecute()
@@ -711,9 +735,9 @@ TFileListNode* TFormWebAlbumInformation::NodeOfRow(const TWriteWebTreeData& Row)
 bool TFormWebAlbumInformation::SaveBesideMusic(const QString& Folder, const QString& Mask, const QString& Extension,
                                                const QByteArray& Bytes)
 {
-  const QString name = ExpandCoverArtMask(Mask, EditArtist->text(), EditAlbum->text(), EditYear->text(),
-                                          Folder + QStringLiteral("/x"),
-                                          FEnv.Model ? FEnv.Model->Tagging.Options : TWriteTagsOptions());
+  const QString name = ExpandCoverArtMaskPath(Mask, EditArtist->text(), EditAlbum->text(), EditYear->text(),
+                                              Folder + QStringLiteral("/x"),
+                                              FEnv.Model ? FEnv.Model->Tagging.Options : TWriteTagsOptions());
   if (name.isEmpty())
     return false;
   return SaveFileBesideMusic(Folder, name + Extension, Bytes, [this](const QString& Path) {

@@ -110,7 +110,9 @@ private:
   void ReadTicks();
   QList<int> SelectedRows() const;
   void MoveSelected(int Delta);
-  void SelectRows(const QList<int>& Rows, int Column);
+  // The list filled again after the chosen rows Was moved to Now; they stay
+  // chosen, the focus in Column on the row it was on.
+  void SelectMovedRows(const QList<int>& Was, const QList<int>& Now, int Column);
   void UpdateActions();
   // The track list's own row drag: pressed on a row, moved, let go over a row.
   bool TreeTracksListMouse(QMouseEvent* Event);
@@ -133,5 +135,7 @@ private:
   bool FCoverSearchMessage = true;
   bool FDragFlag = false;    // a drag started in the track list is under way
   bool FPressedOnRow = false;
+  bool FPressDeferred = false;  // a press on one of several chosen rows, kept from the list
+  bool FReplayingPress = false; // that press given to the list after all
   QPoint FPressPos;
 };

@@ -37,6 +37,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 const QString Section = QStringLiteral("FormFreedbGetAlbum");
@@ -355,8 +357,24 @@ void TFormFreedbGetAlbum::ButtonGetTitlesClick()
   QListWidgetItem* item = ListBoxAlbums->count() < 2 ? ListBoxAlbums->item(0) : ListBoxAlbums->currentItem();
   const QString url = CddbReadUrl(FOptions.ActivFreedbServer, item->data(ItemRole).toString(), FOptions.Email1,
                                   FOptions.Email2, CheckBoxUtf8->isChecked());
-  if (url.isEmpty())
+  if (url.isEmpty()) {
+    // The server named the album in a form its read command cannot take
+    // (a disc id with a "+" in it): no request is sent, the user may search
+    // again or choose another album.
+    StatusText->clear();
+    ButtonGetAlbum->setEnabled(true);
+    ButtonGetTitles->setEnabled(ListBoxAlbums->count() > 1);
+    QString named = AlbumItemDiscPart(item->data(ItemRole).toString());
+    if (const qsizetype plus = named.indexOf(QLatin1Char('+')); plus >= 0)
+      named[plus] = QLatin1Char(' '); // as the server wrote it
+    OrvlMessageDlg(IsValidCddbServer(FOptions.ActivFreedbServer)
+                       ? tr("The titles of \"%1\" cannot be loaded: the server names this album \"%2\", which is "
+                            "no category and disc id it can be asked for.")
+                             .arg(item->text(), named)
+                       : tr("The Freedb server name is not valid: %1").arg(FOptions.ActivFreedbServer),
+                   mtError, mbOK);
     return;
+  }
   ButtonGetTitles->setEnabled(false);
   ButtonGetAlbum->setEnabled(false);
   ButtonWriteTags->setEnabled(false);
@@ -411,6 +429,36 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
   }
   if (files.size() != ListBoxTitles->count())
     return;
+  // Whatever goes wrong on the way, the main window is not left busy, the
+  // cover panels show what is on disk and the window closes; then the error
+  // is told.
+  QString error;
+  try {
+    WriteAlbum(files);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  ProgressBar->setValue(0);
+  ProgressBar->hide();
+  if (FBusy) {
+    // Stopped inside the tag loop: the folder rows sum up what was written.
+    FBusy = false;
+    FModel->FillFoldersInfo();
+    if (FHost)
+      FHost->MainFormBusyNo();
+  }
+  if (FHost) {
+    FHost->ReLoadFolderCoverArt();
+    FHost->ReLoadFileCoverArt();
+  }
+  accept();
+  if (!error.isEmpty())
+    OrvlMessageDlg(error, mtError, mbOK);
+}
+
+void TFormFreedbGetAlbum::WriteAlbum(const QList<TFileListNode*>& Files)
+{
+  FBusy = true;
   if (FHost)
     FHost->MainFormBusyYes();
   StatusText->setText(tr("Writing tags..."));
@@ -436,20 +484,21 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
   c.AlbumText = EditAlbum->text();
   c.YearText = EditYear->text();
   c.GenreText = ComboBoxGenres->currentText();
-  const int count = static_cast<int>(files.size());
+  const int count = static_cast<int>(Files.size());
   const bool coverIntoTag = CheckBoxSaveCoverArt->isChecked() && CheckBoxSaveCoverArt->isEnabled() &&
                             !FImageStream.isEmpty();
   for (int i = 0; i < count; ++i) {
-    TFileTagData d = files[i]->Data.FileTagData;
+    TFileTagData d = Files[i]->Data.FileTagData;
     ApplyCddbAlbumToTag(d, ListBoxTitles->item(i)->text(), i, count, c);
     QByteArray cover = FImageStream;
-    if (FModel->Tagging.Write(d, files[i]->Data.FullFileName, coverIntoTag ? &cover : nullptr))
-      FModel->UpdateNodeDataAfterSavingTag(d, files[i], coverIntoTag ? &cover : nullptr);
+    if (FModel->Tagging.Write(d, Files[i]->Data.FullFileName, coverIntoTag ? &cover : nullptr))
+      FModel->UpdateNodeDataAfterSavingTag(d, Files[i], coverIntoTag ? &cover : nullptr);
     ProgressBar->setValue((i + 1) * 100 / count);
   }
   ProgressBar->setValue(0);
   ProgressBar->hide();
   FModel->FillFoldersInfo();
+  FBusy = false;
   if (FHost)
     FHost->MainFormBusyNo();
 
@@ -457,14 +506,14 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
   if (CheckBoxSaveCoverToFile->isChecked() && CheckBoxSaveCoverToFile->isEnabled() && !FImageStream.isEmpty()) {
     const QString mask = LoadProgramOptionsExtra(ProgramSettings).CoverArtMask;
     QString previous;
-    for (TFileListNode* n : files) {
+    for (TFileListNode* n : Files) {
       const QString folder = QFileInfo(n->Data.FullFileName).absolutePath();
       if (folder == previous)
         continue;
       previous = folder;
       const QString name =
-          ExpandCoverArtMask(mask, EditArtist->text(), EditAlbum->text(), EditYear->text(), n->Data.FullFileName,
-                             FModel->Tagging.Options);
+          ExpandCoverArtMaskPath(mask, EditArtist->text(), EditAlbum->text(), EditYear->text(),
+                                 n->Data.FullFileName, FModel->Tagging.Options);
       if (!name.isEmpty())
         SaveFileBesideMusic(folder, name + QStringLiteral(".jpg"), FImageStream, [this](const QString& Path) {
           if (AskOverwrite)
@@ -482,11 +531,6 @@ void TFormFreedbGetAlbum::ButtonWriteTagsClick()
              ComboBoxRenameActionCompilation->currentIndex() >= 0)
       FRunAction(ComboBoxRenameActionCompilation->currentIndex());
   }
-  if (FHost) {
-    FHost->ReLoadFolderCoverArt();
-    FHost->ReLoadFileCoverArt();
-  }
-  accept();
 }
 
 void TFormFreedbGetAlbum::SetRenameActions(const QStringList& Names, std::function<void(int)> Run)

@@ -101,6 +101,9 @@ private:
   void AlbumQueryLoaded(const TMyStrClass& Reply);
   void AlbumTitlesLoaded(const TMyStrClass& Reply);
   void QueryClosingStep();
+  // The tags, the picture files and the rename action (what Write Tags does
+  // before the window closes).
+  void WriteAlbum(const QList<TFileListNode*>& Files);
   void LoadSettings();
   void SaveSettings();
 
@@ -112,6 +115,7 @@ private:
   QStringList FFileNames;
   int FAlbumsHeight = 81;
   bool FShown = false;
+  bool FBusy = false; // the main window is busy with the write
   std::function<void(int)> FRunAction;
   std::function<void(const QString&, const QString&, const QString&, bool&)> FCoverSearch;
   bool FCoverSearchMessage = true;

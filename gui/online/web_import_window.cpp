@@ -850,8 +850,10 @@ QString TFormWebImport::LinkText(int Row, int Column) const
   if (Row < 0 || Row >= AlbumsList.size())
     return QString();
   const TWebSource source = Source();
+  // The Discogs link is as wide as its words, whatever release number
+  // follows them.
   if (Column == 6 && source == TWebSource::Discogs)
-    return AlbumColumnText(AlbumsList[Row], source, 6);
+    return tr("View on Discogs");
   if (Column == 10 && source == TWebSource::Amazon)
     return AlbumsList[Row].BuyAlbumText;
   return QString();

@@ -118,8 +118,9 @@ private:
   void BeginClosing();
   int FocusedAlbumRow() const;
   void UpdateActions();
-  // The text of a link cell of album row Row (empty: no link there), and
-  // the album row whose link text lies under a point of the tree (-1).
+  // The text whose width, centred in its cell, is the link of album row Row
+  // in that column (empty: no link there), and the album row whose link lies
+  // under a point of the tree (-1).
   QString LinkText(int Row, int Column) const;
   int LinkRowAt(const QPoint& At) const;
   bool PopupOffered() const;

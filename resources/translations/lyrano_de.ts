@@ -1245,6 +1245,14 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
         <source>The shortcut %1 is already used by &quot;%2&quot;.</source>
         <translation>Das Tastenkürzel %1 gehört schon zu „%2“.</translation>
     </message>
+    <message>
+        <source>Preview: Rename Files</source>
+        <translation>Vorschau: Dateien umbenennen</translation>
+    </message>
+    <message>
+        <source>Preview: Get Tags from File Name</source>
+        <translation>Vorschau: Tags aus Dateinamen</translation>
+    </message>
 </context>
 <context>
     <name>TFormEditFileName</name>
@@ -2128,7 +2136,7 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>&amp;Search for cover art</source>
-        <translation>Cover &amp;suchen</translation>
+        <translation>&amp;Cover suchen</translation>
     </message>
     <message>
         <source> &amp;Write Tags</source>
@@ -2140,7 +2148,7 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
     </message>
     <message>
         <source>Get &amp;Album</source>
-        <translation>&amp;Album holen</translation>
+        <translation>Al&amp;bum holen</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -2199,6 +2207,10 @@ Soll es „%2“ genommen und „%3“ gegeben werden?</translation>
 %1</source>
         <translation>Diese Dateien des Albums sind nicht mehr in der Dateiliste oder auf dem Datenträger; es wurden keine Tags geschrieben:<byte value="xd"/>
 %1</translation>
+    </message>
+    <message>
+        <source>The titles of &quot;%1&quot; cannot be loaded: the server names this album &quot;%2&quot;, which is no category and disc id it can be asked for.</source>
+        <translation>Die Titel von „%1“ können nicht geladen werden: Der Server nennt dieses Album „%2“, und das ist keine Kategorie mit Disc-ID, nach der er gefragt werden kann.</translation>
     </message>
 </context>
 <context>
@@ -2639,7 +2651,7 @@ Eine Datei mit diesem Namen ist bereits vorhanden.</translation>
     </message>
     <message>
         <source>Select &amp;All</source>
-        <translation>&amp;Alle auswählen</translation>
+        <translation>Alle a&amp;uswählen</translation>
     </message>
     <message>
         <source>Select &amp;None</source>
@@ -3812,7 +3824,7 @@ Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht 
     </message>
     <message>
         <source>&amp;Search for cover art</source>
-        <translation>Cover &amp;suchen</translation>
+        <translation>&amp;Cover suchen</translation>
     </message>
     <message>
         <source>Open &amp;Discogs cover art page</source>

@@ -42,9 +42,18 @@ TEST(AlbumPairing, MovingAndRemovingTitles)
     QStringList Titles;
     QStringList Files;
   } cases[] = {
-      {"down", [](auto& L) { EXPECT_TRUE(MoveTitles(L, {0}, 1)); }, {"T2", "T1", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
-      {"two up", [](auto& L) { EXPECT_TRUE(MoveTitles(L, {2, 3}, -1)); }, {"T1", "T3", "T4", "T2"}, {"a", "b", "c", "File not found!"}},
-      {"top cannot go up", [](auto& L) { EXPECT_FALSE(MoveTitles(L, {0}, -1)); }, {"T1", "T2", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
+      {"down", [](auto& L) { EXPECT_EQ(MoveTitles(L, {0}, 1), QList<int>{1}); }, {"T2", "T1", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
+      {"two up", [](auto& L) { EXPECT_EQ(MoveTitles(L, {2, 3}, -1), (QList<int>{1, 2})); }, {"T1", "T3", "T4", "T2"}, {"a", "b", "c", "File not found!"}},
+      {"top cannot go up", [](auto& L) { EXPECT_EQ(MoveTitles(L, {0}, -1), QList<int>()); }, {"T1", "T2", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
+      // Each chosen row on its own: the one at the edge stays, the others move.
+      {"top stays, the third goes up", [](auto& L) { EXPECT_EQ(MoveTitles(L, {0, 2}, -1), (QList<int>{0, 1})); },
+       {"T1", "T3", "T2", "T4"}, {"a", "b", "c", "File not found!"}},
+      {"a block at the top stays, the last goes up", [](auto& L) { EXPECT_EQ(MoveTitles(L, {0, 1, 3}, -1), (QList<int>{0, 1, 2})); },
+       {"T1", "T2", "T4", "T3"}, {"a", "b", "c", "File not found!"}},
+      {"bottom stays, the first goes down", [](auto& L) { EXPECT_EQ(MoveTitles(L, {0, 3}, 1), (QList<int>{1, 3})); },
+       {"T2", "T1", "T3", "T4"}, {"a", "b", "c", "File not found!"}},
+      {"files: the bottom one stays, the top one goes down", [](auto& L) { EXPECT_EQ(MoveFiles(L, {0, 3}, 1), (QList<int>{1, 3})); },
+       {"T1", "T2", "T3", "T4"}, {"b", "a", "c", "File not found!"}},
       {"remove one: the extra title finds a file", [](auto& L) { RemoveTitles(L, {1}); }, {"T1", "T3", "T4"}, {"a", "b", "c"}},
       {"remove two: a file is left without title", [](auto& L) { RemoveTitles(L, {0, 3}); },
        {"T2", "T3", "Title not found!"}, {"a", "b", "c"}},

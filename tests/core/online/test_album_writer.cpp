@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,46 @@ TEST(AlbumWriter, NameMasksStayInsideTheFolder)
                                  QString::fromUtf8(c.Year), QStringLiteral("/home/u/Music/song.mp3"), {}),
               QString::fromUtf8(c.Expected));
   }
+}
+
+// The user's template may put the files into a sub-folder that is there;
+// what comes from the web never makes one, nor leads out.
+TEST(AlbumWriter, TheTemplateMayNameAnExistingSubFolderAValueNever)
+{
+  TOptionsGuard guard;
+  struct TCase {
+    const char* Mask;
+    const char* Artist;
+    const char* Album;
+    const char* Expected; // the path below the music's folder; empty: nothing is written
+  } cases[] = {
+      {"Scans\\%1 - %2", "AC/DC", "Live: 1992", "Scans/ACDC - Live 1992"},
+      {"%f\\folder", "A", "B", "Music/folder"},
+      {"%1 - %2", "AC\\DC", "..\\..\\etc", "ACDC - ....etc"},   // a value's backslash separates nothing
+      {"%2\\cover", "A", "..", ""},                             // no value-made step up
+      {"%1\\cover", "", "B", ""},                               // nor an empty folder name
+      {"Scans\\", "A", "B", ""},
+      {"..\\cover", "A", "B", ""},                              // the template names sub-folders only
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mask + std::string(" ") + c.Album);
+    EXPECT_EQ(ExpandCoverArtMaskPath(QString::fromUtf8(c.Mask), QString::fromUtf8(c.Artist),
+                                     QString::fromUtf8(c.Album), QString(), QStringLiteral("/home/u/Music/song.mp3"),
+                                     {}),
+              QString::fromUtf8(c.Expected));
+  }
+
+  TTempDir dir;
+  const auto yes = [](const QString&) { return true; };
+  ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("Scans")));
+  EXPECT_TRUE(SaveFileBesideMusic(dir.Path(), QStringLiteral("Scans/front.jpg"), "p", yes));
+  EXPECT_EQ(ReadFileBytes(dir.File("Scans/front.jpg")), QByteArray("p"));
+  // A sub-folder that is not there is not made.
+  EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QStringLiteral("Missing/front.jpg"), "p", yes));
+  EXPECT_FALSE(QFileInfo::exists(dir.File("Missing")));
+  for (const char* name : {"Scans/../../out.jpg", "./front.jpg", "Scans//front.jpg", "/front.jpg"})
+    EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QString::fromLatin1(name), "p", yes)) << name;
+  EXPECT_FALSE(QFileInfo::exists(dir.File("../out.jpg")));
 }
 
 TEST(AlbumWriter, CompilationLines)

@@ -132,10 +132,10 @@ TEST(WebImport, MovingAndRemovingFiles)
   QList<TWriteWebTreeData> l = PairTitlesWithFiles({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, {"T1", "T2"}, false, true);
   {
     SCOPED_TRACE("files move, titles stay");
-    ASSERT_TRUE(MoveFiles(l, {2}, -1));
+    ASSERT_EQ(MoveFiles(l, {2}, -1), QList<int>{1});
     EXPECT_EQ(Files(l), (QStringList{"a.mp3|T1", "c.mp3|T2", "b.mp3|Title not found!"}));
     EXPECT_EQ(l[1].FileIndex, 2);
-    EXPECT_FALSE(MoveFiles(l, {0}, -1)); // at the edge: nothing moves
+    EXPECT_EQ(MoveFiles(l, {0}, -1), QList<int>()); // at the edge: nothing moves
   }
   {
     SCOPED_TRACE("Remove File keeps a titled row, drops an untitled one");
@@ -151,7 +151,7 @@ TEST(WebImport, MovingAndRemovingFiles)
     m.append(PairTitlesWithFiles({"/m/z.mp3"}, {}, false, false).first());
     m.last().FileIndex = 1;
     // a|T1, File not found!|T2, z|Title not found!: z moves up, its empty row goes.
-    ASSERT_TRUE(MoveFiles(m, {2}, -1));
+    ASSERT_EQ(MoveFiles(m, {2}, -1), QList<int>{1});
     EXPECT_EQ(Files(m), (QStringList{"a.mp3|T1", "z.mp3|T2"}));
   }
 }
@@ -160,7 +160,8 @@ TEST(WebImport, CoverAndReviewFoldersOncePerFolderRun)
 {
   QList<TWriteWebTreeData> l = PairTitlesWithFiles(
       {"/m/CD1/a.mp3", "/m/cd1/b.mp3", "/m/CD2/c.mp3", "/m/CD1/d.mp3"}, {"T1", "T2", "T3", "T4", "T5"}, false, true);
-  EXPECT_EQ(CoverAndReviewFolders(l), (QStringList{"/m/CD1", "/m/CD2", "/m/CD1"}));
+  // Folders whose names differ only in case are two folders.
+  EXPECT_EQ(CoverAndReviewFolders(l), (QStringList{"/m/CD1", "/m/cd1", "/m/CD2", "/m/CD1"}));
 }
 
 TEST(WebImport, ResultTreeTexts)
@@ -169,7 +170,7 @@ TEST(WebImport, ResultTreeTexts)
   a.Artist = QStringLiteral("Band");
   a.AlbumURL = QStringLiteral("https://www.discogs.com/master/123");
   a.DiscogsMasterRelease = true;
-  EXPECT_EQ(AlbumColumnText(a, TWebSource::Discogs, 6), QStringLiteral("View on Discogs m 123"));
+  EXPECT_EQ(AlbumColumnText(a, TWebSource::Discogs, 6), QStringLiteral("View on Discogs m123"));
   EXPECT_EQ(AlbumColumnText(a, TWebSource::Discogs, 4), QStringLiteral(" "));
   a.TracksTitles = QStringList{"x", "y"};
   a.TracksDurations = QStringList{"3:15", ""};

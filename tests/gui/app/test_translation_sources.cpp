@@ -189,6 +189,8 @@ const TTableTranslation TableTranslations[] = {
     {"gui/common/about_dialog.cpp", "NameSource", "gui/common/about_dialog.cpp", "QT_TRANSLATE_NOOP(\"TFormAbout\","},
     {"gui/common/about_dialog.cpp", "MailSource", "gui/common/about_dialog.cpp", "QT_TRANSLATE_NOOP(\"TFormAbout\","},
     {"gui/common/window_keys.cpp", "Key.Text", "gui/common/window_keys.cpp", "QT_TRANSLATE_NOOP(\"TWindowKeys\","},
+    {"gui/main_window/toolbar_customizer.cpp", "n.Name", "gui/main_window/toolbar_customizer.cpp",
+     "QT_TRANSLATE_NOOP(\"TFormCustomizeToolbars\","},
     {"gui/app/language.cpp", "SourceText", "gui/app/language.cpp", "class TProgramTranslator", true},
     {"gui/app/language.cpp", "source.Source.constData()", "gui/app/language.cpp", "class TProgramTranslator", true},
 };

@@ -14,13 +14,19 @@
 
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
+#include "tests/core/online/online_test_util.h"
 
 #include "gui/app/language.h"
 #include "gui/common/about_dialog.h"
 #include "gui/covers/cover_panels.h"
 #include "gui/editor/tag_editor.h"
 #include "gui/main_window/cover_commands.h"
+#include "gui/main_window/online_commands.h"
 #include "gui/main_window/player_commands.h"
+#include "gui/online/album_information_window.h"
+#include "gui/online/cddb_lookup_dialog.h"
+#include "gui/online/web_import_window.h"
 #include "gui/panels/multi_file_tag_panel.h"
 
 #include <QAbstractButton>
@@ -37,6 +43,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -431,6 +438,87 @@ void OpenEveryCommandWindow(TFormMain& Form, const std::function<QStringList(QWi
   }
 }
 
+// The windows the walk above cannot reach by a command alone, opened as a
+// user does against a stand-in for the services: the CDDB window (F9), the
+// paste-tag choice (Copy Tag, then Paste Tag) and the album information
+// window (F10, a tracktype search, Load Album). Look tells the faults of each
+// on every page, which must be none.
+void OpenOnlineAndPasteWindows(TFormMain& Form, const std::function<QStringList(QWidget*)>& Look)
+{
+  TFakeServer server(
+      {Route("cmd=cddb+query+", 200, "200 misc 02000001 Die Band / Das Album"),
+       Route("cmd=cddb+read+", 200,
+             "210 misc 02000001\r\nDTITLE=Die Band / Das Album\r\nDYEAR=1999\r\nTTITLE0=Eins\r\nTTITLE1=Zwei\r\n."),
+       Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d Die Band / Das Album\r\n.\r\n")});
+  ASSERT_TRUE(server.Ok());
+  auto* online = Form.findChild<TOnlineCommands*>();
+  ASSERT_TRUE(online);
+  Form.Options.Email1 = QStringLiteral("me");
+  Form.Options.Email2 = QStringLiteral("lyrano.example");
+  Form.Options.ActivFreedbServer = server.HostPort();
+  online->Services.TrackTypeServer = server.HostPort();
+
+  for (const char* name : {"actTools_Freedb", "actFile_PasteTag"}) {
+    SCOPED_TRACE(name);
+    QStringList faults;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) {
+      if (!qobject_cast<QMessageBox*>(W))
+        faults << OnEveryPage(W, Look);
+    };
+    QApplication::setActiveWindow(&Form);
+    if (QString::fromLatin1(name) == u"actFile_PasteTag") {
+      ASSERT_TRUE(ClickCommand(Form, ActionNamed(Form, QStringLiteral("actFile_CopyTag"))));
+    }
+    QAction* a = ActionNamed(Form, QString::fromLatin1(name));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(QTest::qWaitFor([a] { return a->isEnabled(); }, 3000)) << "not usable";
+    ASSERT_TRUE(ClickCommand(Form, a));
+    const QString window = QString::fromLatin1(name) == u"actTools_Freedb" ? QStringLiteral("TFormFreedbGetAlbum")
+                                                                           : QStringLiteral("TFormPasteTag");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Classes().contains(window); })) << watcher.Classes().join(u' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+  }
+  // Closed while its query ran: the request ends by itself.
+  EXPECT_TRUE(lytest::WaitUntil([] { return LiveHttpRequestCount() == 0; }, 15000));
+
+  QStringList faults;
+  bool opened = false, shown = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
+      box->accept();
+      return true;
+    }
+    auto* w = qobject_cast<TFormWebImport*>(W);
+    if (!w || std::exchange(opened, true))
+      return w != nullptr;
+    QPointer<TFormWebImport> p(w);
+    QTimer::singleShot(0, w, [&, p] {
+      p->SourceButtons[7]->click(); // tracktype
+      lytest::WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+      if (p && p->TreeAlbums->topLevelItem(0)) {
+        QTreeWidget* albums = p->TreeAlbums;
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        p->ButtonLoadAlbum->click();
+      }
+      if (QPointer<TFormWebAlbumInformation> a = p ? p->AlbumWindow() : nullptr) {
+        shown = QTest::qWaitForWindowExposed(a);
+        faults << OnEveryPage(a, Look);
+        a->ButtonCancel->click();
+      }
+      if (p)
+        p->ButtonCancel->click();
+    });
+    return true;
+  });
+  QApplication::setActiveWindow(&Form);
+  ASSERT_TRUE(ClickCommand(Form, online->actTools_Amazon));
+  EXPECT_TRUE(shown) << "the album information window did not come up";
+  EXPECT_EQ(faults.join(u'\n').toStdString(), "") << "the album information window";
+}
+
 } // namespace
 
 TEST(GermanWindows, TheCatalogueTellsEnglishFromGerman)
@@ -617,12 +705,14 @@ TEST(AccessKeys, NoTwoItemsOfAMenuOrAWindowShareOneInEnglishOrGerman)
     EXPECT_EQ(mainWindow.join(u'\n').toStdString(), "") << "the main window and its menu bar";
     for (QMenu* m : form.findChildren<QMenu*>())
       EXPECT_EQ(SharedAccessKeys(m).join(u'\n').toStdString(), "") << "the menu " << Plain(m->title()).toStdString();
-    OpenEveryCommandWindow(form, [](QWidget* W) {
+    const auto look = [](QWidget* W) {
       QStringList faults = SharedAccessKeys(W);
       for (QMenu* m : W->findChildren<QMenu*>())
         faults << SharedAccessKeys(m);
       return faults;
-    });
+    };
+    OpenEveryCommandWindow(form, look);
+    OpenOnlineAndPasteWindows(form, look);
   });
 }
 

@@ -2,6 +2,7 @@
 // first selected file's terms; F9 checks the CDDB settings, gives its hint
 // and starts the query of the CDDB window at once (against a loopback server).
 
+#include "tests/common/installed_data.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
@@ -15,10 +16,15 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/online_commands.h"
+#include "gui/covers/cover_panels.h"
+#include "gui/online/album_information_window.h"
 #include "gui/online/web_import_window.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include "taglib/music_file.h"
 
 #include <QAction>
@@ -37,6 +43,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <stdexcept>
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -641,4 +649,312 @@ TEST(OnlineCommands, FreedbCommandGivesItsHintAndStartsTheQuery)
   EXPECT_EQ(server.Targets().size(), 1);
   commands->FormFreedbGetAlbum()->close();
   ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+}
+
+namespace {
+
+// The error box of a refused write that cannot come up: the error escapes
+// the write.
+struct TFailingErrorBox : TTagErrorReporter {
+  void ShowReadError(const QString&) override {}
+  TTagErrorAnswer ShowWriteError(const QString&) override
+  {
+    throw std::runtime_error("The error box could not be shown.");
+  }
+};
+
+} // namespace
+
+// An error that escapes the CDDB window's write: the main window is not
+// left busy, the cover panels show what is on disk now, the window closes
+// as after a write, and the error is told.
+TEST(OnlineCommands, FreedbWriteEndsAsAlwaysWhenAnErrorEscapesIt)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  if (!HavePythonModule(QStringLiteral("mutagen"))) {
+    LYTEST_MISSING("python3-mutagen missing");
+  }
+  App();
+  TFakeServer server({Route("cmd=cddb+query+", 200, "200 misc 02000002 The Band / Live at Home"),
+                      Route("cmd=cddb+read+", 200,
+                            "210 misc 02000002\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+                            "TTITLE0=One\r\nTTITLE1=Two\r\n.")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  form->Options.ActivFreedbServer = server.HostPort();
+  TMusicFilesList* list = form->MusicFilesList;
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  commands->UpdateActions();
+  QStringList boxes;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    boxes << box->text();
+    box->accept();
+    return true;
+  });
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(list, Qt::Key_F9);
+  TFormFreedbGetAlbum* cddb = commands->FormFreedbGetAlbum();
+  ASSERT_NE(cddb, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return cddb->ButtonWriteTags->isEnabled(); }));
+
+  // Meanwhile the folder got its picture, and another program changed the
+  // first file: its write is refused, and the box that says so fails.
+  TFolderCoverPanel* folderCover = form->CoverCommands()->FolderPanel;
+  ASSERT_TRUE(folderCover->isVisible());
+  EXPECT_FALSE(folderCover->ImageFolderCover->HasPicture());
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(dir.File("folder.jpg"), "JPG"));
+  SetTitleAsAnotherProgram(dir.File("1.mp3"));
+  TFailingErrorBox failing;
+  TTagErrorReporter* reporter = std::exchange(list->Model()->Tagging.Reporter, &failing);
+  boxes.clear();
+  QTest::mouseClick(cddb->ButtonWriteTags, Qt::LeftButton);
+  list->Model()->Tagging.Reporter = reporter;
+  ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr && !boxes.isEmpty(); }));
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("The error box could not be shown.")});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(form->ImageRedLed->isHidden());
+  EXPECT_FALSE(form->ImageGrinLed->isHidden());
+  EXPECT_TRUE(folderCover->ImageFolderCover->HasPicture());
+  EXPECT_EQ(MutagenId3v2(dir.File("1.mp3"))["TIT2"].toString(), QStringLiteral("Their Title"));
+}
+
+// A server whose match names the album by a disc id its read command cannot
+// take (a "+" in it): F9's window says so, in English and in German, sends
+// no read, and Get Album may be used again.
+TEST(OnlineCommands, FreedbMatchWithAnUnusableDiscIdIsToldAndGetAlbumStaysUsable)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server({Route("cmd=cddb+query+", 200, "200 misc 0200+0002 The Band / Live at Home")});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    form->Options.ActivFreedbServer = server.HostPort();
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    commands->UpdateActions();
+    QStringList boxes;
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (!box)
+        return false;
+      boxes << box->text();
+      box->accept();
+      return true;
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form->MusicFilesList, Qt::Key_F9);
+    TFormFreedbGetAlbum* cddb = commands->FormFreedbGetAlbum();
+    ASSERT_NE(cddb, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return boxes.size() == 2 && cddb->ButtonGetAlbum->isEnabled(); }));
+    EXPECT_EQ(boxes[1],
+              german ? QStringLiteral("Die Titel von „The Band / Live at Home“ können nicht geladen werden: Der Server "
+                                      "nennt dieses Album „misc 0200+0002“, und das ist keine Kategorie mit Disc-ID, "
+                                      "nach der er gefragt werden kann.")
+                     : QStringLiteral("The titles of \"The Band / Live at Home\" cannot be loaded: the server names "
+                                      "this album \"misc 0200+0002\", which is no category and disc id it can be "
+                                      "asked for."));
+    EXPECT_FALSE(cddb->ButtonGetTitles->isEnabled());
+    EXPECT_FALSE(cddb->ButtonWriteTags->isEnabled());
+    EXPECT_TRUE(cddb->ButtonCancel->isEnabled());
+    EXPECT_EQ(server.Targets().size(), 1);
+    // Get Album asks the server again.
+    QTest::mouseClick(cddb->ButtonGetAlbum, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return boxes.size() == 3 && cddb->ButtonGetAlbum->isEnabled(); }));
+    EXPECT_EQ(boxes[2], boxes[1]);
+    EXPECT_EQ(server.Targets().size(), 2);
+    QTest::mouseClick(cddb->ButtonCancel, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+  }
+}
+
+namespace {
+
+// Files of one album in two folders whose names differ only in case, each
+// with a sub-folder "Scans": "Album/1.mp3", "Album/2.mp3", "album/3.mp3".
+std::unique_ptr<TFormMain> StartWithCaseFolders(const TTempDir& Dir)
+{
+  for (const char* name : {"Album/1.mp3", "Album/2.mp3", "album/3.mp3"}) {
+    const QString path = Dir.File(QString::fromLatin1(name));
+    QDir().mkpath(QFileInfo(path).absolutePath() + QStringLiteral("/Scans"));
+    WriteFileBytes(path, SilentMp3());
+    TFileTagData d;
+    d.Artist = QStringLiteral("The Band");
+    d.Album = QStringLiteral("Live at Home");
+    EXPECT_TRUE(WriteFileTagData(d, path, nullptr));
+  }
+  SetProgramKeyring(nullptr);
+  std::unique_ptr<TFormMain> form = RunStartupSequence({Dir.Path()});
+  QApplication::setActiveWindow(form.get());
+  return form;
+}
+
+QStringList ColumnTexts(QTreeWidget* Tree, int Column)
+{
+  QStringList r;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+    r << Tree->topLevelItem(i)->text(Column);
+  return r;
+}
+
+QList<int> SelectedRowsOf(QTreeWidget* Tree)
+{
+  QList<int> r;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+    if (Tree->topLevelItem(i)->isSelected())
+      r << i;
+  return r;
+}
+
+} // namespace
+
+// F10, a tracktype album loaded into the album information window: Up moves
+// every chosen title that can move, a drag moves the chosen rows as one
+// block, and the write puts the review into the sub-folder the user's
+// template names, once in each of two folders whose names differ only in
+// case; the album's name from the web makes no folder.
+TEST(OnlineCommands, AlbumInformationMovesChosenRowsAndWritesIntoEachFolder)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  if (!HavePythonModule(QStringLiteral("mutagen"))) {
+    LYTEST_MISSING("python3-mutagen missing");
+  }
+  App();
+  TFakeServer server(
+      {Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+       Route("cmd=cddb+read+rock+0a0b0c0d", 200,
+             "210 rock 0a0b0c0d\r\n# xmcd\r\nDTITLE=The Band / Live\\Home\r\nDYEAR=1977\r\n"
+             "TTITLE0=T1\r\nTTITLE1=T2\r\nTTITLE2=T3\r\n.\r\n")});
+  ASSERT_TRUE(server.Ok());
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  // The user's template for the review: into the sub-folder "Scans".
+  ProgramSettings.WriteString(QStringLiteral("Config"), QStringLiteral("TextFileMask"), QStringLiteral("Scans\\%2"));
+  TTempDir dir;
+  std::unique_ptr<TFormMain> form = StartWithCaseFolders(dir);
+  auto* commands = form->findChild<TOnlineCommands*>();
+  ASSERT_NE(commands, nullptr);
+  commands->Services.TrackTypeServer = server.HostPort();
+  form->MusicFilesList->setFocus();
+  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 3);
+  commands->UpdateActions();
+
+  QStringList files, titlesWritten, boxes;
+  bool opened = false;
+  TModalAnswerer answer([&](QWidget* W) {
+    if (auto* box = qobject_cast<QMessageBox*>(W)) {
+      boxes << box->text();
+      box->accept();
+      return true;
+    }
+    auto* w = qobject_cast<TFormWebImport*>(W);
+    if (!w || std::exchange(opened, true))
+      return w != nullptr;
+    QPointer<TFormWebImport> p(w);
+    QTimer::singleShot(0, w, [&, p] {
+      p->SourceButtons[7]->click(); // tracktype
+      WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+      QTreeWidget* albums = p->TreeAlbums;
+      if (!albums->topLevelItem(0)) {
+        ADD_FAILURE() << "no album found";
+        p->ButtonCancel->click();
+        return;
+      }
+      QTest::mouseClick(albums->viewport(), Qt::LeftButton, {}, albums->visualItemRect(albums->topLevelItem(0)).center());
+      p->ButtonLoadAlbum->click();
+      QPointer<TFormWebAlbumInformation> a = p->AlbumWindow();
+      if (!a || !QTest::qWaitForWindowExposed(a)) {
+        ADD_FAILURE() << "no album information window";
+        if (p)
+          p->ButtonCancel->click();
+        return;
+      }
+      QTreeWidget* t = a->TreeTracksList;
+      QWidget* v = t->viewport();
+      const auto cell = [t](int Row, int Column) { return t->visualRect(t->model()->index(Row, Column)).center(); };
+      EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T1", "T2", "T3"}));
+
+      // The first and the last title chosen, Alt+Up: the first cannot move,
+      // the last still does.
+      QTest::mouseClick(v, Qt::LeftButton, {}, cell(0, 1));
+      QTest::mouseClick(v, Qt::LeftButton, Qt::ControlModifier, cell(2, 1));
+      QTest::keyClick(t, Qt::Key_Up, Qt::AltModifier);
+      EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T1", "T3", "T2"}));
+      EXPECT_EQ(SelectedRowsOf(t), (QList<int>{0, 1}));
+      EXPECT_EQ(t->currentIndex(), t->model()->index(1, 1)); // the focus went with its title
+
+      // Both chosen rows taken by the second one and let go on the lower
+      // edge of the last: they travel together, below it.
+      const QRect last = t->visualItemRect(t->topLevelItem(2));
+      const QPoint from = cell(1, 1);
+      const QPoint to(last.center().x(), last.bottom() - 1);
+      QTest::mousePress(v, Qt::LeftButton, {}, from);
+      for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(v, from + (to - from) * i / 4);
+      QTest::mouseRelease(v, Qt::LeftButton, {}, to);
+      EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T2", "T1", "T3"}));
+      EXPECT_EQ(SelectedRowsOf(t), (QList<int>{1, 2}));
+      // A click on one of the chosen rows without a drag chooses it alone.
+      QTest::mouseClick(v, Qt::LeftButton, {}, cell(2, 1));
+      EXPECT_EQ(SelectedRowsOf(t), QList<int>{2});
+
+      files = ColumnTexts(t, 0);
+      titlesWritten = ColumnTexts(t, 1);
+      QTest::mouseClick(a->MemoComment->viewport(), Qt::LeftButton);
+      QTest::keyClicks(a->MemoComment, QStringLiteral("Fine."));
+      QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
+      ASSERT_TRUE(a->CheckBoxSaveCommentToText->isChecked());
+      QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
+      // The import window closes with the album's window.
+      EXPECT_TRUE(WaitUntil([&] { return !a && (!p || !p->isVisible()); }));
+      if (p && p->isVisible())
+        p->ButtonCancel->click();
+    });
+    return true;
+  });
+  QApplication::setActiveWindow(form.get());
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  EXPECT_EQ(boxes, QStringList());
+  EXPECT_EQ(commands->FormWebImport(), nullptr);
+  ASSERT_EQ(files.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    const QString path = dir.File((files[i] == u"3.mp3" ? QStringLiteral("album/") : QStringLiteral("Album/")) + files[i]);
+    EXPECT_EQ(MutagenId3v2(path)["TIT2"].toString(), titlesWritten[i]);
+  }
+  // One review in each folder, in its "Scans"; the web's backslash made none.
+  for (const char* folder : {"Album", "album"}) {
+    SCOPED_TRACE(folder);
+    const QString scans = dir.File(QString::fromLatin1(folder) + QStringLiteral("/Scans"));
+    EXPECT_EQ(QDir(scans).entryList(QDir::Files), QStringList{QStringLiteral("LiveHome.txt")});
+    EXPECT_EQ(ReadFileBytes(scans + QStringLiteral("/LiveHome.txt")), QByteArray("Fine.\r\n"));
+    EXPECT_EQ(QDir(dir.File(QString::fromLatin1(folder))).entryList({QStringLiteral("*.txt")}, QDir::Files),
+              QStringList());
+  }
 }

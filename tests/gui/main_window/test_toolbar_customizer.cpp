@@ -399,6 +399,12 @@ void CheckCustomizerLooks(TFormMain* Form, const QString& Title)
       return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0;
     });
     EXPECT_EQ(captions, sorted);
+    // Each row names its command so that it can be told from every other.
+    QStringList twice;
+    for (qsizetype i = 1; i < captions.size(); ++i)
+      if (captions[i].compare(captions[i - 1], Qt::CaseInsensitive) == 0)
+        twice << captions[i];
+    EXPECT_EQ(twice, QStringList());
 
     // The key column lies whole inside the list, without scrolling sideways,
     // and is as wide as its widest key.

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +188,35 @@ TEST(WebImportWindow, DiscogsSearchPagesLoadAlbumAndWrite)
   ASSERT_EQ(w.TreeAlbums->topLevelItemCount(), 1);
   EXPECT_FALSE(w.ButtonLoadNextResultsPage->isEnabled()); // the last page
   EXPECT_EQ(w.TreeAlbums->topLevelItem(0)->text(3), QStringLiteral("Lab A, Lab B"));
+  {
+    // The release link: its words, " r" and the release; the hand shows over
+    // the width of its words, centred in the cell, not over the release.
+    QTreeWidget* tree = w.TreeAlbums;
+    QTreeWidgetItem* album = tree->topLevelItem(0);
+    EXPECT_EQ(album->text(6), QStringLiteral("View on Discogs r11-Live"));
+    tree->setColumnWidth(6, 400);
+    tree->scrollTo(tree->model()->index(0, 6));
+    QApplication::processEvents();
+    const QRect cell = tree->visualRect(tree->model()->index(0, 6));
+    const QFontMetrics metrics(album->font(6));
+    const int words = metrics.horizontalAdvance(QStringLiteral("View on Discogs"));
+    const int whole = metrics.horizontalAdvance(album->text(6));
+    QWidget* viewport = tree->viewport();
+    const auto handAt = [viewport](int X, int Y) {
+      const QPoint at(X, Y);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+      return viewport->cursor().shape() == Qt::PointingHandCursor;
+    };
+    const int y = cell.center().y();
+    EXPECT_TRUE(handAt(cell.left() + (cell.width() - words) / 2 + 2, y));
+    EXPECT_TRUE(handAt(cell.left() + (cell.width() + words) / 2 - 2, y));
+    // The ends of the whole text lie outside the words' span.
+    EXPECT_FALSE(handAt(cell.left() + (cell.width() - whole) / 2 + 2, y));
+    EXPECT_FALSE(handAt(cell.left() + (cell.width() + whole) / 2 - 2, y));
+    EXPECT_TRUE(f.Opened.isEmpty());
+  }
 
   ClickRow(w.TreeAlbums, 0);
   {
