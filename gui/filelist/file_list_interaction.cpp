@@ -277,7 +277,8 @@ void TMusicFilesList::MoveSelectedFilesUp()
 void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
 {
   // The list's own keys are those of the window key table; every other key
-  // also goes to OnFilesListKeyDown and then to the tree's own handling.
+  // (and Delete) also goes to OnFilesListKeyDown, and the keys the list does
+  // not take then to the tree's own handling.
   switch (WindowKeyAction(TKeyPlace::FileList, Event->key(), Event->modifiers())) {
   case TWindowKeyAction::MoveFilesUp: MoveSelectedFilesUp(); return;
   case TWindowKeyAction::MoveFilesDown: MoveSelectedFilesDown(); return;
@@ -286,6 +287,8 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
     if (state() == EditingState)
       break;
     DeleteSelectedFiles(Event->modifiers() & Qt::ShiftModifier);
+    emit FilesListKeyDown(Event->key(), Event->modifiers());
+    Event->accept();
     return;
   case TWindowKeyAction::RenameInPlace:
     if (state() != EditingState && currentIndex().isValid())

@@ -2,8 +2,9 @@
 // colours and marks read back from the pixels of a grabbed image, tooltips
 // that show a tag's markup as text, renaming in place with F2 and typing,
 // rows moved with Alt+Down, deleting with Delete and Shift+Delete (the
-// question answered both ways, also on the started main window in English
-// and German, a read-only folder), and drag and drop
+// question answered both ways, with other modifier keys held, also on the
+// started main window in English and German, a read-only folder), and drag
+// and drop
 // through the list's own drop events: move, copy, a folder into itself, a
 // clash; a real MP3 rated by clicking its stars.
 
@@ -399,9 +400,51 @@ TEST(FileListDelete, DeleteAsksThenGoesToTheTrashShiftDeleteAsksThenDeletesForGo
   EXPECT_EQ(s.List.Model()->TotalFilesCount(), 1);
 }
 
+// Delete deletes with any modifier keys held: Shift held deletes for good,
+// anything else goes to the trash (each question answered No, so nothing
+// goes); every Delete also reaches the list's key handler.
+TEST(FileListDelete, DeleteWithAnyModifierAsksAndGoesOnToTheKeyHandler)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  TTempDir dir;
+  MakeFile(dir.File("one.mp3"), "1");
+  TShownList s(dir.Path());
+  s.Select({"one.mp3"});
+  QList<Qt::KeyboardModifiers> passedOn;
+  QObject::connect(&s.List, &TMusicFilesList::FilesListKeyDown, [&](int Key, Qt::KeyboardModifiers Modifiers) {
+    if (Key == Qt::Key_Delete)
+      passedOn << Modifiers;
+  });
+  const struct {
+    Qt::KeyboardModifiers Keys;
+    bool Permanently;
+  } cases[] = {{Qt::NoModifier, false},
+               {Qt::ControlModifier, false},
+               {Qt::AltModifier, false},
+               {Qt::MetaModifier, false},
+               {Qt::ControlModifier | Qt::AltModifier, false},
+               {Qt::ShiftModifier, true},
+               {Qt::ControlModifier | Qt::ShiftModifier, true},
+               {Qt::AltModifier | Qt::ShiftModifier, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(int(c.Keys) | Qt::Key_Delete).toString().toStdString());
+    TModalAnswerer no(Click(QMessageBox::No));
+    passedOn.clear();
+    QTest::keyClick(&s.List, Qt::Key_Delete, c.Keys);
+    ASSERT_EQ(no.Texts.size(), 1);
+    EXPECT_EQ(no.Texts[0], c.Permanently ? QStringLiteral("Delete 1 file(s) or folder(s) permanently? They will not go to the trash.")
+                                         : QStringLiteral("Move 1 file(s) or folder(s) to the trash?"));
+    EXPECT_EQ(passedOn, QList<Qt::KeyboardModifiers>{c.Keys});
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("one.mp3")), "1");
+  EXPECT_TRUE(s.Row("one.mp3"));
+}
+
 // Delete on the started main window, with its default settings, in English
 // and in German: the question comes first and says where the file goes; No
-// keeps file and row, Yes moves the file to the trash.
+// keeps file and row (Alt+Delete asks the same), Yes moves the file to the
+// trash.
 TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
 {
   if (!App())
@@ -433,6 +476,14 @@ TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
     }
     EXPECT_TRUE(QFileInfo::exists(dir.File("a.mp3")));
     EXPECT_TRUE(mainwindow::RowNamed(list, QStringLiteral("a.mp3")).isValid());
+    {
+      // Alt held: the same question.
+      TModalAnswerer no(Click(QMessageBox::No));
+      mainwindow::PressKey(*form, Qt::Key_Delete, Qt::AltModifier);
+      ASSERT_EQ(no.Texts.size(), 1);
+      EXPECT_EQ(no.Texts[0], QString::fromUtf8(l.Question));
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.File("a.mp3")));
     {
       TModalAnswerer yes(Click(QMessageBox::Yes));
       mainwindow::PressKey(*form, Qt::Key_Delete);
