@@ -6,7 +6,8 @@
 // started main window in English and German, a read-only folder), and drag
 // and drop
 // through the list's own drop events: move, copy, a folder into itself, a
-// clash; a real MP3 rated by clicking its stars.
+// clash, where dropped rows stand (flat list too) and a selected folder
+// taking them in; a real MP3 rated by clicking its stars.
 
 #include "tests/common/modal_answerer.h"
 #include "tests/common/filelist_fixtures.h"
@@ -624,9 +625,9 @@ TEST(FileListDelete, AReadOnlyFolderKeepsItsFilesAndRows)
 }
 
 // The list's own drop events, as a drag over its viewport sends them.
-bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+bool DropOn(TMusicFilesList& List, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
 {
-  QWidget* v = S.List.viewport();
+  QWidget* v = List.viewport();
   QDragEnterEvent enter(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &enter);
   QDragMoveEvent move(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
@@ -636,6 +637,11 @@ bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::Keyboar
   QDropEvent drop(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &drop);
   return drop.isAccepted();
+}
+
+bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+{
+  return DropOn(S.List, Data, Pos, Keys);
 }
 
 TEST(FileListDragAndDrop, RowsMoveIntoAnotherFolderButNeverIntoThemselves)
@@ -752,6 +758,67 @@ TEST(FileListDragAndDrop, FilesFromOutsideAreCopiedAndAClashIsAsked)
   QMimeData self;
   self.setUrls({QUrl::fromLocalFile(dir.Path())});
   EXPECT_FALSE(DropOn(s, self, QPoint(last.center().x(), last.bottom() + 40)));
+}
+
+// Files dropped from outside on the started main window (default settings,
+// real MP3s, each drop a copy): in the flat list a file dropped above a row
+// stands before it and one dropped below a row after it; in the grouped list
+// a file dropped on a selected folder row is selected with the folder's other
+// rows.
+TEST(FileListDragAndDrop, DroppedFilesStandBesideTheirTargetAndJoinASelectedFolder)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  if (tagpanel::SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  tagpanel::TPrivateSettings settings;
+  TTempDir dir, outside;
+  QDir().mkpath(dir.File("CD1"));
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "CD1/4.mp3"})
+    WriteFileBytes(dir.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    WriteFileBytes(outside.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  TMusicFilesList* list = form->MusicFilesList;
+  TModalAnswerer yes(Click(QMessageBox::Yes));
+  const auto top = [&] {
+    QStringList names;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+      names << list->model()->index(r, 0).data().toString();
+    return names.join(u' ').toStdString();
+  };
+  const auto drop = [&](const char* Name, const QPoint& At) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(outside.File(QString::fromLatin1(Name)))});
+    return DropOn(*list, data, At, Qt::ControlModifier);
+  };
+  const auto rect = [&](const char* Name) { return list->visualRect(mainwindow::RowNamed(list, QString::fromLatin1(Name))); };
+
+  // View › Flat File List.
+  ASSERT_TRUE(mainwindow::ClickCommand(*form, mainwindow::ActionNamed(*form, QStringLiteral("actView_ModeSwitch"))));
+  ASSERT_EQ(top(), "1.mp3 2.mp3 3.mp3 4.mp3");
+  ASSERT_TRUE(drop("a.mp3", QPoint(rect("2.mp3").center().x(), rect("2.mp3").top() + 2)));
+  EXPECT_EQ(top(), "1.mp3 a.mp3 2.mp3 3.mp3 4.mp3");
+  ASSERT_TRUE(drop("b.mp3", QPoint(rect("3.mp3").center().x(), rect("3.mp3").bottom() - 2)));
+  EXPECT_EQ(top(), "1.mp3 a.mp3 2.mp3 3.mp3 b.mp3 4.mp3");
+  EXPECT_EQ(yes.Answered, 2);
+  EXPECT_EQ(ReadFileBytes(dir.File("a.mp3")), tagpanel::SilentMp3());
+
+  // Grouped again; the folder row clicked chooses its rows, a file dropped on it joins them.
+  ASSERT_TRUE(mainwindow::ClickCommand(*form, mainwindow::ActionNamed(*form, QStringLiteral("actView_ModeSwitch"))));
+  mainwindow::ClickRow(list, QStringLiteral("CD1"));
+  list->expandAll();
+  ASSERT_TRUE(list->selectionModel()->isRowSelected(mainwindow::RowNamed(list, QStringLiteral("4.mp3")).row(),
+                                                    mainwindow::RowNamed(list, QStringLiteral("4.mp3")).parent()));
+  ASSERT_TRUE(drop("c.mp3", rect("CD1").center()));
+  const QModelIndex c = mainwindow::RowNamed(list, QStringLiteral("c.mp3"));
+  ASSERT_TRUE(c.isValid());
+  EXPECT_EQ(list->Model()->NodeOf(c)->Parent->Data.FileName, "CD1");
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(c.row(), c.parent()));
+  EXPECT_TRUE(list->Model()->NodeOf(c)->Selected);
+  EXPECT_EQ(list->SelectedFilesCount(), 2);
+  form.reset();
 }
 
 } // namespace
