@@ -18,7 +18,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   strace
-  xvfb openbox x11-utils
+  xvfb openbox x11-utils xdotool
 )
 
 want=("${BUILD_PACKAGES[@]}")

@@ -1625,23 +1625,30 @@ QString TMusicFilesModel::GetExtensionFromFirstSelectedFile() const
   return QStringLiteral(".mp3");
 }
 
+void TMusicFilesModel::SelectVisibleChildrenOfSelectedFolders()
+{
+  bool changed = false;
+  // In tree order, so the rows of a folder row chosen this way follow it too.
+  ForEachPreOrder(FRoot.get(), [&](TFileListNode* n) {
+    if (n->IsFile() || !n->Selected)
+      return;
+    for (auto& c : n->Children)
+      if (!c->Hidden && !c->Selected) {
+        c->Selected = true;
+        changed = true;
+      }
+  });
+  if (changed) {
+    FSelectedFilesCount = -1;
+    emit SelectionFlagsChanged();
+  }
+}
+
 void TMusicFilesModel::SelectionChangedByUser()
 {
   FSelectedFilesCount = -1;
-  if (AutoSelectFilesInSelectedFolder) {
-    bool changed = false;
-    ForEachPreOrder(FRoot.get(), [&](TFileListNode* n) {
-      if (n->IsFile() || !n->Selected)
-        return;
-      for (auto& c : n->Children)
-        if (!c->Hidden && !c->Selected) {
-          c->Selected = true;
-          changed = true;
-        }
-    });
-    if (changed)
-      emit SelectionFlagsChanged();
-  }
+  if (AutoSelectFilesInSelectedFolder)
+    SelectVisibleChildrenOfSelectedFolders();
   if (!FUseCheckBoxes)
     emit FilesSelectionChange();
 }

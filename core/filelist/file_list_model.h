@@ -195,6 +195,9 @@ public:
   QString GetExtensionFromFirstSelectedFile() const;
   // The view reports a changed selection; folder rows pass it on to their children.
   void SelectionChangedByUser();
+  // Selects the visible rows of every selected folder row (rows added to a
+  // chosen folder are chosen with it).
+  void SelectVisibleChildrenOfSelectedFolders();
 
   // --- summaries and refresh ---
   void FillFoldersInfo();

@@ -134,9 +134,10 @@ void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder
 
 bool TFolderRenamer::RenamesListedFolder(const TMusicFilesModel& Model, const TFileListNode* Row)
 {
-  // A file of a sub-folder stands at the top of a flat list too, but its
-  // folder is its own, not the listed one that holds every other folder.
-  return Row->Parent == Model.Root() && Row->Data.FileSubFolder.isEmpty();
+  // A file of a sub-folder stands at the top of a flat list too, and a file
+  // dropped in from elsewhere may have no sub-folder text: only a row whose
+  // own folder is the listed one renames the folder the list shows.
+  return Row->Parent == Model.Root() && FolderOfRow(Row) == QDir::cleanPath(Model.CurrentFolder());
 }
 
 QString TFolderRenamer::FolderOfRow(const TFileListNode* Row) { return FolderOf(Row->Data.FullFileName); }

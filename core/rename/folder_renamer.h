@@ -55,7 +55,8 @@ public:
   // row's file (in a flat list the listed folder only for a file directly in
   // it; a file of a sub-folder renames that one).
   static QString FolderOfRow(const TFileListNode* Row);
-  // Whether that folder is the listed one, which the list then follows.
+  // Whether that folder is the listed one (compared whole), which the list
+  // then follows.
   static bool RenamesListedFolder(const TMusicFilesModel& Model, const TFileListNode* Row);
 
   // Renames the folder of Row (see FolderOfRow). Reasons for renaming

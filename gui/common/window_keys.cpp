@@ -52,6 +52,10 @@ constexpr TWindowKey Keys[] = {
 // Return and Enter (on the keypad) are one key to the user.
 int SameKey(int Key) { return Key == Qt::Key_Return ? Qt::Key_Enter : Key; }
 
+// Delete in the file list deletes whatever other keys are held with it; only
+// Shift chooses between its two entries (for good, or to the trash).
+bool AnyModifiersGo(const TWindowKey& K) { return K.Place == TKeyPlace::FileList && K.Key == Qt::Key_Delete; }
+
 } // namespace
 
 std::span<const TWindowKey> WindowKeys() { return Keys; }
@@ -61,6 +65,11 @@ const TWindowKey* FindWindowKey(TKeyPlace Place, int Key, Qt::KeyboardModifiers 
   for (const TWindowKey& k : Keys) {
     if (k.Place != Place || k.Key != SameKey(Key))
       continue;
+    if (AnyModifiersGo(k)) {
+      if ((Modifiers & Qt::ShiftModifier) == (k.Modifiers & Qt::ShiftModifier))
+        return &k;
+      continue;
+    }
     // A keypad key must come from the keypad; any other key may (Enter does).
     const bool matches = (k.Modifiers & Qt::KeypadModifier) ? Modifiers == k.Modifiers
                                                              : (Modifiers & ~Qt::KeypadModifier) == k.Modifiers;

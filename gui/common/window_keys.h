@@ -29,8 +29,8 @@ enum class TWindowKeyAction {
   EditFocusedFileTag,    // Enter on a file row
   MoveFilesUp,           // Alt+Up
   MoveFilesDown,         // Alt+Down
-  DeleteFiles,           // Delete: to the trash, after asking
-  DeleteFilesPermanently,// Shift+Delete: for good, after asking
+  DeleteFiles,           // Delete (Ctrl, Alt and the like held or not): to the trash, after asking
+  DeleteFilesPermanently,// Shift+Delete (the same): for good, after asking
   RenameInPlace,         // F2: the name becomes editable
   OpenTypedFolder,       // Enter in the address box
   RunFilter,             // Enter in the filter box
@@ -40,7 +40,8 @@ enum class TWindowKeyAction {
 struct TWindowKey {
   TKeyPlace Place;
   int Key;                         // Enter stands for Return as well
-  Qt::KeyboardModifiers Modifiers; // exactly these; the keypad's mark only where it is named
+  Qt::KeyboardModifiers Modifiers; // exactly these (Delete in the file list: Shift or not, whatever
+                                   // else is held); the keypad's mark only where it is named
   TWindowKeyAction Action;
   bool Consumed;                   // the focused control does not see the key
   const char* Text;                // what it does, translated in the context "TWindowKeys"

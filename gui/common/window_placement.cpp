@@ -260,11 +260,23 @@ TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position)
     desktop = screen->virtualGeometry();
   if (desktop.isNull())
     return Position;
-  const QSize size = Form->frameGeometry().size();
+  // A window not framed yet gets its frame from the window manager later,
+  // one like the reference's. Until the window system has the window, a
+  // place given is that of its frame; from then on it is that of its window
+  // area, which lies inside the frame to come.
+  QMargins frame;
+  if (Form->frameGeometry() == Form->geometry() && !(Form->windowFlags() & Qt::FramelessWindowHint)) {
+    const QRect outer = reference->frameGeometry(), inner = reference->geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  const QSize size = Form->frameGeometry().size().grownBy(frame);
+  const QPoint inside = Form->testAttribute(Qt::WA_WState_Created) ? QPoint(frame.left(), frame.top()) : QPoint();
   if (const auto place = CenteredFormPlace(reference->frameGeometry(), size, desktop)) {
-    Form->move(*place);
+    Form->move(*place + inside);
     return Position;
   }
-  Form->move(desktop.x() + (desktop.width() - size.width()) / 2, desktop.y() + (desktop.height() - size.height()) / 2);
+  Form->move(QPoint(desktop.x() + (desktop.width() - size.width()) / 2, desktop.y() + (desktop.height() - size.height()) / 2) +
+             inside);
   return TFormPosition::DesktopCenter;
 }

@@ -514,7 +514,8 @@ void TFormTagEditor::FormShow()
   if (FEnv.Host)
     FEnv.Host->MainFormBusyNo();
   SetLayoutCaptions();
-  if (!FSaveAndNextFlag) {
+  const bool firstShow = !FSaveAndNextFlag;
+  if (firstShow) {
     const int width = ProgramSettings.ReadInteger(Config, QStringLiteral("FormTagEditorWidth"), this->width());
     setMinimumWidth(sizeHint().width());
     resize(qMax(width, minimumWidth()), height());
@@ -527,6 +528,16 @@ void TFormTagEditor::FormShow()
   // Save and Next leaves the window).
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   setFixedHeight(sizeHint().height());
+  // Placed once its size is known. The window manager frames a new window
+  // only after this: the previous editor's window area, not its frame, is
+  // what this one's must match, or each editor would open one frame further
+  // up and left than the one before.
+  if (firstShow) {
+    if (FPreviousPlace)
+      setGeometry(QRect(*FPreviousPlace, size()));
+    else
+      KeepCenteredFormOnDesktop(this);
+  }
   setGeometry(FitRectToWorkArea(geometry(), parentWidget()));
 }
 
@@ -990,7 +1001,7 @@ void TFormTagEditor::LoadPropertiesFromForm(const TFormTagEditor* AFormTagEditor
         it.value()->setChecked(old->isChecked());
   }
   RadioGroupCase->SetItemIndex(AFormTagEditor->RadioGroupCase->ItemIndex());
-  move(AFormTagEditor->pos());
+  FPreviousPlace = AFormTagEditor->geometry().topLeft();
   FFormCreationFlag = false;
   // The field that had the focus has it again.
   if (QWidget* focused = AFormTagEditor->focusWidget())

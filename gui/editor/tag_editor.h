@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -162,6 +164,8 @@ private:
   QString FWorkingFileName;
   TFileTagData FFileTag;
   bool FSaveAndNextFlag = false;
+  // Where the previous editor's window area stood; none for the first.
+  std::optional<QPoint> FPreviousPlace;
   QByteArray FImageStream;
   bool FCoverSearchMessage = true;
   bool FPictureShown = false;

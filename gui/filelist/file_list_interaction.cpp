@@ -277,7 +277,8 @@ void TMusicFilesList::MoveSelectedFilesUp()
 void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
 {
   // The list's own keys are those of the window key table; every other key
-  // also goes to OnFilesListKeyDown and then to the tree's own handling.
+  // (and Delete) also goes to OnFilesListKeyDown, and the keys the list does
+  // not take then to the tree's own handling.
   switch (WindowKeyAction(TKeyPlace::FileList, Event->key(), Event->modifiers())) {
   case TWindowKeyAction::MoveFilesUp: MoveSelectedFilesUp(); return;
   case TWindowKeyAction::MoveFilesDown: MoveSelectedFilesDown(); return;
@@ -286,6 +287,8 @@ void TMusicFilesList::keyPressEvent(QKeyEvent* Event)
     if (state() == EditingState)
       break;
     DeleteSelectedFiles(Event->modifiers() & Qt::ShiftModifier);
+    emit FilesListKeyDown(Event->key(), Event->modifiers());
+    Event->accept();
     return;
   case TWindowKeyAction::RenameInPlace:
     if (state() != EditingState && currentIndex().isValid())
@@ -578,20 +581,27 @@ void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target
 void TMusicFilesList::AddRowsAfterDrop(const QList<QPair<QString, QString>>& Done, const TDropTarget& Target,
                                        bool FromOutside)
 {
+  // Into the row dropped on (the top level for none), or beside the row
+  // dropped above or below, in the flat list too.
   TFileListNode* parent = nullptr; // the top level
   int position = -1;
-  if (Target.Row && !FModel->FlatFilesList()) {
+  if (Target.Row) {
     if (Target.Place == TDropPlace::On) {
-      parent = Target.Row;
+      if (!FModel->FlatFilesList())
+        parent = Target.Row;
     } else {
       parent = Target.Row->Parent == FModel->Root() ? nullptr : Target.Row->Parent;
       position = Target.Row->ChildIndex + (Target.Place == TDropPlace::Below ? 1 : 0);
     }
   }
+  const TFileListNode* parentNode = parent ? parent : FModel->Root();
   bool folderAdded = false;
   for (const auto& [source, target] : Done) {
     bool folder = false;
-    if (FModel->AddPathRow(target, parent, position, &folder) && position >= 0)
+    const TFileListNode* row = FModel->AddPathRow(target, parent, position, &folder);
+    // The next row goes after one added here (a row that was there already,
+    // or a folder's files spread over the flat list, leave the place as it is).
+    if (row && position >= 0 && row->Parent == parentNode && row->ChildIndex == position)
       ++position;
     folderAdded = folderAdded || folder;
   }
@@ -602,6 +612,7 @@ void TMusicFilesList::AddRowsAfterDrop(const QList<QPair<QString, QString>>& Don
     FModel->ClearSortColumn();
   }
   FModel->FillFoldersInfo();
+  FModel->SelectVisibleChildrenOfSelectedFolders();
   FModel->FilesChanged();
   viewport()->update();
 }

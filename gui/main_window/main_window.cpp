@@ -605,8 +605,11 @@ void TFormMain::ApplyOptions()
   MusicFilesList->SetHideFilesExtension(o.HideFilesExtension);
   MusicFilesList->SetAutoFitColumnsAfterChangeFolder(o.AutoFitColumnsAfterChangeFolder);
   m->SetRandomSortOrder(o.RandomSortOrder);
-  m->SetSecondSortColumnNumber(o.SecondSortColumnNumber);
-  MusicFilesList->setRootIsDecorated(true);
+  // Setting the second sort column sorts the list: only a new column may
+  // undo an order the user made by hand.
+  if (o.SecondSortColumnNumber != m->SecondSortColumnNumber())
+    m->SetSecondSortColumnNumber(o.SecondSortColumnNumber);
+  MusicFilesList->setRootIsDecorated(m->HaveFoldersInFilesList());
   MusicFilesList->SetShowLines(o.ShowLines);
   MusicFilesList->SetColors(FileListColorsFromOptions(o));
   MusicFilesList->SetShowOtherTagPresent(o.ShowOtherTagPresent);

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <cerrno>
 
@@ -62,6 +63,8 @@ TFolderTree::TFolderTree(QWidget* Parent) : QTreeView(Parent)
   // click opens.
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(true);
+  // Once the user scrolls, the program no longer brings the node back.
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { FScrollPending.clear(); });
   SetUpModel();
 }
 
@@ -76,13 +79,14 @@ void TFolderTree::SetUpModel()
     if (FScrollPending.isEmpty())
       return;
     const QString loaded = CleanFolderPath(Path);
-    if (loaded == QLatin1String("/") || FScrollPending == loaded || FScrollPending.startsWith(loaded + QLatin1Char('/'))) {
-      const QModelIndex i = FModel->index(FScrollPending);
-      if (i.isValid() && i == currentIndex())
-        scrollTo(i);
-    }
+    if (loaded == QLatin1String("/") || FScrollPending == loaded || FScrollPending.startsWith(loaded + QLatin1Char('/')))
+      ScrollToPendingFolder();
   });
   setModel(FModel);
+  // The model sorts what its reader brought in only after it has said the
+  // folder is read: the sort moves the row once more. The view lays its rows
+  // out anew after the sort; the row is scrolled to after that.
+  connect(FModel, &QAbstractItemModel::layoutChanged, this, &TFolderTree::ScrollToPendingFolder, Qt::QueuedConnection);
   for (int c = 1; c < FModel->columnCount(); ++c)
     hideColumn(c);
   sortByColumn(0, Qt::AscendingOrder);
@@ -116,6 +120,15 @@ bool TFolderTree::BrowseTo(const QString& Folder)
   FUserInput = input;
   scrollTo(index);
   return true;
+}
+
+void TFolderTree::ScrollToPendingFolder()
+{
+  if (FScrollPending.isEmpty())
+    return;
+  const QModelIndex i = FModel->index(FScrollPending);
+  if (i.isValid() && i == currentIndex())
+    scrollTo(i);
 }
 
 void TFolderTree::RefreshTree(const QString& Folder)

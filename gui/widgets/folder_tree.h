@@ -55,6 +55,9 @@ protected:
 
 private:
   void SetUpModel();
+  // Scrolls the folder last browsed to into view while it is still the
+  // focused node and the user has not taken over.
+  void ScrollToPendingFolder();
 
   TFolderTreeModel* FModel = nullptr;
   bool FShowTreeLines = false;
@@ -64,6 +67,6 @@ private:
   int FUserInput = 0;
   // The folder last browsed to: its ancestors' children arrive later from the
   // model's reader thread, which moves the row; it is scrolled into view again
-  // until the user takes over.
+  // until the user takes over (clicks, keys, scrolling).
   QString FScrollPending;
 };

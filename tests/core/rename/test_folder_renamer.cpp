@@ -170,7 +170,9 @@ TEST(FolderRenamer, RenamesInPlaceAndIntoNewFoldersUpdatingRowsByWholeComponents
 
 // Which folder is renamed and what the list must do afterwards, by the kind
 // of list and the kind of name. In a flat list a file directly in the listed
-// folder renames that folder, a file of a sub-folder its own folder.
+// folder renames that folder, a file of a sub-folder its own folder. A
+// top-level row whose file lies in another folder (added as a drop adds
+// rows) renames that folder and the list stays where it is.
 TEST(FolderRenamer, FlatListsRenameTheFilesOwnFolderAndTheResultSaysHowTheListFollows)
 {
   const struct {
@@ -183,6 +185,7 @@ TEST(FolderRenamer, FlatListsRenameTheFilesOwnFolderAndTheResultSaysHowTheListFo
     const char* NewFolder;
     const char* SubFolderAfter; // the row's sub-folder text afterwards
     TFolderListFollow Follow;
+    bool Dropped = false; // the row is added for the file, not found by the scan
   } cases[] = {
       {"flat list, file in the listed folder", true, true, "m/Album/a.mp3", "m/Album", "%1 - %3", "m/Band - Live", "",
        TFolderListFollow::ListFolderRenamed},
@@ -202,6 +205,12 @@ TEST(FolderRenamer, FlatListsRenameTheFilesOwnFolderAndTheResultSaysHowTheListFo
        "Band - Live/", TFolderListFollow::Nothing},
       {"row below a folder row, new path", true, false, "m/Album/CD1/a.mp3", "m/Album", "%1\\%3",
        "m/Album/Band/Live", "Band/Live/", TFolderListFollow::Refresh},
+      {"top-level row of a file from elsewhere", true, false, "o/Elsewhere/a.mp3", "m/Album", "%1 - %3",
+       "o/Band - Live", "", TFolderListFollow::Nothing, true},
+      {"flat list, row of a file from elsewhere", true, true, "o/Elsewhere/a.mp3", "m/Album", "%1 - %3",
+       "o/Band - Live", "", TFolderListFollow::Nothing, true},
+      {"top-level row of a file from elsewhere, new path", false, false, "o/Elsewhere/a.mp3", "m/Album", "%1\\%3",
+       "o/Band/Live", "", TFolderListFollow::Refresh, true},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -212,7 +221,7 @@ TEST(FolderRenamer, FlatListsRenameTheFilesOwnFolderAndTheResultSaysHowTheListFo
     list.Model.SetSearchSubfolders(c.SubFolders);
     list.Model.SetFlatFilesList(c.Flat);
     list.Model.SetCurrentFolder(dir.File(c.Listed));
-    TFileListNode* a = list.Find("a.mp3");
+    TFileListNode* a = c.Dropped ? list.Model.AddPathRow(dir.File(c.File), nullptr, -1) : list.Find("a.mp3");
     ASSERT_NE(a, nullptr) << c.What;
     QStringList renamed;
     TFolderRenamer r;

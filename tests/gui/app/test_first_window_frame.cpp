@@ -6,186 +6,36 @@
 // shown, so a window placed before that would have its title bar above the
 // screen.
 
-#include "tests/common/test_util.h"
-
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRect>
-#include <QRegularExpression>
-#include <QThread>
+#include "tests/common/window_manager_session.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace lytest;
-
-namespace {
-
-// A program that runs in the background for as long as this lives.
-class TBackground {
-public:
-  TBackground(const QString& Program, const QStringList& Args, const QProcessEnvironment& Env)
-  {
-    FProcess.setProcessEnvironment(Env);
-    FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(Program, Args);
-    Started = FProcess.waitForStarted(10000);
-  }
-  ~TBackground()
-  {
-    if (FProcess.state() == QProcess::NotRunning)
-      return;
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000)) {
-      FProcess.kill();
-      FProcess.waitForFinished(5000);
-    }
-  }
-  TBackground(const TBackground&) = delete;
-  TBackground& operator=(const TBackground&) = delete;
-
-  bool Started = false;
-  QProcess& Process() { return FProcess; }
-
-private:
-  QProcess FProcess;
-};
-
-// Waits for Ready, asking again every 50 ms, at most Ms.
-bool WaitFor(const std::function<bool()>& Ready, int Ms)
-{
-  const QDeadlineTimer deadline(Ms);
-  while (!Ready()) {
-    if (deadline.hasExpired())
-      return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
-
-// The numbers of a property as xprop shows it ("NAME(CARDINAL) = 0, 0, 1024, 768",
-// "NAME(WINDOW): window id # 0x20020b"); none when it is not set.
-QList<qint64> Numbers(const QString& Display, const QStringList& Window, const char* Property)
-{
-  const TRunResult r = RunProgram(QStringLiteral("xprop"),
-                                  QStringList{QStringLiteral("-display"), Display} + Window +
-                                      QStringList{QString::fromLatin1(Property)},
-                                  10000);
-  QList<qint64> numbers;
-  const QString text = QString::fromUtf8(r.Out);
-  const qsizetype type = text.indexOf(u')');
-  if (r.ExitCode != 0 || type < 0)
-    return numbers;
-  for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("(0x[0-9a-f]+|-?\\d+)")).globalMatch(text.mid(type)))
-    numbers << m.captured(1).toLongLong(nullptr, 0);
-  return numbers;
-}
-
-QString PropertyText(const QString& Display, qint64 Window, const char* Property)
-{
-  return QString::fromUtf8(RunProgram(QStringLiteral("xprop"),
-                                      {QStringLiteral("-display"), Display, QStringLiteral("-id"),
-                                       QString::number(Window), QString::fromLatin1(Property)},
-                                      10000)
-                               .Out);
-}
-
-// The program's main window: a window of class "lyrano" that the window
-// manager manages, neither the splash screen nor a dialog (the progress
-// window of the first folder's scan); 0 while there is none.
-qint64 MainWindowId(const QString& Display)
-{
-  for (const qint64 id : Numbers(Display, {QStringLiteral("-root")}, "_NET_CLIENT_LIST")) {
-    const QString type = PropertyText(Display, id, "_NET_WM_WINDOW_TYPE");
-    if (PropertyText(Display, id, "WM_CLASS").contains(QStringLiteral("\"lyrano\"")) &&
-        !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")) &&
-        !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
-      return id;
-  }
-  return 0;
-}
-
-// The window's client area on the screen (xwininfo's absolute place and size).
-QRect ClientArea(const QString& Display, qint64 Window)
-{
-  const TRunResult r = RunProgram(QStringLiteral("xwininfo"),
-                                  {QStringLiteral("-display"), Display, QStringLiteral("-id"), QString::number(Window)},
-                                  10000);
-  const QString text = QString::fromUtf8(r.Out);
-  const auto value = [&text](const char* Name) {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QString::fromLatin1(Name) + QStringLiteral(":\\s*(-?\\d+)")).match(text);
-    return m.hasMatch() ? m.captured(1).toInt() : -100000;
-  };
-  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
-}
-
-// Where the window stands with its frame: its client area and the frame's
-// extents (left, right, top, bottom) that the window manager gives it; null
-// while it has no frame yet.
-QRect FrameOf(const QString& Display, qint64 Window)
-{
-  const QList<qint64> extents = Numbers(Display, {QStringLiteral("-id"), QString::number(Window)}, "_NET_FRAME_EXTENTS");
-  if (extents.size() != 4)
-    return {};
-  return ClientArea(Display, Window).marginsAdded(QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
-}
-
-} // namespace
+using namespace lytest::x11;
 
 TEST(FirstWindow, ItsFrameLiesInTheWorkAreaUnderAWindowManager)
 {
-  for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
-    if (!HaveProgram(QString::fromLatin1(tool))) {
-      LYTEST_MISSING(tool << " is needed (packages xvfb, openbox, x11-utils)");
-    }
+  if (const QString tool = MissingTool(false); !tool.isEmpty()) {
+    LYTEST_MISSING(tool.toStdString() << " is needed (packages xvfb, openbox, x11-utils)");
+  }
   for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
     SCOPED_TRACE(QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
-    TTempDir home;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    env.insert(QStringLiteral("HOME"), home.Path());
-    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-      env.insert(QString::fromLatin1(xdg), home.File(QString::fromLatin1(xdg)));
-    // Never the user's session bus or keyring.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lyrano-test-bus"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    TWindowManagerSession session(screen);
+    ASSERT_TRUE(session.Ok) << session.Problem.toStdString();
+    const QRect workArea = session.WorkArea;
 
-    // The server tells the display it found free on its standard output.
-    TBackground server(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")},
-                       env);
-    ASSERT_TRUE(server.Started);
-    ASSERT_TRUE(WaitFor([&] { return server.Process().canReadLine() || server.Process().waitForReadyRead(50); }, 10000));
-    const QString display = QStringLiteral(":") + QString::fromLatin1(server.Process().readLine()).trimmed();
-    ASSERT_GT(display.size(), 1);
-    env.insert(QStringLiteral("DISPLAY"), display);
-
-    TBackground manager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
-    ASSERT_TRUE(manager.Started);
-    // It is up once it has said where windows may go.
-    QList<qint64> area;
-    ASSERT_TRUE(WaitFor([&] { return (area = Numbers(display, {QStringLiteral("-root")}, "_NET_WORKAREA")).size() >= 4; }, 10000))
-        << "openbox did not come up";
-    const QRect workArea{int(area[0]), int(area[1]), int(area[2]), int(area[3])};
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Started on an empty folder, as the first start of a new user is.
     TTempDir music;
-    TBackground lyrano(QStringLiteral(LYRANO_EXE), {music.Path()}, env);
-    ASSERT_TRUE(lyrano.Started);
+    std::unique_ptr<TBackground> lyrano = session.StartLyrano({music.Path()});
+    ASSERT_TRUE(lyrano->Started);
     qint64 window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = MainWindowId(display)) != 0; }, 30000)) << "no main window came up";
+    ASSERT_TRUE(WaitFor([&] { return (window = session.MainWindowId()) != 0; }, 30000)) << "no main window came up";
     // The program may take a moment to fit the window once it is framed
     // (longer on a busy machine).
     QRect frame;
     const bool inside = WaitFor([&] {
-      window = MainWindowId(display);
-      frame = window ? FrameOf(display, window) : QRect();
+      window = session.MainWindowId();
+      frame = window ? FrameOf(session.Display, window) : QRect();
       return !frame.isNull() && workArea.contains(frame);
     }, 30000);
     EXPECT_TRUE(inside) << "the frame " << frame.width() << " x " << frame.height() << " at " << frame.x() << ", "

@@ -2,10 +2,12 @@
 // colours and marks read back from the pixels of a grabbed image, tooltips
 // that show a tag's markup as text, renaming in place with F2 and typing,
 // rows moved with Alt+Down, deleting with Delete and Shift+Delete (the
-// question answered both ways, also on the started main window in English
-// and German, a read-only folder), and drag and drop
+// question answered both ways, with other modifier keys held, also on the
+// started main window in English and German, a read-only folder), and drag
+// and drop
 // through the list's own drop events: move, copy, a folder into itself, a
-// clash; a real MP3 rated by clicking its stars.
+// clash, where dropped rows stand (flat list too) and a selected folder
+// taking them in; a real MP3 rated by clicking its stars.
 
 #include "tests/common/modal_answerer.h"
 #include "tests/common/filelist_fixtures.h"
@@ -399,9 +401,51 @@ TEST(FileListDelete, DeleteAsksThenGoesToTheTrashShiftDeleteAsksThenDeletesForGo
   EXPECT_EQ(s.List.Model()->TotalFilesCount(), 1);
 }
 
+// Delete deletes with any modifier keys held: Shift held deletes for good,
+// anything else goes to the trash (each question answered No, so nothing
+// goes); every Delete also reaches the list's key handler.
+TEST(FileListDelete, DeleteWithAnyModifierAsksAndGoesOnToTheKeyHandler)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  TTempDir dir;
+  MakeFile(dir.File("one.mp3"), "1");
+  TShownList s(dir.Path());
+  s.Select({"one.mp3"});
+  QList<Qt::KeyboardModifiers> passedOn;
+  QObject::connect(&s.List, &TMusicFilesList::FilesListKeyDown, [&](int Key, Qt::KeyboardModifiers Modifiers) {
+    if (Key == Qt::Key_Delete)
+      passedOn << Modifiers;
+  });
+  const struct {
+    Qt::KeyboardModifiers Keys;
+    bool Permanently;
+  } cases[] = {{Qt::NoModifier, false},
+               {Qt::ControlModifier, false},
+               {Qt::AltModifier, false},
+               {Qt::MetaModifier, false},
+               {Qt::ControlModifier | Qt::AltModifier, false},
+               {Qt::ShiftModifier, true},
+               {Qt::ControlModifier | Qt::ShiftModifier, true},
+               {Qt::AltModifier | Qt::ShiftModifier, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(int(c.Keys) | Qt::Key_Delete).toString().toStdString());
+    TModalAnswerer no(Click(QMessageBox::No));
+    passedOn.clear();
+    QTest::keyClick(&s.List, Qt::Key_Delete, c.Keys);
+    ASSERT_EQ(no.Texts.size(), 1);
+    EXPECT_EQ(no.Texts[0], c.Permanently ? QStringLiteral("Delete 1 file(s) or folder(s) permanently? They will not go to the trash.")
+                                         : QStringLiteral("Move 1 file(s) or folder(s) to the trash?"));
+    EXPECT_EQ(passedOn, QList<Qt::KeyboardModifiers>{c.Keys});
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("one.mp3")), "1");
+  EXPECT_TRUE(s.Row("one.mp3"));
+}
+
 // Delete on the started main window, with its default settings, in English
 // and in German: the question comes first and says where the file goes; No
-// keeps file and row, Yes moves the file to the trash.
+// keeps file and row (Alt+Delete asks the same), Yes moves the file to the
+// trash.
 TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
 {
   if (!App())
@@ -433,6 +477,14 @@ TEST(FileListDelete, TheMainWindowAsksBeforeDeletingInEnglishAndGerman)
     }
     EXPECT_TRUE(QFileInfo::exists(dir.File("a.mp3")));
     EXPECT_TRUE(mainwindow::RowNamed(list, QStringLiteral("a.mp3")).isValid());
+    {
+      // Alt held: the same question.
+      TModalAnswerer no(Click(QMessageBox::No));
+      mainwindow::PressKey(*form, Qt::Key_Delete, Qt::AltModifier);
+      ASSERT_EQ(no.Texts.size(), 1);
+      EXPECT_EQ(no.Texts[0], QString::fromUtf8(l.Question));
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.File("a.mp3")));
     {
       TModalAnswerer yes(Click(QMessageBox::Yes));
       mainwindow::PressKey(*form, Qt::Key_Delete);
@@ -573,9 +625,9 @@ TEST(FileListDelete, AReadOnlyFolderKeepsItsFilesAndRows)
 }
 
 // The list's own drop events, as a drag over its viewport sends them.
-bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+bool DropOn(TMusicFilesList& List, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
 {
-  QWidget* v = S.List.viewport();
+  QWidget* v = List.viewport();
   QDragEnterEvent enter(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &enter);
   QDragMoveEvent move(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
@@ -585,6 +637,11 @@ bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::Keyboar
   QDropEvent drop(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &drop);
   return drop.isAccepted();
+}
+
+bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+{
+  return DropOn(S.List, Data, Pos, Keys);
 }
 
 TEST(FileListDragAndDrop, RowsMoveIntoAnotherFolderButNeverIntoThemselves)
@@ -701,6 +758,67 @@ TEST(FileListDragAndDrop, FilesFromOutsideAreCopiedAndAClashIsAsked)
   QMimeData self;
   self.setUrls({QUrl::fromLocalFile(dir.Path())});
   EXPECT_FALSE(DropOn(s, self, QPoint(last.center().x(), last.bottom() + 40)));
+}
+
+// Files dropped from outside on the started main window (default settings,
+// real MP3s, each drop a copy): in the flat list a file dropped above a row
+// stands before it and one dropped below a row after it; in the grouped list
+// a file dropped on a selected folder row is selected with the folder's other
+// rows.
+TEST(FileListDragAndDrop, DroppedFilesStandBesideTheirTargetAndJoinASelectedFolder)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  if (tagpanel::SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  tagpanel::TPrivateSettings settings;
+  TTempDir dir, outside;
+  QDir().mkpath(dir.File("CD1"));
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "CD1/4.mp3"})
+    WriteFileBytes(dir.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    WriteFileBytes(outside.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  TMusicFilesList* list = form->MusicFilesList;
+  TModalAnswerer yes(Click(QMessageBox::Yes));
+  const auto top = [&] {
+    QStringList names;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+      names << list->model()->index(r, 0).data().toString();
+    return names.join(u' ').toStdString();
+  };
+  const auto drop = [&](const char* Name, const QPoint& At) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(outside.File(QString::fromLatin1(Name)))});
+    return DropOn(*list, data, At, Qt::ControlModifier);
+  };
+  const auto rect = [&](const char* Name) { return list->visualRect(mainwindow::RowNamed(list, QString::fromLatin1(Name))); };
+
+  // View › Flat File List.
+  ASSERT_TRUE(mainwindow::ClickCommand(*form, mainwindow::ActionNamed(*form, QStringLiteral("actView_ModeSwitch"))));
+  ASSERT_EQ(top(), "1.mp3 2.mp3 3.mp3 4.mp3");
+  ASSERT_TRUE(drop("a.mp3", QPoint(rect("2.mp3").center().x(), rect("2.mp3").top() + 2)));
+  EXPECT_EQ(top(), "1.mp3 a.mp3 2.mp3 3.mp3 4.mp3");
+  ASSERT_TRUE(drop("b.mp3", QPoint(rect("3.mp3").center().x(), rect("3.mp3").bottom() - 2)));
+  EXPECT_EQ(top(), "1.mp3 a.mp3 2.mp3 3.mp3 b.mp3 4.mp3");
+  EXPECT_EQ(yes.Answered, 2);
+  EXPECT_EQ(ReadFileBytes(dir.File("a.mp3")), tagpanel::SilentMp3());
+
+  // Grouped again; the folder row clicked chooses its rows, a file dropped on it joins them.
+  ASSERT_TRUE(mainwindow::ClickCommand(*form, mainwindow::ActionNamed(*form, QStringLiteral("actView_ModeSwitch"))));
+  mainwindow::ClickRow(list, QStringLiteral("CD1"));
+  list->expandAll();
+  ASSERT_TRUE(list->selectionModel()->isRowSelected(mainwindow::RowNamed(list, QStringLiteral("4.mp3")).row(),
+                                                    mainwindow::RowNamed(list, QStringLiteral("4.mp3")).parent()));
+  ASSERT_TRUE(drop("c.mp3", rect("CD1").center()));
+  const QModelIndex c = mainwindow::RowNamed(list, QStringLiteral("c.mp3"));
+  ASSERT_TRUE(c.isValid());
+  EXPECT_EQ(list->Model()->NodeOf(c)->Parent->Data.FileName, "CD1");
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(c.row(), c.parent()));
+  EXPECT_TRUE(list->Model()->NodeOf(c)->Selected);
+  EXPECT_EQ(list->SelectedFilesCount(), 2);
+  form.reset();
 }
 
 } // namespace

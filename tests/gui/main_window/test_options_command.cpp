@@ -1,7 +1,8 @@
 // The "Program Options" command of the main window: the columns ticked on the
 // options dialog's columns page show in the window's file list after OK and
 // stay as they were after Cancel; the folder cover panel is told when its
-// option changes, and only then.
+// option changes, and only then; OK with nothing changed neither sorts an
+// order made by hand nor indents a list without folder rows.
 
 #include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
@@ -262,6 +263,65 @@ TEST(OptionsCommand, TheUpdateCheckOptionsShowOnlyWhereTheBuildChecks)
   QTest::keyClick(form->MusicFilesList, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(seen, 2);
   form.reset();
+}
+
+// OK in the options, reached by Ctrl+Alt+O on the started main window, with
+// nothing changed: an order made by hand with File > Move File Up stays (the
+// list is not sorted again), and the rows keep their place: root lines show
+// only where the list holds a folder row.
+TEST(OptionsCommand, OkKeepsTheOrderMadeByHandAndTheRowsWhereTheyStand)
+{
+  App();
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  const struct {
+    const char* Name;
+    bool Folder; // a sub-folder with music beside the four files
+  } cases[] = {{"four files", false}, {"four files and a folder", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPrivateSettings settings;
+    TTempDir dir;
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
+      WriteFileBytes(dir.File(QString::fromLatin1(name)), SilentMp3());
+    if (c.Folder)
+      WriteTaggedMp3(dir.File("CD2/5.mp3"), TFileTagData());
+    std::unique_ptr<TFormMain> form = lytest::mainwindow::StartMainWindow(dir.Path());
+    TMusicFilesList* list = form->MusicFilesList;
+    QAbstractItemModel* model = list->model();
+    const auto order = [&] {
+      QStringList names;
+      for (int r = 0; r < model->rowCount(); ++r)
+        names << model->index(r, 0).data().toString();
+      return names.join(u' ').toStdString();
+    };
+    const std::string folder = c.Folder ? "CD2 " : "";
+    ASSERT_EQ(order(), folder + "1.mp3 2.mp3 3.mp3 4.mp3");
+    EXPECT_EQ(list->rootIsDecorated(), c.Folder);
+
+    lytest::mainwindow::ClickRow(list, QStringLiteral("4.mp3"));
+    QAction* up = lytest::mainwindow::ActionNamed(*form, QStringLiteral("actFile_MoveFileUp"));
+    ASSERT_TRUE(lytest::mainwindow::ClickMenuItem(*form, QStringLiteral("File"), up));
+    ASSERT_TRUE(lytest::mainwindow::ClickMenuItem(*form, QStringLiteral("File"), up));
+    const std::string byHand = folder + "1.mp3 4.mp3 2.mp3 3.mp3";
+    ASSERT_EQ(order(), byHand);
+    const QModelIndex first = model->index(c.Folder ? 1 : 0, 0);
+    const int left = list->visualRect(first).left();
+
+    TModalAnswerer ok([](QWidget* W) {
+      auto* d = qobject_cast<TFormProgramOptions*>(W);
+      if (d)
+        QTest::mouseClick(d->ButtonOk, Qt::LeftButton);
+      return d != nullptr;
+    });
+    lytest::mainwindow::PressKey(*form, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(ok.Answered, 1);
+    EXPECT_EQ(order(), byHand);
+    EXPECT_EQ(list->rootIsDecorated(), c.Folder);
+    EXPECT_EQ(list->visualRect(first).left(), left);
+    form.reset();
+  }
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QThread>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <memory>
 #include <set>
@@ -910,4 +911,80 @@ TEST(MainWindowNavigation, AVanishedFolderOfTheAddressBoxIsReportedOnce)
   EXPECT_EQ(form->MusicFilesList->CurrentFolder(), music.Path());
   form.reset();
   SwitchLanguage(NativeLanguageNumber());
+}
+
+// The folder tree of the started main window shows the listed folder's node,
+// which lies far below the tree's top among many sibling folders: at start-up
+// and after Refresh (Ctrl+Alt+R), once the tree has read the folders; not
+// any more once the user has scrolled the tree.
+TEST(MainWindowNavigation, TheTreeShowsTheListedFolderAtStartAndAfterRefresh)
+{
+  using namespace lytest::mainwindow;
+  using lytest::tagpanel::SilentMp3;
+  using lytest::tagpanel::TPrivateSettings;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  // Away from the temporary folder, whose other entries come and go all the
+  // time: each change there has the tree read it again and scroll.
+  QTemporaryDir dir(QStringLiteral(LYRANO_BINARY_DIR "/folder-tree-XXXXXX"));
+  ASSERT_TRUE(dir.isValid());
+  for (int i = 0; i < 80; ++i)
+    QDir().mkpath(dir.filePath(QStringLiteral("folder %1").arg(i, 2, 10, QLatin1Char('0'))));
+  const QString listed = dir.filePath("folder 79/music");
+  QDir().mkpath(listed);
+  WriteFileBytes(listed + QStringLiteral("/1.mp3"), SilentMp3());
+  std::unique_ptr<TFormMain> form = StartMainWindow(listed);
+  ASSERT_TRUE(form);
+  auto* tree = qobject_cast<TFolderTree*>(form->ExplorerTree);
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(tree->isVisible());
+  // The selected node is the listed folder and its row lies in the tree's view.
+  const auto shown = [&] {
+    const QModelIndex current = tree->currentIndex();
+    return tree->SelectedPath() == listed &&
+           tree->viewport()->rect().contains(tree->visualRect(current).center());
+  };
+  const auto where = [&] {
+    return QStringLiteral("selected %1, row at %2 of a view %3 high")
+        .arg(tree->SelectedPath())
+        .arg(tree->visualRect(tree->currentIndex()).y())
+        .arg(tree->viewport()->height())
+        .toStdString();
+  };
+  // The tree reads folders in the background: the listed folder's siblings
+  // come in after it and push it down.
+  const auto read = [&] {
+    const QModelIndex siblings = tree->FolderModel()->index(dir.path());
+    return tree->FolderModel()->rowCount(siblings) == 80 &&
+           tree->FolderModel()->index(dir.filePath("folder 79")).row() == 79;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(read, 10000));
+  QTest::qWait(300); // the tree sorts what came in a moment later
+  EXPECT_TRUE(QTest::qWaitFor(shown, 5000)) << "at start: " << where();
+  // The tree scrolled away by the user, then refreshed.
+  tree->scrollToTop();
+  ASSERT_FALSE(shown()) << where();
+  PressKey(*form, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor(read, 10000));
+  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor(shown, 5000)) << "after Refresh: " << where();
+
+  // The user scrolls up with the wheel: a folder that comes in afterwards
+  // does not bring the node back.
+  const QPoint middle = tree->viewport()->rect().center();
+  QWheelEvent wheel(middle, tree->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120 * 200), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(tree->viewport(), &wheel);
+  ASSERT_FALSE(shown()) << where();
+  QDir().mkpath(dir.filePath("folder 80"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->FolderModel()->rowCount(tree->FolderModel()->index(dir.path())) == 81; },
+                              10000));
+  QTest::qWait(300);
+  EXPECT_FALSE(shown()) << "after a new folder: " << where();
+  form.reset();
 }

@@ -1,0 +1,221 @@
+#pragma once
+// A real X server with a window manager for one test (Xvfb and openbox,
+// started on a display of their own), the built program started on it in a
+// private home, and what the window manager shows of its windows: their
+// client areas and frames (xprop, xwininfo), keys typed and windows moved as
+// a user does (xdotool). The offscreen platform has no frames; these tests
+// see the places a user sees.
+
+#include "tests/common/test_util.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace lytest::x11 {
+
+// The outside programs the session needs; the first one missing, or empty.
+inline QString MissingTool(bool WithKeys)
+{
+  QStringList tools{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xprop"), QStringLiteral("xwininfo")};
+  if (WithKeys)
+    tools << QStringLiteral("xdotool");
+  for (const QString& tool : tools)
+    if (!HaveProgram(tool))
+      return tool;
+  return QString();
+}
+
+// A program that runs in the background for as long as this lives.
+class TBackground {
+public:
+  TBackground(const QString& Program, const QStringList& Args, const QProcessEnvironment& Env)
+  {
+    FProcess.setProcessEnvironment(Env);
+    FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+    FProcess.start(Program, Args);
+    Started = FProcess.waitForStarted(10000);
+  }
+  ~TBackground()
+  {
+    if (FProcess.state() == QProcess::NotRunning)
+      return;
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) {
+      FProcess.kill();
+      FProcess.waitForFinished(5000);
+    }
+  }
+  TBackground(const TBackground&) = delete;
+  TBackground& operator=(const TBackground&) = delete;
+
+  bool Started = false;
+  QProcess& Process() { return FProcess; }
+
+private:
+  QProcess FProcess;
+};
+
+// Waits for Ready, asking again every 50 ms, at most Ms.
+inline bool WaitFor(const std::function<bool()>& Ready, int Ms)
+{
+  const QDeadlineTimer deadline(Ms);
+  while (!Ready()) {
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+// The numbers of a property as xprop shows it ("NAME(CARDINAL) = 0, 0, 1024, 768",
+// "NAME(WINDOW): window id # 0x20020b"); none when it is not set.
+inline QList<qint64> Numbers(const QString& Display, const QStringList& Window, const char* Property)
+{
+  const TRunResult r = RunProgram(QStringLiteral("xprop"),
+                                  QStringList{QStringLiteral("-display"), Display} + Window +
+                                      QStringList{QString::fromLatin1(Property)},
+                                  10000);
+  QList<qint64> numbers;
+  const QString text = QString::fromUtf8(r.Out);
+  const qsizetype type = text.indexOf(u')');
+  if (r.ExitCode != 0 || type < 0)
+    return numbers;
+  for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("(0x[0-9a-f]+|-?\\d+)")).globalMatch(text.mid(type)))
+    numbers << m.captured(1).toLongLong(nullptr, 0);
+  return numbers;
+}
+
+inline QString PropertyText(const QString& Display, qint64 Window, const char* Property)
+{
+  return QString::fromUtf8(RunProgram(QStringLiteral("xprop"),
+                                      {QStringLiteral("-display"), Display, QStringLiteral("-id"),
+                                       QString::number(Window), QString::fromLatin1(Property)},
+                                      10000)
+                               .Out);
+}
+
+// The window's client area on the screen (xwininfo's absolute place and size).
+inline QRect ClientArea(const QString& Display, qint64 Window)
+{
+  const TRunResult r = RunProgram(QStringLiteral("xwininfo"),
+                                  {QStringLiteral("-display"), Display, QStringLiteral("-id"), QString::number(Window)},
+                                  10000);
+  const QString text = QString::fromUtf8(r.Out);
+  const auto value = [&text](const char* Name) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QString::fromLatin1(Name) + QStringLiteral(":\\s*(-?\\d+)")).match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -100000;
+  };
+  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+}
+
+// Where the window stands with its frame: its client area and the frame's
+// extents (left, right, top, bottom) that the window manager gives it; null
+// while it has no frame yet.
+inline QRect FrameOf(const QString& Display, qint64 Window)
+{
+  const QList<qint64> extents = Numbers(Display, {QStringLiteral("-id"), QString::number(Window)}, "_NET_FRAME_EXTENTS");
+  if (extents.size() != 4)
+    return {};
+  return ClientArea(Display, Window).marginsAdded(QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
+}
+
+// Xvfb with one screen of ScreenSize and openbox on it, up and ready; Ok
+// tells. Env is the environment of a program started on it: a private home,
+// no session bus, the X platform.
+struct TWindowManagerSession {
+  explicit TWindowManagerSession(QSize ScreenSize)
+  {
+    Env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    Env.insert(QStringLiteral("HOME"), Home.Path());
+    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+      Env.insert(QString::fromLatin1(xdg), Home.File(QString::fromLatin1(xdg)));
+    // Never the user's session bus or keyring.
+    Env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lyrano-test-bus"));
+    Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+
+    // The server tells the display it found free on its standard output.
+    FServer = std::make_unique<TBackground>(
+        QStringLiteral("Xvfb"),
+        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+        Env);
+    if (!FServer->Started ||
+        !WaitFor([&] { return FServer->Process().canReadLine() || FServer->Process().waitForReadyRead(50); }, 10000)) {
+      Problem = QStringLiteral("Xvfb did not come up");
+      return;
+    }
+    Display = QStringLiteral(":") + QString::fromLatin1(FServer->Process().readLine()).trimmed();
+    Env.insert(QStringLiteral("DISPLAY"), Display);
+
+    FManager = std::make_unique<TBackground>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, Env);
+    // It is up once it has said where windows may go.
+    QList<qint64> area;
+    if (!FManager->Started ||
+        !WaitFor([&] { return (area = Numbers(Display, {QStringLiteral("-root")}, "_NET_WORKAREA")).size() >= 4; }, 10000)) {
+      Problem = QStringLiteral("openbox did not come up");
+      return;
+    }
+    WorkArea = QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Ok = true;
+  }
+
+  // The built program started on Args.
+  std::unique_ptr<TBackground> StartLyrano(const QStringList& Args) const
+  {
+    return std::make_unique<TBackground>(QStringLiteral(LYRANO_EXE), Args, Env);
+  }
+
+  // The managed windows of the program (WM_CLASS "lyrano") whose type is
+  // Dialog or not (the splash screen left out), in the window manager's order.
+  QList<qint64> LyranoWindows(bool Dialogs) const
+  {
+    QList<qint64> found;
+    for (const qint64 id : Numbers(Display, {QStringLiteral("-root")}, "_NET_CLIENT_LIST")) {
+      const QString type = PropertyText(Display, id, "_NET_WM_WINDOW_TYPE");
+      if (!PropertyText(Display, id, "WM_CLASS").contains(QStringLiteral("\"lyrano\"")) ||
+          type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")))
+        continue;
+      if (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")) == Dialogs)
+        found << id;
+    }
+    return found;
+  }
+  // The program's main window; 0 while there is none.
+  qint64 MainWindowId() const
+  {
+    const QList<qint64> windows = LyranoWindows(false);
+    return windows.isEmpty() ? 0 : windows.front();
+  }
+
+  // Runs xdotool on the display (keys go to the window that has the focus).
+  bool XdoTool(const QStringList& Args) const
+  {
+    return RunProgram(QStringLiteral("env"), QStringList{QStringLiteral("DISPLAY=") + Display, QStringLiteral("xdotool")} + Args,
+                      10000)
+               .ExitCode == 0;
+  }
+
+  TTempDir Home;
+  QProcessEnvironment Env;
+  QString Display;
+  QRect WorkArea;
+  bool Ok = false;
+  QString Problem;
+
+private:
+  std::unique_ptr<TBackground> FServer, FManager;
+};
+
+} // namespace lytest::x11
