@@ -159,6 +159,7 @@ int ShowTaskDialog(QWidget* Owner, const QString& Caption, const QString& MainIn
   if (!HaveWidgetApplication())
     return mrNone;
   QMessageBox box(Owner);
+  TakeMainWindowFont(&box);
   box.setWindowTitle(Caption);
   box.setIcon(Icon);
   // File names and tag texts are shown as they are, never read as markup.
@@ -167,6 +168,19 @@ int ShowTaskDialog(QWidget* Owner, const QString& Caption, const QString& MainIn
   box.setStandardButtons(Buttons == QMessageBox::NoButton ? QMessageBox::Ok : Buttons);
   box.exec();
   return TaskDialogResult(PressedButton(box));
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
+                                           const QString& Text, QMessageBox::StandardButtons Buttons,
+                                           QMessageBox::StandardButton DefaultButton)
+{
+  QMessageBox box(Icon, Title, Text, Buttons, Parent);
+  TakeMainWindowFont(&box);
+  if (DefaultButton != QMessageBox::NoButton)
+    box.setDefaultButton(DefaultButton);
+  if (box.exec() == -1)
+    return QMessageBox::Cancel;
+  return PressedButton(box);
 }
 
 int OrvlMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
@@ -187,6 +201,7 @@ int TaskDialogWithCheckBox(QWidget* Owner, bool& Checked, const QString& Caption
   TaskDialogHelpContext = HelpContext;
 
   QMessageBox box(Owner);
+  TakeMainWindowFont(&box);
   box.setWindowTitle(Caption);
   box.setIcon(CheckBoxDialogIcon(Buttons));
   box.setTextFormat(Qt::PlainText);

@@ -58,6 +58,18 @@ int GetDefaultFontSize();
 // single widgets).
 void SetParentFontOnAllComponents(QWidget* Form);
 
+// Form takes the main window's font (the interface font the user chose);
+// the widgets on it take it from the form, but for what they set themselves
+// (a bold label stays bold, in the chosen face). A window other than the main
+// window does not take it by itself: Qt gives every window the application's
+// font, whatever its parent's. Nothing happens before there is a main window,
+// or for the main window itself.
+void TakeMainWindowFont(QWidget* Form);
+// TakeMainWindowFont each time Form is about to show (before it is first
+// sized, and at every showing, ahead of Form's own show handler), so that a
+// window kept between uses follows a font chosen meanwhile.
+void FollowMainWindowFont(QWidget* Form);
+
 // The program's main window, as the dialogs and message boxes see it. The
 // main window registers itself when it is made; nullptr before that and after
 // it is gone.
