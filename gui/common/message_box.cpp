@@ -1,6 +1,7 @@
 #include "gui/common/message_box.h"
 
 #include "core/util/file_utils.h"
+#include "core/util/main_helpers.h"
 #include "gui/common/window_placement.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ QString MainFormCaption()
 {
   if (const QWidget* main = ApplicationMainForm())
     return main->windowTitle();
-  return QGuiApplication::applicationDisplayName();
+  return ProgramTitle();
 }
 
 QString MessageText(const QString& MainInstruction, const QString& Content)

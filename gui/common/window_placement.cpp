@@ -108,7 +108,9 @@ void FitFramedWindowIntoWorkArea(QWidget* Window)
   wait->start();
 }
 
-int CaptionRoom(const QWidget* Window)
+int CaptionRoom(const QWidget* Window) { return Window ? CaptionRoom(Window, Window->windowTitle()) : 0; }
+
+int CaptionRoom(const QWidget* Window, const QString& Caption)
 {
   if (!Window)
     return 0;
@@ -118,7 +120,7 @@ int CaptionRoom(const QWidget* Window)
   // The icon at the left and three buttons at the right, each about a
   // line and a half high and square, and the margins around them.
   const int button = metrics.height() * 3 / 2 + 8;
-  return metrics.horizontalAdvance(Window->windowTitle()) + 4 * button + 16;
+  return metrics.horizontalAdvance(Caption) + 4 * button + 16;
 }
 
 namespace {

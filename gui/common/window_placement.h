@@ -40,6 +40,8 @@ void FitFramedWindowIntoWorkArea(QWidget* Window);
 // the caption in the bold title font and room for the window's icon and
 // buttons.
 int CaptionRoom(const QWidget* Window);
+// The same for a caption the window does not carry (yet).
+int CaptionRoom(const QWidget* Window, const QString& Caption);
 
 // Keeps a laid-out window at least as large as its contents need, whatever
 // the language and font, and wide enough for its caption; never smaller than

@@ -6,6 +6,7 @@
 
 #include "core/filelist/file_operations.h"
 #include "core/filelist/in_place_rename.h"
+#include "core/util/main_helpers.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_placement.h"
 #include "gui/common/window_keys.h"
@@ -448,7 +449,7 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
   TFileTransfer transfer;
   transfer.RenameOnClash = RenameOnClash;
   transfer.AskClash = [this](const QString& Source, const QString& Target) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::Question, ProgramTitle(),
                     tr("\"%1\" already exists in %2.").arg(LastPathComponent(Target), ParentFolderOf(Target)),
                     QMessageBox::NoButton, window());
     TakeMainWindowFont(&box);
@@ -475,6 +476,7 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
     if (!progress && clock.elapsed() > 500) {
       progress = std::make_unique<QProgressDialog>(
           Kind == TTransferKind::Move ? tr("Moving files...") : tr("Copying files..."), tr("Stop"), 0, 1000, window());
+      progress->setWindowTitle(ProgramTitle());
       TakeMainWindowFont(progress.get());
       progress->setWindowModality(Qt::WindowModal);
       progress->setMinimumDuration(0);

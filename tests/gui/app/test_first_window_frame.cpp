@@ -6,64 +6,16 @@
 // shown, so a window placed before that would have its title bar above the
 // screen.
 
-#include "tests/common/test_util.h"
+#include "tests/common/x_display.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace lytest;
 
 namespace {
-
-// A program that runs in the background for as long as this lives.
-class TBackground {
-public:
-  TBackground(const QString& Program, const QStringList& Args, const QProcessEnvironment& Env)
-  {
-    FProcess.setProcessEnvironment(Env);
-    FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(Program, Args);
-    Started = FProcess.waitForStarted(10000);
-  }
-  ~TBackground()
-  {
-    if (FProcess.state() == QProcess::NotRunning)
-      return;
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000)) {
-      FProcess.kill();
-      FProcess.waitForFinished(5000);
-    }
-  }
-  TBackground(const TBackground&) = delete;
-  TBackground& operator=(const TBackground&) = delete;
-
-  bool Started = false;
-  QProcess& Process() { return FProcess; }
-
-private:
-  QProcess FProcess;
-};
-
-// Waits for Ready, asking again every 50 ms, at most Ms.
-bool WaitFor(const std::function<bool()>& Ready, int Ms)
-{
-  const QDeadlineTimer deadline(Ms);
-  while (!Ready()) {
-    if (deadline.hasExpired())
-      return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
 
 // The numbers of a property as xprop shows it ("NAME(CARDINAL) = 0, 0, 1024, 768",
 // "NAME(WINDOW): window id # 0x20020b"); none when it is not set.
@@ -153,16 +105,9 @@ TEST(FirstWindow, ItsFrameLiesInTheWorkAreaUnderAWindowManager)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lyrano-test-bus"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
 
-    // The server tells the display it found free on its standard output.
-    TBackground server(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")},
-                       env);
-    ASSERT_TRUE(server.Started);
-    ASSERT_TRUE(WaitFor([&] { return server.Process().canReadLine() || server.Process().waitForReadyRead(50); }, 10000));
-    const QString display = QStringLiteral(":") + QString::fromLatin1(server.Process().readLine()).trimmed();
-    ASSERT_GT(display.size(), 1);
+    TXvfb server(screen, env);
+    ASSERT_FALSE(server.Display.isEmpty()) << "Xvfb did not come up";
+    const QString display = server.Display;
     env.insert(QStringLiteral("DISPLAY"), display);
 
     TBackground manager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
