@@ -75,7 +75,8 @@ void PlaceOnRememberedMonitor(TFormMain& Form)
 
 std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
 {
-  QApplication::setApplicationDisplayName(ProgramTitle());
+  // No application display name: Qt would append it to the title of every
+  // window ("Information — Lyrano 3.9.14"), and each window's title is its own.
   auto splash = std::make_unique<TFormSplashScreen>();
   splash->show();
   splash->repaint();

@@ -77,6 +77,7 @@ QString TFormAbout::LinkTarget(const QLabel* Label) { return Label->toolTip(); }
 TFormAbout::TFormAbout(QWidget* Owner, const QString& AboutActionCaption)
     : QDialog(Owner), FAboutActionCaption(AboutActionCaption)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormAbout"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);

@@ -1,6 +1,7 @@
 #include "gui/common/message_box.h"
 
 #include "core/util/file_utils.h"
+#include "core/util/main_helpers.h"
 #include "gui/common/window_placement.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ QString MainFormCaption()
 {
   if (const QWidget* main = ApplicationMainForm())
     return main->windowTitle();
-  return QGuiApplication::applicationDisplayName();
+  return ProgramTitle();
 }
 
 QString MessageText(const QString& MainInstruction, const QString& Content)
@@ -159,6 +160,7 @@ int ShowTaskDialog(QWidget* Owner, const QString& Caption, const QString& MainIn
   if (!HaveWidgetApplication())
     return mrNone;
   QMessageBox box(Owner);
+  TakeMainWindowFont(&box);
   box.setWindowTitle(Caption);
   box.setIcon(Icon);
   // File names and tag texts are shown as they are, never read as markup.
@@ -167,6 +169,19 @@ int ShowTaskDialog(QWidget* Owner, const QString& Caption, const QString& MainIn
   box.setStandardButtons(Buttons == QMessageBox::NoButton ? QMessageBox::Ok : Buttons);
   box.exec();
   return TaskDialogResult(PressedButton(box));
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
+                                           const QString& Text, QMessageBox::StandardButtons Buttons,
+                                           QMessageBox::StandardButton DefaultButton)
+{
+  QMessageBox box(Icon, Title, Text, Buttons, Parent);
+  TakeMainWindowFont(&box);
+  if (DefaultButton != QMessageBox::NoButton)
+    box.setDefaultButton(DefaultButton);
+  if (box.exec() == -1)
+    return QMessageBox::Cancel;
+  return PressedButton(box);
 }
 
 int OrvlMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
@@ -187,6 +202,7 @@ int TaskDialogWithCheckBox(QWidget* Owner, bool& Checked, const QString& Caption
   TaskDialogHelpContext = HelpContext;
 
   QMessageBox box(Owner);
+  TakeMainWindowFont(&box);
   box.setWindowTitle(Caption);
   box.setIcon(CheckBoxDialogIcon(Buttons));
   box.setTextFormat(Qt::PlainText);

@@ -52,6 +52,14 @@ bool CheckBoxDialogHasHelpLink(TMsgDlgButtons Buttons, int HelpContext);
 // application object). HelpCtx is accepted and not used.
 int OrvlMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
 
+// QMessageBox::critical, warning and information as the program shows them:
+// in the main window's font, as its own message boxes are. Returns the button
+// pressed (Cancel when the box was closed without one).
+QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
+                                           const QString& Text,
+                                           QMessageBox::StandardButtons Buttons = QMessageBox::Ok,
+                                           QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton);
+
 // Shows a message box owned by Owner: Caption as title, MainInstruction (may
 // be empty) above Content, the buttons and the icon; returns TaskDialogResult.
 int ShowTaskDialog(QWidget* Owner, const QString& Caption, const QString& MainInstruction,

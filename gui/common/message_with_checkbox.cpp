@@ -23,6 +23,7 @@ QPushButton* MakeButton(QWidget* Parent, const QString& Text, int Left, int Top,
 
 TFormMessageWithCheckBox::TFormMessageWithCheckBox(QWidget* Owner) : QDialog(Owner)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormMessageWithCheckBox"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(DesignWidth, DesignHeight);
@@ -54,6 +55,7 @@ TFormMessageWithCheckBox::TFormMessageWithCheckBox(QWidget* Owner) : QDialog(Own
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(ButtonHelp, &QPushButton::clicked, this, &TFormMessageWithCheckBox::ButtonHelpClick);
 
+  TakeMainWindowFont(this); // before the size is taken
   SetParentFontOnAllComponents(this);
   KeepCenteredFormOnDesktop(this);
 }

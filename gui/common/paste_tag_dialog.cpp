@@ -37,6 +37,7 @@ QString PasteTagCaption(int FilesCount)
 
 TFormPasteTag::TFormPasteTag(QWidget* Owner) : QDialog(Owner)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormPasteTag"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -89,6 +90,7 @@ TFormPasteTag::TFormPasteTag(QWidget* Owner) : QDialog(Owner)
   for (const TBoxValue& v : BoxValues)
     (this->*v.Box)->setChecked(ProgramSettings.ReadBool(Section, QString::fromLatin1(v.Name), v.Default));
 
+  TakeMainWindowFont(this); // before the size is taken
   SetParentFontOnAllComponents(this);
   KeepCenteredFormOnDesktop(this);
 }

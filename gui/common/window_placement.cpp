@@ -108,7 +108,9 @@ void FitFramedWindowIntoWorkArea(QWidget* Window)
   wait->start();
 }
 
-int CaptionRoom(const QWidget* Window)
+int CaptionRoom(const QWidget* Window) { return Window ? CaptionRoom(Window, Window->windowTitle()) : 0; }
+
+int CaptionRoom(const QWidget* Window, const QString& Caption)
 {
   if (!Window)
     return 0;
@@ -118,7 +120,7 @@ int CaptionRoom(const QWidget* Window)
   // The icon at the left and three buttons at the right, each about a
   // line and a half high and square, and the margins around them.
   const int button = metrics.height() * 3 / 2 + 8;
-  return metrics.horizontalAdvance(Window->windowTitle()) + 4 * button + 16;
+  return metrics.horizontalAdvance(Caption) + 4 * button + 16;
 }
 
 namespace {
@@ -222,14 +224,67 @@ QString GetIconTitleFontName()
 
 int GetDefaultFontSize() { return IsWinVistaOrLater ? 9 : 8; }
 
+namespace {
+
+// Whether W stands on Form itself, not on another window that Form owns (a
+// dialog keeps the font it took itself).
+bool StandsOnForm(const QWidget* W, const QWidget* Form)
+{
+  for (const QWidget* p = W; p && p != Form; p = p->parentWidget())
+    if (p->isWindow() && (p->windowType() == Qt::Window || p->windowType() == Qt::Dialog))
+      return false;
+  return true;
+}
+
+} // namespace
+
 void SetParentFontOnAllComponents(QWidget* Form)
 {
   if (!Form)
     return;
   const QList<QWidget*> children = Form->findChildren<QWidget*>();
   for (QWidget* w : children)
-    if (w->testAttribute(Qt::WA_SetFont))
+    if (w->testAttribute(Qt::WA_SetFont) && StandsOnForm(w, Form))
       w->setFont(QFont());  // a font with nothing set: inherit the parent's
+}
+
+void TakeMainWindowFont(QWidget* Form)
+{
+  if (!Form)
+    return;
+  const QWidget* main = ApplicationMainForm();
+  if (!main || main == Form)
+    return;
+  Form->setFont(main->font());
+  // Qt does not pass a window's first font on to every widget it holds (the
+  // header of an item view keeps the application's): each widget without a
+  // font of its own takes its parent's once more.
+  for (QWidget* w : Form->findChildren<QWidget*>())
+    if (!w->testAttribute(Qt::WA_SetFont) && StandsOnForm(w, Form))
+      w->setFont(QFont());
+}
+
+namespace {
+
+// Gives its form the main window's font as the form is polished and shown.
+class TMainWindowFontFollower : public QObject {
+public:
+  explicit TMainWindowFontFollower(QWidget* Form) : QObject(Form) { Form->installEventFilter(this); }
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Watched == parent() && (Event->type() == QEvent::Polish || Event->type() == QEvent::Show))
+      TakeMainWindowFont(static_cast<QWidget*>(Watched));
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+
+} // namespace
+
+void FollowMainWindowFont(QWidget* Form)
+{
+  if (Form)
+    new TMainWindowFontFollower(Form);
 }
 
 QWidget* ApplicationMainForm() { return MainFormPointer().data(); }

@@ -40,6 +40,8 @@ void FitFramedWindowIntoWorkArea(QWidget* Window);
 // the caption in the bold title font and room for the window's icon and
 // buttons.
 int CaptionRoom(const QWidget* Window);
+// The same for a caption the window does not carry (yet).
+int CaptionRoom(const QWidget* Window, const QString& Caption);
 
 // Keeps a laid-out window at least as large as its contents need, whatever
 // the language and font, and wide enough for its caption; never smaller than
@@ -57,6 +59,18 @@ int GetDefaultFontSize();
 // Makes every widget of Form take the form's font again (drops fonts set on
 // single widgets).
 void SetParentFontOnAllComponents(QWidget* Form);
+
+// Form takes the main window's font (the interface font the user chose);
+// the widgets on it take it from the form, but for what they set themselves
+// (a bold label stays bold, in the chosen face). A window other than the main
+// window does not take it by itself: Qt gives every window the application's
+// font, whatever its parent's. Nothing happens before there is a main window,
+// or for the main window itself.
+void TakeMainWindowFont(QWidget* Form);
+// TakeMainWindowFont each time Form is about to show (before it is first
+// sized, and at every showing, ahead of Form's own show handler), so that a
+// window kept between uses follows a font chosen meanwhile.
+void FollowMainWindowFont(QWidget* Form);
 
 // The program's main window, as the dialogs and message boxes see it. The
 // main window registers itself when it is made; nullptr before that and after

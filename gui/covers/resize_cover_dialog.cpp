@@ -46,6 +46,7 @@ private:
 TFormResizeCoverArt::TFormResizeCoverArt(TMusicFilesList* List, TFileListHost* Host, TBatchUi* Ui, QWidget* Parent)
     : QDialog(Parent), FList(List), FHost(Host), FUi(Ui)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormResizeCoverArt"));
   setWindowTitle(tr("Resize Cover Art"));
   LabelDimension = new QLabel(tr("Maximum dimension:"), this);

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TGenreEnterForm::TGenreEnterForm(QWidget* Owner) : QDialog(Owner) {}
+TGenreEnterForm::TGenreEnterForm(QWidget* Owner) : QDialog(Owner) { FollowMainWindowFont(this); }
 
 namespace {
 
@@ -38,6 +38,7 @@ TFormGenresEditor::TFormGenresEditor(QWidget* Owner, QStringList* StdGenresList,
                                      QComboBox* GenreCombo)
     : QDialog(Owner), FStd(StdGenresList), FAdditional(AdditionalGenresList), FGenreCombo(GenreCombo)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormGenresEditor"));
   setWindowTitle(tr("Genre List Editor"));
   setMinimumSize(489, 592);

@@ -75,6 +75,7 @@ QString QtFilter(const QString& Caption, const QString& Pattern) { return Captio
 TFormTagEditor::TFormTagEditor(const TTagEditorEnvironment& Environment, QWidget* Parent)
     : QDialog(Parent), FEnv(Environment)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormTagEditor"));
   setWindowTitle(tr("Tag Editor"));
   new TSizeGripThemed(this);

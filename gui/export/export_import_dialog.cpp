@@ -37,6 +37,7 @@
 
 TFormExportImport::TFormExportImport(QWidget* Owner, TMusicFilesModel* Model) : QDialog(Owner), FModel(Model)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormExportImport"));
   setWindowTitle(tr("Export/Import tags"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -167,6 +168,7 @@ TFormExportImport::TFormExportImport(QWidget* Owner, TMusicFilesModel* Model) : 
   });
 
   ReadSettings();
+  TakeMainWindowFont(this); // before the size is taken
   SetParentFontOnAllComponents(this);
   KeepCenteredFormOnDesktop(this);
 }

@@ -21,6 +21,7 @@
 
 TFormFind::TFormFind(QWidget* Owner, TMusicFilesList* List) : QDialog(Owner), FList(List)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormFind"));
   setWindowTitle(tr("Find"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -97,6 +98,7 @@ TFormFind::TFormFind(QWidget* Owner, TMusicFilesList* List) : QDialog(Owner), FL
   connect(ButtonMoreOptions, &QPushButton::clicked, this, &TFormFind::ButtonMoreOptionsClick);
 
   ApplyMoreOptions();
+  TakeMainWindowFont(this); // before the size is taken
   SetParentFontOnAllComponents(this);
   adjustSize();
   KeepCenteredFormOnDesktop(this);

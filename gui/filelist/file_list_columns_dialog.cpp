@@ -1,5 +1,6 @@
 #include "gui/filelist/file_list_columns_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "core/filelist/columns.h"
 #include "gui/filelist/file_list_columns_box.h"
 #include "gui/filelist/file_list_view.h"
@@ -10,6 +11,7 @@
 
 TFormFileListColumns::TFormFileListColumns(TMusicFilesList* List, QWidget* Owner) : QDialog(Owner), FList(List)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormFileListColumns"));
   setWindowTitle(tr("File List Columns"));
   auto* layout = new QVBoxLayout(this);

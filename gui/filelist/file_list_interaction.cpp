@@ -6,7 +6,9 @@
 
 #include "core/filelist/file_operations.h"
 #include "core/filelist/in_place_rename.h"
+#include "core/util/main_helpers.h"
 #include "gui/common/message_box.h"
+#include "gui/common/window_placement.h"
 #include "gui/common/window_keys.h"
 
 #include <QApplication>
@@ -450,9 +452,10 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
   TFileTransfer transfer;
   transfer.RenameOnClash = RenameOnClash;
   transfer.AskClash = [this](const QString& Source, const QString& Target) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::Question, ProgramTitle(),
                     tr("\"%1\" already exists in %2.").arg(LastPathComponent(Target), ParentFolderOf(Target)),
                     QMessageBox::NoButton, window());
+    TakeMainWindowFont(&box);
     box.setInformativeText(tr("Nothing is overwritten: skip this one, or keep both under a new name?"));
     QPushButton* skip = box.addButton(tr("Skip"), QMessageBox::RejectRole);
     QPushButton* both = box.addButton(tr("Keep Both"), QMessageBox::AcceptRole);
@@ -476,6 +479,8 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
     if (!progress && clock.elapsed() > 500) {
       progress = std::make_unique<QProgressDialog>(
           Kind == TTransferKind::Move ? tr("Moving files...") : tr("Copying files..."), tr("Stop"), 0, 1000, window());
+      progress->setWindowTitle(ProgramTitle());
+      TakeMainWindowFont(progress.get());
       progress->setWindowModality(Qt::WindowModal);
       progress->setMinimumDuration(0);
       progress->setAutoClose(false);

@@ -1,5 +1,7 @@
 #include "gui/filelist/load_progress_dialog.h"
 
+#include "gui/common/window_placement.h"
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 TFormSearchingForFiles::TFormSearchingForFiles(QWidget* Owner, std::atomic<bool>* StopFlag)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FStopFlag(StopFlag)
 {
+  FollowMainWindowFont(this);
   setWindowTitle(tr("Searching for Music Files..."));
   // Every other window waits while the list is loading; only Stop takes input.
   setWindowModality(Qt::ApplicationModal);

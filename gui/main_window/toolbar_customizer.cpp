@@ -1,5 +1,6 @@
 #include "gui/main_window/toolbar_customizer.h"
 
+#include "gui/common/window_placement.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
@@ -226,6 +227,7 @@ void ApplyToolbarCustomization(QMainWindow* Window, TOrvOtionsRW& Store)
 TFormCustomizeToolbars::TFormCustomizeToolbars(QMainWindow* Window, TOrvOtionsRW& Store)
     : QDialog(Window), FWindow(Window), FStore(Store)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormCustomizeToolbars"));
   setWindowTitle(tr("Customize Toolbars and Shortcuts"));
   resize(450, 500);

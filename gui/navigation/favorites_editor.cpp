@@ -1,5 +1,6 @@
 #include "gui/navigation/favorites_editor.h"
 
+#include "gui/common/window_placement.h"
 #include "gui/widgets/size_grip.h"
 
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 
 TFormFavoritesEditor::TFormFavoritesEditor(const QStringList& Favorites, QWidget* Parent) : QDialog(Parent)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormFavoritesEditor"));
   setWindowTitle(tr("Favorites Editor"));
   new TSizeGripThemed(this);

@@ -65,6 +65,7 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
                                                    TWebSource Source)
     : QDialog(Owner), FEnv(std::move(Env)), FAlbum(Album), FSource(Source)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormWebAlbumInformation"));
   setWindowTitle(tr("Album Information"));
   setAttribute(Qt::WA_DeleteOnClose);

@@ -59,6 +59,7 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
                                          TFileListHost* Host, const QStringList& Genres)
     : QDialog(Owner), FModel(Model), FOptions(Options), FHost(Host)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormFreedbGetAlbum"));
   setWindowTitle(tr("Load Album from Freedb"));
   // F1 opens the window's help topic.

@@ -1,4 +1,5 @@
 #include "gui/online/cddb_servers_dialog.h"
+#include "gui/common/window_placement.h"
 #include "gui/common/request_view.h"
 
 #include "core/online/cddb_client.h"
@@ -24,6 +25,7 @@ TFormFreedbGetServers::TFormFreedbGetServers(QWidget* Owner, QComboBox* ServerBo
                                              QLineEdit* Email2, const TMainFormOptions& Options)
     : QDialog(Owner), FServerBox(ServerBox), FEmail1(Email1), FEmail2(Email2), FOptions(Options)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormFreedbGetServers"));
   setWindowTitle(tr("Load Freedb Servers List"));
   // Every other window waits while it is open; it frees itself when closed.

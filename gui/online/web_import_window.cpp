@@ -59,6 +59,7 @@ QString NothingFoundText()
 
 TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(Owner), FEnv(std::move(Env))
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormWebImport"));
   setWindowTitle(tr("Load Album Titles from Web"));
   // F1 opens the window's help topic.

@@ -1,5 +1,6 @@
 #include "gui/options/program_options_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "core/filelist/columns.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
@@ -26,6 +27,7 @@ TFormProgramOptions::TFormProgramOptions(TMainFormOptions& Options, TOrvOtionsRW
                                          const TMainFormSettingsEnv& Env, QWidget* Parent, TMusicFilesList* List)
     : QDialog(Parent), FOptions(Options), FStore(Store), FEnv(Env), FList(List)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormProgramOptions"));
   setWindowTitle(tr("Program Options"));
   FState.O = Options;
@@ -109,12 +111,13 @@ void TFormProgramOptions::ButtonOkClick()
     }
   ReplaceBlackListColors(s.O);
   if (s.O.OverrideOSFontSize != FOptions.OverrideOSFontSize)
-    QMessageBox::information(this, windowTitle(), tr("To override OS font size please restart the program!"));
+    ShowMessageBox(this, QMessageBox::Information, windowTitle(),
+                   tr("To override OS font size please restart the program!"));
 
   if (!FEnv.Portable && s.O.ShowShellExt != FOptions.ShowShellExt) {
     QString error;
     if (!UpdateFileManagerIntegration(s.O.ShowShellExt, FEnv.ExeName, &error))
-      QMessageBox::warning(this, windowTitle(), error);
+      ShowMessageBox(this, QMessageBox::Warning, windowTitle(), error);
   }
   if (FEnv.Portable)
     s.O.ShowShellExt = FOptions.ShowShellExt;

@@ -1,6 +1,8 @@
 #include "gui/options/proxy_options_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "core/settings/program_options.h"
+#include "gui/common/message_box.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,6 +16,7 @@
 TFormProxyOptions::TFormProxyOptions(bool AuthReq, const QString& User, const QString& Password, QWidget* Parent)
     : QDialog(Parent)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormProxyOptions"));
   setWindowTitle(tr("Proxy Server Options"));
   CheckBoxAuthRequired = new QCheckBox(tr("Authentication required"), this);
@@ -66,7 +69,7 @@ void TFormProxyOptions::CheckBoxAuthRequiredClick()
 void TFormProxyOptions::ButtonOkClick()
 {
   if (!ProxyPasswordsMatch(EditPassword->text(), EditPassword2->text())) {
-    QMessageBox::critical(this, windowTitle(), ProxyPasswordMismatchText());
+    ShowMessageBox(this, QMessageBox::Critical, windowTitle(), ProxyPasswordMismatchText());
     return;
   }
   accept();

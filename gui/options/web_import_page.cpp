@@ -167,7 +167,7 @@ public:
     TMainFormOptions& o = S.O;
     const std::optional<int> port = ParseProxyPort(EditProxyPort->text());
     if (!port && CheckBoxUseProxy->isChecked()) {
-      QMessageBox::warning(this, tr("Proxy server"), ProxyPortErrorText());
+      ShowMessageBox(this, QMessageBox::Warning, tr("Proxy server"), ProxyPortErrorText());
       EditProxyPort->setFocus();
       EditProxyPort->selectAll();
       return false;

@@ -1,5 +1,6 @@
 #include "gui/rename/actions_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "core/rename/rename_actions.h"
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
@@ -18,6 +19,7 @@
 
 TFormActions::TFormActions(TLYActionsList& Actions, QWidget* Parent) : QDialog(Parent), FActions(Actions)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormActions"));
   setWindowTitle(tr("Manage Actions"));
   auto* actions = new QGroupBox(tr("Actions (select action from list)"), this);

@@ -1,5 +1,6 @@
 #include "gui/rename/edit_file_name_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "gui/common/message_box.h"
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
@@ -12,6 +13,7 @@
 
 TFormEditFileName::TFormEditFileName(TFormMain* Main, QWidget* Parent) : QDialog(Parent), FMain(Main)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormEditFileName"));
   EditCurrentName = new QLineEdit(this);
   EditCurrentName->setReadOnly(true);

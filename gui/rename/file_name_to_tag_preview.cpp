@@ -48,6 +48,7 @@ constexpr int Absent = 2147483647;
 
 TFormFileNameToTagTest::TFormFileNameToTagTest(TFormMain* Main, QWidget* Parent) : QDialog(Parent), FMain(Main)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormFileNameToTagTest"));
   setWindowTitle(tr("File Name to Tag Preview"));
   setMinimumSize(481, 420);

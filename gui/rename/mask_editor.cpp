@@ -45,6 +45,7 @@ const QString Section = QStringLiteral("FormMaskEditor");
 
 TFormMaskEditor::TFormMaskEditor(QWidget* Parent) : QDialog(Parent)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormMaskEditor"));
   setWindowTitle(tr("Mask Editor"));
   EditMask = new QLineEdit(this);

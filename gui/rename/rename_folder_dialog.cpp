@@ -1,5 +1,6 @@
 #include "gui/rename/rename_folder_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "core/rename/folder_renamer.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
@@ -25,6 +26,7 @@ const QString Section = QStringLiteral("FormRenameFolder");
 
 TFormRenameFolder::TFormRenameFolder(TFormMain* Main, QWidget* Parent) : QDialog(Parent), FMain(Main)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormRenameFolder"));
   setWindowTitle(tr("Rename Folder"));
   ComboBoxFileNameMask = new QComboBox(this);

@@ -25,6 +25,7 @@ constexpr int Absent = 2147483647;
 
 TFormRenameTest::TFormRenameTest(TFormMain* Main, QWidget* Parent) : QDialog(Parent), FMain(Main)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormRenameTest"));
   setWindowTitle(tr("Rename Files Preview"));
   setMinimumSize(481, 420);

@@ -1,5 +1,6 @@
 #include "gui/tools/copy_field_dialog.h"
 
+#include "gui/common/window_placement.h"
 #include "core/tools/copy_fields.h"
 #include "gui/common/message_box.h"
 
@@ -13,6 +14,7 @@
 TFormCopyFieldText::TFormCopyFieldText(QWidget* Owner, bool CopyFieldsFlag, int From, int To)
     : QDialog(Owner), FCopyFieldsFlag(CopyFieldsFlag)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormCopyFieldText"));
   setWindowTitle(CopyFieldsFlag ? tr("Copy Field Text") : tr("Swap Tag Fields"));
   ComboBoxFrom = new QComboBox(this);

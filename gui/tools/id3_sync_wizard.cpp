@@ -1,6 +1,6 @@
 #include "gui/tools/id3_sync_wizard.h"
-#include "gui/common/window_placement.h"
 
+#include "gui/common/window_placement.h"
 #include "core/settings/settings_store.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_help.h"
@@ -50,6 +50,7 @@ void Check(QButtonGroup* Group, int Index)
 
 TFormWizardProgress::TFormWizardProgress(QWidget* Owner) : QDialog(Owner)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormWizardProgress"));
   setWindowTitle(tr("Working. Please Wait..."));
   setProperty(HelpContextProperty, NoHelpContext); // F1 here is swallowed
@@ -66,6 +67,7 @@ void TFormWizardProgress::reject() { StopPressed = true; }
 
 TFormId3TagWizard::TFormId3TagWizard(QWidget* Owner) : QDialog(Owner)
 {
+  FollowMainWindowFont(this);
   setObjectName(QStringLiteral("FormId3TagWizard"));
   setWindowTitle(tr("Mp3 Tags Synchronization Wizard"));
   auto* layout = new QVBoxLayout(this);

@@ -7,13 +7,12 @@
 // see the places a user sees.
 
 #include "tests/common/test_util.h"
+#include "tests/common/x_display.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -32,48 +31,6 @@ inline QString MissingTool(bool WithKeys)
     if (!HaveProgram(tool))
       return tool;
   return QString();
-}
-
-// A program that runs in the background for as long as this lives.
-class TBackground {
-public:
-  TBackground(const QString& Program, const QStringList& Args, const QProcessEnvironment& Env)
-  {
-    FProcess.setProcessEnvironment(Env);
-    FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(Program, Args);
-    Started = FProcess.waitForStarted(10000);
-  }
-  ~TBackground()
-  {
-    if (FProcess.state() == QProcess::NotRunning)
-      return;
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000)) {
-      FProcess.kill();
-      FProcess.waitForFinished(5000);
-    }
-  }
-  TBackground(const TBackground&) = delete;
-  TBackground& operator=(const TBackground&) = delete;
-
-  bool Started = false;
-  QProcess& Process() { return FProcess; }
-
-private:
-  QProcess FProcess;
-};
-
-// Waits for Ready, asking again every 50 ms, at most Ms.
-inline bool WaitFor(const std::function<bool()>& Ready, int Ms)
-{
-  const QDeadlineTimer deadline(Ms);
-  while (!Ready()) {
-    if (deadline.hasExpired())
-      return false;
-    QThread::msleep(50);
-  }
-  return true;
 }
 
 // The numbers of a property as xprop shows it ("NAME(CARDINAL) = 0, 0, 1024, 768",
@@ -143,19 +100,12 @@ struct TWindowManagerSession {
     Env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lyrano-test-bus"));
     Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
 
-    // The server tells the display it found free on its standard output.
-    FServer = std::make_unique<TBackground>(
-        QStringLiteral("Xvfb"),
-        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-        Env);
-    if (!FServer->Started ||
-        !WaitFor([&] { return FServer->Process().canReadLine() || FServer->Process().waitForReadyRead(50); }, 10000)) {
+    FServer = std::make_unique<TXvfb>(ScreenSize, Env);
+    if (FServer->Display.isEmpty()) {
       Problem = QStringLiteral("Xvfb did not come up");
       return;
     }
-    Display = QStringLiteral(":") + QString::fromLatin1(FServer->Process().readLine()).trimmed();
+    Display = FServer->Display;
     Env.insert(QStringLiteral("DISPLAY"), Display);
 
     FManager = std::make_unique<TBackground>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, Env);
@@ -215,7 +165,8 @@ struct TWindowManagerSession {
   QString Problem;
 
 private:
-  std::unique_ptr<TBackground> FServer, FManager;
+  std::unique_ptr<TXvfb> FServer;
+  std::unique_ptr<TBackground> FManager;
 };
 
 } // namespace lytest::x11

@@ -5,6 +5,7 @@
 #include "tests/common/test_util.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -114,6 +115,36 @@ TEST(WindowPlacement, ParentFontOnAllComponents)
   EXPECT_EQ(button->font().pointSize(), 21);
   EXPECT_LT(GetIconTitleFontHeight(), 0);
   EXPECT_FALSE(GetIconTitleFontName().isEmpty());
+}
+
+TEST(WindowPlacement, DialogsTakeTheMainWindowsFontAndKeepIt)
+{
+  App();
+  QWidget main;
+  QFont chosen = main.font();
+  chosen.setFamily(QStringLiteral("Interface Font"));
+  main.setFont(chosen);
+  QDialog dialog(&main);
+  auto* bold = new QLabel("b", &dialog);
+  QFont b;
+  b.setBold(true);
+  bold->setFont(b);
+  // Without a main window nothing is taken.
+  TakeMainWindowFont(&dialog);
+  EXPECT_NE(dialog.font().family(), "Interface Font");
+  SetApplicationMainForm(&main);
+  TakeMainWindowFont(&dialog);
+  EXPECT_EQ(dialog.font().family(), "Interface Font");
+  EXPECT_EQ(bold->font().family(), "Interface Font");
+  EXPECT_TRUE(bold->font().bold()); // what a widget sets itself stays
+  TakeMainWindowFont(&main); // the main window's own font is its own
+  EXPECT_EQ(main.font().family(), "Interface Font");
+  // The main window making its widgets take its font leaves its dialogs
+  // alone.
+  SetParentFontOnAllComponents(&main);
+  EXPECT_EQ(dialog.font().family(), "Interface Font");
+  EXPECT_TRUE(bold->font().bold());
+  SetApplicationMainForm(nullptr);
 }
 
 TEST(WindowPlacement, DefaultFontSize) { EXPECT_EQ(GetDefaultFontSize(), 9); }

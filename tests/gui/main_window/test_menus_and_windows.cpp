@@ -3,12 +3,16 @@
 // enabled exactly when its rule says, with no file, one file and a folder row
 // chosen; the menu bar without a second menu of a name or letter; every
 // window opened through its key or menu item, modal, and the options on the
-// page the command is for; the file rows' pop-up menu.
+// page the command is for, and in the interface font chosen in the options,
+// as the message boxes are; the file rows' pop-up menu.
 
 #include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
 
 #include "gui/filelist/file_list_view.h"
+#include "gui/main_window/cover_commands.h"
 #include "gui/main_window/player_commands.h"
+#include "gui/widgets/font_combo.h"
 #include "gui/main_window/rename_commands.h"
 
 #include <QContextMenuEvent>
@@ -334,38 +338,58 @@ struct TOpening {
 
 } // namespace
 
-TEST(MainWindowCommands, EveryWindowOpensThroughItsCommandModallyAndOnItsPage)
-{
-  App();
-  if (SilentMp3().isEmpty())
-    LYTEST_MISSING("sox or lame missing");
-  TPrivateSettings settings;
-  TOptionsGuard options;
-  TRecordingReporter reporter;
-  TTempDir music;
-  MakeMusic(music);
-  std::unique_ptr<TFormMain> form = StartMainWindow(music.Path());
-  TMusicFilesList* list = form->MusicFilesList;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(list, "one.mp3").isValid(); }));
-  ClickRow(list, QStringLiteral("one.mp3"));
-  ASSERT_TRUE(list->FocusedItemIsFile());
-  // The desktop is never asked to open anything here: it has no program.
-  auto* player = form->findChild<TPlayerCommands*>();
-  ASSERT_TRUE(player);
-  int desktopAsked = 0;
-  player->OpenUrl = [&desktopAsked](const QUrl&) {
-    ++desktopAsked;
-    return false;
-  };
-  player->StartProgram = [](const QString&, const QStringList&) { return false; };
+// The started main window on a folder with one tagged file, the file chosen,
+// one favourite kept and nothing left that would reach outside (the desktop,
+// a music program, the network): every command of Openings can open its
+// windows.
+struct TOpeningsWindow {
+  TPrivateSettings Settings;
+  TOptionsGuard Options;
+  TRecordingReporter Reporter;
+  TTempDir Music;
+  std::unique_ptr<TFormMain> Form;
+  int DesktopAsked = 0;
 
-  // The lookup itself would go to the network.
-  form->Options.Email1.clear();
-  // One favourite, so that the favourites can be edited.
-  form->FFavoritesList << music.Path();
+  // False when the window did not come up as it should (a failure is noted).
+  bool Start()
+  {
+    MakeMusic(Music);
+    Form = StartMainWindow(Music.Path());
+    TMusicFilesList* list = Form->MusicFilesList;
+    if (!QTest::qWaitFor([&] { return RowNamed(list, "one.mp3").isValid(); })) {
+      ADD_FAILURE() << "the folder did not load";
+      return false;
+    }
+    ClickRow(list, QStringLiteral("one.mp3"));
+    if (!list->FocusedItemIsFile()) {
+      ADD_FAILURE() << "the file row is not chosen";
+      return false;
+    }
+    // The desktop is never asked to open anything here: it has no program.
+    auto* player = Form->findChild<TPlayerCommands*>();
+    if (!player) {
+      ADD_FAILURE() << "no player commands";
+      return false;
+    }
+    player->OpenUrl = [this](const QUrl&) {
+      ++DesktopAsked;
+      return false;
+    };
+    player->StartProgram = [](const QString&, const QStringList&) { return false; };
+    // The lookup itself would go to the network.
+    Form->Options.Email1.clear();
+    // One favourite, so that the favourites can be edited.
+    Form->FFavoritesList << Music.Path();
+    return true;
+  }
+};
+
+// Every command that opens a window, by its key or its menu item.
+const std::vector<TOpening>& Openings()
+{
   const QString editor = QStringLiteral("TFormTagEditor"), opts = QStringLiteral("TFormProgramOptions"),
                 box = QStringLiteral("QMessageBox");
-  const TOpening openings[] = {
+  static const std::vector<TOpening> openings = {
       {"Enter on a file row", Qt::Key_Return, {}, nullptr, nullptr, {editor}, {}},
       {"Edit File Tag", Qt::Key_F5, {}, nullptr, nullptr, {editor}, {}},
       {"Edit Tag in Selected Files", Qt::Key_F5, Qt::ControlModifier, nullptr, nullptr, {editor}, {}},
@@ -396,33 +420,62 @@ TEST(MainWindowCommands, EveryWindowOpensThroughItsCommandModallyAndOnItsPage)
       {"Play File", Qt::Key_P, Qt::ControlModifier, nullptr, nullptr, {box, opts}, {3}},
       {"Run Winamp", 0, {}, "Winamp control", "actWinamp_Run", {box, opts}, {3}},
   };
-  for (const TOpening& o : openings) {
-    SCOPED_TRACE(o.What);
-    // The commands' states follow the last step (a copied tag makes Paste usable).
-    QTest::qWait(300);
-    TWindowWatcher watcher;
-    list->setFocus();
-    if (o.Key) {
-      PressKey(*form, o.Key, o.Modifiers);
-    } else {
-      QAction* a = ActionNamed(*form, QString::fromLatin1(o.Action));
-      ASSERT_TRUE(a);
-      if (!a->isEnabled()) {
-        LetTheWindowCatchUp(*form);
-      }
-      ASSERT_TRUE(ClickMenuItem(*form, QString::fromLatin1(o.Menu), a));
+  return openings;
+}
+
+// Runs the command of O on Form as a user does, and returns the windows it
+// opened; Inspect (when set) looks at each before it is closed.
+std::vector<TSeenWindow> Open(TFormMain& Form, const TOpening& O, const std::function<void(QWidget*)>& Inspect = {})
+{
+  // The commands' states follow the last step (a copied tag makes Paste usable).
+  QTest::qWait(300);
+  TWindowWatcher watcher;
+  watcher.Inspect = Inspect;
+  Form.MusicFilesList->setFocus();
+  if (O.Key) {
+    PressKey(Form, O.Key, O.Modifiers);
+  } else {
+    QAction* a = ActionNamed(Form, QString::fromLatin1(O.Action));
+    if (!a) {
+      ADD_FAILURE() << "no action " << O.Action;
+      return {};
     }
-    QTest::qWait(50);
-    EXPECT_EQ(watcher.Classes(), o.Windows);
+    if (!a->isEnabled())
+      LetTheWindowCatchUp(Form);
+    if (!ClickMenuItem(Form, QString::fromLatin1(O.Menu), a))
+      return {};
+  }
+  QTest::qWait(50);
+  return watcher.Seen;
+}
+
+TEST(MainWindowCommands, EveryWindowOpensThroughItsCommandModallyAndOnItsPage)
+{
+  App();
+  if (SilentMp3().isEmpty())
+    LYTEST_MISSING("sox or lame missing");
+  TOpeningsWindow w;
+  ASSERT_TRUE(w.Start());
+  std::unique_ptr<TFormMain>& form = w.Form;
+  TMusicFilesList* list = form->MusicFilesList;
+  TTempDir& music = w.Music;
+  const QString opts = QStringLiteral("TFormProgramOptions"), box = QStringLiteral("QMessageBox");
+  for (const TOpening& o : Openings()) {
+    SCOPED_TRACE(o.What);
+    const std::vector<TSeenWindow> seen = Open(*form, o);
+    QStringList classes;
+    for (const TSeenWindow& s : seen)
+      classes << s.Class;
+    EXPECT_EQ(classes, o.Windows);
     QList<int> pages;
-    for (const TSeenWindow& s : watcher.Seen) {
+    for (const TSeenWindow& s : seen) {
       EXPECT_EQ(s.Modality, Qt::ApplicationModal) << s.Class.toStdString();
       if (s.Class == opts)
         pages << s.OptionsPage;
     }
     EXPECT_EQ(pages, o.Pages);
   }
-  EXPECT_EQ(desktopAsked, 1);
+  EXPECT_EQ(w.DesktopAsked, 1);
 
   // "More..." of the column header opens the columns page.
   {
@@ -463,6 +516,140 @@ TEST(MainWindowCommands, EveryWindowOpensThroughItsCommandModallyAndOnItsPage)
     EXPECT_TRUE(watcher.Seen[0].Text.startsWith(QStringLiteral("Music player not found: ")));
     EXPECT_EQ(watcher.Seen[1].OptionsPage, int(TFormProgramOptions::Players));
   }
+}
+
+namespace {
+
+// The widgets of Window that show, itself first, whose font is not of
+// Family, as "class name: family"; the windows it owns are left to
+// themselves. A window with tabs shows each of them in turn.
+QStringList NotInFamily(QWidget* Window, const QString& Family)
+{
+  QStringList wrong;
+  QList<QWidget*> widgets{Window};
+  widgets << Window->findChildren<QWidget*>();
+  for (QTabWidget* tabs : Window->findChildren<QTabWidget*>())
+    for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+        continue;
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
+      for (QWidget* w : tabs->widget(i)->findChildren<QWidget*>())
+        if (w->isVisible() && w->font().family() != Family)
+          wrong << QStringLiteral("tab %1: %2 %3: %4")
+                       .arg(tabs->tabText(i), QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                            w->font().family());
+    }
+  for (QWidget* w : widgets)
+    if (w->window() == Window && w->isVisible() && w->font().family() != Family)
+      wrong << QStringLiteral("%1 %2: %3")
+                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->font().family());
+  return wrong;
+}
+
+// Chooses an interface font on the General page of Options, by a click in
+// the font box's list, and closes the options with OK; returns its family
+// (empty when that did not work). The font is one the window does not show
+// yet.
+QString ChooseAnInterfaceFont(TFormMain& Form)
+{
+  QString chosen;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* options = qobject_cast<TFormProgramOptions*>(W);
+    if (!options)
+      return false;
+    auto* fonts = options->findChild<TOrvlFontCombo*>(QStringLiteral("FontComboInterfaceFont"));
+    if (!fonts) {
+      ADD_FAILURE() << "no interface font box";
+      options->reject();
+      return true;
+    }
+    const QString shown = Form.font().family();
+    const auto other = [&](int I) {
+      return I >= 0 && fonts->itemText(I) != shown && fonts->itemText(I) != QFontInfo(Form.font()).family();
+    };
+    int item = fonts->findText(QStringLiteral("DejaVu Serif"));
+    for (int i = 0; !other(item) && i < fonts->count(); ++i)
+      item = i;
+    if (!other(item)) {
+      ADD_FAILURE() << "no second font family is installed";
+      options->reject();
+      return true;
+    }
+    fonts->showPopup();
+    QAbstractItemView* view = fonts->view();
+    if (QTest::qWaitFor([view] { return view->isVisible(); })) {
+      const QModelIndex index = view->model()->index(item, 0);
+      view->scrollTo(index);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    }
+    chosen = fonts->SelectedFontName();
+    QTest::mouseClick(options->ButtonOk, Qt::LeftButton);
+    return true;
+  });
+  PressKey(Form, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  if (!QTest::qWaitFor([&] { return answer.Answered > 0 && !QApplication::activeModalWidget(); }))
+    ADD_FAILURE() << "the options did not close";
+  return chosen;
+}
+
+} // namespace
+
+TEST(MainWindowCommands, EveryWindowAndMessageBoxTakesTheChosenInterfaceFont)
+{
+  App();
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  TOpeningsWindow w;
+  ASSERT_TRUE(w.Start());
+  TFormMain& form = *w.Form;
+  const QString family = ChooseAnInterfaceFont(form);
+  ASSERT_FALSE(family.isEmpty());
+  ASSERT_EQ(form.font().family(), family);
+  { const QStringList wrong = NotInFamily(&form, family); EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString(); }
+
+  const auto check = [&family](QWidget* Window) {
+    const QStringList wrong = NotInFamily(Window, family);
+    EXPECT_TRUE(wrong.isEmpty()) << Window->metaObject()->className() << ": " << wrong.join(u'\n').toStdString();
+  };
+  QStringList seen;
+  for (const TOpening& o : Openings()) {
+    SCOPED_TRACE(o.What);
+    for (const TSeenWindow& s : Open(form, o, check))
+      seen << s.Class;
+  }
+  // The message boxes among them too.
+  EXPECT_TRUE(seen.contains(QStringLiteral("QMessageBox")));
+
+  // The cover art resize dialog of folders, and the box that asks before
+  // folder pictures are deleted (answered Cancel).
+  auto* covers = form.findChild<TCoverCommands*>();
+  ASSERT_TRUE(covers);
+  for (QAction* a : {covers->actTools_ResizeFoldersCoverArt, covers->actTools_DeleteFolderCoverArtFromAllSelectedFolders}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    LetTheWindowCatchUp(form);
+    TModalAnswerer answer([&](QWidget* W) {
+      check(W);
+      if (auto* box = qobject_cast<QMessageBox*>(W))
+        box->button(QMessageBox::Cancel)->click();
+      else if (auto* dialog = qobject_cast<QDialog*>(W))
+        dialog->reject();
+      return true;
+    });
+    ASSERT_TRUE(ClickMenuItem(form, QStringLiteral("Tools"), a));
+    QTest::qWait(50);
+    EXPECT_EQ(answer.Answered, 1);
+  }
+
+  // A window kept between uses follows a font chosen meanwhile.
+  const QString second = ChooseAnInterfaceFont(form);
+  ASSERT_FALSE(second.isEmpty());
+  ASSERT_NE(second, family);
+  const std::vector<TSeenWindow> again = Open(form, Openings().front(), [&second](QWidget* Window) {
+    const QStringList wrong = NotInFamily(Window, second);
+    EXPECT_TRUE(wrong.isEmpty()) << Window->metaObject()->className() << ": " << wrong.join(u'\n').toStdString();
+  });
+  EXPECT_EQ(again.size(), 1u);
 }
 
 TEST(MainWindowCommands, TheFileRowsPopUpMenuIsTheFileMenuWithoutClose)
