@@ -425,14 +425,14 @@ void TFormWebImport::StartRequest(const QString& Url, bool ProgramAgent, bool Wi
   auto* t = new TorvHttpGetStringTread(Url, FEnv.Options ? FEnv.Options->ProxySettings : TProxySettings(),
                                        ProgramAgent);
   FThread = t;
-  FHandler = Handler;
   ShowRequestProgress(t, StatusText, WithProgress ? ProgressBar : nullptr);
-  connect(t, &TorvHttpGetStringTread::Loaded, this, [this, t](const TMyStrClass& Reply) {
+  // Only the newest request's reply is handled: its handler goes with it.
+  connect(t, &TorvHttpGetStringTread::Loaded, this, [this, t, Handler](const TMyStrClass& Reply) {
     if (FThread != t)
       return;
     FThread = nullptr;
     ButtonStop->setEnabled(false);
-    (this->*FHandler)(Reply);
+    (this->*Handler)(Reply);
   });
   ButtonStop->setEnabled(true);
   t->start();

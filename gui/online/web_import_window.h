@@ -129,7 +129,6 @@ private:
 
   TOnlineWindowEnv FEnv;
   QPointer<TorvHttpGetStringTread> FThread;
-  void (TFormWebImport::*FHandler)(const TMyStrClass&) = nullptr;
   QPointer<TDiscogsSignInUi> FSignIn;
   QPointer<QEventLoop> FWaitLoop;
   QPointer<TFormWebAlbumInformation> FAlbumWindow;

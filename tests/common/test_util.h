@@ -22,11 +22,14 @@
 #include <sys/stat.h>
 
 // Ends the test for a missing outside tool or fixture: fails in CI, skips elsewhere.
+// One statement, so that it may stand unbraced under an if.
 #define LYTEST_MISSING(Why)                                                                                  \
-  if (::lytest::InCi())                                                                                      \
-    GTEST_FAIL() << Why;                                                                                     \
-  else                                                                                                       \
-    GTEST_SKIP() << Why
+  do {                                                                                                       \
+    if (::lytest::InCi())                                                                                    \
+      GTEST_FAIL() << Why;                                                                                   \
+    else                                                                                                     \
+      GTEST_SKIP() << Why;                                                                                   \
+  } while (false)
 
 namespace lytest {
 

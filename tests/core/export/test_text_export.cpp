@@ -272,8 +272,9 @@ TEST(TextExport, HtmlReportCellsInBothStyles)
     EXPECT_TRUE(total.startsWith("Total files count: 3."));
     EXPECT_TRUE(total.contains("Total duration: " + SecondsToTimeStr(3725 + 75) + "."));
     EXPECT_EQ(trs[6]["color"].toString(), folderColour);
-    if (linked)
+    if (linked) {
       EXPECT_EQ(trs[7]["link"].toString(), ProductWebPageAddress());
+    }
   }
 }
 

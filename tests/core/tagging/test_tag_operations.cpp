@@ -245,8 +245,9 @@ TEST(TagOperations, ASaveThatFailsAfterItsId3v1ChangeLeavesTheFileAsItWas)
     TFileTagData d;
     d.Title = QStringLiteral("Old");
     ASSERT_TRUE(tagging.Write(d, file));
-    if (readOnly)
+    if (readOnly) {
       ASSERT_TRUE(TagSetReadOnly(file, true));
+    }
     const QByteArray before = ReadFileBytes(file);
     const mode_t mode = StatOf(file).st_mode & 07777;
 

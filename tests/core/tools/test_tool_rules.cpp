@@ -223,22 +223,22 @@ TEST(Id3Sync, BothDirections)
   main.Title = "Main Title";
 
   // Blank fields only: the title stays, the artist comes from ID3v1.
-  auto r = CopyId3v1ToMainTag(main, v1, {itOverwriteBlankFields, -1});
+  auto r = CopyId3v1ToMainTag(main, v1, {itOverwriteBlankFields, -1, {}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Title, "Main Title");
   EXPECT_EQ(r->Artist, "A1");
   EXPECT_EQ(r->TrackNr, "07");
-  EXPECT_FALSE(CopyId3v1ToMainTag(main, v1, {itDontWriteTag, -1}));
+  EXPECT_FALSE(CopyId3v1ToMainTag(main, v1, {itDontWriteTag, -1, {}}));
   // No main tag: made even with "Don't write tag".
   TFileTagData none;
-  r = CopyId3v1ToMainTag(none, v1, {itDontWriteTag, 1});
+  r = CopyId3v1ToMainTag(none, v1, {itDontWriteTag, 1, {}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Title, "T1");
   v1.TrackNr = 0;
-  r = CopyId3v1ToMainTag(main, v1, {itOverwriteAllFields, -1});
+  r = CopyId3v1ToMainTag(main, v1, {itOverwriteAllFields, -1, {}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->TrackNr, "");
-  EXPECT_FALSE(CopyId3v1ToMainTag(main, TId3v1Tag(), {itOverwriteAllFields, -1}));
+  EXPECT_FALSE(CopyId3v1ToMainTag(main, TId3v1Tag(), {itOverwriteAllFields, -1, {}}));
 
   // Main tag into ID3v1: track numbers, the one-byte limit, the case choice.
   const struct {
@@ -251,17 +251,17 @@ TEST(Id3Sync, BothDirections)
   main.Genre = "rock";
   main.Year = "1999";
   main.TrackNr = "300";
-  auto w = CopyMainTagToId3v1(main, TId3v1Tag(), {itOverwriteAllFields, 1});
+  auto w = CopyMainTagToId3v1(main, TId3v1Tag(), {itOverwriteAllFields, 1, {}});
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->TagExist);
   EXPECT_EQ(w->Title, "MAIN TITLE");
   EXPECT_EQ(w->Artist, "SOME ARTIST");
   EXPECT_EQ(w->Genre, "rock");
   EXPECT_EQ(w->TrackNr, 0);
-  EXPECT_FALSE(CopyMainTagToId3v1(TFileTagData(), TId3v1Tag(), {itOverwriteAllFields, -1}));
+  EXPECT_FALSE(CopyMainTagToId3v1(TFileTagData(), TId3v1Tag(), {itOverwriteAllFields, -1, {}}));
   // Nothing to change: not written.
-  EXPECT_FALSE(CopyMainTagToId3v1(main, *CopyMainTagToId3v1(main, TId3v1Tag(), {itOverwriteAllFields, -1}),
-                                  {itOverwriteAllFields, -1}));
+  EXPECT_FALSE(CopyMainTagToId3v1(main, *CopyMainTagToId3v1(main, TId3v1Tag(), {itOverwriteAllFields, -1, {}}),
+                                  {itOverwriteAllFields, -1, {}}));
 }
 
 } // namespace

@@ -318,8 +318,9 @@ TEST(ExportCommands, TheExportDataStandInThreeColumnsAndTheWindowsCloseByTheirNa
             EXPECT_EQ(r.top(), first.top()) << i << ": the row of the items " << i - i % 3 << " to " << i - i % 3 + 2;
             EXPECT_EQ(r.left(), (i % 3) * column) << i;
             EXPECT_LE(r.right(), (i % 3 + 1) * column - 1) << i;
-            if (i >= 3)
+            if (i >= 3) {
               EXPECT_GT(r.top(), list->visualRect(list->model()->index(i - 3, 0)).top()) << i;
+            }
           }
           // Every item is reached by scrolling down.
           list->scrollToItem(list->item(list->count() - 1));

@@ -218,16 +218,18 @@ void CheckStates(TFormMain& Form, int Situation, const char* Name)
   for (QWidget* w : {static_cast<QWidget*>(rename->TBSubmenuItem1), static_cast<QWidget*>(rename->ToolbarActions)}) {
     const QList<QAction*> items = w->actions();
     EXPECT_EQ(items.size(), 3) << w->objectName().toStdString();
-    if (items.size() == 3)
+    if (items.size() == 3) {
       EXPECT_EQ(items[2]->isEnabled(), Situation != 0) << "the rename action with " << Name;
+    }
   }
   for (const TCommand& c : Commands) {
     QAction* a = ActionNamed(Form, QString::fromLatin1(c.Action));
     if (!a)
       continue; // reported by the menu check
     const TState want = Situation == 0 ? c.NoFile : Situation == 1 ? c.OneFile : c.Folder;
-    if (want != A)
+    if (want != A) {
       EXPECT_EQ(a->isEnabled(), want == Y) << c.Action << " with " << Name;
+    }
   }
 }
 
@@ -290,10 +292,12 @@ TEST(MainWindowMenus, EveryCommandInItsMenuWithItsKeyAndItsEnabledState)
     if (found.size() != 1)
       continue;
     QAction* a = found.front();
-    if (c.Caption)
+    if (c.Caption) {
       EXPECT_EQ(Plain(a->text()), QString::fromUtf8(c.Caption)) << c.Action;
-    if (c.Key)
+    }
+    if (c.Key) {
       EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(c.Key)) << c.Action;
+    }
     if (c.Menu) {
       QMenu* menu = TopMenu(*form, QString::fromLatin1(c.Menu));
       ASSERT_TRUE(menu) << c.Menu;

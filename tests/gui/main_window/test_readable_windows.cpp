@@ -210,8 +210,9 @@ TEST(Readability, TheAboutBoxTakesTheDesktopColoursAndShowsAllItsText)
       for (QPushButton* b : {About->ButtonOk, About->ButtonAcknowlegements})
         EXPECT_FALSE(l->geometry().intersects(b->geometry()));
       for (QLabel* other : About->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (other != l && other != About->Image && !other->isHidden() && !other->text().isEmpty())
+        if (other != l && other != About->Image && !other->isHidden() && !other->text().isEmpty()) {
           EXPECT_FALSE(l->geometry().intersects(other->geometry())) << other->text().toStdString();
+        }
     }
     for (QPushButton* b : {About->ButtonOk, About->ButtonAcknowlegements})
       EXPECT_TRUE(About->rect().contains(b->geometry()));

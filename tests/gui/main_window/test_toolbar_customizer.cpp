@@ -385,8 +385,9 @@ void CheckCustomizerLooks(TFormMain* Form, const QString& Title)
     EXPECT_EQ(unnamed, QStringList());
 
     for (QLabel* l : D->findChildren<QLabel*>())
-      if (l->text().contains(u'&'))
+      if (l->text().contains(u'&')) {
         EXPECT_NE(l->buddy(), nullptr) << l->text().toStdString() << " shows its \"&\"";
+      }
 
     auto* tabs = D->findChild<QTabWidget*>();
     tabs->setCurrentIndex(1);

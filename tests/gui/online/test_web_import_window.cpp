@@ -221,7 +221,8 @@ TEST(WebImportWindow, DiscogsSearchPagesLoadAlbumAndWrite)
   ClickRow(w.TreeAlbums, 0);
   {
     // The pop-up menu of a Discogs album row offers loading its tracks.
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, w.TreeAlbums->visualItemRect(w.TreeAlbums->topLevelItem(0)).center());
+    const QPoint at = w.TreeAlbums->visualItemRect(w.TreeAlbums->topLevelItem(0)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w.TreeAlbums->viewport()->mapToGlobal(at));
     QApplication::sendEvent(w.TreeAlbums->viewport(), &menu);
     EXPECT_TRUE(w.PopupMenuAlbums->isVisible());
     w.PopupMenuAlbums->close();
@@ -462,7 +463,8 @@ TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, beside);
     EXPECT_EQ(f.Opened.size(), 1);
     // An Amazon result has no command for the pop-up menu: none is offered.
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, w.TreeAlbums->visualItemRect(album).center());
+    const QPoint at = w.TreeAlbums->visualItemRect(album).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w.TreeAlbums->viewport()->mapToGlobal(at));
     QApplication::sendEvent(viewport, &menu);
     EXPECT_FALSE(w.PopupMenuAlbums->isVisible());
   }

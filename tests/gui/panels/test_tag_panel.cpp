@@ -879,7 +879,7 @@ TEST(TagPanelRoad, AFailedWriteOfAGarbageM4aShowsItsReason)
   EXPECT_TRUE(says(boxes[0])) << boxes[0].toStdString();
 
   // A click on the third star.
-  QTest::qWaitForWindowExposed(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   list->scrollTo(list->Model()->IndexOf(row, flcRating));
   const QRect cell = list->visualRect(list->Model()->IndexOf(row, flcRating));
   ASSERT_TRUE(cell.isValid());

@@ -199,8 +199,9 @@ TEST(FontCombo, OneEntryPerFamilyDrawnInItsFaceAndChosenWithoutRegardToCase)
   // Every family Qt lists under foundries appears once, without them.
   for (const QString& family : QFontDatabase::families())
     if (family.endsWith(u']') && !QFontDatabase::isPrivateFamily(family) && QFontDatabase::isScalable(family) &&
-        QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
+        QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin)) {
       EXPECT_EQ(folded.count(TOrvlFontCombo::FamilyWithoutFoundry(family).toCaseFolded()), 1) << family.toStdString();
+    }
 
   const QString name = c.itemText(c.count() / 2);
   c.SetSelectedFontName(name.toLower());

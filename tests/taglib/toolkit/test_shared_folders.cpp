@@ -170,8 +170,9 @@ protected:
     B = *b;
     // lytag where the test users can reach it, whatever folder the build is in.
     Lytag = Base + QStringLiteral("/lytag");
-    if (::link(NativeOf(LytagPath()).constData(), NativeOf(Lytag).constData()) != 0)
+    if (::link(NativeOf(LytagPath()).constData(), NativeOf(Lytag).constData()) != 0) {
       ASSERT_TRUE(QFile::copy(LytagPath(), Lytag));
+    }
     RunPrivileged({"chmod", "0755", Lytag});
     Tone = audio::MakeAudio(QStringLiteral("mp3"));
     LY_REQUIRE_AUDIO(Tone, "mp3");
@@ -266,8 +267,9 @@ TEST_F(SharedFolder, WhatAnotherUserPutsBesideMyFilesIsNeverAppliedNorRemoved)
   for (const QString& name : planted) {
     const struct stat st = StatOf(shared + "/" + name, false);
     EXPECT_EQ(st.st_uid, B.Uid) << name.toStdString();
-    if (plantedBytes.contains(name))
+    if (plantedBytes.contains(name)) {
       EXPECT_EQ(ReadFileBytes(shared + "/" + name), plantedBytes[name]) << name.toStdString();
+    }
   }
   EXPECT_EQ(StatOf(shared + "/.song2.mp3.lyrano-undo", false).st_size, off_t(64) << 30);
   QStringList expected = planted + QStringList{"song.mp3", "song2.mp3"};
