@@ -6108,6 +6108,10 @@ Fehler: %3</translation>
         <translation>Der Wiederherstellungsordner %1 kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
+        <source>The recovery folder %1 is a symbolic link. It must be a folder of its own, not a link.</source>
+        <translation>Der Wiederherstellungsordner %1 ist eine symbolische Verknüpfung. Er muss ein eigener Ordner sein, keine Verknüpfung.</translation>
+    </message>
+    <message>
         <source>The recovery folder %1 is not yours alone (it must belong to you and be closed to others).</source>
         <translation>Der Wiederherstellungsordner %1 gehört nicht Ihnen allein (er muss Ihnen gehören und für andere gesperrt sein).</translation>
     </message>

@@ -1,7 +1,7 @@
 // A German user's windows (LANG=de_DE.UTF-8, the default settings): the main
 // window, the tag editor opened by its command, the options dialog on its
-// Advanced page and the error box of a save that failed show no English
-// text. What counts as English is read from the translation itself: a shown
+// Advanced page and the error boxes of saves that failed (the file changed
+// by another program, the recovery folder a link) show no English text. What counts as English is read from the translation itself: a shown
 // text (or one line of it) that an English source text of the .ts file
 // matches, with its %1 places standing for anything, while no German
 // translation matches it. Names, numbers and words that are the same in both
@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -48,6 +49,7 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <sys/stat.h>
 
 using namespace lytest;
 using namespace lytest::mainwindow;
@@ -533,6 +535,50 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
     EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
   }
   form.reset();
+}
+
+// A save the tag library refuses for a reason of its own reaches a German
+// user in German: here the folder of the save's recovery files is a link.
+TEST(GermanWindows, ASaveRefusedForARecoveryFolderThatIsALinkSaysWhyInGerman)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TDesktopStart start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  if (!start.Form)
+    return; // the tools to make a music file are missing
+  TTempDir state;
+  ASSERT_TRUE(QDir().mkpath(state.File(QStringLiteral("lyrano"))));
+  ASSERT_TRUE(QDir().mkpath(state.File(QStringLiteral("elsewhere"))));
+  ::chmod(QFile::encodeName(state.File(QStringLiteral("elsewhere"))).constData(), 0700);
+  ASSERT_TRUE(QFile::link(state.File(QStringLiteral("elsewhere")), state.File(QStringLiteral("lyrano/recovery"))));
+  const QByteArray saved = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", QFile::encodeName(state.Path()));
+  const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", saved); });
+  const QString song = start.Music.File(QStringLiteral("a.mp3"));
+  const QByteArray before = ReadFileBytes(song);
+
+  auto* panel = start.Form->findChild<TMultiFileTagPanel*>();
+  ASSERT_TRUE(panel);
+  QStringList english, boxes;
+  TWindowWatcher watcher;
+  watcher.Inspect = [&](QWidget* W) {
+    if (auto* box = qobject_cast<QMessageBox*>(W))
+      boxes << box->text();
+    english << EnglishTexts(W);
+  };
+  panel->CheckBoxAlbum->click();
+  panel->EditAlbum->setFocus();
+  QTest::keyClicks(panel->EditAlbum, QStringLiteral("Neues Album"));
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save);
+  save->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("ist eine symbolische Verknüpfung"))) << boxes[0].toStdString();
+  EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
+  EXPECT_EQ(ReadFileBytes(song), before);
+  EXPECT_EQ(FolderEntries(state.File(QStringLiteral("elsewhere"))), QStringList());
 }
 
 // Every window the main window opens by a command, in German, on the small
