@@ -40,18 +40,19 @@ template <typename Fn> TTagResult Guarded(Fn fn)
   return r;
 }
 
-TFileReadStamp StampOf(const QString& FileName, qint64 Size, qint64 ModifiedNs)
+TFileReadStamp StampOf(const QString& FileName, qint64 Size, const struct timespec& Modified)
 {
   TFileReadStamp stamp;
   stamp.FileName = FileName;
   stamp.Size = Size;
-  stamp.ModifiedNs = ModifiedNs;
+  stamp.ModifiedSeconds = qint64(Modified.tv_sec);
+  stamp.ModifiedNanoseconds = qint64(Modified.tv_nsec);
   return stamp;
 }
 
 TFileReadStamp StampOf(const QString& FileName, const struct stat& St)
 {
-  return StampOf(FileName, qint64(St.st_size), qint64(St.st_mtim.tv_sec) * 1000000000 + qint64(St.st_mtim.tv_nsec));
+  return StampOf(FileName, qint64(St.st_size), St.st_mtim);
 }
 
 // The operations work on regular files only. stat() opens nothing, so a
@@ -73,7 +74,8 @@ TFileReadStamp RequireRegularFile(const QString& FileName)
 void RequireUnchangedSince(const TFileReadStamp& Read, const TFileReadStamp& Now, const QString& FileName)
 {
   if (Read.IsSet() && Now.IsSet() && Read.FileName == FileName &&
-      (Read.Size != Now.Size || Read.ModifiedNs != Now.ModifiedNs))
+      (Read.Size != Now.Size || Read.ModifiedSeconds != Now.ModifiedSeconds ||
+       Read.ModifiedNanoseconds != Now.ModifiedNanoseconds))
     throw EChangedSinceRead(TTagTexts::tr("Failed to write file: %1\r\nThe file was changed by another program "
                                            "after it was read. It was left as it is.")
                                 .arg(FileName));
@@ -186,7 +188,7 @@ TTagResult ReadFileTagData(TFileTagData& Data, const QString& FileName, QByteArr
       return false;
     // The shared open found a regular file and its size and time before
     // the first read; any other file is asked here.
-    stamp = shared ? StampOf(FileName, file.Size(), file.ModifiedNs()) : RequireRegularFile(FileName);
+    stamp = shared ? StampOf(FileName, file.Size(), file.Modified()) : RequireRegularFile(FileName);
     if (!shared)
       return AdaptersOf(group).Read(Data, FileName, CoverStream, Options);
     bool ok = false;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -158,7 +159,16 @@ constexpr qint32 LayoutVersion = 1;
 
 } // namespace
 
-static qint64 FileTimeMSecs(const struct statx_timestamp& T) { return qint64(T.tv_sec) * 1000 + T.tv_nsec / 1000000; }
+qint64 FileTimeMSecs(const struct statx_timestamp& T)
+{
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max(), kMin = std::numeric_limits<qint64>::min();
+  const qint64 ms = qint64(T.tv_nsec / 1000000);
+  if (T.tv_sec > (kMax - ms) / 1000)
+    return kMax;
+  if (T.tv_sec < kMin / 1000)
+    return kMin;
+  return qint64(T.tv_sec) * 1000 + ms;
+}
 
 bool AskFileTimes(const QString& FileName, qint64& Created, qint64& Written)
 {

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+struct statx_timestamp;
+
 // One row of the file list: a music file or a folder holding music files.
 struct TTreeData {
   bool TagProcessed = false; // the tag pass read this file successfully
@@ -55,6 +57,9 @@ private:
 // a file, links followed, in ms since the epoch (UTC); false when it cannot
 // be asked.
 bool AskFileTimes(const QString& FileName, qint64& Created, qint64& Written);
+// A file time in ms since the epoch; one beyond what 64 bits of ms hold (a
+// file system may keep 64 bits of seconds) gives the nearest that they hold.
+qint64 FileTimeMSecs(const struct statx_timestamp& T);
 
 // Counts, durations (seconds) and sizes (bytes) of the chosen file rows and of
 // every file row of the list.

@@ -49,16 +49,14 @@ QString WithoutTrailingSlash(QString Path)
   return Path;
 }
 
-qint64 ToMSecs(const struct statx_timestamp& T) { return qint64(T.tv_sec) * 1000 + T.tv_nsec / 1000000; }
-
 // Creation and last-write times; the birth time falls back to the last write
 // where the file system does not keep it.
 bool StatTimes(int DirFd, const char* Name, qint64& Created, qint64& Written, struct statx& Sx)
 {
   if (statx(DirFd, Name, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &Sx) != 0)
     return false;
-  Written = ToMSecs(Sx.stx_mtime);
-  Created = (Sx.stx_mask & STATX_BTIME) ? ToMSecs(Sx.stx_btime) : 0;
+  Written = FileTimeMSecs(Sx.stx_mtime);
+  Created = (Sx.stx_mask & STATX_BTIME) ? FileTimeMSecs(Sx.stx_btime) : 0;
   return true;
 }
 

@@ -6122,6 +6122,9 @@ Fehler: %3</translation>
         <translation>Der Wiederherstellungsordner %1 kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
+        <source>The recovery folder %1 is a symbolic link. It must be a folder of its own, not a link.</source>
+        <translation>Der Wiederherstellungsordner %1 ist eine symbolische Verknüpfung. Er muss ein eigener Ordner sein, keine Verknüpfung.</translation>
+    </message>
         <source>An earlier save of this file was interrupted and has not been undone yet (its recovery file %1 is still there). It is undone when the file is saved next.</source>
         <translation>Ein früheres Speichern dieser Datei wurde unterbrochen und ist noch nicht rückgängig gemacht (ihre Wiederherstellungsdatei %1 ist noch vorhanden). Es wird beim nächsten Speichern der Datei rückgängig gemacht.</translation>
     </message>

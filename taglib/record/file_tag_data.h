@@ -7,7 +7,8 @@
 enum TCoverImageType { citJpeg, citPng, citBmp, citGif, citUnknown };
 
 // What the file was when the record was read from it: the name it was read
-// through, its size and its last-write time, which every writer of a file
+// through, its size and its last-write time (seconds and nanoseconds as the
+// file system keeps them, whatever the year), which every writer of a file
 // changes. A write of the record to that name refuses a file that another
 // program changed since; a record written to another name (a tag pasted,
 // one record given to many files) is not held to it. It travels with the
@@ -16,7 +17,8 @@ enum TCoverImageType { citJpeg, citPng, citBmp, citGif, citUnknown };
 struct TFileReadStamp {
   QString FileName;
   qint64 Size = -1; // -1: the record was not read from a file
-  qint64 ModifiedNs = 0;
+  qint64 ModifiedSeconds = 0;
+  qint64 ModifiedNanoseconds = 0;
   bool IsSet() const { return Size >= 0; }
   bool operator==(const TFileReadStamp&) const = default;
 };

@@ -105,7 +105,7 @@ bool TReadFile::OpenWith(const QString& FileName, int Flags, bool ForWrite)
   if (ForWrite)
     ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
   FSize = qint64(st.st_size);
-  FModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+  FModified = st.st_mtim;
   return true;
 }
 

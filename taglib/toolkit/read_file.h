@@ -24,6 +24,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ctime>
+
 class TReadFile {
 public:
   // The head block: large enough for the usual tag without a big picture
@@ -68,8 +70,8 @@ public:
   const QString& FileName() const { return FFileName; }
   const QString& ErrorString() const { return FError; }
   qint64 Size() const { return FSize; }
-  // The modification time found at the open, in nanoseconds since the epoch.
-  qint64 ModifiedNs() const { return FModifiedNs; }
+  // The modification time found at the open.
+  const struct timespec& Modified() const { return FModified; }
 
   // Up to Count bytes at Offset: fewer where the file ends, none outside it.
   // Throws ETagError "Cannot read file" when the system reports an error.
@@ -116,7 +118,7 @@ private:
   bool FProbe = false;
   bool FAdvised = false;
   qint64 FSize = 0;
-  qint64 FModifiedNs = 0;
+  struct timespec FModified {};
   qint64 FHeadBlock = kHeadBlock;
   qint64 FTailBlock = kTailBlock;
   QString FFileName;

@@ -138,9 +138,17 @@ int OpenRecoveryFolder(bool Create, QString& Error)
     fd.Reset(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
   if (fd.Get() < 0) {
-    if (!Create && errno == ENOENT)
+    const int err = errno;
+    if (!Create && err == ENOENT)
       return -1;
-    Error = TTagTexts::tr("The recovery folder %1 cannot be opened: %2").arg(FileText(path), SystemErrorText(errno));
+    // A link is never followed there: whoever may change where it leads
+    // could hide the journals and bring them back later.
+    struct stat lst {};
+    if ((err == ENOTDIR || err == ELOOP) && ::lstat(path.constData(), &lst) == 0 && S_ISLNK(lst.st_mode))
+      Error = TTagTexts::tr("The recovery folder %1 is a symbolic link. It must be a folder of its own, not a link.")
+                  .arg(FileText(path));
+    else
+      Error = TTagTexts::tr("The recovery folder %1 cannot be opened: %2").arg(FileText(path), SystemErrorText(err));
     return -1;
   }
   const auto notOurs = [&] {
@@ -201,6 +209,7 @@ struct TParsedRegion {
   qint64 NewLength = 0;
   qint64 OldAt = 0;
   qint64 NewAt = 0;
+  qint64 NewKnown = 0; // how many of the new bytes the journal holds (all but in a change cut short)
 };
 
 struct TParsedChange {
@@ -218,6 +227,9 @@ struct TParsedJournal {
   mode_t Mode = 0;
   bool HeaderComplete = false;
   std::vector<TParsedChange> Changes;
+  // The change behind the last whole one, cut short after its own header:
+  // its regions whose old bytes are all there (the new bytes maybe not).
+  std::optional<TParsedChange> Cut;
 };
 
 enum class TReadOutcome {
@@ -229,8 +241,9 @@ enum class TReadOutcome {
 
 // Reads the journal open as Jfd (JournalSize bytes) for the file (Device,
 // Inode). A change whose records were not all saved (the process died while
-// it saved them) never reached the file and is left out; anything else that
-// fails a digest is damage.
+// it saved them) never reached the file and is left out of the changes (it
+// is kept aside as the cut change, for the file to be held against); anything
+// else that fails a digest is damage.
 TReadOutcome ReadJournal(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode, TParsedJournal& J, QString& Error)
 {
   const auto unreadable = [&Error] {
@@ -316,9 +329,16 @@ TReadOutcome ReadJournal(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode,
       p.NewAt = p.OldAt + p.OldLength;
       const qint64 dataEnd = p.NewAt + p.NewLength;
       if (dataEnd + kDigestSize > JournalSize) {
+        // Unproved by its digest, but what is there can still be held
+        // against the file.
+        if (p.NewAt <= JournalSize) {
+          p.NewKnown = std::min(p.NewLength, JournalSize - p.NewAt);
+          c.Regions.push_back(p);
+        }
         whole = false;
         break;
       }
+      p.NewKnown = p.NewLength;
       QCryptographicHash hash(QCryptographicHash::Sha1);
       if (!CopyRange(Jfd, p.OldAt, -1, 0, dataEnd - p.OldAt, &hash))
         return unreadable();
@@ -330,8 +350,13 @@ TReadOutcome ReadJournal(int Jfd, qint64 JournalSize, dev_t Device, ino_t Inode,
       c.Regions.push_back(p);
       at = dataEnd + kDigestSize;
     }
-    if (!whole)
-      break; // the file was changed only after the whole change was on disk
+    if (!whole) {
+      // The file was changed only after the whole change was on disk: cut
+      // by a kill while it was saved, the change never reached the file
+      // (a recovery holds what is left of it against the file all the same).
+      J.Cut = std::move(c);
+      break;
+    }
     records += qsizetype(c.Regions.size());
     J.Changes.push_back(std::move(c));
   }
@@ -421,11 +446,64 @@ std::optional<TChangeState> StateOf(int Fd, qint64 FileSize, int Jfd, const TPar
   return allOld ? TChangeState::Old : TChangeState::Partial;
 }
 
+// Whether the file open as Fd (FileSize bytes) was written for the change
+// that the journal holds cut short (its last). A kill while the change was
+// being saved leaves the file as it was before it; a file that shows the
+// change's own work (its new bytes where the old ones differ, or its new
+// size) and nothing that is neither its old nor its new state was written
+// for it, so the journal was cut afterwards (a damaged disk, a copy cut
+// short) and what is left of it cannot undo the save. Bytes whose new value
+// the cut took away prove nothing either way, and a file another program
+// changed since proves nothing.
+std::optional<bool> CutChangeWritten(int Fd, qint64 FileSize, int Jfd, const TParsedChange& Cut)
+{
+  if (FileSize < std::min(Cut.SizeBefore, Cut.SizeAfter) || FileSize > std::max(Cut.SizeBefore, Cut.SizeAfter))
+    return false;
+  bool written = Cut.SizeAfter != Cut.SizeBefore && FileSize == Cut.SizeAfter;
+  QByteArray now, oldBytes, newBytes;
+  for (const TParsedRegion& r : Cut.Regions) {
+    const qint64 span = std::min(std::max(r.OldLength, r.NewLength), std::max<qint64>(FileSize - r.Offset, 0));
+    for (qint64 q = 0; q < span;) {
+      const qint64 n = std::min(kChunk, span - q);
+      const qint64 oldN = std::clamp<qint64>(r.OldLength - q, 0, n), newN = std::clamp<qint64>(r.NewKnown - q, 0, n);
+      now.resize(n);
+      oldBytes.resize(oldN);
+      newBytes.resize(newN);
+      if (!PreadFull(Fd, now.data(), n, r.Offset + q) ||
+          (oldN > 0 && !PreadFull(Jfd, oldBytes.data(), oldN, r.OldAt + q)) ||
+          (newN > 0 && !PreadFull(Jfd, newBytes.data(), newN, r.NewAt + q)))
+        return std::nullopt;
+      if (oldN == n && now == oldBytes) {
+        q += n;
+        continue;
+      }
+      for (qint64 i = 0; i < n; ++i) {
+        const char b = now[i];
+        if (i < oldN && b == oldBytes[i])
+          continue;
+        if (i < newN) {
+          if (b == newBytes[i])
+            written = true;
+          else if (i < oldN || b != '\0') // past the old bytes: the room reserved first reads as zeros
+            return false;
+        } else if (q + i >= r.NewLength) {
+          // Past the new bytes the old ones stay until the file is cut.
+          return false;
+        }
+      }
+      q += n;
+    }
+  }
+  return written;
+}
+
 enum class TVerdict {
   Completed, // the save had ended: nothing to undo
   Undone,    // the file is as it was before the save
   Foreign,   // somebody else wrote where the save did: nothing applied
   Stale,     // the journal is of another file that had this inode
+  Empty,     // cut short inside its header: nothing recorded
+  Damaged,   // cut short after the save wrote the file: it cannot be undone
   Failed,    // the file could not be read or written (Error says why)
 };
 
@@ -453,10 +531,10 @@ TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, in
     Error = SystemErrorText(Err ? Err : EIO);
     return TVerdict::Failed;
   };
+  if (!J.HeaderComplete)
+    return TVerdict::Empty; // it names no file, and no change
   if (J.Device != Device || J.Inode != Inode)
     return TVerdict::Stale;
-  if (!J.HeaderComplete)
-    return TVerdict::Completed; // made, but nothing recorded: the file was never touched
   quint64 birth[2] = {0, 0};
   BirthOf(Fd, birth[0], birth[1]);
   if ((J.Birth[0] || J.Birth[1]) && (birth[0] || birth[1]) && (birth[0] != J.Birth[0] || birth[1] != J.Birth[1]))
@@ -464,6 +542,13 @@ TVerdict ApplyJournal(int Jfd, const TParsedJournal& J, int Fd, dev_t Device, in
   struct stat st {};
   if (::fstat(Fd, &st) != 0)
     return failed(errno);
+  if (Use == TJournalUse::Recovery && J.Cut) {
+    const std::optional<bool> written = CutChangeWritten(Fd, qint64(st.st_size), Jfd, *J.Cut);
+    if (!written)
+      return failed(errno);
+    if (*written)
+      return TVerdict::Damaged;
+  }
   bool allNew = true, allOld = true;
   for (size_t c = J.Changes.size(); c-- > 0;) {
     const std::optional<TChangeState> state = StateOf(Fd, qint64(st.st_size), Jfd, J, c);
@@ -937,8 +1022,18 @@ QString FinishJournal(int DirFd, int Fd, dev_t Device, ino_t Inode, const QStrin
               "removed unused and the file left as it is",
               qUtf8Printable(FileName), qUtf8Printable(shown));
     break;
+  case TVerdict::Damaged: return DamagedText(shown);
   case TVerdict::Stale:
     qCWarning(lcLyranoTag, "%s: the recovery file %s is of an earlier file and was removed unused",
+              qUtf8Printable(FileName), qUtf8Printable(shown));
+    break;
+  case TVerdict::Empty:
+    // No byte of the file changes before its journal's header and first
+    // change are on the disk: a save killed as it began left this. Cut by
+    // other means, it could not say what to undo either.
+    qCWarning(lcLyranoTag,
+              "%s: the recovery file %s is cut short inside its header (a save killed as it began, or a damaged "
+              "recovery file); it holds nothing to undo and was removed unused",
               qUtf8Printable(FileName), qUtf8Printable(shown));
     break;
   case TVerdict::Completed:

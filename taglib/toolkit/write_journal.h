@@ -31,7 +31,8 @@
 // is not synced: a power cut may bring it back) and nothing is undone. So a
 // file is only ever changed back to bytes it held before, and never where
 // somebody else has written since. A journal that fails its own digests is
-// kept, and the file is not written while it is there.
+// kept, and the file is not written while it is there; so is one cut short
+// where the file shows that its save had written the change the cut took.
 //
 // The journal also carries the file's mode before the save: a read-only file
 // is made writable for the save only after its journal is on disk, and gets

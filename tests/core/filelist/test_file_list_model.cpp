@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,6 +304,67 @@ TEST(FileListLoad, DatesAreTheFilesOwnWhenShownSortedAndAfterASave)
   ASSERT_TRUE(setModified("a.mp3", 1500000000));
   t.Model.UpdateNodeDataAfterSavingTag(a->Data.FileTagData, a, nullptr);
   EXPECT_EQ(modifiedText(a), FileListDateTimeStr(1500000000250));
+}
+
+// A file dated after 2262 (past 64 bits of nanoseconds) loads and shows its
+// own date; a date past what 64 bits of milliseconds hold (a file system may
+// keep 64 bits of seconds) gives the nearest they hold, with no overflow on
+// the way.
+TEST(FileListLoad, DatesFarInTheFutureAreTheFilesOwnOrTheNearestThatCanBeHeld)
+{
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max(), kMin = std::numeric_limits<qint64>::min();
+  const struct {
+    qint64 Seconds;
+    quint32 Nanoseconds;
+    qint64 MSecs;
+  } times[] = {
+      {10413792000, 250000000, 10413792000250},         // 2300
+      {-1, 999999999, -1},                              // just before 1970
+      {9223372036854775, 807000000, kMax},              // the last that is held
+      {9223372036854775, 808000000, kMax},              // one ms past it
+      {kMax, 999999999, kMax},                          // the last second a file system can keep
+      {-9223372036854775, 0, -9223372036854775000},     // the first whole second held
+      {-9223372036854776, 0, kMin},                     // before it
+      {kMin, 0, kMin},
+  };
+  for (const auto& t : times) {
+    struct statx_timestamp ts {};
+    ts.tv_sec = t.Seconds;
+    ts.tv_nsec = t.Nanoseconds;
+    EXPECT_EQ(FileTimeMSecs(ts), t.MSecs) << t.Seconds << "." << t.Nanoseconds;
+  }
+
+  const auto date = [](const QString& File, qint64 Seconds) {
+    const struct timespec times[2] = {{Seconds, 0}, {Seconds, 250000000}};
+    return utimensat(AT_FDCWD, QFile::encodeName(File).constData(), times, 0) == 0;
+  };
+  TTempDir dir;
+  MakeFile(dir.File("a.mp3"), "Artist=A");
+  ASSERT_TRUE(date(dir.File("a.mp3"), 10413792000));
+  TTestModel t;
+  t.Model.SetCurrentFolder(dir.Path());
+  const TFileListNode* row = t.Find("a.mp3");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Data.FileTagData.Artist, QStringLiteral("A"));
+  EXPECT_EQ(row->Data.FileLastWriteTime(), 10413792000250);
+  const QString shown = FileListColumnText(row->Data, flcDateModified, TFileListTextOptions{});
+  EXPECT_EQ(shown, FileListDateTimeStr(10413792000250));
+  EXPECT_TRUE(shown.contains(QStringLiteral("2300"))) << shown.toStdString();
+
+  // A memory file system keeps 64 bits of seconds.
+  QTemporaryDir shm(QStringLiteral("/dev/shm/lyrano-test-XXXXXX"));
+  if (shm.isValid()) {
+    const QString far = shm.filePath(QStringLiteral("far.mp3"));
+    MakeFile(far, "Artist=far");
+    if (date(far, 9300000000000000) && StatOf(far).st_mtim.tv_sec == 9300000000000000) {
+      TTestModel f;
+      f.Model.SetCurrentFolder(shm.path());
+      const TFileListNode* farRow = f.Find("far.mp3");
+      ASSERT_NE(farRow, nullptr);
+      EXPECT_EQ(farRow->Data.FileTagData.Artist, QStringLiteral("far"));
+      EXPECT_EQ(farRow->Data.FileLastWriteTime(), kMax);
+    }
+  }
 }
 
 TEST(FileListLoad, SecondLoadIsRefusedWhileOneRuns)

@@ -45,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -56,6 +57,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 
 using namespace lytest;
@@ -625,50 +627,80 @@ TEST(GermanWindows, MainWindowTagEditorAdvancedOptionsAndAFailedSaveShowNoEnglis
   form.reset();
 }
 
-// A save the save journal refuses tells a German user why in German: the
-// recovery folder lies below a folder every user may change, so the save
-// leaves the file as it was and the error box says so, in no English.
+// A save the save journal refuses tells a German user why in German, in the
+// library's own words, and leaves the file as it was: the recovery folder
+// lies below a folder every user may change, or it is a link.
 TEST(GermanWindows, ASaveTheRecoveryFolderRefusesIsExplainedInGerman)
 {
   if (!App())
     GTEST_SKIP() << "no widget application";
-  TTempDir state;
-  const QString open = state.File(QStringLiteral("open"));
-  const QString recovery = open + QStringLiteral("/state/lyrano/recovery");
-  ASSERT_TRUE(QDir().mkpath(recovery));
-  ASSERT_EQ(::chmod(QFile::encodeName(recovery).constData(), 0700), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-  const QByteArray stateHome = QFile::encodeName(open + QStringLiteral("/state"));
-  TEnvironment env{{"XDG_STATE_HOME", stateHome.constData()}};
-  TDesktopStart start;
-  ASSERT_NO_FATAL_FAILURE(start.Run());
-  if (!start.Form)
-    return; // the tools to make a music file are missing
-  const QString file = start.Music.File(QStringLiteral("a.mp3"));
-  const QByteArray before = ReadFileBytes(file);
-  auto* panel = start.Form->findChild<TMultiFileTagPanel*>();
-  ASSERT_TRUE(panel);
-  QStringList english, boxes;
-  TWindowWatcher watcher;
-  watcher.Inspect = [&](QWidget* W) {
-    if (auto* box = qobject_cast<QMessageBox*>(W))
-      boxes << box->text();
-    english << EnglishTexts(W);
+  struct TCase {
+    const char* Name;
+    std::function<QString(const TTempDir&)> Make; // the state folder to use
+    QString Says;
   };
-  panel->CheckBoxAlbum->click();
-  panel->EditAlbum->setFocus();
-  QTest::keyClicks(panel->EditAlbum, QStringLiteral("Neues Album"));
-  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
-  ASSERT_TRUE(save);
-  save->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
-  ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes[0].contains(QDir(open).absolutePath())) << boxes[0].toStdString();
-  // The library's reason itself, not only the words around it.
-  EXPECT_TRUE(boxes[0].contains(QStringLiteral("Der Wiederherstellungsordner"))) << boxes[0].toStdString();
-  EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
-  EXPECT_EQ(ReadFileBytes(file), before);
-  ::chmod(QFile::encodeName(open).constData(), 0700);
+  const TCase cases[] = {
+      {"below a folder open to all",
+       [](const TTempDir& State) {
+         const QString open = State.File(QStringLiteral("open"));
+         const QString recovery = open + QStringLiteral("/state/lyrano/recovery");
+         if (!QDir().mkpath(recovery))
+           return QString();
+         ::chmod(QFile::encodeName(recovery).constData(), 0700);
+         ::chmod(QFile::encodeName(open).constData(), 0777);
+         return open + QStringLiteral("/state");
+       },
+       QStringLiteral("gehört nicht Ihnen allein")},
+      {"a link",
+       [](const TTempDir& State) {
+         const QString elsewhere = State.File(QStringLiteral("elsewhere"));
+         if (!QDir().mkpath(State.File(QStringLiteral("state/lyrano"))) || !QDir().mkpath(elsewhere))
+           return QString();
+         ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+         if (!QFile::link(elsewhere, State.File(QStringLiteral("state/lyrano/recovery"))))
+           return QString();
+         return State.File(QStringLiteral("state"));
+       },
+       QStringLiteral("ist eine symbolische Verknüpfung")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir state;
+    const QString stateHome = c.Make(state);
+    ASSERT_FALSE(stateHome.isEmpty());
+    const auto reopen = qScopeGuard([&] { ::chmod(QFile::encodeName(state.File(QStringLiteral("open"))).constData(), 0700); });
+    const QByteArray stateHomeName = QFile::encodeName(stateHome);
+    TEnvironment env{{"XDG_STATE_HOME", stateHomeName.constData()}};
+    TDesktopStart start;
+    ASSERT_NO_FATAL_FAILURE(start.Run());
+    if (!start.Form)
+      return; // the tools to make a music file are missing
+    const QString file = start.Music.File(QStringLiteral("a.mp3"));
+    const QByteArray before = ReadFileBytes(file);
+    auto* panel = start.Form->findChild<TMultiFileTagPanel*>();
+    ASSERT_TRUE(panel);
+    QStringList english, boxes;
+    TWindowWatcher watcher;
+    watcher.Inspect = [&](QWidget* W) {
+      if (auto* box = qobject_cast<QMessageBox*>(W))
+        boxes << box->text();
+      english << EnglishTexts(W);
+    };
+    panel->CheckBoxAlbum->click();
+    panel->EditAlbum->setFocus();
+    QTest::keyClicks(panel->EditAlbum, QStringLiteral("Neues Album"));
+    QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+    ASSERT_TRUE(save);
+    save->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+    ASSERT_EQ(boxes.size(), 1);
+    // The library's reason itself, not only the words around it.
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Der Wiederherstellungsordner"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(c.Says)) << boxes[0].toStdString();
+    EXPECT_EQ(english, QStringList()) << "the error box: " << boxes[0].toStdString();
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(FolderEntries(state.File(QStringLiteral("elsewhere"))), QStringList());
+  }
 }
 
 // Every window the main window opens by a command, in German, on the small

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace lytest;
@@ -197,5 +199,52 @@ f.save()
     EXPECT_EQ(audio::AudioHash(song), audioHash);
     QFile::remove(song);
     QFile::remove(copy);
+  }
+}
+
+// A file dated after 2262 (past what 64 bits of nanoseconds hold) is read and
+// written, by lytag and in the program, and its record's stamp still tells
+// when another program changed the file: here only its time, to another
+// nanosecond of the same second, and the old record is refused.
+TEST(ConcurrentWrites, AFileDatedAfter2262IsReadAndWrittenAndItsRecordStillGuarded)
+{
+  TTempDir dir;
+  constexpr qint64 k2300 = 10413792000; // 2300-01-01 00:00:00 UTC
+  const auto date = [](const QString& File, qint64 Nanoseconds) {
+    const struct timespec times[2] = {{k2300, 0}, {k2300, long(Nanoseconds)}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(File).constData(), times, 0) == 0;
+  };
+  for (const char* ext : {"mp3", "wav"}) {
+    SCOPED_TRACE(ext);
+    const QByteArray tone = audio::MakeAudio(QString::fromLatin1(ext));
+    LY_REQUIRE_AUDIO(tone, ext);
+    const QString song = dir.File(QStringLiteral("song.") + QString::fromLatin1(ext));
+    WriteFileBytes(song, tone);
+    ASSERT_TRUE(date(song, 0));
+    ASSERT_EQ(StatOf(song).st_mtim.tv_sec, k2300) << "the file system does not keep the year 2300";
+
+    const TRunResult dump = RunLytag({QStringLiteral("dump"), song});
+    EXPECT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    const TRunResult write = RunLytag({QStringLiteral("write"), song, QStringLiteral("Title=in 2300")});
+    EXPECT_EQ(write.ExitCode, 0) << write.Err.toStdString();
+    EXPECT_EQ(audio::MutagenTags(song).value("TIT2").toString(), "in 2300");
+
+    ASSERT_TRUE(date(song, 100));
+    const TWriteTagsOptions options;
+    TFileTagData d;
+    QByteArray cover;
+    ASSERT_TRUE(ReadFileTagData(d, song, cover, options).Ok);
+    ASSERT_TRUE(date(song, 200));
+    const QByteArray before = ReadFileBytes(song);
+    d.Album = QStringLiteral("ours");
+    const TTagResult refused = WriteFileTagData(d, song, nullptr, options);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_TRUE(refused.ChangedSinceRead) << refused.Message.toStdString();
+    EXPECT_EQ(ReadFileBytes(song), before);
+
+    ASSERT_TRUE(ReadFileTagData(d, song, cover, options).Ok);
+    d.Album = QStringLiteral("ours");
+    const TTagResult r = WriteFileTagData(d, song, nullptr, options);
+    EXPECT_TRUE(r.Ok) << r.Message.toStdString();
   }
 }

@@ -15,6 +15,9 @@
 // call there fails (a disk error) is reported failed only with the file as it
 // was, or done with the file saved.
 //
+// A journal cut short afterwards (damage, a copy cut short) is kept where the
+// file shows that the save wrote it, and the write refused.
+//
 // LYRANO_KILL_ROUNDS sets the kill points per case (a few in the test run,
 // spread over the save; scripts/kill_loops.sh runs every one of them, and
 // kills the recovery of each at its first calls too).
@@ -366,5 +369,157 @@ INSTANTIATE_TEST_SUITE_P(
         TKillCase{"mp3_read_only", "mp3", {kOld}, {"Title=new title", "Album=New"}, true, false, true},
         TKillCase{"mp3_read_only_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, false, true}),
     [](const ::testing::TestParamInfo<TKillCase>& info) { return std::string(info.param.Name); });
+
+// A journal cut short after its save began to write the file (a damaged
+// disk, a copy cut short, another program of the user's): where the file
+// shows the cut change's own bytes it was written for it, so the journal is
+// kept and the write refused as with a damaged journal, the file left as the
+// kill left it. A journal cut inside its header holds nothing to undo: it is
+// removed with a warning that says it is cut short, never taken for an
+// earlier file's. And a record the kill itself cut, over a file another
+// program wrote after the kill, is no proof of a write: that program's change
+// stands and the next save goes through.
+enum class TCutKill {
+  FileWritten,  // after the save's first write to the file
+  JournalMade,  // once the journal is there, the file not yet touched
+  RecordTorn,   // in the middle of the journal's last record, the file not yet touched
+};
+
+struct TCutCase {
+  const char* Name;
+  const char* Ext;
+  QStringList Setup;
+  QStringList Write;
+  TCutKill Kill;
+  // Bytes cut off the journal's end afterwards; with KeepOnly, the bytes left.
+  qint64 Cut = 0;
+  qint64 KeepOnly = -1;
+};
+
+void PrintTo(const TCutCase& c, std::ostream* os) { *os << c.Name; }
+
+class CutJournal : public ::testing::TestWithParam<TCutCase> {};
+
+TEST_P(CutJournal, IsKeptWhereTheFileWasWrittenForTheChangeItCutAndRemovedOnlyWhereItHoldsNothing)
+{
+  const TCutCase& c = GetParam();
+  TTempDir dir;
+  const QString ext = QString::fromLatin1(c.Ext);
+  const QByteArray tone = audio::MakeAudio(ext);
+  LY_REQUIRE_AUDIO(tone, c.Ext);
+  WriteFileBytes(dir.File("a.jpg"), BigPicture(1, 300 * 1024));
+  WriteFileBytes(dir.File("b.jpg"), BigPicture(2, 300 * 1024));
+  const QString work = dir.File(QStringLiteral("song.") + ext);
+  const QString recovery = QFile::decodeName(RecoveryFolderPath());
+  const auto expand = [&](QStringList args) {
+    for (QString& a : args)
+      a.replace(QStringLiteral("@A"), dir.File("a.jpg")).replace(QStringLiteral("@B"), dir.File("b.jpg"));
+    return QStringList{QStringLiteral("write"), work} + args;
+  };
+  WriteFileBytes(work, tone);
+  const TRunResult setup = RunLytag(expand(c.Setup));
+  ASSERT_EQ(setup.ExitCode, 0) << setup.Err.toStdString();
+  const QByteArray before = ReadFileBytes(work);
+  const QStringList args = expand(c.Write);
+
+  // The kill points that leave a journal, with the file changed or not, and
+  // how long the journal is at each.
+  const auto killAt = [&](long N) {
+    WriteFileBytes(work, before);
+    for (const QString& e : FolderEntries(recovery))
+      QFile::remove(recovery + u'/' + e);
+    const TKilledRun killed = RunLytagKilledAt(args, N);
+    EXPECT_TRUE(killed.Killed) << "never killed where asked: " << killed.Err.toStdString();
+    const QStringList entries = FolderEntries(recovery);
+    return entries.size() == 1 ? QFileInfo(recovery + u'/' + entries.first()).size() : qint64(-1);
+  };
+  long point = 0;
+  std::vector<std::pair<long, qint64>> untouched;
+  for (long n = 1; n <= 80 && point == 0; ++n) {
+    const qint64 size = killAt(n);
+    const bool written = ReadFileBytes(work) != before;
+    if (c.Kill == TCutKill::FileWritten ? written && size > 0
+        : c.Kill == TCutKill::JournalMade ? !written && size > std::max<qint64>(c.KeepOnly, 0)
+                                          : written)
+      point = n;
+    else if (!written && size > 0)
+      untouched.emplace_back(n, size);
+  }
+  if (c.Kill == TCutKill::RecordTorn) {
+    // The longest journal short of the whole one: the kill tore its last record.
+    ASSERT_FALSE(untouched.empty());
+    const qint64 whole = std::max_element(untouched.begin(), untouched.end(), [](auto a, auto b) {
+                           return a.second < b.second;
+                         })->second;
+    qint64 best = -1;
+    for (const auto& [n, size] : untouched)
+      if (size < whole && size > best) {
+        best = size;
+        point = n;
+      }
+  }
+  ASSERT_GT(point, 0);
+  const qint64 journalSize = killAt(point);
+  ASSERT_GT(journalSize, 0);
+  const QString journal = recovery + u'/' + FolderEntries(recovery).first();
+  const qint64 keep = c.KeepOnly >= 0 ? c.KeepOnly : journalSize - c.Cut;
+  ASSERT_TRUE(keep >= 0 && keep <= journalSize) << journalSize;
+  ASSERT_EQ(::truncate(QFile::encodeName(journal).constData(), off_t(keep)), 0);
+  const QByteArray cutJournal = ReadFileBytes(journal);
+  if (c.Kill == TCutKill::RecordTorn) {
+    const TRunResult edit = RunPython(QString::fromLatin1(kMutagenSetTitle), {work, QStringLiteral("other program")});
+    ASSERT_EQ(edit.ExitCode, 0) << edit.Err.toStdString();
+  }
+  const QByteArray killedFile = ReadFileBytes(work);
+
+  const TRunResult next = RunLytag({QStringLiteral("write"), work, QStringLiteral("Album=next")});
+  EXPECT_FALSE(next.Err.contains("earlier file")) << next.Err.toStdString();
+  switch (c.Kill) {
+  case TCutKill::FileWritten:
+    EXPECT_EQ(next.ExitCode, 1) << next.Err.toStdString();
+    EXPECT_TRUE(next.Err.contains(QFile::encodeName(journal)) && next.Err.contains("half written"))
+        << next.Err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(work) == killedFile) << "the half-written file was written again";
+    EXPECT_TRUE(QFileInfo::exists(journal) && ReadFileBytes(journal) == cutJournal) << "the journal is gone";
+    // It stays so until the user has looked at the file.
+    EXPECT_EQ(RunLytag({QStringLiteral("write"), work, QStringLiteral("Album=again")}).ExitCode, 1);
+    EXPECT_TRUE(ReadFileBytes(work) == killedFile);
+    break;
+  case TCutKill::JournalMade:
+    EXPECT_EQ(next.ExitCode, 0) << next.Err.toStdString();
+    EXPECT_TRUE(next.Err.contains("cut short inside its header")) << next.Err.toStdString();
+    EXPECT_EQ(FolderEntries(recovery), QStringList());
+    EXPECT_EQ(RunLytag(args).ExitCode, 0);
+    EXPECT_EQ(MutagenTitle(work), "new title");
+    break;
+  case TCutKill::RecordTorn:
+    EXPECT_EQ(next.ExitCode, 0) << next.Err.toStdString();
+    EXPECT_EQ(MutagenTitle(work), "other program");
+    EXPECT_EQ(FolderEntries(recovery), QStringList());
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterItsSaveWroteOrBeforeIt, CutJournal,
+    ::testing::Values(
+        // Only the digest of the last region's bytes lost: the file had grown
+        // (its room reserved) or been half written.
+        TCutCase{"wav_tail_cut_by_one_byte", "wav", kOld, {"Title=new title", "Cover=@B"}, TCutKill::FileWritten, 1},
+        TCutCase{"wv_tail_cut_by_one_byte", "wv", kOld, {"Title=new title", "Cover=@B"}, TCutKill::FileWritten, 1},
+        TCutCase{"m4a_head_cut_by_one_byte", "m4a", kOld + QStringList{"Cover=@A"}, {"Title=new title", "Cover=@B"},
+                 TCutKill::FileWritten, 1},
+        // Cut inside the new bytes: those left still show the file written.
+        TCutCase{"m4a_head_cut_inside_its_new_bytes", "m4a", kOld + QStringList{"Cover=@A"},
+                 {"Title=new title", "Cover=@B"}, TCutKill::FileWritten, 100000},
+        // Inside the header, within its first 32 bytes and behind them.
+        TCutCase{"wav_tail_cut_to_20_bytes", "wav", kOld, {"Title=new title", "Cover=@B"}, TCutKill::JournalMade, 0,
+                 20},
+        TCutCase{"wav_tail_cut_to_60_bytes", "wav", kOld, {"Title=new title", "Cover=@B"}, TCutKill::JournalMade, 0,
+                 60},
+        // Cut by the kill alone, then another program writes the file.
+        TCutCase{"wav_tail_torn_record_then_another_program", "wav", kOld, {"Title=new title", "Cover=@B"},
+                 TCutKill::RecordTorn}),
+    [](const ::testing::TestParamInfo<TCutCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

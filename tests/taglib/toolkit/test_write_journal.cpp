@@ -425,6 +425,38 @@ TEST(SaveJournal, ARecoveryFolderBelowAFolderOthersMayChangeIsRefused)
   EXPECT_EQ(audio::MutagenTags(song).value("TIT2").toString(), "y");
 }
 
+// A recovery folder that is a symbolic link is never followed, even to a
+// folder of the user's own closed to others (whoever may change the link
+// could hide the journals): a change in place is refused with a message that
+// says it is a link, the file untouched and nothing put where it leads.
+TEST(SaveJournal, ARecoveryFolderThatIsALinkIsRefusedAndSaysSo)
+{
+  TTempDir dir;
+  const QByteArray wav = audio::MakeAudio(QStringLiteral("wav"));
+  LY_REQUIRE_AUDIO(wav, "wav");
+  const QString song = dir.File("song.wav");
+  WriteFileBytes(song, wav);
+  const QString state = dir.File("state"), target = dir.File("target");
+  QDir().mkpath(state + QStringLiteral("/lyrano"));
+  QDir().mkpath(target);
+  ::chmod(NativeOf(target).constData(), 0700);
+  const QByteArray saved = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", NativeOf(state));
+  const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", saved); });
+  const QString recovery = state + QStringLiteral("/lyrano/recovery");
+  for (const QString& leadsTo : {target, dir.File("nowhere")}) {
+    SCOPED_TRACE(leadsTo.toStdString());
+    QFile::remove(recovery);
+    ASSERT_TRUE(QFile::link(leadsTo, recovery));
+    const TRunResult r = RunLytag({"write", song, "Title=x"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains("is a symbolic link") && !r.Err.contains("Not a directory")) << r.Err.constData();
+    EXPECT_EQ(ReadFileBytes(song), wav);
+    EXPECT_EQ(FolderEntries(target), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(dir.File("nowhere")));
+  }
+}
+
 // In a folder others may write, one of them swaps the file's name with a
 // link to a file elsewhere again and again while the user's saves (each a
 // rewrite: the tag grows) run: no save ever replaces the link's target with
