@@ -6125,6 +6125,7 @@ Fehler: %3</translation>
         <source>The recovery folder %1 is a symbolic link. It must be a folder of its own, not a link.</source>
         <translation>Der Wiederherstellungsordner %1 ist eine symbolische Verknüpfung. Er muss ein eigener Ordner sein, keine Verknüpfung.</translation>
     </message>
+    <message>
         <source>An earlier save of this file was interrupted and has not been undone yet (its recovery file %1 is still there). It is undone when the file is saved next.</source>
         <translation>Ein früheres Speichern dieser Datei wurde unterbrochen und ist noch nicht rückgängig gemacht (ihre Wiederherstellungsdatei %1 ist noch vorhanden). Es wird beim nächsten Speichern der Datei rückgängig gemacht.</translation>
     </message>
