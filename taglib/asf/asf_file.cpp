@@ -43,7 +43,6 @@ constexpr int kObjectHeadSize = 24;
 constexpr int kFilePropertiesSize = 80;
 constexpr int kStreamPropertiesSize = 54;
 constexpr int kAudioSpecificSize = 16;
-constexpr int kHeaderExtensionDataSize = 22;
 constexpr qsizetype kMaxTextChars = 32767; // 16-bit byte lengths
 constexpr qint64 kMaxDescriptorValue = 65535;
 
