@@ -10,9 +10,7 @@
 #include <cryptopp/blowfish.h>
 #include <cryptopp/misc.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 namespace {
@@ -63,26 +61,9 @@ QByteArray Cfb8(const QByteArray& In, std::uint32_t Serial, bool Decrypt)
 // number.
 std::uint32_t StoredSerial(TOrvOtionsRW& Store, const char* Name, std::uint32_t Default)
 {
-  const QString text =
-      Store.ReadString(QLatin1String(MachineSerialSection), QLatin1String(Name), QString()).trimmed();
-  QStringView digits = text;
-  int base = 10;
-  if (digits.startsWith(u"0x", Qt::CaseInsensitive)) {
-    digits = digits.mid(2);
-    base = 16;
-  } else if (digits.startsWith(u'$')) {
-    digits = digits.mid(1);
-    base = 16;
-  }
-  bool ok = false;
-  const auto isDigit = [base](QChar C) {
-    const char16_t u = C.unicode();
-    return u < 128 && (base == 16 ? std::isxdigit(u) : std::isdigit(u));
-  };
-  const std::uint32_t value = digits.toUInt(&ok, base);
-  if (!ok || digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
-    return Default;
-  return value;
+  const QString text = Store.ReadString(QLatin1String(MachineSerialSection), QLatin1String(Name), QString());
+  quint32 value = 0;
+  return ParseSettingUnsigned(text, value) ? value : Default;
 }
 
 } // namespace

@@ -155,6 +155,45 @@ QStringList LinesFromStored(const TStored& S)
 
 // ---- number texts ----------------------------------------------------------
 
+namespace {
+
+// The magnitude of a stored number, its sign taken off: decimal digits, or
+// hexadecimal ones after "$", "0x" or "0X"; nullopt for anything else and
+// past 32 bits.
+std::optional<quint32> SettingMagnitude(QStringView T, bool& Hex)
+{
+  qsizetype p = 0;
+  Hex = false;
+  if (p < T.size() && T[p] == u'$') {
+    Hex = true;
+    ++p;
+  } else if (p + 1 < T.size() && T[p] == u'0' && (T[p + 1] == u'x' || T[p + 1] == u'X')) {
+    Hex = true;
+    p += 2;
+  }
+  if (p >= T.size())
+    return std::nullopt;
+  quint64 n = 0;
+  for (; p < T.size(); ++p) {
+    const char16_t c = T[p].unicode();
+    int digit;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (Hex && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (Hex && c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      return std::nullopt;
+    n = n * (Hex ? 16 : 10) + quint64(digit);
+    if (n > 0xFFFFFFFFull)
+      return std::nullopt;
+  }
+  return quint32(n);
+}
+
+} // namespace
+
 bool ParseSettingInteger(const QString& Text, int& Value)
 {
   const QString t = TrimLow(Text);
@@ -163,43 +202,31 @@ bool ParseSettingInteger(const QString& Text, int& Value)
   if (p < t.size() && (t[p] == u'-' || t[p] == u'+'))
     negative = t[p++] == u'-';
   bool hex = false;
-  if (p < t.size() && t[p] == u'$') {
-    hex = true;
-    ++p;
-  } else if (p + 1 < t.size() && t[p] == u'0' && (t[p + 1] == u'x' || t[p + 1] == u'X')) {
-    hex = true;
-    p += 2;
-  }
-  if (p >= t.size())
+  const std::optional<quint32> n = SettingMagnitude(QStringView(t).mid(p), hex);
+  if (!n)
     return false;
-  quint64 n = 0;
-  for (; p < t.size(); ++p) {
-    const char16_t c = t[p].unicode();
-    int digit;
-    if (c >= u'0' && c <= u'9')
-      digit = c - u'0';
-    else if (hex && c >= u'a' && c <= u'f')
-      digit = c - u'a' + 10;
-    else if (hex && c >= u'A' && c <= u'F')
-      digit = c - u'A' + 10;
-    else
-      return false;
-    n = n * (hex ? 16 : 10) + quint64(digit);
-    if (n > 0xFFFFFFFFull)
-      return false;
-  }
   qint64 v;
   if (hex) {
     // Eight hexadecimal digits are the 32 bits of the number.
-    v = qint32(quint32(n));
+    v = qint32(*n);
   } else {
-    v = qint64(n);
+    v = qint64(*n);
   }
   if (negative)
     v = -v;
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     return false;
   Value = int(v);
+  return true;
+}
+
+bool ParseSettingUnsigned(const QString& Text, quint32& Value)
+{
+  bool hex = false;
+  const std::optional<quint32> n = SettingMagnitude(TrimLow(Text), hex);
+  if (!n)
+    return false;
+  Value = *n;
   return true;
 }
 

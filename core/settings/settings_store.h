@@ -132,6 +132,8 @@ extern TOrvOtionsRW ProgramSettings;
 // Parsing of stored numbers, shared by both back ends: decimal, or hexadecimal
 // after "0x", "0X" or "$", surrounding blanks allowed.
 bool ParseSettingInteger(const QString& Text, int& Value);
+// The same grammar without a sign, for the full range of 32 bits unsigned.
+bool ParseSettingUnsigned(const QString& Text, quint32& Value);
 // Doubles are written with "." and read with "." or ",", so that a file moves
 // between machines and locales.
 bool ParseSettingDouble(const QString& Text, double& Value);

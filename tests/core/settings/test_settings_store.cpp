@@ -94,6 +94,24 @@ TEST(SettingNumbers, IntegersAreDecimalOrHexadecimal)
   }
 }
 
+// The machine numbers of the cipher are stored so: no sign, the full 32 bits.
+TEST(SettingNumbers, UnsignedNumbersTakeAll32BitsAndNoSign)
+{
+  const struct {
+    const char* text;
+    bool ok;
+    quint32 value;
+  } cases[] = {{"4294967295", true, 0xFFFFFFFFu}, {" $ffffffff ", true, 0xFFFFFFFFu}, {"0X1f", true, 31u},
+               {"0", true, 0u},                   {"4294967296", false, 0u},          {"-5", false, 0u},
+               {"+5", false, 0u},                 {"0x", false, 0u},                  {"12 34", false, 0u},
+               {"", false, 0u}};
+  for (const auto& c : cases) {
+    quint32 v = 12345;
+    EXPECT_EQ(ParseSettingUnsigned(U(c.text), v), c.ok) << c.text;
+    EXPECT_EQ(v, c.ok ? c.value : 12345u) << c.text;
+  }
+}
+
 TEST(SettingNumbers, DoublesReadWithPointOrComma)
 {
   const struct {
