@@ -94,8 +94,6 @@ std::uint32_t GetMachineSerial(TOrvOtionsRW& Store)
                            Store);
 }
 
-std::uint32_t GetMachineSerial() { return GetMachineSerial(ProgramSettings); }
-
 QByteArray MachineKeyText(std::uint32_t Serial)
 {
   return QByteArray::number(Serial, 16).toUpper().rightJustified(10, '0');
@@ -116,16 +114,6 @@ QByteArray DecryptSettingBytes(const QByteArray& Stored, std::uint32_t Serial)
   if (Stored.isEmpty())
     return {};
   return Cfb8(QByteArray::fromBase64(Stored), Serial, true);
-}
-
-QString EncryptSettingValue(const QString& Value)
-{
-  return QString::fromLatin1(EncryptSettingBytes(Value.toUtf8(), GetMachineSerial()));
-}
-
-QString DecryptSettingValue(const QString& Value)
-{
-  return QString::fromUtf8(DecryptSettingBytes(Value.toLatin1(), GetMachineSerial()));
 }
 
 QString EncryptSettingValue(const QString& Value, TOrvOtionsRW& Store)

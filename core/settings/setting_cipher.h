@@ -17,9 +17,7 @@ class TOrvOtionsRW;
 
 // The number the key is made from: from /etc/machine-id (or D-Bus's copy of
 // it) on an installed program; a fixed number in the portable edition or when
-// the machine has no readable id, read from Store (the program's settings
-// unless given).
-std::uint32_t GetMachineSerial();
+// the machine has no readable id, read from Store.
 std::uint32_t GetMachineSerial(TOrvOtionsRW& Store);
 // The same, with the edition and the id files given (tests).
 std::uint32_t MachineSerialFrom(bool Portable, const QStringList& MachineIdFiles, TOrvOtionsRW& Store);
@@ -43,11 +41,8 @@ QByteArray MachineKeyText(std::uint32_t Serial);
 QByteArray EncryptSettingBytes(const QByteArray& Plain, std::uint32_t Serial);
 QByteArray DecryptSettingBytes(const QByteArray& Stored, std::uint32_t Serial);
 
-// Text level, under GetMachineSerial(): the text is enciphered as UTF-8 so
-// that every character survives (an ASCII text gives the same bytes as any
-// single-byte code page would).
-QString EncryptSettingValue(const QString& Value);
-QString DecryptSettingValue(const QString& Value);
-// The same under the machine number that Store gives.
+// Text level, under the machine number that Store gives: the text is
+// enciphered as UTF-8 so that every character survives (an ASCII text gives
+// the same bytes as any single-byte code page would).
 QString EncryptSettingValue(const QString& Value, TOrvOtionsRW& Store);
 QString DecryptSettingValue(const QString& Value, TOrvOtionsRW& Store);

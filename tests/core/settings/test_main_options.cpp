@@ -399,7 +399,7 @@ TEST_P(MainFormSettings, SecretsAreNeverStoredInTheClear)
   EXPECT_EQ(r.AmazonAWSSecretAccessKey, o.AmazonAWSSecretAccessKey);
   // Stored enciphered for this machine: the text is the cipher's.
   EXPECT_EQ(FStore->ReadString("Config", "OwnAmazonAWSSecretAccessKey", QString()),
-            EncryptSettingValue(o.AmazonAWSSecretAccessKey));
+            EncryptSettingValue(o.AmazonAWSSecretAccessKey, *FStore));
 }
 
 TEST_P(MainFormSettings, AnsweringKeyringTakesTheSecretsOnTheInstalledEdition)

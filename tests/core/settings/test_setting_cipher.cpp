@@ -82,7 +82,8 @@ TEST(SettingCipher, KeyTextEmptyValuesAndMachines)
   // Not Base64: meaningless bytes, no failure.
   (void)DecryptSettingBytes("%%%not base64%%%", 1);
   // Text level: every character survives.
-  EXPECT_EQ(DecryptSettingValue(EncryptSettingValue(QStringLiteral("pässwörd – 密码"))), QStringLiteral("pässwörd – 密码"));
+  EXPECT_EQ(DecryptSettingValue(EncryptSettingValue(QStringLiteral("pässwörd – 密码"), ProgramSettings), ProgramSettings),
+            QStringLiteral("pässwörd – 密码"));
 }
 
 // A store of our own (an ini file in a private folder), like the portable
