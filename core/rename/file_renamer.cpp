@@ -112,6 +112,11 @@ bool SameFile(const QString& A, const QString& B)
          a.st_ino == b.st_ino;
 }
 
+bool NameTakenByAnotherFile(const QString& NewPath, const QString& OldPath)
+{
+  return Exists(NewPath) && !(NewPath.compare(OldPath, Qt::CaseInsensitive) == 0 && SameFile(NewPath, OldPath));
+}
+
 bool MoveFileNoReplace(const QString& OldPath, const QString& NewPath, QString* Error)
 {
   if (OldPath == NewPath)
@@ -223,7 +228,7 @@ TRenameStatus TFileRenamer::RenameOne(const QString& OldPath, QString NewPath, b
       ShowError(TTexts::tr("Cannot create folder: ") + folder);
     return TRenameStatus::FolderFailed;
   }
-  if (Exists(NewPath) && !(NewPath.compare(OldPath, Qt::CaseInsensitive) == 0 && SameFile(NewPath, OldPath))) {
+  if (NameTakenByAnotherFile(NewPath, OldPath)) {
     if (DontRenameIfExists) {
       RemoveCreatedFolders(Log.CreatedFolders, createdBefore);
       return TRenameStatus::NameTaken;

@@ -46,6 +46,10 @@ bool MakeFoldersFor(const QString& FilePath, QStringList& Created, QString* Erro
 
 // Whether two paths name one file (same device and inode).
 bool SameFile(const QString& A, const QString& B);
+// Whether something other than OldPath's own file holds NewPath, a link
+// that leads nowhere too. The file's own is only a name that differs from
+// OldPath in case alone and leads to it (a file system that ignores case).
+bool NameTakenByAnotherFile(const QString& NewPath, const QString& OldPath);
 
 struct TRenameRunOptions {
   TFileNameFormatterOptions Formatter;

@@ -3,7 +3,6 @@
 #include "core/rename/file_renamer.h"
 #include "core/util/main_helpers.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 void MarkDuplicateNames(QList<TRenamePreviewRow>& Rows)
@@ -38,9 +37,8 @@ QList<TRenamePreviewRow> FillRenamePreview(TMusicFilesModel& Model, const QStrin
       continue;
     ++nr;
     QString after = GetNewFilenameForNode(n->Data, nr, Mask, Options);
-    // As the rename itself: a name that differs from the file's own in case
-    // alone belongs to another file unless it leads to this one.
-    if (after != failure && !DontRenameIfExists && QFileInfo::exists(after) && !SameFile(after, n->Data.FullFileName))
+    // A name is taken here as it is for the rename itself.
+    if (after != failure && !DontRenameIfExists && NameTakenByAnotherFile(after, n->Data.FullFileName))
       after = FGetNewFileNameWithNumbers(after, n->Data.FullFileName);
     rows.append({relative(n->Data.FullFileName), after == failure ? after : relative(after)});
   }

@@ -2,10 +2,15 @@
 // (also when they differ in case only, and the failure text of two untagged
 // files), numbers for names taken on disk.
 
+#include "core/rename/file_renamer.h"
 #include "core/rename/rename_preview.h"
 #include "tests/common/filelist_fixtures.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace lytest;
 
@@ -52,6 +57,41 @@ TEST(RenamePreview, NamesOfAnotherCaseAreOtherFiles)
   for (const TRenamePreviewRow& r : FillRenamePreview(list.Model, "%2", {}, false))
     text << r.Before + " > " + r.After;
   EXPECT_EQ(text, QStringList({"b (1).mp3 > B (2).mp3", "c.mp3 > C (1).mp3", "d.mp3 > d.mp3"}));
+}
+
+// A name is taken for the preview as for the rename itself: a link that
+// leads nowhere holds its name, and so does a second name of the very file
+// renamed. The preview shows the names the rename then gives.
+TEST(RenamePreview, ShowsTheNamesTheRenameGives)
+{
+  TTempDir dir;
+  MakeFile(dir.File("a.mp3"), "Title=Link\n");
+  MakeFile(dir.File("b.mp3"), "Title=Second\n");
+  TTestModel list;
+  list.Model.SetCurrentFolder(dir.Path());
+  ASSERT_TRUE(QFile::link(dir.File("nowhere"), dir.File("Link.mp3")));
+  ASSERT_EQ(::link(QFile::encodeName(dir.File("b.mp3")).constData(),
+                   QFile::encodeName(dir.File("Second.mp3")).constData()),
+            0);
+  list.Model.MySelectAll();
+  QStringList preview;
+  for (const TRenamePreviewRow& r : FillRenamePreview(list.Model, "%2", {}, false))
+    preview << r.After;
+  EXPECT_EQ(preview, QStringList({"Link (1).mp3", "Second (1).mp3"}));
+
+  TFileRenamer renamer;
+  QStringList errors;
+  renamer.ShowError = [&errors](const QString& Text) { errors << Text; };
+  renamer.LockingApplications = [](const QString&) { return QString(); };
+  TRenameRunOptions options;
+  options.Formatter.SelectedFilesCount = list.Model.SelectedFilesCount();
+  EXPECT_EQ(renamer.Run(list.Model, "%2", options).Renamed, 2);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  QStringList renamed;
+  for (TFileListNode* n = list.Model.GetFirstSelected(); n; n = list.Model.GetNextSelected(n))
+    renamed << n->Data.FileName;
+  renamed.sort();
+  EXPECT_EQ(renamed, preview);
 }
 
 TEST(RenamePreview, DuplicatesInOnePassOverManyRows)
