@@ -14,7 +14,7 @@
 // Track n of Total: "03/12", or "3" without leading zero and total.
 QString TrackNumberText(int N, int Total, bool DontAddLeadingZero, bool WithTotal);
 
-// The names of the cover and review files come from ExpandCoverArtMask
+// The names of the cover and review files come from ExpandCoverArtMaskPath
 // (core/covers/cover_files.h).
 
 // A compilation's title line split into artist and title: at " / ", else
