@@ -74,7 +74,16 @@ bool SaveFileBesideMusic(const QString& Folder, const QString& FileName, const Q
   Name = Name.trimmed();
   if (Name.isEmpty())
     return false;
-  const QFileInfo folder(parts.isEmpty() ? Folder : Folder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+  // Each sub-folder must be a folder of its own: a link another user of a
+  // shared folder placed there would lead the file anywhere.
+  QString below = Folder;
+  for (const QString& part : parts) {
+    below += QLatin1Char('/') + part;
+    const QFileInfo step(below);
+    if (step.isSymLink() || !step.isDir())
+      return false;
+  }
+  const QFileInfo folder(below);
   if (!folder.isDir())
     return false;
   const QString path = QDir(folder.absoluteFilePath()).filePath(Name);

@@ -86,6 +86,14 @@ TEST(AlbumWriter, TheTemplateMayNameAnExistingSubFolderAValueNever)
   // A sub-folder that is not there is not made.
   EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QStringLiteral("Missing/front.jpg"), "p", yes));
   EXPECT_FALSE(QFileInfo::exists(dir.File("Missing")));
+  // Nor is a link followed, wherever it leads.
+  TTempDir elsewhere;
+  ASSERT_TRUE(QFile::link(elsewhere.Path(), dir.File("Linked")));
+  EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QStringLiteral("Linked/front.jpg"), "p", yes));
+  ASSERT_TRUE(QFile::link(dir.File("Scans"), dir.File("Scans2")));
+  EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QStringLiteral("Scans2/front.jpg"), "q", yes));
+  EXPECT_EQ(FolderEntries(elsewhere.Path()), QStringList());
+  EXPECT_EQ(ReadFileBytes(dir.File("Scans/front.jpg")), QByteArray("p"));
   for (const char* name : {"Scans/../../out.jpg", "./front.jpg", "Scans//front.jpg", "/front.jpg"})
     EXPECT_FALSE(SaveFileBesideMusic(dir.Path(), QString::fromLatin1(name), "p", yes)) << name;
   EXPECT_FALSE(QFileInfo::exists(dir.File("../out.jpg")));
