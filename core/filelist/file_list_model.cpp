@@ -789,6 +789,20 @@ void TMusicFilesModel::RemoveUnreadRows(TFileListNode* Root)
   RemoveRowsIf(Root, [](const TFileListNode* n) { return !n->IsFile() && n->Children.empty(); }, dummy);
 }
 
+void TMusicFilesModel::ListedFolderMoved(const QString& OldFolder, const QString& NewFolder)
+{
+  const QString listed = WithoutTrailingSlash(FInternalCurrentFolder);
+  const QString old = WithoutTrailingSlash(OldFolder);
+  QString moved;
+  if (listed == old)
+    moved = WithoutTrailingSlash(NewFolder);
+  else if (listed.startsWith(old + u'/'))
+    moved = WithoutTrailingSlash(NewFolder) + listed.mid(old.size());
+  else
+    return;
+  FInternalCurrentFolder = moved;
+}
+
 void TMusicFilesModel::SetCurrentFolder(const QString& Folder)
 {
   if (FLoading || Folder == FInternalCurrentFolder)

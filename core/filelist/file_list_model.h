@@ -141,6 +141,11 @@ public:
   // --- loading ---
   QString CurrentFolder() const { return FInternalCurrentFolder; }
   void SetCurrentFolder(const QString& Folder);
+  // The listed folder, or a folder above it, was renamed or moved on disk
+  // from OldFolder to NewFolder: the list is listed under its new path
+  // without reading it again, so its rows, their selection and the focus
+  // stay. The rows' paths are the caller's to rewrite.
+  void ListedFolderMoved(const QString& OldFolder, const QString& NewFolder);
   void RefreshFilesList();
   void ReReadTagsFromFiles();
   TPrevWorkMode WorkMode() const { return FWorkMode; }

@@ -109,6 +109,9 @@ bool FolderNameStaysBelowParent(const QString& Name)
 
 void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder, const QString& NewFolder)
 {
+  // First the listed folder, so that the sub-folder texts below are taken
+  // from where the list now stands.
+  Model.ListedFolderMoved(OldFolder, NewFolder);
   QString current = Model.CurrentFolder();
   if (!current.endsWith(u'/'))
     current += u'/';

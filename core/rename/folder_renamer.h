@@ -27,7 +27,9 @@ bool FolderNameStaysBelowParent(const QString& Name);
 
 // Every row of Model whose path is OldFolder or lies below it (whole path
 // components only) gets the path below NewFolder; folder rows take their new
-// names. Sub-folder texts are recomputed from the listed folder.
+// names. When the listed folder is OldFolder or lies below it, the list is
+// listed under its new path without being read again. Sub-folder texts are
+// recomputed from the listed folder.
 void MoveRowsAfterFolderRename(TMusicFilesModel& Model, const QString& OldFolder, const QString& NewFolder);
 
 // What the list has to do after a folder was renamed.

@@ -898,7 +898,9 @@ void TFormMain::LongFilesNamesInFilesList()
 {
   if (!Options.LongFilesNamesMessage)
     return;
-  bool checked = !Options.LongFilesNamesMessage;
+  // The box takes the "show this message" option and hands back whether it
+  // was ticked: while the notice is on, it starts unticked.
+  bool checked = Options.LongFilesNamesMessage;
   const QString title = tr("This folder contain files with a name longer than 259 caracters.");
   const QString text =
       tr("Most programs can't access files with such a long name.\n\nYou still can edit tags in this files in "

@@ -4,9 +4,13 @@
 // "More..." (the options' columns page); a folder of damaged files; the menus and toolbars with their
 // icons; the hints of the status bar.
 
+#include "tests/common/installed_data.h"
+#include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
+#include "gui/app/language.h"
 #include "gui/app/startup.h"
 #include "gui/common/tag_error_box.h"
 #include "gui/filelist/file_list_columns_box.h"
@@ -20,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCompleter>
+#include <QDir>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -371,4 +376,85 @@ TEST(MainRoad, TheHintOfAButtonGoesWhenTheButtonCannotBePointedAtAnyMore)
   EXPECT_EQ(form->StatusPanels[4]->text(), button->defaultAction()->statusTip());
   QCursor::setPos(form->mapToGlobal(QPoint(-50, -50))); // the mouse went elsewhere
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->StatusPanels[4]->text().isEmpty(); }, 2000));
+}
+
+// A folder holding a path of 260 characters or more brings its notice once
+// per load while the notice is on. Its "Don't show this message again"
+// starts unticked, whatever is pressed; only ticking it ends the notice.
+TEST(MainRoad, TheLongNamesNoticeStartsUntickedAndOnlyATickEndsIt)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (!ToolsReady())
+    LYTEST_MISSING("sox or lame missing");
+  TInstalledData data;
+  if (!data.Ok)
+    FAIL() << "the build did not make the German translation";
+  TPrivateSettings settings;
+  TTempDir dir;
+  TOptionsGuard options;
+  // The language goes back however the test ends, after the window.
+  struct TNativeLanguageAtEnd {
+    ~TNativeLanguageAtEnd() { SwitchLanguage(NativeLanguageNumber()); }
+  } nativeAtEnd;
+  AddMp3(dir, QStringLiteral("short.mp3"), QStringLiteral("Album"));
+  const QString deep = QString(120, u'd') + u'/' + QString(120, u'e');
+  ASSERT_TRUE(QDir(dir.Path()).mkpath(deep));
+  AddMp3(dir, deep + u'/' + QString(30, u'l') + QStringLiteral(".mp3"), QStringLiteral("Album"));
+
+  // Each notice: its check box as it came and its text; then the box is
+  // ticked or not and Yes or No pressed, as the plan says.
+  struct TAnswer {
+    bool Tick;
+    QMessageBox::StandardButton Button;
+  };
+  QList<TAnswer> plan = {{false, QMessageBox::Yes}, {false, QMessageBox::No}, {true, QMessageBox::No}};
+  struct TSeen {
+    bool Ticked;
+    QString Text, CheckText;
+  };
+  QList<TSeen> seen;
+  TModalAnswerer answers([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box || !box->checkBox() || plan.isEmpty())
+      return false;
+    const TAnswer a = plan.takeFirst();
+    seen << TSeen{box->checkBox()->isChecked(), box->text(), box->checkBox()->text()};
+    QTimer::singleShot(0, box, [box, a] {
+      if (a.Tick)
+        QTest::mouseClick(box->checkBox(), Qt::LeftButton, Qt::NoModifier, QPoint(5, box->checkBox()->height() / 2));
+      QTest::mouseClick(box->button(a.Button), Qt::LeftButton);
+    });
+    return true;
+  });
+  std::unique_ptr<TFormMain> form = lytest::mainwindow::StartMainWindow(dir.Path());
+  TMusicFilesModel* m = form->MusicFilesList->Model();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }));
+  EXPECT_FALSE(seen[0].Ticked);
+  EXPECT_TRUE(seen[0].Text.startsWith("This folder contain files with a name longer than 259 caracters."))
+      << seen[0].Text.toStdString();
+  EXPECT_EQ(seen[0].CheckText, "Don't show this message again");
+  // Yes shows only the long names.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m->ListIsFiltered(); }));
+  EXPECT_TRUE(form->Options.LongFilesNamesMessage);
+
+  // In German, after a refresh: unticked again; No, untouched, keeps it on.
+  lytest::mainwindow::ChooseLanguage(*form, QStringLiteral("Deutsch"));
+  lytest::mainwindow::PressKey(*form, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }));
+  EXPECT_FALSE(seen[1].Ticked);
+  EXPECT_TRUE(seen[1].Text.startsWith("Dieser Ordner enthält Dateien, deren Name länger als 259 Zeichen ist."))
+      << seen[1].Text.toStdString();
+  EXPECT_EQ(seen[1].CheckText, "Diese Meldung nicht mehr anzeigen");
+  EXPECT_TRUE(form->Options.LongFilesNamesMessage);
+
+  // Ticked and No: the notice ends, and the next load shows none.
+  lytest::mainwindow::PressKey(*form, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }));
+  EXPECT_FALSE(seen[2].Ticked);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Options.LongFilesNamesMessage; }));
+  lytest::mainwindow::PressKey(*form, Qt::Key_R, Qt::ControlModifier);
+  QTest::qWait(200);
+  EXPECT_EQ(seen.size(), 3);
+  EXPECT_EQ(m->TotalFilesCount(), 2);
 }

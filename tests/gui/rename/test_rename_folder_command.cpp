@@ -15,6 +15,7 @@
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/rename/rename_folder_dialog.h"
+#include "gui/widgets/folder_tree.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -319,6 +320,39 @@ TEST(RenameFolderCommand, AFlatListRenamesTheFocusedFilesOwnFolder)
             QStringList({"ACDC - Back in Black", "Queen - A Night at the Opera", "single.mp3"}));
   EXPECT_EQ(list->CurrentFolder(), music);
   EXPECT_EQ(rowPath("queen1.mp3"), music + "/Queen - A Night at the Opera/queen1.mp3");
+
+  // The one file of the listed folder renames the listed folder in place:
+  // the list is not read again, so its rows, their order, the one chosen
+  // row and the focus stay, and a Save would write only that file.
+  const auto rowsInOrder = [&] {
+    QStringList names;
+    for (TFileListNode* n = m->FirstNode(); n; n = m->NextNode(n))
+      names << n->Data.FileName + u'|' + n->Data.FileSubFolder;
+    return names;
+  };
+  const QStringList before = rowsInOrder();
+  seen = renameFolderOf("single.mp3", true);
+  EXPECT_TRUE(seen.Messages.isEmpty()) << seen.Messages.join(u'\n').toStdString();
+  const QString renamed = dir.File("Various - Singles");
+  EXPECT_FALSE(QFileInfo::exists(music));
+  EXPECT_EQ(QDir(renamed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"ACDC - Back in Black", "Queen - A Night at the Opera", "single.mp3"}));
+  EXPECT_EQ(list->CurrentFolder(), renamed);
+  EXPECT_EQ(rowsInOrder(), before);
+  EXPECT_EQ(rowPath("single.mp3"), renamed + "/single.mp3");
+  EXPECT_EQ(rowPath("acdc2.mp3"), renamed + "/ACDC - Back in Black/acdc2.mp3");
+  EXPECT_EQ(list->SelectedFilesCount(), 1);
+  ASSERT_TRUE(list->FocusedNode());
+  EXPECT_EQ(list->FocusedNode()->Data.FileName, "single.mp3");
+  EXPECT_EQ(list->GetFirstSelected(), list->FocusedNode());
+  auto* tree = form->findChild<TFolderTree*>("ExplorerTree");
+  ASSERT_TRUE(tree);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree->SelectedPath() == renamed; })) << tree->SelectedPath().toStdString();
+  EXPECT_TRUE(form->windowTitle().startsWith("[Various - Singles] ")) << form->windowTitle().toStdString();
+  // The tree's own selection, once it arrives, reads nothing again either.
+  QTest::qWait(100);
+  EXPECT_EQ(list->SelectedFilesCount(), 1);
+  EXPECT_EQ(rowsInOrder(), before);
   form.reset();
   SwitchLanguage(NativeLanguageNumber());
 }
