@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -264,6 +265,25 @@ bool TFileTransfer::CopyTree(const QString& From, const QString& To, QStringList
       return false;
   ::chmod(Native(To).constData(), st.st_mode & 07777);
   return true;
+}
+
+TTransferOutcome TransferOutcome(const QStringList& Sources, const TTransferResult& Result, TTransferKind Kind)
+{
+  if (Result.Done.isEmpty())
+    return TTransferOutcome::Nothing;
+  if (Kind != TTransferKind::Move || Sources.isEmpty() || Result.Cancelled || !Result.Skipped.isEmpty())
+    return TTransferOutcome::Copied;
+  QSet<QString> done, failed;
+  for (const TTransferEntry& e : Result.Done)
+    done.insert(e.Source);
+  for (const auto& f : Result.Failed)
+    failed.insert(f.first);
+  for (const QString& s : Sources) {
+    const QString source = Clean(s);
+    if (!done.contains(source) || failed.contains(source) || PathEntryExists(source))
+      return TTransferOutcome::Copied;
+  }
+  return TTransferOutcome::Moved;
 }
 
 TTransferResult TFileTransfer::Run(const TTransferPlan& Plan, TTransferKind Kind)

@@ -53,6 +53,15 @@ struct TTransferResult {
   bool Cancelled = false;
 };
 
+// What a transfer of Sources did, as a drag's source is to be told: Moved
+// only when every one of them was moved and none is left where it was;
+// Copied when at least one arrived at the target otherwise (a move that
+// failed or was skipped for some, or whose original could not be removed,
+// counts as a copy, so that a source never removes what is still only
+// there); Nothing when none arrived.
+enum class TTransferOutcome { Nothing, Copied, Moved };
+TTransferOutcome TransferOutcome(const QStringList& Sources, const TTransferResult& Result, TTransferKind Kind);
+
 class TFileTransfer {
 public:
   // Asked when the target exists; nullptr skips the entry.

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
@@ -169,4 +170,15 @@ void ShowInColumns(QListView* List, int Columns)
   List->viewport()->installEventFilter(columns);
   List->installEventFilter(columns);
   columns->Arrange();
+}
+
+void TellDropSource(QDropEvent* Event, Qt::DropAction Done)
+{
+  if (Done == Qt::IgnoreAction || !(Event->possibleActions() & Done)) {
+    Event->setDropAction(Qt::IgnoreAction);
+    Event->ignore();
+    return;
+  }
+  Event->setDropAction(Done);
+  Event->accept();
 }

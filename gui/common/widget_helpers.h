@@ -3,8 +3,10 @@
 
 #include <QColor>
 #include <QString>
+#include <Qt>
 
 class QDockWidget;
+class QDropEvent;
 class QLabel;
 class QListView;
 class QPalette;
@@ -41,3 +43,11 @@ void ShowTitleAsTooltip(QDockWidget* Dock);
 // its column is cut short, its tooltip gives it whole), and the list scrolls
 // up and down, never sideways.
 void ShowInColumns(QListView* List, int Columns);
+
+// Tells a drop's source what the drop did, once it is done: Done when it was
+// carried out, nothing (the drop ignored) for a drop that was declined,
+// refused or failed. A source that removes what it dragged after a reported
+// move must never be told "move" for a file that is still only where it was;
+// an action the source did not offer is reported as nothing, since Qt would
+// turn it into the source's default action.
+void TellDropSource(QDropEvent* Event, Qt::DropAction Done);

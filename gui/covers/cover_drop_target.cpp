@@ -3,6 +3,7 @@
 #include "core/covers/cover_files.h"
 #include "core/covers/folder_cover.h"
 #include "core/util/file_utils.h"
+#include "gui/common/widget_helpers.h"
 #include "taglib/picture/cover_art.h"
 
 #include <QBuffer>
@@ -73,11 +74,13 @@ void TCoverDropTarget::DragLeave()
 int TCoverDropTarget::Drop(Qt::KeyboardModifiers Keys)
 {
   const int effect = GetDropEffect(Keys);
+  int done = cdeNone;
   if (effect != cdeNone && FOnCoverDropEvent)
-    FOnCoverDropEvent(FCoverFileName, effect);
+    done = FOnCoverDropEvent(FCoverFileName, effect);
   DeleteCreatedFile();
   FCoverFileName.clear();
-  return effect;
+  // Never more than was offered: a copy is no move.
+  return effect == cdeCopy && done == cdeMove ? cdeCopy : done;
 }
 
 void TCoverDropTarget::ReadDroppedFileName(const QMimeData* Data)
@@ -191,15 +194,11 @@ bool TCoverDropTarget::eventFilter(QObject* Watched, QEvent* Event)
     return true;
   case QEvent::Drop: {
     auto* e = static_cast<QDropEvent*>(Event);
-    const int effect = Drop(e->modifiers());
-    if (effect == cdeNone) {
-      e->ignore();
-    } else {
-      // The source is told "copy" even for a move: the panel deletes the
-      // source itself, and only after the copy succeeded.
-      e->setDropAction(Qt::CopyAction);
-      e->accept();
-    }
+    // Told after the panel has done its work (a question, a write that may
+    // fail): a move is reported only when the panel itself removed the
+    // source after its copy was safely written.
+    const int done = Drop(e->modifiers());
+    TellDropSource(e, done == cdeMove ? Qt::MoveAction : done == cdeCopy ? Qt::CopyAction : Qt::IgnoreAction);
     return true;
   }
   default:

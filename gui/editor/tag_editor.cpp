@@ -265,7 +265,8 @@ void TFormTagEditor::CreateControls()
   // Pictures from the file manager or a browser, checked by the program's
   // one drop target.
   new TCoverDropTarget(
-      GroupBoxCoverArt, [this](const QString& FileName, int) { LoadCoverArtFromFile(FileName); }, false);
+      GroupBoxCoverArt,
+      [this](const QString& FileName, int) { return LoadCoverArtFromFile(FileName) ? cdeCopy : cdeNone; }, false);
   auto* cover = new QGridLayout(GroupBoxCoverArt);
   ImageCoverArt = new QLabel(GroupBoxCoverArt);
   ImageCoverArt->setObjectName(QStringLiteral("ImageCoverArt"));
@@ -679,15 +680,15 @@ bool TFormTagEditor::LoadCoverArtFromBytes(const QByteArray& Bytes)
   return true;
 }
 
-void TFormTagEditor::LoadCoverArtFromFile(const QString& FileName)
+bool TFormTagEditor::LoadCoverArtFromFile(const QString& FileName)
 {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly)) {
     // The picture shown stays as it was.
     OrvlMessageDlg(tr("Cannot open file \"%1\": %2").arg(FileName, file.errorString()), mtError, mbOK);
-    return;
+    return false;
   }
-  LoadCoverArtFromBytes(file.readAll());
+  return LoadCoverArtFromBytes(file.readAll());
 }
 
 void TFormTagEditor::CoverBoxRule()

@@ -102,7 +102,8 @@ public:
   QString WorkingFileName() const { return FWorkingFileName; }
   bool TagSaved() const { return FTagSavedFlag; }
   // Loads a picture file into the cover group (also what a drop does).
-  void LoadCoverArtFromFile(const QString& FileName);
+  // True when the file's picture was taken.
+  bool LoadCoverArtFromFile(const QString& FileName);
   // Puts picture bytes into the cover group; false when they are no picture.
   bool LoadCoverArtFromBytes(const QByteArray& Bytes);
 

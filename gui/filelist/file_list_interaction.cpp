@@ -8,6 +8,7 @@
 #include "core/filelist/in_place_rename.h"
 #include "core/util/main_helpers.h"
 #include "gui/common/message_box.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
 #include "gui/common/window_keys.h"
 
@@ -439,13 +440,14 @@ void TMusicFilesList::dropEvent(QDropEvent* Event)
     Event->ignore();
     return;
   }
-  Event->setDropAction(effect);
-  Event->accept();
-  DropFiles(Event->mimeData(), target, effect);
+  // The source learns what was done only after the question and the
+  // transfer: a declined or failed drop is no move.
+  TellDropSource(Event, DropFiles(Event->mimeData(), target, effect));
 }
 
 QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStringList& Paths, const QString& Folder,
-                                                                     TTransferKind Kind, bool RenameOnClash)
+                                                                     TTransferKind Kind, bool RenameOnClash,
+                                                                     TTransferResult* Result)
 {
   QList<QPair<QString, QString>> done;
   const TTransferPlan plan = PlanTransfer(Paths, Folder, Kind);
@@ -495,6 +497,8 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
   };
   const TTransferResult result = transfer.Run(plan, Kind);
   progress.reset();
+  if (Result)
+    *Result = result;
   for (const TTransferEntry& e : result.Done)
     done.append({e.Source, e.Target});
   if (!result.Failed.isEmpty())
@@ -503,7 +507,24 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
   return done;
 }
 
-void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target, Qt::DropAction Effect)
+namespace {
+
+Qt::DropAction DropActionOf(TTransferOutcome Outcome)
+{
+  switch (Outcome) {
+  case TTransferOutcome::Moved:
+    return Qt::MoveAction;
+  case TTransferOutcome::Copied:
+    return Qt::CopyAction;
+  case TTransferOutcome::Nothing:
+    break;
+  }
+  return Qt::IgnoreAction;
+}
+
+} // namespace
+
+Qt::DropAction TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target, Qt::DropAction Effect)
 {
   if (IsOwnDrag(Data)) {
     // Within one folder, above or below a row: the rows are put in a new
@@ -513,7 +534,7 @@ void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target
       if (n->Selected)
         selected << n;
     if (selected.isEmpty() || !Target.Row)
-      return;
+      return Qt::IgnoreAction;
     const bool oneParent = std::all_of(selected.begin(), selected.end(),
                                        [&](const TFileListNode* n) { return n->Parent == selected.first()->Parent; });
     if (oneParent && Target.Place != TDropPlace::On && selected.first()->Parent == Target.Row->Parent) {
@@ -522,7 +543,7 @@ void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target
         if (n->IsFile() && n != Target.Row)
           files << n;
       FModel->MoveRowsBeside(files, Target.Row, Target.Place != TDropPlace::Above);
-      return;
+      return Qt::MoveAction;
     }
     const QString folder =
         Target.Place == TDropPlace::On ? Target.Row->Data.FullFileName : ParentFolderOf(Target.Row->Data.FullFileName);
@@ -531,17 +552,18 @@ void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target
     if (plan.Entries.isEmpty()) {
       if (!plan.IntoItself.isEmpty())
         OrvlMessageDlg(tr("A folder cannot be moved into itself or into one of its own folders."), mtInformation, mbOK);
-      return;
+      return Qt::IgnoreAction;
     }
     if (OrvlMessageDlg(tr("Move %1 file(s) to: %2").arg(plan.Entries.size()).arg(WithSlash(folder)), mtConfirmation,
                        mbYes | mbNo) != mrYes)
-      return;
+      return Qt::IgnoreAction;
     QStringList sources;
     for (const TTransferEntry& e : plan.Entries)
       sources << e.Source;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString targetPath = Target.Row->Data.FullFileName;
-    const auto done = TransferWithProgress(sources, folder, TTransferKind::Move, false);
+    TTransferResult result;
+    const auto done = TransferWithProgress(sources, folder, TTransferKind::Move, false, &result);
     if (!done.isEmpty()) {
       FModel->RemoveSelectedRowsWhoseFilesAreGone();
       // The target row may have gone with the moved rows.
@@ -558,12 +580,15 @@ void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target
       AddRowsAfterDrop(done, after, false);
     }
     QApplication::restoreOverrideCursor();
-    return;
+    return DropActionOf(TransferOutcome(paths, result, TTransferKind::Move));
   }
 
   const QStringList paths = LocalPaths(Data);
   if (paths.isEmpty())
-    return;
+    return Qt::IgnoreAction;
+  // An address the list cannot take (not a local file) stays with the
+  // source: the drop as a whole is no move then.
+  const bool allTaken = paths.size() == Data->urls().size();
   QString folder;
   if (Target.Row && Target.Place == TDropPlace::On)
     folder = Target.Row->Data.FullFileName;
@@ -573,14 +598,20 @@ void TMusicFilesList::DropFiles(const QMimeData* Data, const TDropTarget& Target
     folder = ParentFolderOf(Target.Row->Data.FullFileName);
   const TTransferKind kind = Effect == Qt::MoveAction ? TTransferKind::Move : TTransferKind::Copy;
   const QString question = kind == TTransferKind::Copy ? tr("Copy %1 file(s) to: %2") : tr("Move %1 file(s) to: %2");
+  Qt::DropAction action = Qt::IgnoreAction;
   if (OrvlMessageDlg(question.arg(paths.size()).arg(WithSlash(folder)), mtConfirmation, mbYes | mbNo) == mrYes) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto done = TransferWithProgress(paths, folder, kind, false);
+    TTransferResult result;
+    const auto done = TransferWithProgress(paths, folder, kind, false, &result);
     if (!done.isEmpty())
       AddRowsAfterDrop(done, Target, true);
     QApplication::restoreOverrideCursor();
+    action = DropActionOf(TransferOutcome(paths, result, kind));
+    if (action == Qt::MoveAction && !allTaken)
+      action = Qt::CopyAction;
   }
   emit NeedToReloadFolderCoverArt();
+  return action;
 }
 
 void TMusicFilesList::AddRowsAfterDrop(const QList<QPair<QString, QString>>& Done, const TDropTarget& Target,

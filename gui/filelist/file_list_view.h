@@ -17,6 +17,7 @@ class QMenu;
 class QMimeData;
 class TOrvOtionsRW;
 enum class TTransferKind;
+struct TTransferResult;
 
 class TMusicFilesList : public QTreeView {
   Q_OBJECT
@@ -123,9 +124,11 @@ public:
   QMimeData* SelectedFilesMimeData() const;
   // Copies or moves Paths into Folder after the user agreed (Question), with
   // progress; a clash is asked about and never overwritten. Returns the
-  // entries carried out (source, final target) and reports failures.
+  // entries carried out (source, final target) and reports failures; the
+  // whole outcome goes to Result when given.
   QList<QPair<QString, QString>> TransferWithProgress(const QStringList& Paths, const QString& Folder,
-                                                      TTransferKind Kind, bool RenameOnClash);
+                                                      TTransferKind Kind, bool RenameOnClash,
+                                                      TTransferResult* Result = nullptr);
 
 signals:
   void HeaderMoreClick();
@@ -168,7 +171,9 @@ private:
   TDropTarget DropTargetAt(const QPoint& Pos) const;
   bool IsOwnDrag(const QMimeData* Data) const;
   Qt::DropAction DropEffect(const QMimeData* Data, const TDropTarget& Target, Qt::KeyboardModifiers Keys) const;
-  void DropFiles(const QMimeData* Data, const TDropTarget& Target, Qt::DropAction Effect);
+  // Carries out a drop once the user agreed; returns what was done, for the
+  // drag's source (nothing when declined, refused or failed).
+  Qt::DropAction DropFiles(const QMimeData* Data, const TDropTarget& Target, Qt::DropAction Effect);
   void AddRowsAfterDrop(const QList<QPair<QString, QString>>& Done, const TDropTarget& Target, bool FromOutside);
   void ClearPointedRating();
   // The covers the main window shows follow the focused row.

@@ -3,6 +3,7 @@
 #include "core/covers/cover_batch.h"
 #include "core/covers/cover_files.h"
 #include "core/covers/cover_search.h"
+#include "core/filelist/file_operations.h"
 #include "core/online/service_addresses.h"
 #include "core/settings/settings_store.h"
 #include "core/util/file_utils.h"
@@ -64,7 +65,8 @@ TCoverCommands::TCoverCommands(TFormMain* Main)
   Main->ImageFileCover = nullptr;
 
   FolderDropTarget = new TCoverDropTarget(
-      FolderPanel, [this](const QString& Name, int Effect) { CopyDroppedImageAsFolderCover(Name, Effect); }, true);
+      FolderPanel,
+      [this](const QString& Name, int Effect) { return CopyDroppedImageAsFolderCover(Name, Effect); }, true);
 
   const auto make = [Main](const char* Name, const QString& Caption) {
     auto* a = new QAction(Caption, Main);
@@ -218,20 +220,29 @@ QString TCoverCommands::DropTargetFolder() const
   return QFileInfo(node->Data.FullFileName).absolutePath();
 }
 
-void TCoverCommands::CopyDroppedImageAsFolderCover(const QString& AFileName, int AEffect)
+int TCoverCommands::CopyDroppedImageAsFolderCover(const QString& AFileName, int AEffect)
 {
   const QString folder = DropTargetFolder();
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    return;
+    return cdeNone;
   const QString target = FolderJpgPath(folder);
-  if (QFileInfo::exists(target) && !SameExistingFile(AFileName, target) &&
+  // The folder's own picture dropped on its panel: nothing to copy, and
+  // above all nothing the source may remove.
+  const bool itself = SameExistingFile(AFileName, target);
+  if (QFileInfo::exists(target) && !itself &&
       OrvlMessageDlg(tr("File: %1 already exists. Overwrite it?").arg(target), mtConfirmation, mbYes | mbNo) != mrYes)
-    return;
+    return cdeNone;
   QString error;
+  int done = cdeNone;
   if (!CopyPictureFileAsFolderJpg(AFileName, target, AEffect == cdeMove, &error))
     OrvlMessageDlg(tr("Cannot create file \"%1\": %2").arg(target, error), mtError, mbOK);
+  else if (!itself) {
+    // A move whose source could not be removed was only a copy.
+    done = AEffect == cdeMove && !PathEntryExists(AFileName) ? cdeMove : cdeCopy;
+  }
   FFolderCache.Clear();
   ReLoadFolderCoverArt();
+  return done;
 }
 
 void TCoverCommands::ImageFolderCoverDblClick()

@@ -42,7 +42,8 @@ public:
   void ReLoadFolderCoverArt();
   void ReLoadFileCoverArt();
   // The drop target's callback: the picture becomes the folder's "folder.jpg".
-  void CopyDroppedImageAsFolderCover(const QString& AFileName, int AEffect);
+  // Returns what was done (a TCoverDropEffect).
+  int CopyDroppedImageAsFolderCover(const QString& AFileName, int AEffect);
   // Opens the cover-art search in the browser; ACoverSearchMessage is the
   // caller's "show the hint" option.
   void WebSearchForCoverArt(const QString& Artist, const QString& Album, const QString& Year, const QString& Title,

@@ -77,7 +77,7 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   // A picture dropped anywhere on the window (the track list keeps its own
   // drags): from the file manager, or a browser's address with its bytes.
   new TCoverDropTarget(
-      this, [this](const QString& FileName, int) { CoverFileDropped(FileName); }, false);
+      this, [this](const QString& FileName, int) { return CoverFileDropped(FileName) ? cdeCopy : cdeNone; }, false);
 
   TreeTracksList = new QTreeWidget(this);
   TreeTracksList->setObjectName(QStringLiteral("TreeTracksList"));
@@ -707,15 +707,18 @@ void TFormWebAlbumInformation::CoverImageLoaded(const TMyStrClass& Reply)
   ButtonWriteTags->setEnabled(true);
 }
 
-void TFormWebAlbumInformation::CoverFileDropped(const QString& FileName)
+bool TFormWebAlbumInformation::CoverFileDropped(const QString& FileName)
 {
   QFile f(FileName);
   if (!QFileInfo(FileName).isFile() || !f.open(QIODevice::ReadOnly))
-    return;
+    return false;
   // A cover is a picture, never more than a few megabytes.
   FImageStream = f.read(64 * 1024 * 1024);
-  if (!ShowPicture())
+  if (!ShowPicture()) {
     FImageStream.clear();
+    return false;
+  }
+  return true;
 }
 
 // ---- the write ----

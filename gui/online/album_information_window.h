@@ -94,7 +94,8 @@ public:
   void ButtonHelpClick();
   void LabelViewOnWebClick();
   void LabelOpenDiscogsCoverArtClick();
-  void CoverFileDropped(const QString& FileName);
+  // True when the file's picture was taken.
+  bool CoverFileDropped(const QString& FileName);
 
 protected:
   void closeEvent(QCloseEvent* Event) override;

@@ -156,7 +156,7 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   // A picture dropped anywhere on the window: from the file manager, or a
   // browser's address with its bytes.
   new TCoverDropTarget(
-      this, [this](const QString& FileName, int) { CoverFileDropped(FileName); }, false);
+      this, [this](const QString& FileName, int) { return CoverFileDropped(FileName) ? cdeCopy : cdeNone; }, false);
 
   ButtonWriteTags = new QPushButton(tr(" &Write Tags"), this);
   ButtonGetTitles = new QPushButton(tr("&Get Titles"), this);
@@ -564,7 +564,7 @@ void TFormFreedbGetAlbum::ButtonSearchCoverClick()
 
 void TFormFreedbGetAlbum::ButtonHelpClick() { ShowHelpTopic(1110); }
 
-void TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
+bool TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
 {
   QFile f(FileName);
   QImage image;
@@ -578,7 +578,7 @@ void TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
     LabelPictureSize->clear();
     CheckBoxSaveCoverArt->setEnabled(false);
     CheckBoxSaveCoverToFile->setEnabled(false);
-    return;
+    return false;
   }
   ImageCoverArt->setPixmap(
       QPixmap::fromImage(image.scaled(ImageCoverArt->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -586,6 +586,7 @@ void TFormFreedbGetAlbum::CoverFileDropped(const QString& FileName)
       tr("Picture: %1 x %2, %3").arg(image.width()).arg(image.height()).arg(FormatByteSize(FImageStream.size())));
   CheckBoxSaveCoverArt->setEnabled(true);
   CheckBoxSaveCoverToFile->setEnabled(true);
+  return true;
 }
 
 void TFormFreedbGetAlbum::LoadSettings()

@@ -37,7 +37,8 @@ public:
   void ButtonWriteTagsClick();
   void ListBoxAlbumsDblClick();
   // A picture file dropped on the cover area.
-  void CoverFileDropped(const QString& FileName);
+  // True when the file's picture was taken.
+  bool CoverFileDropped(const QString& FileName);
   // The stored rename actions offered after the write, and how one runs.
   void SetRenameActions(const QStringList& Names, std::function<void(int Index)> Run);
   // The program's cover-art search (artist, album, year, "show the hint");

@@ -163,6 +163,60 @@ TEST(FileOperations, MoveAcrossFileSystemsCopiesVerifiesAndDeletes)
   EXPECT_EQ(ReadFileBytes(shm.filePath("two.mp3")), "two");
 }
 
+// What a drag's source is told after a transfer: a move only when every
+// dropped entry went; a copy when anything arrived otherwise; nothing when
+// nothing did. "a.mp3" clashes with a file in the target folder.
+TEST(FileOperations, TransferOutcomeNeverCallsAMoveWhatLeftAFileBehind)
+{
+  struct TCase {
+    const char* Name;
+    TTransferKind Kind;
+    QStringList Sources; // names in "from" ("to/..." for one already in the target folder)
+    TClashAnswer Answer;
+    TTransferOutcome Expected;
+  };
+  const TTransferKind copy = TTransferKind::Copy, move = TTransferKind::Move;
+  const TCase cases[] = {
+      {"copy of all", copy, {"b.mp3", "c.mp3"}, TClashAnswer::Skip, TTransferOutcome::Copied},
+      {"move of all", move, {"b.mp3", "c.mp3"}, TClashAnswer::Skip, TTransferOutcome::Moved},
+      {"a folder moved", move, {"Folder"}, TClashAnswer::Skip, TTransferOutcome::Moved},
+      {"move, one skipped", move, {"b.mp3", "a.mp3"}, TClashAnswer::Skip, TTransferOutcome::Copied},
+      {"move, one kept under a new name", move, {"a.mp3", "b.mp3"}, TClashAnswer::KeepBoth, TTransferOutcome::Moved},
+      {"move, cancelled at the second", move, {"b.mp3", "a.mp3", "c.mp3"}, TClashAnswer::Cancel,
+       TTransferOutcome::Copied},
+      {"move, all skipped", move, {"a.mp3"}, TClashAnswer::Skip, TTransferOutcome::Nothing},
+      {"copy, all skipped", copy, {"a.mp3"}, TClashAnswer::Skip, TTransferOutcome::Nothing},
+      {"move, one missing", move, {"b.mp3", "missing.mp3"}, TClashAnswer::Skip, TTransferOutcome::Copied},
+      {"move, one in its place already", move, {"b.mp3", "to/a.mp3"}, TClashAnswer::Skip, TTransferOutcome::Copied},
+      {"move of nothing but what is in place", move, {"to/a.mp3"}, TClashAnswer::Skip, TTransferOutcome::Nothing},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    for (const char* n : {"from/a.mp3", "from/b.mp3", "from/c.mp3", "from/Folder/d.mp3", "to/a.mp3"})
+      MakeFile(dir.File(QString::fromLatin1(n)), QString::fromLatin1(n));
+    QStringList sources;
+    for (const QString& n : c.Sources)
+      sources << (n.startsWith(u"to/") ? dir.File(n) : dir.File(QStringLiteral("from/") + n));
+    TFileTransfer transfer;
+    transfer.AskClash = [&](const QString&, const QString&) { return c.Answer; };
+    const TTransferResult r = transfer.Run(PlanTransfer(sources, dir.File("to"), c.Kind), c.Kind);
+    EXPECT_EQ(TransferOutcome(sources, r, c.Kind), c.Expected);
+  }
+  // A move across file systems that copied but could not remove the
+  // original reports both: still only a copy.
+  TTempDir dir;
+  MakeFile(dir.File("kept.mp3"), "k");
+  TTransferResult r;
+  r.Done.append({dir.File("kept.mp3"), dir.File("to/kept.mp3")});
+  r.Failed.append({dir.File("kept.mp3"), QStringLiteral("copied, but the original could not be removed")});
+  EXPECT_EQ(TransferOutcome({dir.File("kept.mp3")}, r, TTransferKind::Move), TTransferOutcome::Copied);
+  // Reported done, yet the original is still there: no move either.
+  r.Failed.clear();
+  EXPECT_EQ(TransferOutcome({dir.File("kept.mp3")}, r, TTransferKind::Move), TTransferOutcome::Copied);
+  EXPECT_EQ(TransferOutcome({}, TTransferResult(), TTransferKind::Move), TTransferOutcome::Nothing);
+}
+
 TEST(FileOperations, DeleteToTrashOrForGood)
 {
   const QString dataHome = QDir(QStringLiteral(LYRANO_BINARY_DIR)).filePath("test-trash-core");

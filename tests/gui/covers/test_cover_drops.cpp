@@ -3,7 +3,10 @@
 // command), and the album information and CDDB windows. A picture dragged
 // from a browser comes as its address with its bytes: the bytes are taken.
 // A file or bytes that only claim to be a picture are refused everywhere.
+// The drag's source hears what the target did, only once it is done: a
+// copy for a picture taken, nothing for one that could not be.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/online/web_album.h"
@@ -23,7 +26,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -44,19 +49,22 @@ QByteArray Jpeg(int W, int H)
   return bytes;
 }
 
-// Drags Data over Target and drops it, as the desktop does; true when the
-// target took it.
-bool Drop(QWidget* Target, QMimeData* Data)
+// Drags Data over Target and drops it, as the desktop does; what the drag's
+// source learns (the action of an accepted drop, else nothing).
+Qt::DropAction Told(QWidget* Target, QMimeData* Data, Qt::KeyboardModifiers Keys = Qt::NoModifier)
 {
   const QPoint at = Target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(Target, &enter);
   if (!enter.isAccepted())
-    return false;
-  QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Qt::NoModifier);
+    return Qt::IgnoreAction;
+  QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(Target, &drop);
-  return drop.isAccepted();
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
+
+// True when the target took it.
+bool Drop(QWidget* Target, QMimeData* Data) { return Told(Target, Data) != Qt::IgnoreAction; }
 
 // The refused drops, then a browser's drop whose bytes become the picture
 // the target shows (Shown).
@@ -83,14 +91,44 @@ void CheckTarget(const char* Name, QWidget* Target, const std::function<QByteArr
     EXPECT_FALSE(Drop(Target, &data));
   }
   EXPECT_TRUE(Shown().isEmpty());
+  // The boxes of the folder panel (its error, the question before it
+  // replaces its picture) are answered Yes or OK.
+  TModalAnswerer answers([](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok))->click();
+    return true;
+  });
+  {
+    // A file that begins like a JPEG picture and is none passes the drag
+    // and is taken by no target: its program hears nothing, even of a move.
+    const QString broken = Dir.File("broken.jpg");
+    WriteFileBytes(broken, QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(300, 'x'));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(broken)});
+    EXPECT_EQ(Told(Target, &data, Qt::ShiftModifier), Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(broken));
+  }
+  EXPECT_TRUE(Shown().isEmpty());
 
   const QByteArray picture = Jpeg(48, 36);
   QMimeData browser;
   browser.setUrls({QUrl(QStringLiteral("https://images.example.org/a/cover?size=500"))});
   browser.setHtml(QStringLiteral("<img src=\"https://images.example.org/a/cover?size=500\">"));
   browser.setData(QStringLiteral("image/jpeg"), picture);
-  EXPECT_TRUE(Drop(Target, &browser));
+  EXPECT_EQ(Told(Target, &browser), Qt::CopyAction);
   EXPECT_EQ(Shown(), picture);
+
+  // A picture file from the file manager: copied, and said so.
+  const QByteArray other = Jpeg(20, 30);
+  const QString file = Dir.File("other.jpg");
+  WriteFileBytes(file, other);
+  QMimeData manager;
+  manager.setUrls({QUrl::fromLocalFile(file)});
+  EXPECT_EQ(Told(Target, &manager), Qt::CopyAction);
+  EXPECT_EQ(Shown(), other);
+  EXPECT_EQ(ReadFileBytes(file), other);
 }
 
 } // namespace

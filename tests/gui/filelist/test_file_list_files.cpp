@@ -6,10 +6,13 @@
 // started main window in English and German, a read-only folder), and drag
 // and drop
 // through the list's own drop events: move, copy, a folder into itself, a
-// clash, where dropped rows stand (flat list too) and a selected folder
-// taking them in; a real MP3 rated by clicking its stars.
+// clash, where dropped rows stand (flat list too), a selected folder
+// taking them in, and what the source of a drop from another program hears
+// (only what was done, once the question is answered and the files have
+// gone their way); a real MP3 rated by clicking its stars.
 
 #include "tests/common/modal_answerer.h"
+#include "tests/common/ordinary_user.h"
 #include "tests/common/filelist_fixtures.h"
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
@@ -559,32 +562,6 @@ TEST(FileListSort, AccentedNamesSortAmongTheOthersByHeaderClicks)
   }
 }
 
-// Root may write anywhere: the delete runs as an ordinary user then.
-struct TAsOrdinaryUser {
-  bool Dropped = false;
-  explicit TAsOrdinaryUser(const QStringList& Trees)
-  {
-    if (::geteuid() != 0)
-      return;
-    const uid_t nobody = 65534;
-    std::function<void(const QString&)> give = [&](const QString& Path) {
-      EXPECT_EQ(::chown(QFile::encodeName(Path).constData(), nobody, nobody), 0);
-      if (QFileInfo(Path).isDir())
-        for (const QString& n : QDir(Path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-          give(Path + u'/' + n);
-    };
-    for (const QString& t : Trees)
-      give(t);
-    Dropped = ::seteuid(nobody) == 0;
-  }
-  ~TAsOrdinaryUser()
-  {
-    if (Dropped) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-  }
-};
-
 TEST(FileListDelete, AReadOnlyFolderKeepsItsFilesAndRows)
 {
   if (!App())
@@ -624,19 +601,28 @@ TEST(FileListDelete, AReadOnlyFolderKeepsItsFilesAndRows)
   ::chmod(QFile::encodeName(dir.File("Locked")).constData(), 0755);
 }
 
-// The list's own drop events, as a drag over its viewport sends them.
-bool DropOn(TMusicFilesList& List, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+// The list's own drop events, as a drag over its viewport sends them; the
+// answer is what the drag's source learns (as Qt hands it on: the action of
+// an accepted drop, else nothing).
+Qt::DropAction DropSeenBySource(TMusicFilesList& List, const QMimeData& Data, const QPoint& Pos,
+                                Qt::KeyboardModifiers Keys = Qt::NoModifier,
+                                Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction)
 {
   QWidget* v = List.viewport();
-  QDragEnterEvent enter(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
+  QDragEnterEvent enter(Pos, Offered, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &enter);
-  QDragMoveEvent move(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
+  QDragMoveEvent move(Pos, Offered, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &move);
   if (!move.isAccepted())
-    return false;
-  QDropEvent drop(Pos, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Keys);
+    return Qt::IgnoreAction;
+  QDropEvent drop(Pos, Offered, &Data, Qt::LeftButton, Keys);
   QApplication::sendEvent(v, &drop);
-  return drop.isAccepted();
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+bool DropOn(TMusicFilesList& List, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+{
+  return DropSeenBySource(List, Data, Pos, Keys) != Qt::IgnoreAction;
 }
 
 bool DropOn(TShownList& S, const QMimeData& Data, const QPoint& Pos, Qt::KeyboardModifiers Keys = Qt::NoModifier)
@@ -758,6 +744,139 @@ TEST(FileListDragAndDrop, FilesFromOutsideAreCopiedAndAClashIsAsked)
   QMimeData self;
   self.setUrls({QUrl::fromLocalFile(dir.Path())});
   EXPECT_FALSE(DropOn(s, self, QPoint(last.center().x(), last.bottom() + 40)));
+}
+
+ino_t InodeOf(const QString& Path)
+{
+  struct stat st {};
+  return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Files dragged from another program onto the folder row CD1 of the started
+// main window: the source learns what the drop did only after the question
+// and the transfer. A source that removes what it dragged after a reported
+// move must never hear "move" while a file is still where it was: nothing
+// for a drop declined or that moved nothing, a copy for a move that left
+// some behind (a name taken in CD1 is skipped, never overwritten; an address
+// the list cannot take stays with the source). Qt would turn an action the
+// source did not offer into its default one: such a source hears nothing.
+TEST(FileListDragAndDrop, TheSourceLearnsWhatTheDropDidOnlyAfterTheQuestion)
+{
+  if (!App())
+    GTEST_SKIP() << "another test made a non-widget application";
+  if (tagpanel::SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  tagpanel::TPrivateSettings settings;
+  TTempDir dir, outside;
+  QDir().mkpath(dir.File("CD1"));
+  QDir().mkpath(dir.File("Locked"));
+  for (const char* name : {"1.mp3", "CD1/2.mp3", "Locked/3.mp3"})
+    WriteFileBytes(dir.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
+  ASSERT_TRUE(SameFileSystem(dir.Path(), outside.Path())); // a drop without Ctrl is a move
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  TMusicFilesList* list = form->MusicFilesList;
+
+  struct TCase {
+    const char* Name;
+    QStringList Files;  // dragged from the outside folder
+    QStringList Taken;  // names already in CD1
+    bool WithAddress;   // a web address dragged along
+    Qt::KeyboardModifiers Keys;
+    QMessageBox::StandardButton Answer;
+    Qt::DropAction Told;
+    QStringList Arrived; // dragged files now in CD1
+    Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction;
+  };
+  const Qt::KeyboardModifiers move = Qt::NoModifier, copy = Qt::ControlModifier;
+  const TCase cases[] = {
+      {"move declined", {"n1.mp3"}, {}, false, move, QMessageBox::No, Qt::IgnoreAction, {}},
+      {"move agreed", {"m1.mp3", "m2.mp3"}, {}, false, move, QMessageBox::Yes, Qt::MoveAction, {"m1.mp3", "m2.mp3"}},
+      {"copy declined", {"c1.mp3"}, {}, false, copy, QMessageBox::No, Qt::IgnoreAction, {}},
+      {"copy agreed", {"c2.mp3"}, {}, false, copy, QMessageBox::Yes, Qt::CopyAction, {"c2.mp3"}},
+      {"move, its name taken", {"t1.mp3"}, {"t1.mp3"}, false, move, QMessageBox::Yes, Qt::IgnoreAction, {}},
+      {"copy, its name taken", {"t2.mp3"}, {"t2.mp3"}, false, copy, QMessageBox::Yes, Qt::IgnoreAction, {}},
+      {"move of two, one name taken", {"t3.mp3", "t4.mp3"}, {"t3.mp3"}, false, move, QMessageBox::Yes, Qt::CopyAction,
+       {"t4.mp3"}},
+      {"move with a web address", {"w1.mp3"}, {}, true, move, QMessageBox::Yes, Qt::CopyAction, {"w1.mp3"}},
+      {"copy, the source offering a move only", {"o1.mp3"}, {}, false, copy, QMessageBox::Yes, Qt::IgnoreAction,
+       {"o1.mp3"}, Qt::MoveAction},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : c.Files) {
+      WriteFileBytes(outside.File(f), tagpanel::SilentMp3());
+      urls << QUrl::fromLocalFile(outside.File(f));
+    }
+    if (c.WithAddress)
+      urls << QUrl(QStringLiteral("https://example.org/song.mp3"));
+    data.setUrls(urls);
+    QHash<QString, ino_t> taken;
+    for (const QString& f : c.Taken) {
+      WriteFileBytes(dir.File(QStringLiteral("CD1/") + f), tagpanel::SilentMp3());
+      taken[f] = InodeOf(dir.File(QStringLiteral("CD1/") + f));
+    }
+    QStringList asked;
+    TModalAnswerer answers([&](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (!box)
+        return false;
+      asked << box->text();
+      if (auto* skip = box->findChild<QPushButton*>(QStringLiteral("ButtonSkip")))
+        skip->click();
+      else
+        box->button(c.Answer)->click();
+      return true;
+    });
+    const QModelIndex cd1 = mainwindow::RowNamed(list, QStringLiteral("CD1"));
+    ASSERT_TRUE(cd1.isValid());
+    EXPECT_EQ(DropSeenBySource(*list, data, list->visualRect(cd1).center(), c.Keys, c.Offered), c.Told);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0], QStringLiteral("%1 %2 file(s) to: %3/")
+                            .arg(c.Keys == copy ? "Copy" : "Move")
+                            .arg(c.Files.size())
+                            .arg(dir.File("CD1")));
+    for (const QString& f : c.Files) {
+      const bool arrived = c.Arrived.contains(f);
+      EXPECT_EQ(QFileInfo::exists(outside.File(f)), !arrived || c.Keys == copy) << f.toStdString();
+      if (taken.contains(f))
+        EXPECT_EQ(InodeOf(dir.File(QStringLiteral("CD1/") + f)), taken[f]) << f.toStdString();
+      else
+        EXPECT_EQ(QFileInfo::exists(dir.File(QStringLiteral("CD1/") + f)), arrived) << f.toStdString();
+    }
+  }
+
+  // A folder the user may not write to: the move fails, is reported, and
+  // the source hears nothing.
+  WriteFileBytes(outside.File("r1.mp3"), tagpanel::SilentMp3());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(outside.File("r1.mp3"))});
+  QStringList asked;
+  TModalAnswerer answers([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    asked << box->text();
+    (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok))->click();
+    return true;
+  });
+  const QModelIndex locked = mainwindow::RowNamed(list, QStringLiteral("Locked"));
+  ASSERT_TRUE(locked.isValid());
+  Qt::DropAction told = Qt::MoveAction;
+  ::chmod(QFile::encodeName(dir.File("Locked")).constData(), 0555);
+  {
+    TAsOrdinaryUser user({dir.Path(), outside.Path()});
+    told = DropSeenBySource(*list, data, list->visualRect(locked).center());
+  }
+  ::chmod(QFile::encodeName(dir.File("Locked")).constData(), 0755);
+  EXPECT_EQ(told, Qt::IgnoreAction);
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[1].startsWith("These files or folders could not be copied or moved:")) << asked[1].toStdString();
+  EXPECT_EQ(ReadFileBytes(outside.File("r1.mp3")), tagpanel::SilentMp3());
+  EXPECT_FALSE(QFileInfo::exists(dir.File("Locked/r1.mp3")));
+  form.reset();
 }
 
 // Files dropped from outside on the started main window (default settings,

@@ -2,11 +2,13 @@
 // window started with the default settings on folders of real MP3 files,
 // rows focused by clicks, the panels' context-menu actions and the Tools
 // commands triggered, their questions answered on the real buttons, pictures
-// dropped on the folder panel. Every picture written is checked byte for byte
+// dropped on the folder panel (and what the drag's source hears of each
+// drop, declined, failed or done). Every picture written is checked byte for byte
 // or read back by mutagen and PIL, and the audio stays as it was.
 
 #include "tests/common/file_size_limit.h"
 #include "tests/common/modal_answerer.h"
+#include "tests/common/ordinary_user.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/settings/secret_store.h"
@@ -38,6 +40,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace lytest;
@@ -430,16 +433,20 @@ TEST(CoverCommands, DropsOnTheFolderPanel)
   TCoverWindow w(dir.Path());
   ASSERT_TRUE(w.Form && w.Covers);
   TFolderCoverPanel* panel = w.FolderPanel();
-  const auto drag = [&](QMimeData* Data, Qt::KeyboardModifiers Keys) {
+  // What the drag's source learns: the action of an accepted drop, else
+  // nothing. Only after the question and the write: a source that removes
+  // what it dragged after a move must never hear "move" for a file still there.
+  const auto told = [&](QMimeData* Data, Qt::KeyboardModifiers Keys) {
     const QPoint at = panel->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Keys);
     QApplication::sendEvent(panel, &enter);
     if (!enter.isAccepted())
-      return false;
+      return Qt::IgnoreAction;
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Keys);
     QApplication::sendEvent(panel, &drop);
-    return drop.isAccepted();
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
   };
+  const auto drag = [&](QMimeData* Data, Qt::KeyboardModifiers Keys) { return told(Data, Keys) != Qt::IgnoreAction; };
 
   // A picture file from the file manager.
   const QByteArray first = Picture(30, 20, "JPEG");
@@ -448,7 +455,7 @@ TEST(CoverCommands, DropsOnTheFolderPanel)
   {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(source)});
-    EXPECT_TRUE(drag(&data, Qt::NoModifier));
+    EXPECT_EQ(told(&data, Qt::NoModifier), Qt::CopyAction);
   }
   EXPECT_EQ(ReadFileBytes(folderJpg), first);
   EXPECT_TRUE(QFileInfo::exists(source));
@@ -460,7 +467,7 @@ TEST(CoverCommands, DropsOnTheFolderPanel)
     QMimeData data;
     data.setData("image/jpeg", second);
     TBoxes boxes(QMessageBox::Yes);
-    EXPECT_TRUE(drag(&data, Qt::NoModifier));
+    EXPECT_EQ(told(&data, Qt::NoModifier), Qt::CopyAction);
     ASSERT_EQ(boxes.Texts.size(), 1);
     EXPECT_EQ(boxes.Texts[0], "File: " + folderJpg + " already exists. Overwrite it?");
   }
@@ -469,25 +476,59 @@ TEST(CoverCommands, DropsOnTheFolderPanel)
   // The temporary copy of the dragged bytes is gone.
   EXPECT_TRUE(QDir(GetTempFolder()).entryList({"{*}.jpg"}, QDir::Files).isEmpty());
 
-  // Answered No: the old picture stays.
-  {
+  // Answered No: the old picture stays, and the source of a move (Shift)
+  // hears nothing.
+  for (const Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::ShiftModifier}) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(source)});
     TBoxes boxes(QMessageBox::No);
-    drag(&data, Qt::NoModifier);
+    EXPECT_EQ(told(&data, keys), Qt::IgnoreAction);
     EXPECT_EQ(boxes.Texts.size(), 1);
   }
   EXPECT_EQ(ReadFileBytes(folderJpg), second);
+  EXPECT_EQ(ReadFileBytes(source), first);
 
-  // Shift moves a real file: the source goes after the copy.
+  // A folder the user may not write to: the error is shown, the source of
+  // the move hears nothing and keeps its file.
   {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(source)});
     TBoxes boxes(QMessageBox::Yes);
-    EXPECT_TRUE(drag(&data, Qt::ShiftModifier));
+    Qt::DropAction action = Qt::MoveAction;
+    ::chmod(QFile::encodeName(dir.Path()).constData(), 0555);
+    {
+      TAsOrdinaryUser user({dir.Path(), elsewhere.Path()});
+      action = told(&data, Qt::ShiftModifier);
+    }
+    ::chmod(QFile::encodeName(dir.Path()).constData(), 0755);
+    EXPECT_EQ(action, Qt::IgnoreAction);
+    ASSERT_EQ(boxes.Texts.size(), 2);
+    EXPECT_TRUE(boxes.Texts[1].startsWith("Cannot create file")) << boxes.Texts[1].toStdString();
+  }
+  EXPECT_EQ(ReadFileBytes(folderJpg), second);
+  EXPECT_EQ(ReadFileBytes(source), first);
+
+  // Shift moves a real file: the source goes after the copy, and its
+  // program hears of the move.
+  {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(source)});
+    TBoxes boxes(QMessageBox::Yes);
+    EXPECT_EQ(told(&data, Qt::ShiftModifier), Qt::MoveAction);
   }
   EXPECT_EQ(ReadFileBytes(folderJpg), first);
   EXPECT_FALSE(QFileInfo::exists(source));
+
+  // The folder's own picture dragged onto its panel (Shift): nothing to do,
+  // so nothing its program may remove.
+  {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folderJpg)});
+    TBoxes boxes(QMessageBox::Yes);
+    EXPECT_EQ(told(&data, Qt::ShiftModifier), Qt::IgnoreAction);
+    EXPECT_TRUE(boxes.Texts.isEmpty());
+  }
+  EXPECT_EQ(ReadFileBytes(folderJpg), first);
 
   // Refused: a file that is no picture, a PNG (the folder picture is JPEG),
   // bytes that only claim to be a picture, a web address.
@@ -549,6 +590,7 @@ TEST(CoverDropTarget, EffectsAndTemporaryFiles)
     dropped << Name;
     effects << Effect;
     seenBytes = ReadFileBytes(Name);
+    return Effect;
   };
   auto* folder = new TCoverDropTarget(&folderWidget, record, true);
   auto* editor = new TCoverDropTarget(&editorWidget, record, false);
