@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // One dimension: Start and Size of the rectangle, BStart and BSize of the
@@ -301,6 +303,33 @@ std::optional<QPoint> CenteredFormPlace(const QRect& Reference, const QSize& For
   return QPoint(left, top);
 }
 
+namespace {
+
+// The size of Form with its frame, and where a place given to move() lies
+// from the frame's top left corner.
+struct TFramedPlace {
+  QSize Size;
+  QPoint Inside;
+};
+
+// A window not framed yet gets its frame from the window manager later, one
+// like Reference's (the main window's, as a rule). Until the window system
+// has the window, a place given is that of its frame; from then on it is
+// that of its window area, which lies inside the frame to come.
+TFramedPlace FramedPlace(const QWidget* Form, const QWidget* Reference)
+{
+  QMargins frame;
+  if (Reference && Form->frameGeometry() == Form->geometry() && !(Form->windowFlags() & Qt::FramelessWindowHint)) {
+    const QRect outer = Reference->frameGeometry(), inner = Reference->geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  return {Form->frameGeometry().size().grownBy(frame),
+          Form->testAttribute(Qt::WA_WState_Created) ? QPoint(frame.left(), frame.top()) : QPoint()};
+}
+
+} // namespace
+
 TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position)
 {
   if (!Form || (Position != TFormPosition::MainFormCenter && Position != TFormPosition::OwnerFormCenter))
@@ -315,23 +344,35 @@ TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position)
     desktop = screen->virtualGeometry();
   if (desktop.isNull())
     return Position;
-  // A window not framed yet gets its frame from the window manager later,
-  // one like the reference's. Until the window system has the window, a
-  // place given is that of its frame; from then on it is that of its window
-  // area, which lies inside the frame to come.
-  QMargins frame;
-  if (Form->frameGeometry() == Form->geometry() && !(Form->windowFlags() & Qt::FramelessWindowHint)) {
-    const QRect outer = reference->frameGeometry(), inner = reference->geometry();
-    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                     outer.bottom() - inner.bottom());
-  }
-  const QSize size = Form->frameGeometry().size().grownBy(frame);
-  const QPoint inside = Form->testAttribute(Qt::WA_WState_Created) ? QPoint(frame.left(), frame.top()) : QPoint();
+  const TFramedPlace framed = FramedPlace(Form, reference);
+  const QSize size = framed.Size;
   if (const auto place = CenteredFormPlace(reference->frameGeometry(), size, desktop)) {
-    Form->move(*place + inside);
+    Form->move(*place + framed.Inside);
     return Position;
   }
   Form->move(QPoint(desktop.x() + (desktop.width() - size.width()) / 2, desktop.y() + (desktop.height() - size.height()) / 2) +
-             inside);
+             framed.Inside);
   return TFormPosition::DesktopCenter;
+}
+
+void CenterFormOnScreen(QWidget* Form)
+{
+  if (!Form)
+    return;
+  const QWidget* main = ApplicationMainForm();
+  if (main == Form)
+    main = nullptr;
+  const QWidget* owner = Form->parentWidget() ? Form->parentWidget()->window() : nullptr;
+  const QWidget* reference = main ? main : owner;
+  const QScreen* screen = reference ? reference->screen() : Form->screen();
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  const TFramedPlace framed = FramedPlace(Form, reference);
+  // One larger than the work area keeps its title bar and left edge on it.
+  const QPoint place(std::max(area.left(), area.left() + (area.width() - framed.Size.width()) / 2),
+                     std::max(area.top(), area.top() + (area.height() - framed.Size.height()) / 2));
+  Form->move(place + framed.Inside);
 }

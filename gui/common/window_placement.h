@@ -96,3 +96,9 @@ std::optional<QPoint> CenteredFormPlace(const QRect& Reference, const QSize& For
 // Nothing happens for other modes, without a reference window, or when the
 // form is the reference itself.
 TFormPosition KeepCenteredFormOnDesktop(QWidget* Form, TFormPosition Position = TFormPosition::OwnerFormCenter);
+
+// Centres Form, frame included, on the work area of the screen that holds the
+// main window (without one: of its owner's screen, or its own); a form larger
+// than the work area starts at its top left corner. Call it when the form's
+// size is known, when it is about to show.
+void CenterFormOnScreen(QWidget* Form);

@@ -16,9 +16,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TGenreEnterForm::TGenreEnterForm(QWidget* Owner) : QDialog(Owner) { FollowMainWindowFont(this); }
+
+void TGenreEnterForm::showEvent(QShowEvent* Event)
+{
+  // Placed once its controls have given it its size; whichever window asks,
+  // the question stands in the middle of the screen, not on that window.
+  if (!Event->spontaneous())
+    CenterFormOnScreen(this);
+  QDialog::showEvent(Event);
+}
 
 namespace {
 

@@ -14,12 +14,15 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The bare form the input box and the auto-fill question are built on; Esc
-// closes it.
+// The bare form the input box and the auto-fill question are built on: in
+// the main window's font, centred on the screen when it shows; Esc closes it.
 class TGenreEnterForm : public QDialog {
   Q_OBJECT
 public:
   explicit TGenreEnterForm(QWidget* Owner);
+
+protected:
+  void showEvent(QShowEvent* Event) override;
 };
 
 class TFormGenresEditor : public QDialog {

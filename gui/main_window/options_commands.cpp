@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 TOptionsCommands::TOptionsCommands(TFormMain* Window) : QObject(Window), FWindow(Window)
 {
@@ -47,6 +48,11 @@ bool TOptionsCommands::ShowProgramOptions(int StartPage)
       [this]() -> std::unique_ptr<QDialog> {
         auto d = std::make_unique<TFormProgramOptions>(FWindow->Options, ProgramSettings, MainSettingsEnv(), FWindow,
                                                       FWindow->MusicFilesList);
+        QPointer<TFormMain> window(FWindow);
+        d->SetInterfaceFont = [window](const QString& Name) {
+          if (window)
+            window->SetCurrentApplicationFontName(Name);
+        };
         FormProgramOptions = d.get();
         return d;
       },

@@ -3,10 +3,10 @@
 #include "core/online/http_get.h"
 #include "core/online/service_addresses.h"
 #include "gui/common/message_box.h"
+#include "gui/editor/genres_editor.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QInputDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
@@ -16,10 +16,12 @@ TDiscogsSignInUi::TDiscogsSignInUi(QWidget* Owner, const TProxySettings& Proxy, 
 {
   OpenUrl = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
   AskVerifier = [this]() -> std::optional<QString> {
-    bool ok = false;
-    const QString text = QInputDialog::getText(FOwner, tr("Discogs Autorization"), tr("Enter autorization code"),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    // The program's own input box (in the interface font chosen, centred on
+    // the screen): an editor made only for it, never shown.
+    QStringList standard, additional;
+    TFormGenresEditor editor(FOwner, &standard, &additional);
+    QString text;
+    if (!editor.ShowEnterWindow(tr("Discogs Autorization"), QString(), tr("Enter autorization code"), text))
       return std::nullopt;
     return text;
   };

@@ -1,9 +1,9 @@
 #pragma once
 // The window side of the Discogs sign-in: each request runs in a request
 // thread while a local event loop keeps the window alive; the authorisation
-// page opens in the browser (https only); the code is asked in an input box;
-// errors show in a message box. A window that closes during a request ends
-// the wait at once, and the request ends on its own.
+// page opens in the browser (https only); the code is asked in the program's
+// input box; errors show in a message box. A window that closes during a
+// request ends the wait at once, and the request ends on its own.
 
 #include "core/online/discogs_auth.h"
 #include "core/settings/main_options.h"

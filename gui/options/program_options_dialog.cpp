@@ -110,6 +110,9 @@ void TFormProgramOptions::ButtonOkClick()
       return;
     }
   ReplaceBlackListColors(s.O);
+  // The font chosen shows at once, in the box below too.
+  if (SetInterfaceFont)
+    SetInterfaceFont(s.O.CurrentApplicationFontName);
   if (s.O.OverrideOSFontSize != FOptions.OverrideOSFontSize)
     ShowMessageBox(this, QMessageBox::Information, windowTitle(),
                    tr("To override OS font size please restart the program!"));

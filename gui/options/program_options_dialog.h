@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QTabWidget;
@@ -24,6 +25,10 @@ public:
   void SetActivePage(int Index);
   // The help context of the shown page.
   int HelpContext() const;
+
+  // Makes the program show the interface font of that name (the main window
+  // sets it); OK calls it before its boxes, which then show in that font.
+  std::function<void(const QString&)> SetInterfaceFont;
 
   QTabWidget* PageControlOptions = nullptr;
   QPushButton* ButtonOk = nullptr;

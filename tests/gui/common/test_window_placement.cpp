@@ -94,6 +94,25 @@ TEST(WindowPlacement, DialogBeyondTheDesktopEdgeIsCentredOnTheDesktop)
   SetApplicationMainForm(nullptr);
 }
 
+TEST(WindowPlacement, FormCentredOnTheScreenWhereverTheMainWindowStands)
+{
+  App();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget main;
+  main.setGeometry(area.left() + 10, area.top() + 10, 200, 150);
+  SetApplicationMainForm(&main);
+  QWidget dialog(&main, Qt::Dialog);
+  dialog.resize(300, 200);
+  CenterFormOnScreen(&dialog);
+  EXPECT_EQ(dialog.frameGeometry().topLeft(),
+            area.topLeft() + QPoint((area.width() - 300) / 2, (area.height() - 200) / 2));
+  // Larger than the work area: its title bar and left edge stay on it.
+  dialog.resize(area.width() + 100, area.height() + 50);
+  CenterFormOnScreen(&dialog);
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), area.topLeft());
+  SetApplicationMainForm(nullptr);
+}
+
 TEST(WindowPlacement, ParentFontOnAllComponents)
 {
   App();

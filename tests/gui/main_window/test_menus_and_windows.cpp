@@ -4,10 +4,18 @@
 // chosen; the menu bar without a second menu of a name or letter; every
 // window opened through its key or menu item, modal, and the options on the
 // page the command is for, and in the interface font chosen in the options,
-// as the message boxes are; the file rows' pop-up menu.
+// as the message boxes are (the box that OK of the options itself brings up
+// and the Discogs sign-in's code box too); the file rows' pop-up menu.
 
+#include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
+#include "tests/core/online/online_test_util.h"
+
+#include "gui/app/language.h"
+#include "gui/editor/genres_editor.h"
+#include "gui/main_window/online_commands.h"
+#include "gui/online/web_import_window.h"
 
 #include "gui/filelist/file_list_view.h"
 #include "gui/main_window/cover_commands.h"
@@ -15,7 +23,9 @@
 #include "gui/widgets/font_combo.h"
 #include "gui/main_window/rename_commands.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -553,10 +563,24 @@ QStringList NotInFamily(QWidget* Window, const QString& Family)
 // Chooses an interface font on the General page of Options, by a click in
 // the font box's list, and closes the options with OK; returns its family
 // (empty when that did not work). The font is one the window does not show
-// yet.
-QString ChooseAnInterfaceFont(TFormMain& Form)
+// yet. Before OK, Also (when set) changes more in the options; the windows
+// that OK brings up are shown to Look (when set) with the family chosen, and
+// closed.
+QString ChooseAnInterfaceFont(TFormMain& Form, const std::function<void(TFormProgramOptions&)>& Also = {},
+                              const std::function<void(QWidget*, const QString&)>& Look = {})
 {
   QString chosen;
+  TModalAnswerer boxes([&](QWidget* W) {
+    if (qobject_cast<TFormProgramOptions*>(W))
+      return false;
+    if (Look)
+      Look(W, chosen);
+    if (auto* box = qobject_cast<QMessageBox*>(W))
+      box->button(QMessageBox::Ok)->click();
+    else if (auto* dialog = qobject_cast<QDialog*>(W))
+      dialog->reject();
+    return true;
+  });
   TModalAnswerer answer([&](QWidget* W) {
     auto* options = qobject_cast<TFormProgramOptions*>(W);
     if (!options)
@@ -587,6 +611,8 @@ QString ChooseAnInterfaceFont(TFormMain& Form)
       QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
     }
     chosen = fonts->SelectedFontName();
+    if (Also)
+      Also(*options);
     QTest::mouseClick(options->ButtonOk, Qt::LeftButton);
     return true;
   });
@@ -654,6 +680,147 @@ TEST(MainWindowCommands, EveryWindowAndMessageBoxTakesTheChosenInterfaceFont)
     EXPECT_TRUE(wrong.isEmpty()) << Window->metaObject()->className() << ": " << wrong.join(u'\n').toStdString();
   });
   EXPECT_EQ(again.size(), 1u);
+}
+
+namespace {
+
+// The desktop's browser, as the program reaches it through the desktop
+// services: notes the addresses it is asked to open.
+class TBrowserStandIn : public QObject {
+  Q_OBJECT
+public:
+  explicit TBrowserStandIn(const QString& Scheme) : FScheme(Scheme)
+  {
+    QDesktopServices::setUrlHandler(Scheme, this, "Open");
+  }
+  ~TBrowserStandIn() override { QDesktopServices::unsetUrlHandler(FScheme); }
+  QStringList Opened;
+
+public slots:
+  void Open(const QUrl& Url) { Opened << Url.toString(); }
+
+private:
+  QString FScheme;
+};
+
+} // namespace
+
+// The font-size box that OK of the options brings up, and the code box of the
+// Discogs sign-in, in English and in German: both in the interface font chosen
+// in the options, the code box centred on the screen.
+TEST(MainWindowCommands, TheFontSizeBoxAndTheDiscogsCodeBoxTakeTheChosenInterfaceFont)
+{
+  App();
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  TFakeServer server({Route(QStringLiteral("/oauth/request_token"), 200, QStringLiteral("oauth_token=R1&oauth_token_secret=S1")),
+                      Route(QStringLiteral("/oauth/access_token"), 200, QStringLiteral("oauth_token=A1&oauth_token_secret=B1")),
+                      Route(QStringLiteral("/oauth/identity"), 200, QStringLiteral("{\"username\": \"u\", \"resource_url\": \"r\"}")),
+                      Route(QStringLiteral("/database/search"), 200,
+                            QStringLiteral("{\"pagination\": {\"page\": 1, \"pages\": 1, \"items\": 0, \"per_page\": 50}, "
+                                           "\"results\": []}"))});
+  ASSERT_TRUE(server.Ok());
+  TInstalledData data;
+  ASSERT_TRUE(data.Ok) << "the build did not make the German translation";
+  TOpeningsWindow w;
+  ASSERT_TRUE(w.Start());
+  TFormMain& form = *w.Form;
+  const QRect area = form.screen()->availableGeometry();
+  // Off the screen's middle, where a box centred on the window would not be.
+  form.move(area.left() + area.width() / 4, area.top() + area.height() / 5);
+
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    if (german)
+      ChooseLanguage(form, QStringLiteral("Deutsch"));
+    // Another font and the font size option at one OK: the box asking for a
+    // restart shows in the font chosen.
+    QStringList texts;
+    const QString family = ChooseAnInterfaceFont(
+        form,
+        [](TFormProgramOptions& O) {
+          auto* size = O.findChild<QCheckBox*>(QStringLiteral("CheckBoxOverrideOSFontSize"));
+          ASSERT_TRUE(size && size->isVisible());
+          QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(size->height() / 2, size->height() / 2));
+        },
+        [&texts](QWidget* W, const QString& Chosen) {
+          auto* box = qobject_cast<QMessageBox*>(W);
+          ASSERT_TRUE(box) << W->metaObject()->className();
+          texts << box->text();
+          const QStringList wrong = NotInFamily(box, Chosen);
+          EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        });
+    ASSERT_FALSE(family.isEmpty());
+    EXPECT_EQ(texts, QStringList{german ? QStringLiteral("Damit die eigene Schriftgröße gilt, bitte das Programm neu starten!")
+                                        : QStringLiteral("To override OS font size please restart the program!")});
+
+    // F10, Discogs chosen as the source without a sign-in: the authorisation
+    // page opens in the browser and the code box asks for the code.
+    auto* online = form.findChild<TOnlineCommands*>();
+    ASSERT_TRUE(online);
+    online->Services.Discogs.ApiBase = server.Base();
+    online->Services.Discogs.WebBase = QStringLiteral("https://www.discogs.example");
+    form.Options.DiscogsConsumerKey = QStringLiteral("ck");
+    form.Options.DiscogsConsumerSecret = QStringLiteral("cs");
+    form.Options.DiscogsOauthToken.clear();
+    form.Options.DiscogsOauthTokenSecret.clear();
+    TBrowserStandIn browser(QStringLiteral("https"));
+    QStringList asked;
+    bool searched = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      if (auto* web = qobject_cast<TFormWebImport*>(W)) {
+        // It is the top window again after the code box.
+        if (std::exchange(searched, true))
+          return true;
+        QPointer<TFormWebImport> p(web);
+        QTimer::singleShot(0, web, [p] {
+          p->SourceButtons[6]->click(); // Discogs
+          WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+          if (p)
+            p->ButtonCancel->click();
+        });
+        return true;
+      }
+      auto* box = qobject_cast<TGenreEnterForm*>(W);
+      if (!box) {
+        ADD_FAILURE() << "asked in " << W->metaObject()->className();
+        W->close();
+        return true;
+      }
+      const QList<QLabel*> labels = box->findChildren<QLabel*>();
+      asked << box->windowTitle() << (labels.isEmpty() ? QString() : labels.front()->text());
+      const QStringList wrong = NotInFamily(box, family);
+      EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+      const QPoint middle = box->frameGeometry().center();
+      EXPECT_LE(std::abs(middle.x() - area.center().x()), 1);
+      EXPECT_LE(std::abs(middle.y() - area.center().y()), 1);
+      auto* edit = box->findChild<QLineEdit*>(QStringLiteral("EditInput"));
+      if (!edit) {
+        ADD_FAILURE() << "no edit box";
+        box->reject();
+        return true;
+      }
+      QTest::keyClicks(edit, QStringLiteral("CODE42"));
+      QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
+      return true;
+    });
+    QAction* web = ActionNamed(form, QStringLiteral("actTools_Amazon"));
+    ASSERT_TRUE(web);
+    // The window's update pass makes the command usable again after the options.
+    ASSERT_TRUE(QTest::qWaitFor([web] { return web->isEnabled(); }));
+    PressKey(form, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searched && !QApplication::activeModalWidget(); }));
+    const QStringList expected = german ? QStringList{"Anmeldung bei Discogs", "Anmeldecode eingeben"}
+                                        : QStringList{"Discogs Autorization", "Enter autorization code"};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(browser.Opened, QStringList{"https://www.discogs.example/oauth/authorize?oauth_token=R1"});
+    EXPECT_TRUE(server.Targets().join(u' ').contains(QStringLiteral("oauth_verifier=CODE42")))
+        << server.Targets().join(u' ').toStdString();
+    EXPECT_EQ(form.Options.DiscogsOauthToken, QStringLiteral("A1"));
+  }
+  w.Form.reset();
+  SwitchLanguage(NativeLanguageNumber());
 }
 
 TEST(MainWindowCommands, TheFileRowsPopUpMenuIsTheFileMenuWithoutClose)
@@ -787,3 +954,5 @@ TEST(MainWindowCommands, TheTickedSecondSortColumnKeepsAnOrderMadeByHand)
   EXPECT_EQ(m->SecondSortColumnNumber(), flcArtist);
   EXPECT_EQ(order(), "b.mp3 c.mp3 a.mp3");
 }
+
+#include "test_menus_and_windows.moc"

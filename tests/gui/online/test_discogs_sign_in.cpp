@@ -5,13 +5,15 @@
 #include "tests/core/online/online_test_util.h"
 
 #include "core/online/http_get.h"
+#include "gui/editor/genres_editor.h"
 #include "gui/online/discogs_sign_in.h"
 
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace lytest;
@@ -34,14 +36,14 @@ TEST(DiscogsSignInWindow, BrowserCodeBoxAndTokens)
     opened << Url.toString();
     return true;
   };
-  // The real code box, answered as a user would.
+  // The real code box, the program's input box, answered as a user would.
   QString caption;
   QTimer typist;
   QObject::connect(&typist, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+    if (auto* box = qobject_cast<TGenreEnterForm*>(QApplication::activeModalWidget())) {
       caption = box->windowTitle();
-      box->setTextValue(QStringLiteral("CODE42"));
-      box->accept();
+      QTest::keyClicks(box->findChild<QLineEdit*>(QStringLiteral("EditInput")), QStringLiteral("CODE42"));
+      QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
     }
   });
   typist.start(20);
