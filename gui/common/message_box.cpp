@@ -175,8 +175,12 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, QMessageBox::Icon Ic
                                            const QString& Text, QMessageBox::StandardButtons Buttons,
                                            QMessageBox::StandardButton DefaultButton)
 {
-  QMessageBox box(Icon, Title, Text, Buttons, Parent);
+  QMessageBox box(Icon, Title, QString(), Buttons, Parent);
   TakeMainWindowFont(&box);
+  // The tag error box and the options' boxes show file names, paths and the
+  // system's reasons: as they are, never read as markup, line breaks kept.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(Text);
   if (DefaultButton != QMessageBox::NoButton)
     box.setDefaultButton(DefaultButton);
   if (box.exec() == -1)

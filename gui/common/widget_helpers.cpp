@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QToolTip>
 #include <QPalette>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -85,6 +86,13 @@ QString PlainCaption(QString Caption)
   Caption.remove(u'&');
   Caption.replace(u'\x01', u'&');
   return Caption;
+}
+
+QString PlainToolTip(const QString& Text)
+{
+  if (!Qt::mightBeRichText(Text))
+    return Text;
+  return Qt::convertFromPlainText(Text, Qt::WhiteSpaceNoWrap);
 }
 
 namespace {

@@ -33,6 +33,10 @@ void MakeTextReadableOn(QPalette& Palette, const QColor& Background);
 // A caption as a menu or button shows it: without the "&" of its access key
 // ("&&" stands for one "&").
 QString PlainCaption(QString Caption);
+// Text as a tooltip shows it as written: a tooltip reads a text that looks
+// like markup ("<b>…") as markup, so such a text comes back escaped, its line
+// breaks kept; any other text comes back as it is.
+QString PlainToolTip(const QString& Text);
 
 // The mouse resting on a dock's title bar shows the whole title as a tooltip:
 // a narrow dock cuts its title short.

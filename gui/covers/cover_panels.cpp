@@ -29,6 +29,7 @@ QLabel* SmallLabel(QWidget* Parent, const char* Name)
   l->setObjectName(QString::fromLatin1(Name));
   l->setAlignment(Qt::AlignCenter);
   l->setWordWrap(true);
+  l->setTextFormat(Qt::PlainText); // a picture's file name is no markup
   return l;
 }
 

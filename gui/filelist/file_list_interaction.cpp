@@ -454,10 +454,10 @@ QList<QPair<QString, QString>> TMusicFilesList::TransferWithProgress(const QStri
   TFileTransfer transfer;
   transfer.RenameOnClash = RenameOnClash;
   transfer.AskClash = [this](const QString& Source, const QString& Target) {
-    QMessageBox box(QMessageBox::Question, ProgramTitle(),
-                    tr("\"%1\" already exists in %2.").arg(LastPathComponent(Target), ParentFolderOf(Target)),
-                    QMessageBox::NoButton, window());
+    QMessageBox box(QMessageBox::Question, ProgramTitle(), QString(), QMessageBox::NoButton, window());
     TakeMainWindowFont(&box);
+    box.setTextFormat(Qt::PlainText); // a file name is no markup
+    box.setText(tr("\"%1\" already exists in %2.").arg(LastPathComponent(Target), ParentFolderOf(Target)));
     box.setInformativeText(tr("Nothing is overwritten: skip this one, or keep both under a new name?"));
     QPushButton* skip = box.addButton(tr("Skip"), QMessageBox::RejectRole);
     QPushButton* both = box.addButton(tr("Keep Both"), QMessageBox::AcceptRole);

@@ -361,6 +361,7 @@ void TFormMain::CreateControls()
   for (int i = 0; i < 7; ++i) {
     StatusPanels[i] = new QLabel(strip);
     StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
+    StatusPanels[i]->setTextFormat(Qt::PlainText); // "Folder "…" not found" names a folder
     sl->addWidget(StatusPanels[i]);
   }
   sl->addStretch();

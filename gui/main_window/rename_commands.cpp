@@ -4,6 +4,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/common/theme_icons.h"
 #include "gui/common/message_box.h"
+#include "gui/common/widget_helpers.h"
 #include "gui/rename/actions_dialog.h"
 #include "gui/rename/edit_file_name_dialog.h"
 #include "gui/rename/file_name_to_tag_preview.h"
@@ -345,6 +346,9 @@ void TMainRenameCommands::UpdateActionsToolbar()
       a->setData(i);
       a->setIcon(picture);
       a->setIconVisibleInMenu(true);
+      // The toolbar button's tooltip shows the user's name as it is typed.
+      if (const QString tip = PlainToolTip(a->toolTip()); tip != a->toolTip())
+        a->setToolTip(tip);
       connect(a, &QAction::triggered, this, [this, i] { RunAction(i); });
       w->addAction(a);
     }

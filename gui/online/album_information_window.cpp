@@ -203,6 +203,7 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   buttons->addWidget(ButtonWriteTags);
   buttons->addWidget(ButtonCancel);
   StatusText = new QLabel(this);
+  StatusText->setTextFormat(Qt::PlainText); // its texts as written, never read as markup
   ProgressBar = new QProgressBar(this);
   ProgressBar->setRange(0, 100);
   ProgressBar->hide();

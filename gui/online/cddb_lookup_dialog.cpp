@@ -174,6 +174,7 @@ TFormFreedbGetAlbum::TFormFreedbGetAlbum(QWidget* Owner, TMusicFilesModel* Model
   buttons->addWidget(ButtonCancel);
 
   StatusText = new QLabel(this);
+  StatusText->setTextFormat(Qt::PlainText); // its texts as written, never read as markup
   ProgressBar = new QProgressBar(this);
   ProgressBar->setRange(0, 100);
   ProgressBar->hide();

@@ -41,6 +41,7 @@ TFormFreedbGetServers::TFormFreedbGetServers(QWidget* Owner, QComboBox* ServerBo
   ButtonCancel = new QPushButton(tr("&Cancel"), this);
   ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
   StatusText = new QLabel(this);
+  StatusText->setTextFormat(Qt::PlainText); // its texts as written, never read as markup
   StatusText->setObjectName(QStringLiteral("StatusText"));
   ProgressBar = new QProgressBar(this);
   ProgressBar->setRange(0, 100);

@@ -152,6 +152,7 @@ TFormWebImport::TFormWebImport(QWidget* Owner, TOnlineWindowEnv Env) : QDialog(O
   LabelHint = new QLabel(tr("Hint: Select album from list and press \"Load Album!\" button."), this);
   LabelHint->hide();
   StatusText = new QLabel(this);
+  StatusText->setTextFormat(Qt::PlainText); // a service's words come here as written
   ProgressBar = new QProgressBar(this);
   ProgressBar->setRange(0, 100);
   ProgressBar->hide();

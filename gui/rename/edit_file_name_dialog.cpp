@@ -21,6 +21,9 @@ TFormEditFileName::TFormEditFileName(TFormMain* Main, QWidget* Parent) : QDialog
   EditNewName = new QLineEdit(this);
   EditNewName->setMaxLength(252);
   LabelExt2 = new QLabel(this);
+  // The extension is a part of the file's name: shown as it is.
+  for (QLabel* l : {LabelExt1, LabelExt2})
+    l->setTextFormat(Qt::PlainText);
   ButtonEditAndPrev = new QPushButton(tr("Edit and &Prev"), this);
   ButtonOk = new QPushButton(tr("&OK"), this);
   ButtonOk->setDefault(true);

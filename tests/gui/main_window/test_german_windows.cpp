@@ -8,6 +8,11 @@
 // languages (Genre, Album, BPM) are therefore no English, and a text added
 // to the sources but not yet to the .ts file is no failure here.
 //
+// Names and tag values that look like markup ("<b>bold song.mp3") show as
+// they are written, line breaks kept: in the error box of a refused save (in
+// English and in German) and wherever else a name, a path, a tag value or a
+// server's words show.
+//
 // In English and in German alike: no two items of a menu or of a window shown
 // at once share an access key, and the About box's credits and the message of
 // File › Properties without a file manager speak the interface language.
@@ -17,6 +22,8 @@
 #include "tests/common/modal_answerer.h"
 #include "tests/core/online/online_test_util.h"
 
+#include "core/filelist/columns.h"
+#include "core/rename/rename_actions.h"
 #include "gui/app/language.h"
 #include "gui/common/about_dialog.h"
 #include "gui/covers/cover_panels.h"
@@ -28,11 +35,14 @@
 #include "gui/online/cddb_lookup_dialog.h"
 #include "gui/online/web_import_window.h"
 #include "gui/panels/multi_file_tag_panel.h"
+#include "gui/widgets/address_bar.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDialog>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -42,6 +52,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -53,9 +64,17 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QXmlStreamReader>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
 
 #include <functional>
 #include <map>
@@ -851,4 +870,419 @@ TEST(GermanWindows, TheLanguageMenuSwitchesEveryTextOfTheMainWindowBothWays)
     EXPECT_EQ(Catalogue().EnglishIn(bar->windowTitle()), QString());
   form.reset();
   SwitchLanguage(NativeLanguageNumber());
+}
+
+// ---------------------------------------------------------------------------
+// Names and values that look like markup ("<b>bold song.mp3", a title
+// "<i>x</i>") are shown as they are written, with their line breaks, wherever
+// the program shows a file name, a path, a tag value or a server's words.
+
+namespace {
+
+// The marks the names and values of these tests carry.
+const QStringList MarkupMarks{QStringLiteral("<b>"), QStringLiteral("<i>"), QStringLiteral("<u>")};
+
+// What Text reads as where it is shown in Format: a tooltip, and a label left
+// at Qt::AutoText, take a text that looks like markup for markup.
+QString ShownAs(const QString& Text, Qt::TextFormat Format = Qt::AutoText)
+{
+  if (Format == Qt::PlainText || (Format == Qt::AutoText && !Qt::mightBeRichText(Text)))
+    return Text;
+  QTextDocument d;
+  if (Format == Qt::MarkdownText)
+    d.setMarkdown(Text);
+  else
+    d.setHtml(Text);
+  return d.toPlainText();
+}
+
+// The texts of Window that lose a mark where they are shown: its labels (the
+// text of a message box too), its tooltips (a toolbar button's as well), each
+// as "class "text"".
+QStringList MarkupSwallowed(QWidget* Window)
+{
+  QStringList faults;
+  const auto check = [&faults](const QWidget* W, const QString& Text, Qt::TextFormat Format) {
+    const QString shown = ShownAs(Text, Format);
+    for (const QString& mark : MarkupMarks)
+      if (Text.contains(mark) && !shown.contains(mark)) {
+        faults << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(W->metaObject()->className()), Text);
+        return;
+      }
+  };
+  QList<QWidget*> widgets = Window->findChildren<QWidget*>();
+  widgets.prepend(Window);
+  for (QWidget* w : widgets) {
+    check(w, w->toolTip(), Qt::AutoText);
+    if (auto* l = qobject_cast<QLabel*>(w))
+      check(l, l->text(), l->textFormat());
+  }
+  return faults;
+}
+
+// Sets or clears the file's immutable attribute (chattr +i), which refuses
+// every change of the file, root's too; false where the file system or the
+// user's rights do not allow it.
+bool SetImmutable(const QString& File, bool On)
+{
+  const int fd = ::open(QFile::encodeName(File).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = On ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+const QString BoldName = QStringLiteral("<b>bold song.mp3");
+
+// The main window on a folder of "a.mp3" and "<b>bold song.mp3", whose tag
+// values look like markup too; the latter's row chosen.
+void StartOnTheBoldSong(TDesktopStart& Start)
+{
+  TFileTagData d;
+  d.Title = QStringLiteral("<i>x</i> is the title of a song whose name is longer than its column is wide");
+  d.Artist = QStringLiteral("<b>Band</b>");
+  d.Album = QStringLiteral("<u>Album</u>");
+  d.TrackNr = QStringLiteral("1");
+  if (!SilentMp3().isEmpty())
+    WriteTaggedMp3(Start.Music.File(BoldName), d);
+  ASSERT_NO_FATAL_FAILURE(Start.Run());
+  if (!Start.Form)
+    return;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(Start.Form->MusicFilesList, BoldName).isValid(); }));
+  ClickRow(Start.Form->MusicFilesList, BoldName);
+}
+
+} // namespace
+
+// The road of a save that is refused: "<b>bold song.mp3", chosen in the list,
+// gets a new album through the tag panel's Save Tags, and the file refuses
+// the change. The error box names the file as it is written, the system's
+// reason on a line of its own, in English and in German.
+TEST(MarkupInNames, TheErrorBoxOfARefusedSaveShowsTheFileNameAsWritten)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  struct TCase {
+    const char* Name;
+    std::function<bool(const QString& File)> Refuse; // false: not possible here
+  };
+  const TCase cases[] = {
+      {"a read-only file that may not change",
+       [](const QString& File) { return TagSetReadOnly(File, true) && SetImmutable(File, true); }},
+      {"a file another program changed after it was listed",
+       [](const QString& File) {
+         SetTitleAsAnotherProgram(File);
+         return !::testing::Test::HasFatalFailure();
+       }},
+  };
+  for (const TCase& c : cases)
+    for (const bool german : {false, true}) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(german ? "German" : "English");
+      TDesktopStart start(german);
+      ASSERT_NO_FATAL_FAILURE(StartOnTheBoldSong(start));
+      if (!start.Form)
+        return; // the tools to make a music file are missing
+      const QString file = start.Music.File(BoldName);
+      // The attribute goes before the folder does.
+      const auto changeable = qScopeGuard([&] { SetImmutable(file, false); });
+      if (!c.Refuse(file)) {
+        std::cout << "[ NOTE     ] " << c.Name << ": the file system or the user's rights do not allow it here\n";
+        continue;
+      }
+      const QByteArray before = ReadFileBytes(file);
+      auto* panel = start.Form->findChild<TMultiFileTagPanel*>();
+      ASSERT_TRUE(panel);
+      QStringList boxes, faults;
+      Qt::TextFormat format = Qt::AutoText;
+      int lineHeights = 0;
+      TWindowWatcher watcher;
+      watcher.Inspect = [&](QWidget* W) {
+        auto* box = qobject_cast<QMessageBox*>(W);
+        if (!box)
+          return;
+        boxes << box->text();
+        format = box->textFormat();
+        faults << MarkupSwallowed(box);
+        // However wide the box, the lines stay lines of their own.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+          lineHeights = label->heightForWidth(4000) / label->fontMetrics().lineSpacing();
+      };
+      // The tag panel's tab, Album ticked and typed, Save Tags.
+      QTabBar* tabs = start.Form->PageControl->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+      ASSERT_TRUE(panel->isVisible());
+      QTest::mouseClick(panel->CheckBoxAlbum, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(8, panel->CheckBoxAlbum->height() / 2));
+      ASSERT_TRUE(panel->CheckBoxAlbum->isChecked());
+      QTest::keyClicks(panel->EditAlbum, QStringLiteral("New Album"));
+      QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+      ASSERT_TRUE(save && save->isVisible() && save->isEnabled());
+      QTest::mouseClick(save, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen.empty(); }));
+      ASSERT_EQ(boxes.size(), 1) << watcher.Classes().join(u' ').toStdString();
+      const QString& text = boxes[0];
+      EXPECT_TRUE(text.contains(file)) << text.toStdString();
+      const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")));
+      EXPECT_GE(lines.size(), 2) << text.toStdString();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& L) { return L.endsWith(file); }))
+          << "the name ends its line: " << text.toStdString();
+      EXPECT_EQ(format, Qt::PlainText);
+      EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+      EXPECT_GE(lineHeights, lines.size()) << text.toStdString();
+      EXPECT_EQ(ReadFileBytes(file), before);
+    }
+}
+
+// Other places that show a name, a path, a tag value or a server's words, as
+// a user reaches them on the started main window: the file list's tooltip,
+// the tooltip of a rename action's button, the clash of a dropped file, a
+// folder typed into the address bar, the options' boxes about the file
+// manager, the album lookup with a server's answer, and every window a
+// command opens for the chosen file, on each of its pages.
+TEST(MarkupInNames, EveryPlaceShowsNamesTagValuesAndServerWordsAsWritten)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TDesktopStart start(false);
+  {
+    // A rename action the user named so.
+    TLYActionsList actions;
+    actions.AddAction(QStringLiteral("<b>Mine</b>"), QStringLiteral("%1 - %2"), QString(), true, false, false);
+    actions.SaveActions(ProgramSettings);
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoldSong(start));
+  if (!start.Form)
+    return; // the tools to make a music file are missing
+  TFormMain& form = *start.Form;
+  TMusicFilesList* list = form.MusicFilesList;
+  const QString title = QStringLiteral("<i>x</i> is the title of a song whose name is longer than its column is wide");
+
+  {
+    SCOPED_TRACE("the file list's tooltip of a value its cell cuts short");
+    int column = -1;
+    for (int c = 0; c < FileListColumnCount; ++c)
+      if (FileListColumnCaption(c) == u"Title")
+        column = c;
+    ASSERT_GE(column, 0);
+    const QModelIndex cell = list->Model()->index(RowNamed(list, BoldName).row(), column,
+                                                   RowNamed(list, BoldName).parent());
+    list->scrollTo(cell);
+    const QString tip = TooltipAt(list->viewport(), list->visualRect(cell).center());
+    EXPECT_EQ(ShownAs(tip).toStdString(), title.toStdString()) << tip.toStdString();
+  }
+  {
+    SCOPED_TRACE("the main window, the rename action's button among its toolbars");
+    QAction* mine = form.findChild<QAction*>(QStringLiteral("RenameToolbarAction0"));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->text(), QStringLiteral("<b>Mine</b>"));
+    EXPECT_EQ(ShownAs(mine->toolTip()).toStdString(), "<b>Mine</b>") << mine->toolTip().toStdString();
+    EXPECT_EQ(MarkupSwallowed(&form).join(u'\n').toStdString(), "");
+  }
+  {
+    SCOPED_TRACE("a dropped file of the same name as a listed one");
+    TTempDir outside;
+    WriteFileBytes(outside.File(BoldName), SilentMp3());
+    QStringList asked, faults;
+    TModalAnswerer answers([&](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (!box)
+        return false;
+      asked << box->text();
+      faults << MarkupSwallowed(box);
+      if (auto* skip = box->findChild<QPushButton*>(QStringLiteral("ButtonSkip"))) {
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        skip->click();
+      } else {
+        box->button(QMessageBox::Yes)->click();
+      }
+      return true;
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(outside.File(BoldName))});
+    // Below the last row, with Ctrl: a copy into the listed folder.
+    const QRect a = list->visualRect(RowNamed(list, QStringLiteral("a.mp3")));
+    const QRect bold = list->visualRect(RowNamed(list, BoldName));
+    const QPoint at(a.center().x(), std::max(a.bottom(), bold.bottom()) + 40);
+    QWidget* v = list->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(v, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(v, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(v, &drop);
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(asked[1].startsWith(u'"' + BoldName + u'"')) << asked[1].toStdString();
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+  }
+  {
+    SCOPED_TRACE("a folder typed into the address bar that is not there");
+    QStringList asked, faults;
+    TModalAnswerer answers([&](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (!box)
+        return false;
+      asked << box->text();
+      faults << MarkupSwallowed(box);
+      box->accept();
+      return true;
+    });
+    auto* address = form.findChild<TAddressComboBox*>();
+    ASSERT_TRUE(address);
+    const QString gone = start.Music.File(QStringLiteral("<b>gone"));
+    address->lineEdit()->setFocus();
+    address->lineEdit()->setText(gone);
+    QTest::keyClick(address->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_TRUE(asked[0].contains(gone)) << asked[0].toStdString();
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+  }
+  {
+    SCOPED_TRACE("the options' boxes about the file manager, its folder refused");
+    TTempDir data;
+    const QString home = data.File(QStringLiteral("<b>data"));
+    // A folder where the service menu's file belongs: the file can be
+    // neither removed nor written.
+    const QString entry = home + QStringLiteral("/kio/servicemenus/lyrano-open-in.desktop");
+    ASSERT_TRUE(QDir().mkpath(entry));
+    const QByteArray homeName = QFile::encodeName(home);
+    TEnvironment env{{"XDG_DATA_HOME", homeName.constData()}};
+    // The integration is on by default: the first OK takes it away, the
+    // second brings it back.
+    for (const bool on : {false, true}) {
+      SCOPED_TRACE(on ? "switched on" : "switched off");
+      QStringList asked, faults;
+      Qt::TextFormat format = Qt::AutoText;
+      int lineHeights = 0;
+      TModalAnswerer answers([&](QWidget* W) {
+        if (auto* options = qobject_cast<TFormProgramOptions*>(W)) {
+          auto* shell = options->findChild<QCheckBox*>(QStringLiteral("CheckBoxIntegrateIntoShell"));
+          EXPECT_TRUE(shell && shell->isEnabled());
+          if (!shell || !shell->isEnabled()) {
+            options->reject();
+            return true;
+          }
+          // Once the dialog stands: its page, a click on the box, OK; the
+          // box OK brings is answered next.
+          QTimer::singleShot(0, options, [options, shell, on] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(options));
+            for (QWidget* p = shell; p; p = p->parentWidget())
+              if (const int i = options->PageControlOptions->indexOf(p); i >= 0) {
+                QTabBar* tabs = options->PageControlOptions->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+              }
+            QStyleOptionButton opt;
+            opt.initFrom(shell);
+            opt.text = shell->text();
+            QTest::mouseClick(shell, Qt::LeftButton, {},
+                              shell->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, shell).center());
+            EXPECT_EQ(shell->isChecked(), on);
+            QTest::mouseClick(options->ButtonOk, Qt::LeftButton);
+          });
+          return true;
+        }
+        auto* box = qobject_cast<QMessageBox*>(W);
+        if (!box)
+          return false;
+        asked << box->text();
+        format = box->textFormat();
+        faults << MarkupSwallowed(box);
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+          lineHeights = label->heightForWidth(4000) / label->fontMetrics().lineSpacing();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      });
+      QApplication::setActiveWindow(&form);
+      ASSERT_TRUE(ClickCommand(form, ActionNamed(form, QStringLiteral("actOptions_ProgramOptions"))));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }));
+      ASSERT_EQ(asked.size(), 1);
+      EXPECT_TRUE(asked[0].contains(entry)) << asked[0].toStdString();
+      EXPECT_EQ(format, Qt::PlainText);
+      EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+      // Switched on, the box says which file could not be written and, on
+      // a line of its own, why.
+      if (on) {
+        EXPECT_EQ(asked[0].count(u'\n'), 1) << asked[0].toStdString();
+        EXPECT_GE(lineHeights, 2) << asked[0].toStdString();
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("the album lookup: the server's answer");
+    TFakeServer server({Route(QStringLiteral("cmd=cddb+query+"), 200,
+                              QStringLiteral("202 No match for <b>this</b> disc."))});
+    ASSERT_TRUE(server.Ok());
+    form.Options.Email1 = QStringLiteral("me");
+    form.Options.Email2 = QStringLiteral("lyrano.example");
+    form.Options.ActivFreedbServer = server.HostPort();
+    QStringList asked, faults;
+    TModalAnswerer answers([&](QWidget* W) {
+      auto* box = qobject_cast<QMessageBox*>(W);
+      if (!box)
+        return false;
+      asked << box->text();
+      faults << MarkupSwallowed(box);
+      box->accept();
+      return true;
+    });
+    auto* online = form.findChild<TOnlineCommands*>();
+    ASSERT_TRUE(online);
+    QAction* lookup = ActionNamed(form, QStringLiteral("actTools_Freedb"));
+    ASSERT_TRUE(lookup);
+    QApplication::setActiveWindow(&form);
+    EXPECT_TRUE(QTest::qWaitFor([lookup] { return lookup->isEnabled(); }, 3000)) << "not usable";
+    // The lookup window stays open, its query started at once.
+    ASSERT_TRUE(ClickCommand(form, lookup));
+    QPointer<TFormFreedbGetAlbum> w = online->FormFreedbGetAlbum();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() && w && !w->RequestRunning(); }, 15000));
+    if (w) {
+      faults << MarkupSwallowed(w);
+      w->ButtonCancel->click();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().toStdString(), "202 No match for <b>this</b> disc.");
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(lytest::WaitUntil([] { return LiveHttpRequestCount() == 0; }, 15000));
+  }
+  ClickRow(list, BoldName);
+  OpenEveryCommandWindow(form, MarkupSwallowed);
+  OpenOnlineAndPasteWindows(form, MarkupSwallowed);
+}
+
+// The listed folder removed behind the program's back, then View › Refresh
+// File List: the status bar names the folder as it is written.
+TEST(MarkupInNames, TheStatusBarNamesAFolderThatIsGoneAsWritten)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  TPrivateSettings settings;
+  TOptionsGuard options;
+  TTempDir dir;
+  const QString gone = dir.File(QStringLiteral("<b>gone"));
+  ASSERT_TRUE(QDir().mkpath(gone));
+  WriteFileBytes(gone + QStringLiteral("/a.mp3"), SilentMp3());
+  std::unique_ptr<TFormMain> form = StartMainWindow(gone);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(form->MusicFilesList, QStringLiteral("a.mp3")).isValid(); }));
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  ASSERT_TRUE(ClickCommand(*form, ActionNamed(*form, QStringLiteral("actView_RefreshFileList"))));
+  QStringList shown;
+  for (QLabel* panel : form->StatusPanels)
+    if (panel->text().contains(gone))
+      shown << ShownAs(panel->text(), panel->textFormat());
+  EXPECT_EQ(shown.join(u'\n').toStdString(), QStringLiteral("Folder \"%1\" not found").arg(gone).toStdString());
+  EXPECT_EQ(MarkupSwallowed(form.get()).join(u'\n').toStdString(), "");
+  form.reset();
 }

@@ -6,6 +6,7 @@
 
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
+#include "tests/common/modal_answerer.h"
 
 #include "core/filelist/file_list_model.h"
 #include "core/online/http_get.h"
@@ -18,7 +19,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -500,6 +503,61 @@ TEST(WebImportWindow, AmazonItemsThrottlingAndGarbage)
     EXPECT_EQ(errors, QStringList{QStringLiteral("The reply of the service could not be read.")});
     EXPECT_EQ(w.TreeAlbums->topLevelItemCount(), 0);
   }
+}
+
+// A search the service finds nothing for: its words (the search words in
+// them, "<b>The Band</b>" among them) show as they are written, first in the
+// box that offers "Don't show this message again", then, the box ticked, in
+// the window's status line, the line break kept.
+TEST(WebImportWindow, TheServicesNoMatchNoticeShowsItsWordsAsWritten)
+{
+  TImportFixture f;
+  f.Options.AmazonUseOwnKeys = true;
+  f.Options.AmazonAWSAccessKeyId = QStringLiteral("AKID");
+  f.Options.AmazonAssociateTag = QStringLiteral("tag-20");
+  f.Options.AmazonAWSSecretAccessKey = QStringLiteral("secret");
+  ASSERT_TRUE(f.Options.ShowRemoveWordsAndTryAgainMessage);
+  TFakeServer server({Route("SearchIndex=Music", 200,
+                            QStringLiteral("<?xml version=\"1.0\"?><ItemSearchResponse><Items><Request><Errors><Error>"
+                                           "<Code>AWS.ECommerceService.NoExactMatches</Code>"
+                                           "<Message>No match for &lt;b&gt;The Band&lt;/b&gt;.</Message>"
+                                           "</Error></Errors></Request><TotalResults>0</TotalResults></Items>"
+                                           "</ItemSearchResponse>"))});
+  ASSERT_TRUE(server.Ok());
+  TOnlineWindowEnv env = f.Env(server);
+  env.Services.AmazonEndpointBase = server.Base() + QStringLiteral("/");
+  TFormWebImport w(nullptr, env);
+  w.show();
+  w.ComboBoxArtist->setEditText(QStringLiteral("<b>The Band</b>"));
+  const QString said = QStringLiteral("No match for <b>The Band</b>.");
+
+  QStringList boxes;
+  Qt::TextFormat format = Qt::AutoText;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box || !box->checkBox())
+      return false;
+    boxes << box->text();
+    format = box->textFormat();
+    box->checkBox()->setChecked(true);
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  w.SourceButtons[0]->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled() && !boxes.isEmpty(); }));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith(said + QStringLiteral("\r\n"))) << boxes[0].toStdString();
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_FALSE(f.Options.ShowRemoveWordsAndTryAgainMessage);
+
+  w.StatusText->clear();
+  w.ButtonSearch->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.ButtonSearch->isEnabled() && !w.StatusText->text().isEmpty(); }));
+  EXPECT_EQ(boxes.size(), 1) << "no box once it was ticked away";
+  EXPECT_TRUE(w.StatusText->text().startsWith(said)) << w.StatusText->text().toStdString();
+  EXPECT_EQ(w.StatusText->textFormat(), Qt::PlainText);
+  EXPECT_GE(w.StatusText->sizeHint().height(), 2 * w.StatusText->fontMetrics().lineSpacing())
+      << "the service's words and the hint on lines of their own";
 }
 
 TEST(WebImportWindow, LoadAllPacesItsRequestsAndStopsWhenAsked)
