@@ -7,6 +7,7 @@
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
+#include "core/online/http_get.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
 #include "gui/common/message_box.h"
@@ -956,5 +957,111 @@ TEST(OnlineCommands, AlbumInformationMovesChosenRowsAndWritesIntoEachFolder)
     EXPECT_EQ(ReadFileBytes(scans + QStringLiteral("/LiveHome.txt")), QByteArray("Fine.\r\n"));
     EXPECT_EQ(QDir(dir.File(QString::fromLatin1(folder))).entryList({QStringLiteral("*.txt")}, QDir::Files),
               QStringList());
+  }
+}
+
+// A reply past the 64 MiB the program takes (the stand-in server streams one
+// byte more): F9's CDDB window says so in its status line; F10's web import
+// says so in its status line and in its error box, once, for a search and for
+// a track list; in English and in German.
+TEST(OnlineCommands, AReplyPastTheSizeLimitIsToldInTheLookupWindows)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  constexpr qint64 limit = 64 * 1024 * 1024;
+  ASSERT_EQ(THttpGetOptions().MaxBytes, limit);
+  const auto oversized = [](const char* Match, int Count = 0) {
+    QJsonObject r = Route(Match, 200, "2");
+    r["fill"] = double(limit); // with the "2": one byte past the limit
+    if (Count > 0)
+      r["count"] = Count;
+    return r;
+  };
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server({oversized("cmd=cddb+query+"), oversized("cmd=cddb+album+", 1),
+                        Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+                        oversized("cmd=cddb+read+")});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    const QString tooLarge = german ? QStringLiteral("Die Antwort ist größer als 67108864 Bytes.")
+                                    : QStringLiteral("The reply is larger than 67108864 bytes.");
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    form->Options.ActivFreedbServer = server.HostPort();
+    commands->Services.TrackTypeServer = server.HostPort();
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    commands->UpdateActions();
+
+    QStringList boxes;
+    QStringList statuses; // of the web import: after the search, after the track list
+    bool loadedAlbum = true;
+    bool opened = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      if (auto* box = qobject_cast<QMessageBox*>(W)) {
+        boxes << box->text();
+        box->accept();
+        return true;
+      }
+      auto* w = qobject_cast<TFormWebImport*>(W);
+      if (!w || std::exchange(opened, true))
+        return w != nullptr;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[7]->click(); // tracktype: its search at once
+        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && boxes.size() == 1); }, 60000);
+        if (!p)
+          return;
+        statuses << p->StatusText->text();
+        QTest::mouseClick(p->ButtonSearch, Qt::LeftButton); // this time the list comes
+        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && p->TreeAlbums->topLevelItem(0)); });
+        if (!p || !p->TreeAlbums->topLevelItem(0)) {
+          ADD_FAILURE() << "no album found";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        QTreeWidget* albums = p->TreeAlbums;
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton); // waits for the track list
+        if (!p)
+          return;
+        loadedAlbum = p->AlbumWindow() != nullptr;
+        statuses << p->StatusText->text();
+        p->ButtonCancel->click();
+      });
+      return true;
+    });
+
+    // F9: its hint, then the query at once.
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form->MusicFilesList, Qt::Key_F9);
+    TFormFreedbGetAlbum* cddb = commands->FormFreedbGetAlbum();
+    ASSERT_NE(cddb, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return cddb->StatusText->text() == tooLarge && cddb->ButtonGetAlbum->isEnabled(); },
+                          60000))
+        << cddb->StatusText->text().toStdString();
+    // The hint alone: this window tells what the transfer met in its status line.
+    EXPECT_EQ(boxes.size(), 1);
+    QTest::mouseClick(cddb->ButtonCancel, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+    boxes.clear();
+
+    QApplication::setActiveWindow(form.get());
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(statuses, (QStringList{tooLarge, tooLarge})) << statuses.join(u'|').toStdString();
+    EXPECT_EQ(boxes, (QStringList{tooLarge, tooLarge})) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(loadedAlbum);
+    EXPECT_EQ(commands->FormWebImport(), nullptr);
   }
 }
