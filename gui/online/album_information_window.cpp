@@ -44,6 +44,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -113,6 +114,11 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   ComboBoxGenres->setEditable(true);
   ComboBoxGenres->addItems(FEnv.Genres);
   MemoComment = new QPlainTextEdit(this);
+  // The review box keeps its least height and grows only into height the
+  // cover beside it leaves; what the window has to spare goes to the track
+  // list.
+  MemoComment->setMinimumHeight(MemoComment->minimumSizeHint().height());
+  MemoComment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   CheckBoxSongTitles = new QCheckBox(tr("Song titles"), this);
   CheckBoxTrackNr = new QCheckBox(tr("Track numbers"), this);
   CheckBoxArtist = new QCheckBox(tr("Artist:"), this);
@@ -251,6 +257,11 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   LoadSettings();
   // Never smaller than 716 x 480, nor than its texts need in any language.
   KeepContentsWhole(this, QSize(716, 480));
+  // The least height leaves the track list three rows; the window opens at
+  // the height its contents ask for (the list's own wish included), within
+  // the desktop. A stored size wins.
+  const int opening = std::max(height(), main->sizeHint().height());
+  resize(width(), std::min(opening, FitRectToWorkArea(QRect(pos(), QSize(width(), opening)), this).height()));
   RestoreWindowPlacement(this, Section);
   UpdateActions();
 }

@@ -41,6 +41,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -52,10 +53,11 @@ using namespace lytest::tagpanel;
 
 namespace {
 
-std::unique_ptr<TFormMain> StartWithAlbum(const TTempDir& Dir)
+// The main window on Count files "1.mp3", "2.mp3", ... of one album.
+std::unique_ptr<TFormMain> StartWithAlbum(const TTempDir& Dir, int Count = 2)
 {
-  for (const char* name : {"1.mp3", "2.mp3"}) {
-    const QString path = Dir.File(QString::fromLatin1(name));
+  for (int i = 1; i <= Count; ++i) {
+    const QString path = Dir.File(QStringLiteral("%1.mp3").arg(i));
     WriteFileBytes(path, SilentMp3());
     TFileTagData d;
     d.Artist = QStringLiteral("The Band");
@@ -957,6 +959,97 @@ TEST(OnlineCommands, AlbumInformationMovesChosenRowsAndWritesIntoEachFolder)
     EXPECT_EQ(ReadFileBytes(scans + QStringLiteral("/LiveHome.txt")), QByteArray("Fine.\r\n"));
     EXPECT_EQ(QDir(dir.File(QString::fromLatin1(folder))).entryList({QStringLiteral("*.txt")}, QDir::Files),
               QStringList());
+  }
+}
+
+// F10, a five-track tracktype album for five files: the album information
+// window opens with all five rows of its track list in sight, without the
+// user making it larger, in English and in German, on the tests' 1024 x 768
+// desktop; the window itself stays on the desktop.
+TEST(OnlineCommands, AlbumInformationShowsEveryTrackOfAFiveTrackAlbum)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->geometry().size(), QSize(1024, 768)) << "not the tests' small desktop";
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server(
+        {Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+         Route("cmd=cddb+read+rock+0a0b0c0d", 200,
+               "210 rock 0a0b0c0d\r\n# xmcd\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+               "TTITLE0=T1\r\nTTITLE1=T2\r\nTTITLE2=T3\r\nTTITLE3=T4\r\nTTITLE4=T5\r\n.\r\n")});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir, 5);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->Services.TrackTypeServer = server.HostPort();
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 5);
+    commands->UpdateActions();
+
+    int rows = 0;
+    QStringList hidden;
+    QSize size;
+    QRect frame;
+    bool opened = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* w = qobject_cast<TFormWebImport*>(W);
+      if (!w || std::exchange(opened, true))
+        return w != nullptr;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[7]->click(); // tracktype
+        WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+        QTreeWidget* albums = p->TreeAlbums;
+        if (!albums->topLevelItem(0)) {
+          ADD_FAILURE() << "no album found";
+          p->ButtonCancel->click();
+          return;
+        }
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton);
+        QPointer<TFormWebAlbumInformation> a = p->AlbumWindow();
+        if (!a || !QTest::qWaitForWindowExposed(a)) {
+          ADD_FAILURE() << "no album information window";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        QApplication::processEvents();
+        size = a->size();
+        frame = a->frameGeometry();
+        QTreeWidget* t = a->TreeTracksList;
+        rows = t->topLevelItemCount();
+        const QRect sight = t->viewport()->rect();
+        for (int i = 0; i < rows; ++i) {
+          const QRect row = t->visualItemRect(t->topLevelItem(i));
+          if (!sight.contains(row))
+            hidden << t->topLevelItem(i)->text(1);
+        }
+        a->close();
+        if (p)
+          p->ButtonCancel->click();
+      });
+      return true;
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(hidden, QStringList()) << "at " << size.width() << " x " << size.height();
+    EXPECT_TRUE(screen->availableGeometry().contains(frame))
+        << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
+    EXPECT_EQ(commands->FormWebImport(), nullptr);
   }
 }
 
