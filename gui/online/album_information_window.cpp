@@ -60,6 +60,26 @@ void MakeLink(QLabel* Label, QObject* Filter)
   Label->installEventFilter(Filter);
 }
 
+// The most of a review the box shows. Laying out one paragraph costs time in
+// its length, and a reply may hold a review of millions of characters on one
+// line: the window would stay blank for minutes. A longer review shows its
+// beginning, read-only, and is written whole.
+constexpr qsizetype ShownReviewCharacters = 100000;
+
+// Whether Text has a run longer than a word could be with nothing to wrap
+// at: Qt's word wrapping looks for a word end again at every line of such a
+// run, which takes a time that grows with the square of its length.
+bool HasUnbreakableRun(const QString& Text)
+{
+  qsizetype run = 0;
+  for (const QChar c : Text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > 1000)
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindowEnv Env, const TAlbumData& Album,
@@ -344,7 +364,7 @@ void TFormWebAlbumInformation::ShowForm()
   EditYear->setText(FAlbum.Year);
   ComboBoxGenres->setEditText(FAlbum.Genre);
   EditLabel->setText(FAlbum.ReleaseLabel);
-  MemoComment->setPlainText(FAlbum.Comment);
+  ShowReview();
 
   FFiles.clear();
   QStringList paths;
@@ -380,6 +400,33 @@ void TFormWebAlbumInformation::ShowForm()
   CheckBoxInTitle_OrigArtist->setEnabled(c.OrigArtistShown && c.Enabled);
   CheckBoxInTitle_OrigArtist->setChecked(c.OrigArtistShown && c.Enabled);
   CheckBoxCompilationAlbumClick();
+}
+
+void TFormWebAlbumInformation::ShowReview()
+{
+  const QString& review = FAlbum.Comment;
+  FReviewCut = review.size() > ShownReviewCharacters;
+  MemoComment->setReadOnly(FReviewCut);
+  QString shown = review;
+  if (FReviewCut) {
+    qsizetype end = ShownReviewCharacters;
+    if (review.at(end - 1).isHighSurrogate())
+      --end; // never half a character
+    shown = tr("The review has %1 characters: this box shows the first %2 of them and cannot be changed; the "
+               "whole review is written.")
+                .arg(review.size())
+                .arg(end) +
+            QStringLiteral("\n\n") + review.left(end) + QChar(0x2026);
+  }
+  // Such a run wraps anywhere in either mode; only the time differs.
+  MemoComment->setWordWrapMode(HasUnbreakableRun(shown) ? QTextOption::WrapAnywhere
+                                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  MemoComment->setPlainText(shown);
+}
+
+QString TFormWebAlbumInformation::ReviewText() const
+{
+  return FReviewCut ? FAlbum.Comment : MemoComment->toPlainText();
 }
 
 void TFormWebAlbumInformation::FillRows()
@@ -805,7 +852,7 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
   c.YearText = EditYear->text();
   c.GenreText = ComboBoxGenres->currentText();
   c.LabelText = EditLabel->text();
-  c.CommentText = MemoComment->toPlainText();
+  c.CommentText = ReviewText();
   c.CatalogNumber = FAlbum.CatalogNumber;
   const bool coverIntoTag = CheckBoxSaveCoverArt->isChecked() && CheckBoxSaveCoverArt->isEnabled() &&
                             !FImageStream.isEmpty();
@@ -830,7 +877,8 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
   // Cover and review beside the music, once per folder.
   const bool coverToFile = CheckBoxSaveCoverToFile->isChecked() && CheckBoxSaveCoverToFile->isEnabled() &&
                            !FImageStream.isEmpty();
-  const bool review = CheckBoxSaveCommentToText->isChecked() && !MemoComment->toPlainText().trimmed().isEmpty();
+  const QString reviewText = ReviewText();
+  const bool review = CheckBoxSaveCommentToText->isChecked() && !reviewText.trimmed().isEmpty();
   if (coverToFile || review) {
     const TProgramOptionsExtra masks = LoadProgramOptionsExtra(ProgramSettings);
     for (const QString& folder : CoverAndReviewFolders(FRows)) {
@@ -838,7 +886,7 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
         SaveBesideMusic(folder, masks.CoverArtMask, QStringLiteral(".jpg"), FImageStream);
       if (review)
         SaveBesideMusic(folder, masks.TextFileMask, QStringLiteral(".txt"),
-                        ReviewFileBytes(MemoComment->toPlainText()));
+                        ReviewFileBytes(reviewText));
     }
   }
   ProgressBar->setValue(0);

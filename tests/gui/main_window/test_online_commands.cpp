@@ -1158,3 +1158,122 @@ TEST(OnlineCommands, AReplyPastTheSizeLimitIsToldInTheLookupWindows)
     EXPECT_EQ(commands->FormWebImport(), nullptr);
   }
 }
+
+// F10, a Discogs release whose review is one line of a million characters:
+// the album information window opens, its review box holding the beginning
+// of the review under a note that says so (and not to be changed there), and
+// the write puts the whole review into the tags and the review file; in
+// English and in German.
+TEST(OnlineCommands, AlbumInformationOpensWithAMillionCharacterReview)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  if (!HavePythonModule(QStringLiteral("mutagen"))) {
+    LYTEST_MISSING("python3-mutagen missing");
+  }
+  App();
+  QString review = QStringLiteral("Start:");
+  while (review.size() < 1000000 - 4)
+    review += QStringLiteral("abcdefghij");
+  review = review.left(1000000 - 4) + QStringLiteral("End.");
+  ASSERT_EQ(review.size(), 1000000);
+  const QString release =
+      QString::fromUtf8(QJsonDocument(QJsonObject{
+                                          {"notes", review},
+                                          {"tracklist", QJsonArray{QJsonObject{{"type_", "track"}, {"title", "One"}},
+                                                                   QJsonObject{{"type_", "track"}, {"title", "Two"}}}}})
+                            .toJson(QJsonDocument::Compact));
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server(
+        {Route("/oauth/identity", 200, R"({"id": 1, "username": "me", "resource_url": "x"})"),
+         Route("/database/search", 200,
+               R"({"pagination": {"page": 1, "pages": 1, "items": 1, "per_page": 50}, "results": [
+                   {"title": "The Band - Live at Home", "year": "1977", "uri": "/release/11-Live",
+                    "resource_url": "{BASE}/releases/11"}]})"),
+         Route("/releases/11", 200, release)});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->Services.Discogs.ApiBase = server.Base();
+    // The user's Discogs keys and the token of an earlier sign-in.
+    form->Options.DiscogsConsumerKey = QStringLiteral("key");
+    form->Options.DiscogsConsumerSecret = QStringLiteral("secret");
+    form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
+    form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    commands->UpdateActions();
+
+    QString shown;
+    bool readOnly = false;
+    bool written = false;
+    QStringList boxes;
+    bool opened = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      if (auto* box = qobject_cast<QMessageBox*>(W)) {
+        boxes << box->text();
+        box->accept();
+        return true;
+      }
+      auto* w = qobject_cast<TFormWebImport*>(W);
+      if (!w || std::exchange(opened, true))
+        return w != nullptr;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[6]->click(); // Discogs
+        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && p->TreeAlbums->topLevelItem(0)); });
+        if (!p || !p->TreeAlbums->topLevelItem(0)) {
+          ADD_FAILURE() << "no album found";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        QTreeWidget* albums = p->TreeAlbums;
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton);
+        QPointer<TFormWebAlbumInformation> a = p ? p->AlbumWindow() : nullptr;
+        if (!a || !QTest::qWaitForWindowExposed(a)) {
+          ADD_FAILURE() << "no album information window";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        shown = a->MemoComment->toPlainText();
+        readOnly = a->MemoComment->isReadOnly();
+        QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
+        QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
+        written = WaitUntil([&] { return !a && (!p || !p->isVisible()); }, 60000);
+        if (p && p->isVisible())
+          p->ButtonCancel->click();
+      });
+      return true;
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(boxes, QStringList());
+    const QString note =
+        german ? QStringLiteral("Die Rezension hat 1000000 Zeichen: Dieses Feld zeigt die ersten 100000 davon und kann "
+                                "nicht geändert werden; geschrieben wird die ganze Rezension.")
+               : QStringLiteral("The review has 1000000 characters: this box shows the first 100000 of them and cannot "
+                                "be changed; the whole review is written.");
+    EXPECT_EQ(shown, note + QStringLiteral("\n\n") + review.left(100000) + QChar(0x2026));
+    EXPECT_TRUE(readOnly);
+    ASSERT_TRUE(written);
+    for (const char* name : {"1.mp3", "2.mp3"}) {
+      SCOPED_TRACE(name);
+      const QString comment = MutagenId3v2(dir.File(QString::fromLatin1(name)))["COMM"].toString();
+      EXPECT_EQ(comment.size(), review.size());
+      EXPECT_TRUE(comment == review) << "the review in the tag differs";
+    }
+    EXPECT_TRUE(ReadFileBytes(dir.File("Review.txt")) == review.toUtf8() + "\r\n") << "the review file differs";
+  }
+}
