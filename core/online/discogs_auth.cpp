@@ -116,8 +116,13 @@ void TDiscogsSignIn::ShowDiscogsError(const QString& Reply)
 {
   if (!FHooks.ShowError)
     return;
-  // An empty box tells nothing: say that nothing came.
-  FHooks.ShowError(Reply.trimmed().isEmpty() ? TTexts::tr("No answer from the server.") : DiscogsErrorText(Reply));
+  if (!Reply.trimmed().isEmpty()) {
+    FHooks.ShowError(DiscogsErrorText(Reply));
+    return;
+  }
+  // An empty box tells nothing: say why nothing came, or that nothing did.
+  const QString why = FHooks.FetchError ? FHooks.FetchError() : QString();
+  FHooks.ShowError(why.isEmpty() ? TTexts::tr("No answer from the server.") : why);
 }
 
 bool TDiscogsSignIn::CheckDiscogsIdentity(const QString& Token, const QString& Secret)

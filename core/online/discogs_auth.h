@@ -65,6 +65,7 @@ public:
     std::function<void(const QString& Url)> OpenBrowser;
     std::function<std::optional<QString>()> AskVerifier;       // nullopt: cancelled
     std::function<void(const QString& Text)> ShowError;
+    std::function<QString()> FetchError; // why the last Fetch brought nothing, when known; may be empty
   };
   TDiscogsSignIn(TDiscogsService Service, THooks Hooks) : FService(std::move(Service)), FHooks(std::move(Hooks)) {}
 

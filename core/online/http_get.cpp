@@ -70,6 +70,7 @@ struct TTryOutcome {
   bool Opened = false;       // a server (or proxy) answered
   long Status = 0;
   bool Complete = false;     // the whole body arrived
+  bool TooLarge = false;     // refused at MaxBytes
   QByteArray Body;
   QString Error;
 };
@@ -140,10 +141,11 @@ TTryOutcome RunTry(const THttpGetOptions& O, TTryKind Kind, const std::atomic_bo
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.Status);
   r.Opened = r.Status > 0;
   r.Complete = code == CURLE_OK;
+  r.TooLarge = !r.Complete && t.TooLarge;
   if (r.Complete)
     r.Body = std::move(t.Body);
-  else if (t.TooLarge)
-    r.Error = QCoreApplication::translate("TorvHttpGetStringTread", "The reply is larger than %1 bytes.").arg(O.MaxBytes);
+  else if (r.TooLarge)
+    r.Error = HttpTooLargeStatus(O.MaxBytes);
   else
     r.Error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
   curl_slist_free_all(headers);
@@ -185,6 +187,11 @@ QString HttpErrorStatus(int Code)
   return QThread::tr("Cannot resolve host, error %1").arg(Code);
 }
 
+QString HttpTooLargeStatus(qint64 MaxBytes)
+{
+  return QCoreApplication::translate("TorvHttpGetStringTread", "The reply is larger than %1 bytes.").arg(MaxBytes);
+}
+
 QString HttpLoadedStatus(qint64 Bytes) { return QThread::tr("%1 bytes loaded.").arg(Bytes); }
 
 TMyStrClass HttpGet(const THttpGetOptions& Options, const std::atomic_bool& Stop, const THttpGetCallbacks& Callbacks)
@@ -206,6 +213,7 @@ TMyStrClass HttpGet(const THttpGetOptions& Options, const std::atomic_bool& Stop
     tries.push_back(TTryKind::Direct);
 
   bool opened = false;
+  bool tooLarge = false; // some try was refused at the size limit
   for (const TTryKind kind : tries) {
     if (Stop.load())
       break;
@@ -216,6 +224,7 @@ TMyStrClass HttpGet(const THttpGetOptions& Options, const std::atomic_bool& Stop
     }
     if (!o.Error.isEmpty())
       r.Error = o.Error;
+    tooLarge = tooLarge || o.TooLarge;
     if (!o.Opened) {
       if (kind != TTryKind::AuthenticatingProxy)
         status(HttpErrorStatus(2));
@@ -239,10 +248,16 @@ TMyStrClass HttpGet(const THttpGetOptions& Options, const std::atomic_bool& Stop
     r.Stopped = true;
     return r;
   }
-  if (!r.Data.isEmpty())
+  if (!r.Data.isEmpty()) {
     status(HttpLoadedStatus(r.Data.size()));
-  else if (opened)
+  } else if (tooLarge) {
+    // Bytes did come, too many of them: "no bytes came" would mislead.
+    r.TooLarge = true;
+    r.Error = HttpTooLargeStatus(Options.MaxBytes);
+    status(r.Error);
+  } else if (opened) {
     status(HttpErrorStatus(3));
+  }
   return r;
 }
 

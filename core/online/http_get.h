@@ -29,6 +29,7 @@ struct TMyStrClass {
   long HttpStatus = 0;  // of the try that gave the reply; 0 when none
   bool Stopped = false; // the caller asked the request to stop
   QString Error;        // the transfer library's text of the last failure
+  bool TooLarge = false; // the reply passed THttpGetOptions::MaxBytes and was dropped; Error says so
   int DataSize() const { return static_cast<int>(Data.size()); }
 };
 
@@ -52,6 +53,7 @@ int HttpProgressPercent(qint64 Received, qint64 Expected);
 
 // The status texts shown while a request runs.
 QString HttpErrorStatus(int Code); // "Cannot resolve host, error %d"
+QString HttpTooLargeStatus(qint64 MaxBytes); // "The reply is larger than %1 bytes."
 QString HttpLoadedStatus(qint64 Bytes); // "%d bytes loaded."
 
 struct THttpGetCallbacks {

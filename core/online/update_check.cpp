@@ -74,7 +74,10 @@ void TUpdateChecker::UpdateCheckFinished(const TMyStrClass& Reply)
   FHttpGetTread = nullptr;
   // An error page of the server is no version file.
   const bool ok = Reply.HttpStatus >= 200 && Reply.HttpStatus < 300;
-  emit Finished(ParseVersionReply(ok ? Reply.Data : QByteArray(), FBetas, FVersionFileUrl));
+  TUpdateCheckReply r = ParseVersionReply(ok ? Reply.Data : QByteArray(), FBetas, FVersionFileUrl);
+  if (Reply.TooLarge)
+    r.Error = Reply.Error;
+  emit Finished(r);
 }
 
 // Compiled here rather than in the library's one moc object, so a program

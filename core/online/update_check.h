@@ -19,6 +19,7 @@ struct TUpdateCheckReply {
   bool Answered = false;   // the reply held text (the date of the check is then stored)
   bool NewerFound = false; // a newer version with an address that may be opened
   QString Address;
+  QString Error; // why nothing came, when the reply was refused (too large)
 };
 
 // Reads a version file's bytes. An address is offered only when it is http

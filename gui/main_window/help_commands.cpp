@@ -245,6 +245,10 @@ void THelpCommands::UpdateCheckFinished(const TUpdateCheckReply& Reply)
   if (Reply.NewerFound) {
     if (OrvlMessageDlg(tr("New Lyrano version is available. Download it now?"), mtInformation, mbYes | mbNo) == mrYes)
       OpenWebAddress(Reply.Address);
+  } else if (FShowNoUpdatesFlag && !Reply.Error.isEmpty()) {
+    // Something came, but too much to be a version file: "no new version"
+    // would be a guess.
+    OrvlMessageDlg(Reply.Error, mtWarning, mbOK);
   } else if (FShowNoUpdatesFlag) {
     OrvlMessageDlg(tr("There is no new Lyrano versions available."), mtInformation, mbOK);
   }

@@ -44,6 +44,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,6 +58,26 @@ void MakeLink(QLabel* Label, QObject* Filter)
 {
   StyleAsLink(Label);
   Label->installEventFilter(Filter);
+}
+
+// The most of a review the box shows. Laying out one paragraph costs time in
+// its length, and a reply may hold a review of millions of characters on one
+// line: the window would stay blank for minutes. A longer review shows its
+// beginning, read-only, and is written whole.
+constexpr qsizetype ShownReviewCharacters = 100000;
+
+// Whether Text has a run longer than a word could be with nothing to wrap
+// at: Qt's word wrapping looks for a word end again at every line of such a
+// run, which takes a time that grows with the square of its length.
+bool HasUnbreakableRun(const QString& Text)
+{
+  qsizetype run = 0;
+  for (const QChar c : Text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > 1000)
+      return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -113,6 +134,11 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   ComboBoxGenres->setEditable(true);
   ComboBoxGenres->addItems(FEnv.Genres);
   MemoComment = new QPlainTextEdit(this);
+  // The review box keeps its least height and grows only into height the
+  // cover beside it leaves; what the window has to spare goes to the track
+  // list.
+  MemoComment->setMinimumHeight(MemoComment->minimumSizeHint().height());
+  MemoComment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   CheckBoxSongTitles = new QCheckBox(tr("Song titles"), this);
   CheckBoxTrackNr = new QCheckBox(tr("Track numbers"), this);
   CheckBoxArtist = new QCheckBox(tr("Artist:"), this);
@@ -252,6 +278,11 @@ TFormWebAlbumInformation::TFormWebAlbumInformation(QWidget* Owner, TOnlineWindow
   LoadSettings();
   // Never smaller than 716 x 480, nor than its texts need in any language.
   KeepContentsWhole(this, QSize(716, 480));
+  // The least height leaves the track list three rows; the window opens at
+  // the height its contents ask for (the list's own wish included), within
+  // the desktop. A stored size wins.
+  const int opening = std::max(height(), main->sizeHint().height());
+  resize(width(), std::min(opening, FitRectToWorkArea(QRect(pos(), QSize(width(), opening)), this).height()));
   RestoreWindowPlacement(this, Section);
   UpdateActions();
 }
@@ -334,7 +365,7 @@ void TFormWebAlbumInformation::ShowForm()
   EditYear->setText(FAlbum.Year);
   ComboBoxGenres->setEditText(FAlbum.Genre);
   EditLabel->setText(FAlbum.ReleaseLabel);
-  MemoComment->setPlainText(FAlbum.Comment);
+  ShowReview();
 
   FFiles.clear();
   QStringList paths;
@@ -370,6 +401,33 @@ void TFormWebAlbumInformation::ShowForm()
   CheckBoxInTitle_OrigArtist->setEnabled(c.OrigArtistShown && c.Enabled);
   CheckBoxInTitle_OrigArtist->setChecked(c.OrigArtistShown && c.Enabled);
   CheckBoxCompilationAlbumClick();
+}
+
+void TFormWebAlbumInformation::ShowReview()
+{
+  const QString& review = FAlbum.Comment;
+  FReviewCut = review.size() > ShownReviewCharacters;
+  MemoComment->setReadOnly(FReviewCut);
+  QString shown = review;
+  if (FReviewCut) {
+    qsizetype end = ShownReviewCharacters;
+    if (review.at(end - 1).isHighSurrogate())
+      --end; // never half a character
+    shown = tr("The review has %1 characters: this box shows the first %2 of them and cannot be changed; the "
+               "whole review is written.")
+                .arg(review.size())
+                .arg(end) +
+            QStringLiteral("\n\n") + review.left(end) + QChar(0x2026);
+  }
+  // Such a run wraps anywhere in either mode; only the time differs.
+  MemoComment->setWordWrapMode(HasUnbreakableRun(shown) ? QTextOption::WrapAnywhere
+                                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  MemoComment->setPlainText(shown);
+}
+
+QString TFormWebAlbumInformation::ReviewText() const
+{
+  return FReviewCut ? FAlbum.Comment : MemoComment->toPlainText();
 }
 
 void TFormWebAlbumInformation::FillRows()
@@ -798,7 +856,7 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
   c.YearText = EditYear->text();
   c.GenreText = ComboBoxGenres->currentText();
   c.LabelText = EditLabel->text();
-  c.CommentText = MemoComment->toPlainText();
+  c.CommentText = ReviewText();
   c.CatalogNumber = FAlbum.CatalogNumber;
   const bool coverIntoTag = CheckBoxSaveCoverArt->isChecked() && CheckBoxSaveCoverArt->isEnabled() &&
                             !FImageStream.isEmpty();
@@ -823,7 +881,8 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
   // Cover and review beside the music, once per folder.
   const bool coverToFile = CheckBoxSaveCoverToFile->isChecked() && CheckBoxSaveCoverToFile->isEnabled() &&
                            !FImageStream.isEmpty();
-  const bool review = CheckBoxSaveCommentToText->isChecked() && !MemoComment->toPlainText().trimmed().isEmpty();
+  const QString reviewText = ReviewText();
+  const bool review = CheckBoxSaveCommentToText->isChecked() && !reviewText.trimmed().isEmpty();
   if (coverToFile || review) {
     const TProgramOptionsExtra masks = LoadProgramOptionsExtra(ProgramSettings);
     for (const QString& folder : CoverAndReviewFolders(FRows)) {
@@ -831,7 +890,7 @@ void TFormWebAlbumInformation::ButtonWriteTagsClick()
         SaveBesideMusic(folder, masks.CoverArtMask, QStringLiteral(".jpg"), FImageStream);
       if (review)
         SaveBesideMusic(folder, masks.TextFileMask, QStringLiteral(".txt"),
-                        ReviewFileBytes(MemoComment->toPlainText()));
+                        ReviewFileBytes(reviewText));
     }
   }
   ProgressBar->setValue(0);

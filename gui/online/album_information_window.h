@@ -108,6 +108,11 @@ private:
   bool ShowPicture();
   void ClearPicture();
   void FillRows();
+  // The album's review into its box (cut when it is very long).
+  void ShowReview();
+  // What is written as the review: the box's text, or the whole review when
+  // the box shows only its beginning.
+  QString ReviewText() const;
   void ReadTicks();
   QList<int> SelectedRows() const;
   void MoveSelected(int Delta);
@@ -132,6 +137,7 @@ private:
   QList<TFileListNode*> FFiles; // the selected file rows, in list order
   QList<TWriteWebTreeData> FRows;
   QByteArray FImageStream;
+  bool FReviewCut = false; // the box shows only the beginning of the review
   QPointer<TorvHttpGetStringTread> FHttpGetTread;
   bool FCoverSearchMessage = true;
   bool FDragFlag = false;    // a drag started in the track list is under way

@@ -50,9 +50,12 @@ QByteArray TDiscogsSignInUi::Fetch(const QString& Url)
     connect(t, &TorvHttpGetStringTread::DownloadProgress, FProgress.data(), &QProgressBar::setValue);
   }
   QByteArray reply;
+  FFetchError.clear();
   QEventLoop loop;
   connect(t, &TorvHttpGetStringTread::Loaded, &loop, [&](const TMyStrClass& R) {
     reply = R.Data;
+    if (R.TooLarge)
+      FFetchError = R.Error;
     loop.quit();
   });
   FEndWait = [&loop] { loop.quit(); };
@@ -89,6 +92,7 @@ TDiscogsSignIn::THooks TDiscogsSignInUi::Hooks()
       return std::nullopt;
     return AskVerifier();
   };
+  h.FetchError = [this] { return FFetchError; };
   h.ShowError = [this](const QString& Text) {
     if (!FAbandoned)
       OrvlMessageDlg(Text, mtError, mbOK);

@@ -46,4 +46,5 @@ private:
   bool FWaiting = false;
   bool FAbandoned = false;
   std::function<void()> FEndWait;
+  QString FFetchError; // the last request's refusal (a reply too large), else empty
 };

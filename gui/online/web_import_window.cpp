@@ -755,6 +755,10 @@ void TFormWebImport::SearchReplyLoaded(const TMyStrClass& Reply)
         ErrorBox(tr("The reply of the service could not be read."));
     }
   }
+  // A reply refused for its size reads as nothing found above; the box says
+  // why (the status line says it too).
+  if (Reply.TooLarge && !Reply.Stopped)
+    ErrorBox(Reply.Error);
   SetBusy(false);
   ButtonLoadNextResultsPage->setEnabled(!FTrackTypeFlag && FCurrentPage < FTotalPages);
   FillAlbumsTree();
@@ -910,6 +914,7 @@ void TFormWebImport::UpdateActions()
 
 bool TFormWebImport::LoadAlbumTracks(int Row)
 {
+  FTrackListTooLarge = false;
   if (Row < 0 || Row >= AlbumsList.size() || !FEnv.Options)
     return false;
   const TMainFormOptions& o = *FEnv.Options;
@@ -967,6 +972,9 @@ void TFormWebImport::TracksLoaded(const TMyStrClass& Reply, bool Discogs)
     } else if (Discogs) {
       ErrorBox(tr("The track list of this album could not be read."));
     }
+  } else if (!FClosingFormFlag && !Reply.Stopped && Reply.TooLarge) {
+    ErrorBox(Reply.Error);
+    FTrackListTooLarge = true;
   }
   EndWait();
 }
@@ -1058,7 +1066,8 @@ void TFormWebImport::act_LoadAlbumExecute()
   if (!AlbumsList[row].Loaded() && (FTrackTypeFlag || FDiscogsFlag) && !LoadTracksAndWait(row))
     return;
   if (row >= AlbumsList.size() || !AlbumsList[row].Loaded() || AlbumsList[row].TracksTitles->isEmpty()) {
-    if (!FStopPressedFlag)
+    // A track list refused for its size has had its box already.
+    if (!FStopPressedFlag && !FTrackListTooLarge)
       ErrorBox(tr("The track list of this album could not be loaded."));
     return;
   }

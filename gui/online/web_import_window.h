@@ -136,6 +136,7 @@ private:
   int FCurrentLoadingDataNode = -1;
   bool FThreadWorkingFlag = false;
   bool FStopPressedFlag = false;
+  bool FTrackListTooLarge = false; // the last track-list reply was refused for its size (and said so)
   bool FClosingFormFlag = false;
   bool FAmazonRequestThrottledGlobalFlag = false;
   bool FDiscogsInternationalArtistBugGlobalFlag = false;

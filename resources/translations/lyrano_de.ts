@@ -3894,6 +3894,10 @@ Das ist eine Einschränkung des Standards, daher können manche Tag-Daten nicht 
         <source>File not found!</source>
         <translation>Datei nicht gefunden!</translation>
     </message>
+    <message>
+        <source>The review has %1 characters: this box shows the first %2 of them and cannot be changed; the whole review is written.</source>
+        <translation>Die Rezension hat %1 Zeichen: Dieses Feld zeigt die ersten %2 davon und kann nicht geändert werden; geschrieben wird die ganze Rezension.</translation>
+    </message>
 </context>
 <context>
     <name>TFormWebImport</name>

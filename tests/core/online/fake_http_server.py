@@ -7,7 +7,8 @@
 #   "chunks": [[seconds to wait, text], ...]   (sent one after another),
 #   "no_length": true  (no Content-Length; the body ends with the connection),
 #   "proxy_auth": "user:password"  (answers 407 unless the request carries it),
-#   "count": n  (the route answers n requests, then the next matching one does)}
+#   "count": n  (the route answers n requests, then the next matching one does),
+#   "fill": n  (n bytes "x" follow the body, streamed: replies of any size)}
 # "{BASE}" in a text body stands for the server's own address
 # ("http://127.0.0.1:port"), so replies can name addresses on it.
 import base64, json, os, socket, sys, threading, time
@@ -59,7 +60,8 @@ class Handler(BaseHTTPRequestHandler):
             text = route.get("body", "").replace("{BASE}", "http://127.0.0.1:%d" % self.server.server_address[1])
             body = text.encode(route.get("encoding", "utf-8"))
         chunks = [(float(c[0]), c[1].encode("utf-8")) for c in route.get("chunks", [])]
-        total = body + b"".join(c[1] for c in chunks)
+        fill = int(route.get("fill", 0))
+        total_length = len(body) + sum(len(c[1]) for c in chunks) + fill
         self.send_response(route.get("status", 200))
         for k, v in route.get("headers", {}).items():
             self.send_header(k, v)
@@ -67,10 +69,14 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         elif "Content-Length" not in route.get("headers", {}):
-            self.send_header("Content-Length", str(len(total)))
+            self.send_header("Content-Length", str(total_length))
         self.end_headers()
         try:
             self.wfile.write(body)
+            piece = b"x" * (1 << 20)
+            while fill > 0:
+                self.wfile.write(piece[:fill])
+                fill -= min(fill, len(piece))
             self.wfile.flush()
             for wait, data in chunks:
                 time.sleep(wait)

@@ -24,7 +24,8 @@ struct TRun {
   QList<int> Progress;
 };
 
-TRun Fetch(const QString& Url, const TProxySettings& Proxy = {}, bool Discogs = false, int LowSpeedSeconds = 30)
+TRun Fetch(const QString& Url, const TProxySettings& Proxy = {}, bool Discogs = false, int LowSpeedSeconds = 30,
+           qint64 MaxBytes = THttpGetOptions().MaxBytes)
 {
   ClearProxyEnvironment();
   TRun r;
@@ -35,6 +36,7 @@ TRun Fetch(const QString& Url, const TProxySettings& Proxy = {}, bool Discogs = 
   o.ProductPageUrl = QStringLiteral("https://lyrano.example/");
   o.ConnectTimeoutSeconds = 5;
   o.LowSpeedTimeSeconds = LowSpeedSeconds;
+  o.MaxBytes = MaxBytes;
   std::atomic_bool stop{false};
   THttpGetCallbacks cb;
   cb.Status = [&](const QString& S) { r.Status << S; };
@@ -141,6 +143,55 @@ TEST(HttpGet, AStalledServerHitsTheLowSpeedLimit)
   EXPECT_TRUE(r.Reply.Data.isEmpty());
   EXPECT_FALSE(r.Reply.Error.isEmpty());
   EXPECT_EQ(r.Status.last(), QStringLiteral("Cannot resolve host, error 3"));
+}
+
+// A reply past the size limit is dropped and says why, in its status and its
+// error, whether the server announced its length or not; one at the limit is
+// kept. Through a proxy that sends too much, the direct try that cannot
+// connect does not hide the reason either.
+TEST(HttpGet, AReplyPastTheLimitSaysSo)
+{
+  QJsonObject exact = Route(QStringLiteral("/exact"), 200, QStringLiteral("ab"));
+  exact[QStringLiteral("fill")] = 998;
+  QJsonObject over = Route(QStringLiteral("/over"), 200, QStringLiteral("ab"));
+  over[QStringLiteral("fill")] = 999;
+  QJsonObject unannounced = over;
+  unannounced[QStringLiteral("match")] = QStringLiteral("/unannounced");
+  unannounced[QStringLiteral("no_length")] = true;
+  QJsonObject viaProxy = over;
+  viaProxy[QStringLiteral("match")] = QStringLiteral("http://origin.invalid/");
+  TFakeServer server({exact, over, unannounced, viaProxy});
+  ASSERT_TRUE(server.Ok());
+  const QString tooLarge = QStringLiteral("The reply is larger than 1000 bytes.");
+  EXPECT_EQ(HttpTooLargeStatus(1000), tooLarge);
+  const TProxySettings proxy{true, QStringLiteral("127.0.0.1"), server.Port(), false, QString(), QString()};
+  struct TCase {
+    const char* Name;
+    QString Url;
+    TProxySettings Proxy;
+    bool Kept;
+  } cases[] = {
+      {"at the limit", server.Base() + QStringLiteral("/exact"), {}, true},
+      {"one byte over", server.Base() + QStringLiteral("/over"), {}, false},
+      {"over, no length announced", server.Base() + QStringLiteral("/unannounced"), {}, false},
+      {"over through a proxy", QStringLiteral("http://origin.invalid/x"), proxy, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun r = Fetch(c.Url, c.Proxy, false, 30, 1000);
+    ASSERT_FALSE(r.Status.isEmpty());
+    if (c.Kept) {
+      EXPECT_EQ(r.Reply.Data.size(), 1000);
+      EXPECT_FALSE(r.Reply.TooLarge);
+      EXPECT_EQ(r.Status.last(), QStringLiteral("1000 bytes loaded."));
+      continue;
+    }
+    EXPECT_TRUE(r.Reply.Data.isEmpty());
+    EXPECT_EQ(r.Reply.HttpStatus, 0);
+    EXPECT_TRUE(r.Reply.TooLarge);
+    EXPECT_EQ(r.Reply.Error, tooLarge);
+    EXPECT_EQ(r.Status.last(), tooLarge);
+  }
 }
 
 TEST(HttpGet, TheAgentFollowsTheDiscogsFlag)

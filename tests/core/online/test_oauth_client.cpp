@@ -291,6 +291,35 @@ TEST(DiscogsSignIn, Flows)
     EXPECT_TRUE(rec.Errors[0].startsWith(QStringLiteral("Please set time")));
   }
   {
+    SCOPED_TRACE("nothing came, or too much: the box says which");
+    QJsonObject huge = Route(QStringLiteral("/oauth/request_token"), 200, QStringLiteral("oauth_token="));
+    huge[QStringLiteral("fill")] = 2000;
+    huge[QStringLiteral("count")] = 1;
+    TFakeServer server({huge, Route(QStringLiteral("/oauth/request_token"), 200, QString())});
+    ASSERT_TRUE(server.Ok());
+    TRecorder rec;
+    TDiscogsSignIn::THooks h = hooks(rec, QStringLiteral("x"));
+    QString why;
+    h.Fetch = [&why](const QString& Url) {
+      std::atomic_bool stop{false};
+      THttpGetOptions o;
+      o.Url = Url;
+      o.MaxBytes = 1000;
+      const TMyStrClass r = HttpGet(o, stop);
+      why = r.TooLarge ? r.Error : QString();
+      return r.Data;
+    };
+    h.FetchError = [&why] { return why; };
+    TDiscogsSignIn signIn(TestService(server.Base()), h);
+    for (int i = 0; i < 2; ++i) {
+      QString token;
+      QString secret;
+      EXPECT_FALSE(signIn.AuthorizeDiscogs(token, secret));
+    }
+    EXPECT_EQ(rec.Errors, (QStringList{QStringLiteral("The reply is larger than 1000 bytes."),
+                                       QStringLiteral("No answer from the server.")}));
+  }
+  {
     SCOPED_TRACE("a new token that fails the identity check is cleared");
     TFakeServer server({Route(QStringLiteral("/oauth/identity"), 401, refused),
                         Route(QStringLiteral("/oauth/request_token"), 200, QStringLiteral("oauth_token=R&oauth_token_secret=S")),

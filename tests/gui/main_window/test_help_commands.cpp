@@ -148,10 +148,13 @@ TEST(HelpCommands, APageNoProgramCanOpenIsNamed)
 
 TEST(HelpCommands, UpdateCheck)
 {
+  // One byte past the 64 MiB a reply may have.
+  QJsonObject huge = Route(QStringLiteral("/huge/"), 200, QStringLiteral("L"));
+  huge[QStringLiteral("fill")] = double(THttpGetOptions().MaxBytes);
   TFakeServer server({Route(QStringLiteral("/new/"), 200,
                             QStringLiteral("Lyrano\r\n391402\r\n0\r\nhttp://127.0.0.1/download\r\nhttp://127.0.0.1/beta\r\n")),
                       Route(QStringLiteral("/same/"), 200, QStringLiteral("Lyrano\r\n391401\r\n0\r\nhttp://127.0.0.1/a\r\nb")),
-                      Route(QStringLiteral("/gone/"), 404, QStringLiteral("not found"))});
+                      Route(QStringLiteral("/gone/"), 404, QStringLiteral("not found")), huge});
   ASSERT_TRUE(server.Ok());
   const auto run = [&](THelpFixture& F, const char* Path, bool ByHand, QMessageBox::StandardButton Button) {
     F.Help->SetVersionFileUrl(server.Base() + QLatin1String(Path) + QStringLiteral("LyranoVersion.txt"));
@@ -199,6 +202,18 @@ TEST(HelpCommands, UpdateCheck)
     EXPECT_EQ(run(f, "/gone/", true, QMessageBox::Ok),
               QStringList{QStringLiteral("There is no new Lyrano versions available.")});
     EXPECT_EQ(ProgramSettings.ReadDouble(QStringLiteral("Config"), QStringLiteral("AutoCheckForUpdatesDate"), 0), 0);
+  }
+  {
+    SCOPED_TRACE("a reply too large by hand: said so, rather than that nothing is new; no date");
+    THelpFixture f;
+    EXPECT_EQ(run(f, "/huge/", true, QMessageBox::Ok),
+              QStringList{QStringLiteral("The reply is larger than 67108864 bytes.")});
+    EXPECT_EQ(ProgramSettings.ReadDouble(QStringLiteral("Config"), QStringLiteral("AutoCheckForUpdatesDate"), 0), 0);
+  }
+  {
+    SCOPED_TRACE("a reply too large at start: silent");
+    THelpFixture f;
+    EXPECT_TRUE(run(f, "/huge/", false, QMessageBox::Ok).isEmpty());
   }
 }
 

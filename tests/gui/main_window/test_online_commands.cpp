@@ -7,6 +7,7 @@
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
+#include "core/online/http_get.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
 #include "gui/common/message_box.h"
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -51,10 +53,11 @@ using namespace lytest::tagpanel;
 
 namespace {
 
-std::unique_ptr<TFormMain> StartWithAlbum(const TTempDir& Dir)
+// The main window on Count files "1.mp3", "2.mp3", ... of one album.
+std::unique_ptr<TFormMain> StartWithAlbum(const TTempDir& Dir, int Count = 2)
 {
-  for (const char* name : {"1.mp3", "2.mp3"}) {
-    const QString path = Dir.File(QString::fromLatin1(name));
+  for (int i = 1; i <= Count; ++i) {
+    const QString path = Dir.File(QStringLiteral("%1.mp3").arg(i));
     WriteFileBytes(path, SilentMp3());
     TFileTagData d;
     d.Artist = QStringLiteral("The Band");
@@ -956,5 +959,321 @@ TEST(OnlineCommands, AlbumInformationMovesChosenRowsAndWritesIntoEachFolder)
     EXPECT_EQ(ReadFileBytes(scans + QStringLiteral("/LiveHome.txt")), QByteArray("Fine.\r\n"));
     EXPECT_EQ(QDir(dir.File(QString::fromLatin1(folder))).entryList({QStringLiteral("*.txt")}, QDir::Files),
               QStringList());
+  }
+}
+
+// F10, a five-track tracktype album for five files: the album information
+// window opens with all five rows of its track list in sight, without the
+// user making it larger, in English and in German, on the tests' 1024 x 768
+// desktop; the window itself stays on the desktop.
+TEST(OnlineCommands, AlbumInformationShowsEveryTrackOfAFiveTrackAlbum)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->geometry().size(), QSize(1024, 768)) << "not the tests' small desktop";
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server(
+        {Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+         Route("cmd=cddb+read+rock+0a0b0c0d", 200,
+               "210 rock 0a0b0c0d\r\n# xmcd\r\nDTITLE=The Band / Live at Home\r\nDYEAR=1977\r\n"
+               "TTITLE0=T1\r\nTTITLE1=T2\r\nTTITLE2=T3\r\nTTITLE3=T4\r\nTTITLE4=T5\r\n.\r\n")});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir, 5);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->Services.TrackTypeServer = server.HostPort();
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 5);
+    commands->UpdateActions();
+
+    int rows = 0;
+    QStringList hidden;
+    QSize size;
+    QRect frame;
+    bool opened = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      auto* w = qobject_cast<TFormWebImport*>(W);
+      if (!w || std::exchange(opened, true))
+        return w != nullptr;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[7]->click(); // tracktype
+        WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
+        QTreeWidget* albums = p->TreeAlbums;
+        if (!albums->topLevelItem(0)) {
+          ADD_FAILURE() << "no album found";
+          p->ButtonCancel->click();
+          return;
+        }
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton);
+        QPointer<TFormWebAlbumInformation> a = p->AlbumWindow();
+        if (!a || !QTest::qWaitForWindowExposed(a)) {
+          ADD_FAILURE() << "no album information window";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        QApplication::processEvents();
+        size = a->size();
+        frame = a->frameGeometry();
+        QTreeWidget* t = a->TreeTracksList;
+        rows = t->topLevelItemCount();
+        const QRect sight = t->viewport()->rect();
+        for (int i = 0; i < rows; ++i) {
+          const QRect row = t->visualItemRect(t->topLevelItem(i));
+          if (!sight.contains(row))
+            hidden << t->topLevelItem(i)->text(1);
+        }
+        a->close();
+        if (p)
+          p->ButtonCancel->click();
+      });
+      return true;
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(hidden, QStringList()) << "at " << size.width() << " x " << size.height();
+    EXPECT_TRUE(screen->availableGeometry().contains(frame))
+        << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
+    EXPECT_EQ(commands->FormWebImport(), nullptr);
+  }
+}
+
+// A reply past the 64 MiB the program takes (the stand-in server streams one
+// byte more): F9's CDDB window says so in its status line; F10's web import
+// says so in its status line and in its error box, once, for a search and for
+// a track list; in English and in German.
+TEST(OnlineCommands, AReplyPastTheSizeLimitIsToldInTheLookupWindows)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  App();
+  constexpr qint64 limit = 64 * 1024 * 1024;
+  ASSERT_EQ(THttpGetOptions().MaxBytes, limit);
+  const auto oversized = [](const char* Match, int Count = 0) {
+    QJsonObject r = Route(Match, 200, "2");
+    r["fill"] = double(limit); // with the "2": one byte past the limit
+    if (Count > 0)
+      r["count"] = Count;
+    return r;
+  };
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server({oversized("cmd=cddb+query+"), oversized("cmd=cddb+album+", 1),
+                        Route("cmd=cddb+album+", 200, "211 close matches\r\nrock 0a0b0c0d The Band / Live at Home\r\n.\r\n"),
+                        oversized("cmd=cddb+read+")});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    const QString tooLarge = german ? QStringLiteral("Die Antwort ist größer als 67108864 Bytes.")
+                                    : QStringLiteral("The reply is larger than 67108864 bytes.");
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    form->Options.ActivFreedbServer = server.HostPort();
+    commands->Services.TrackTypeServer = server.HostPort();
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    commands->UpdateActions();
+
+    QStringList boxes;
+    QStringList statuses; // of the web import: after the search, after the track list
+    bool loadedAlbum = true;
+    bool opened = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      if (auto* box = qobject_cast<QMessageBox*>(W)) {
+        boxes << box->text();
+        box->accept();
+        return true;
+      }
+      auto* w = qobject_cast<TFormWebImport*>(W);
+      if (!w || std::exchange(opened, true))
+        return w != nullptr;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[7]->click(); // tracktype: its search at once
+        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && boxes.size() == 1); }, 60000);
+        if (!p)
+          return;
+        statuses << p->StatusText->text();
+        QTest::mouseClick(p->ButtonSearch, Qt::LeftButton); // this time the list comes
+        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && p->TreeAlbums->topLevelItem(0)); });
+        if (!p || !p->TreeAlbums->topLevelItem(0)) {
+          ADD_FAILURE() << "no album found";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        QTreeWidget* albums = p->TreeAlbums;
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton); // waits for the track list
+        if (!p)
+          return;
+        loadedAlbum = p->AlbumWindow() != nullptr;
+        statuses << p->StatusText->text();
+        p->ButtonCancel->click();
+      });
+      return true;
+    });
+
+    // F9: its hint, then the query at once.
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form->MusicFilesList, Qt::Key_F9);
+    TFormFreedbGetAlbum* cddb = commands->FormFreedbGetAlbum();
+    ASSERT_NE(cddb, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return cddb->StatusText->text() == tooLarge && cddb->ButtonGetAlbum->isEnabled(); },
+                          60000))
+        << cddb->StatusText->text().toStdString();
+    // The hint alone: this window tells what the transfer met in its status line.
+    EXPECT_EQ(boxes.size(), 1);
+    QTest::mouseClick(cddb->ButtonCancel, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return commands->FormFreedbGetAlbum() == nullptr; }));
+    boxes.clear();
+
+    QApplication::setActiveWindow(form.get());
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(statuses, (QStringList{tooLarge, tooLarge})) << statuses.join(u'|').toStdString();
+    EXPECT_EQ(boxes, (QStringList{tooLarge, tooLarge})) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(loadedAlbum);
+    EXPECT_EQ(commands->FormWebImport(), nullptr);
+  }
+}
+
+// F10, a Discogs release whose review is one line of a million characters:
+// the album information window opens, its review box holding the beginning
+// of the review under a note that says so (and not to be changed there), and
+// the write puts the whole review into the tags and the review file; in
+// English and in German.
+TEST(OnlineCommands, AlbumInformationOpensWithAMillionCharacterReview)
+{
+  if (SilentMp3().isEmpty()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  if (!HavePythonModule(QStringLiteral("mutagen"))) {
+    LYTEST_MISSING("python3-mutagen missing");
+  }
+  App();
+  QString review = QStringLiteral("Start:");
+  while (review.size() < 1000000 - 4)
+    review += QStringLiteral("abcdefghij");
+  review = review.left(1000000 - 4) + QStringLiteral("End.");
+  ASSERT_EQ(review.size(), 1000000);
+  const QString release =
+      QString::fromUtf8(QJsonDocument(QJsonObject{
+                                          {"notes", review},
+                                          {"tracklist", QJsonArray{QJsonObject{{"type_", "track"}, {"title", "One"}},
+                                                                   QJsonObject{{"type_", "track"}, {"title", "Two"}}}}})
+                            .toJson(QJsonDocument::Compact));
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    TFakeServer server(
+        {Route("/oauth/identity", 200, R"({"id": 1, "username": "me", "resource_url": "x"})"),
+         Route("/database/search", 200,
+               R"({"pagination": {"page": 1, "pages": 1, "items": 1, "per_page": 50}, "results": [
+                   {"title": "The Band - Live at Home", "year": "1977", "uri": "/release/11-Live",
+                    "resource_url": "{BASE}/releases/11"}]})"),
+         Route("/releases/11", 200, release)});
+    ASSERT_TRUE(server.Ok());
+    TPrivateSettings settings;
+    TOptionsGuard options;
+    TDesktopLanguage language(german);
+    ASSERT_TRUE(language.Ok) << "the build did not make the German translation";
+    TTempDir dir;
+    std::unique_ptr<TFormMain> form = StartWithAlbum(dir);
+    auto* commands = form->findChild<TOnlineCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->Services.Discogs.ApiBase = server.Base();
+    // The user's Discogs keys and the token of an earlier sign-in.
+    form->Options.DiscogsConsumerKey = QStringLiteral("key");
+    form->Options.DiscogsConsumerSecret = QStringLiteral("secret");
+    form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
+    form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
+    form->MusicFilesList->setFocus();
+    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+    commands->UpdateActions();
+
+    QString shown;
+    bool readOnly = false;
+    bool written = false;
+    QStringList boxes;
+    bool opened = false;
+    TModalAnswerer answer([&](QWidget* W) {
+      if (auto* box = qobject_cast<QMessageBox*>(W)) {
+        boxes << box->text();
+        box->accept();
+        return true;
+      }
+      auto* w = qobject_cast<TFormWebImport*>(W);
+      if (!w || std::exchange(opened, true))
+        return w != nullptr;
+      QPointer<TFormWebImport> p(w);
+      QTimer::singleShot(0, w, [&, p] {
+        p->SourceButtons[6]->click(); // Discogs
+        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && p->TreeAlbums->topLevelItem(0)); });
+        if (!p || !p->TreeAlbums->topLevelItem(0)) {
+          ADD_FAILURE() << "no album found";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        QTreeWidget* albums = p->TreeAlbums;
+        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
+                          albums->visualItemRect(albums->topLevelItem(0)).center());
+        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton);
+        QPointer<TFormWebAlbumInformation> a = p ? p->AlbumWindow() : nullptr;
+        if (!a || !QTest::qWaitForWindowExposed(a)) {
+          ADD_FAILURE() << "no album information window";
+          if (p)
+            p->ButtonCancel->click();
+          return;
+        }
+        shown = a->MemoComment->toPlainText();
+        readOnly = a->MemoComment->isReadOnly();
+        QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
+        QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
+        written = WaitUntil([&] { return !a && (!p || !p->isVisible()); }, 60000);
+        if (p && p->isVisible())
+          p->ButtonCancel->click();
+      });
+      return true;
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(boxes, QStringList());
+    const QString note =
+        german ? QStringLiteral("Die Rezension hat 1000000 Zeichen: Dieses Feld zeigt die ersten 100000 davon und kann "
+                                "nicht geändert werden; geschrieben wird die ganze Rezension.")
+               : QStringLiteral("The review has 1000000 characters: this box shows the first 100000 of them and cannot "
+                                "be changed; the whole review is written.");
+    EXPECT_EQ(shown, note + QStringLiteral("\n\n") + review.left(100000) + QChar(0x2026));
+    EXPECT_TRUE(readOnly);
+    ASSERT_TRUE(written);
+    for (const char* name : {"1.mp3", "2.mp3"}) {
+      SCOPED_TRACE(name);
+      const QString comment = MutagenId3v2(dir.File(QString::fromLatin1(name)))["COMM"].toString();
+      EXPECT_EQ(comment.size(), review.size());
+      EXPECT_TRUE(comment == review) << "the review in the tag differs";
+    }
+    EXPECT_TRUE(ReadFileBytes(dir.File("Review.txt")) == review.toUtf8() + "\r\n") << "the review file differs";
   }
 }

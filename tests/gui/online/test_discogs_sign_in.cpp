@@ -92,3 +92,38 @@ TEST(DiscogsSignInWindow, ClosingDuringARequestEndsTheWait)
   for (int i = 0; i < 5; ++i)
     QApplication::processEvents();
 }
+
+// A sign-in reply past the 64 MiB a reply may have: the status line and the
+// error box say so, not that no answer came.
+TEST(DiscogsSignInWindow, AReplyTooLargeSaysSo)
+{
+  App();
+  QJsonObject huge = Route(QStringLiteral("/oauth/request_token"), 200, QStringLiteral("oauth_token="));
+  huge[QStringLiteral("fill")] = double(THttpGetOptions().MaxBytes);
+  TFakeServer server({huge});
+  ASSERT_TRUE(server.Ok());
+  QWidget window;
+  auto* status = new QLabel(&window);
+  window.show();
+  TDiscogsSignInUi ui(&window, {}, status);
+  QStringList boxes;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+  });
+  answer.start(20);
+  TDiscogsService service;
+  service.ApiBase = server.Base();
+  service.ConsumerKey = QStringLiteral("ck");
+  service.ConsumerSecret = QStringLiteral("cs");
+  TDiscogsSignIn signIn(service, ui.Hooks());
+  QString token; // not signed in: the sign-in starts with the request token
+  QString secret;
+  EXPECT_FALSE(signIn.AuthorizeDiscogs(token, secret));
+  const QString tooLarge = QStringLiteral("The reply is larger than 67108864 bytes.");
+  EXPECT_EQ(boxes, QStringList{tooLarge});
+  EXPECT_EQ(status->text(), tooLarge);
+}
