@@ -5,9 +5,10 @@
 # a file, and the recovery of each killed at its first call; each time the next
 # save must leave the file exactly as an uninterrupted save does, keep what
 # another program wrote after the kill, and a failing call must leave the old
-# file. The test run does a few kill points of each; this runs them all (or
-# ROUNDS points spread over each save) on the test build (scripts/test.sh makes
-# it), JOBS cases at once.
+# file; after a killed rewrite the program's next start must remove what it
+# left beside the file, and the file stay old or new. The test run does a few
+# kill points of each; this runs them all (or ROUNDS points spread over each
+# save) on the test build (scripts/test.sh makes it), JOBS cases at once.
 #   scripts/kill_loops.sh [ROUNDS|all] [JOBS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

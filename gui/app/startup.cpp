@@ -12,16 +12,19 @@
 #include "gui/common/message_box.h"
 #include "gui/common/theme_icons.h"
 #include "gui/common/window_placement.h"
+#include "taglib/toolkit/write_journal.h"
 
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +76,28 @@ void PlaceOnRememberedMonitor(TFormMain& Form)
   }
 }
 
+void FinishInterruptedRewritesInBackground(TFormMain& Form)
+{
+  if (!HasInterruptedRewrites())
+    return;
+  // The notes may lead to a folder on a slow or vanished drive: the window
+  // never waits for them.
+  auto sweep = std::make_shared<TRewriteSweep>();
+  QThread* worker = QThread::create([sweep] { *sweep = FinishInterruptedRewrites(); });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  // Removed leftovers need no word: the files are as the killed save left
+  // them, old or new. One that stays is named, for the user to remove it.
+  QObject::connect(worker, &QThread::finished, &Form, [&Form, sweep] {
+    if (sweep->Unremoved.empty())
+      return;
+    const TUnremovedLeftover& first = sweep->Unremoved.front();
+    Form.SetStatusText(
+        QCoreApplication::translate("TFormMain", "The file %1, left by an interrupted save, could not be removed: %2")
+            .arg(first.Path, first.Reason));
+  });
+  worker->start(QThread::LowPriority);
+}
+
 std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
 {
   // No application display name: Qt would append it to the title of every
@@ -100,6 +125,7 @@ std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments)
   splash->hide();
   splash.reset();
   form->AfterShowMainForm(Arguments);
+  FinishInterruptedRewritesInBackground(*form);
   return form;
 }
 

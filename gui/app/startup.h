@@ -28,10 +28,17 @@ void ShowUnhandledException(const QString& Message);
 // monitor's work area.
 void PlaceOnRememberedMonitor(TFormMain& Form);
 
+// Once the window is up, on a thread of its own: what killed rewrites left
+// beside music files, and their notes, go as the next save of each file would
+// remove them (FinishInterruptedRewrites). A leftover that cannot be removed
+// is named in the status bar.
+void FinishInterruptedRewritesInBackground(TFormMain& Form);
+
 // The splash window, the main window (its settings loaded), the caption with
 // " /Portable Edition/" in the portable edition, showing, placing, the splash
-// gone, then the after-show step with the command-line arguments. Throws when
-// the main window cannot be made.
+// gone, then the after-show step with the command-line arguments, and the
+// leftovers of killed rewrites removed in the background. Throws when the
+// main window cannot be made.
 std::unique_ptr<TFormMain> RunStartupSequence(const QStringList& Arguments);
 
 // "--help" (or "-h") and "--version" anywhere before a "--": the text on

@@ -2548,6 +2548,10 @@ A file with this name already exists.</source>
         <translation>Datei %1 kann nicht in %2 umbenannt werden.
 Eine Datei mit diesem Namen ist bereits vorhanden.</translation>
     </message>
+    <message>
+        <source>The file %1, left by an interrupted save, could not be removed: %2</source>
+        <translation>Die Datei %1, die ein unterbrochenes Speichern hinterlassen hat, konnte nicht entfernt werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>TFormMaskEditor</name>

@@ -8,16 +8,20 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1109,19 +1113,132 @@ std::optional<TNote> ReadNote(int DirFd, const QByteArray& Name, bool& Present)
   return n;
 }
 
-// Removes the recovery folder's entry Name when it is a file of ours.
-void RemoveOwnEntry(int DirFd, const QByteArray& Name)
+using TFileId = std::pair<dev_t, ino_t>;
+
+// Whether two notes are of one rewrite: the same old file, folder and
+// temporary name.
+bool SameRewrite(const TNote& A, const TNote& B)
 {
-  struct stat st {};
-  if (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-      st.st_uid == ::geteuid())
+  return A.OldDevice == B.OldDevice && A.OldInode == B.OldInode && A.Folder == B.Folder && A.Name == B.Name;
+}
+
+// The names of the recovery folder's (DirFd) entries that start with Prefix.
+QList<QByteArray> EntriesNamed(int DirFd, QByteArrayView Prefix)
+{
+  QList<QByteArray> names;
+  const int fd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0)
+      ::close(fd);
+    return names;
+  }
+  ::rewinddir(d);
+  while (const struct dirent* e = ::readdir(d)) {
+    const QByteArrayView name(e->d_name);
+    if (name.startsWith(Prefix))
+      names.append(name.toByteArray());
+  }
+  ::closedir(d);
+  return names;
+}
+
+// The new file of the rewrite N as a note of that rewrite names it (N itself
+// or the note written once the new file was made); none when no note does.
+std::optional<TFileId> NewFileOf(int DirFd, const TNote& N)
+{
+  if (N.NewInode != 0)
+    return std::make_pair(N.NewDevice, N.NewInode);
+  for (const QByteArray& name : EntriesNamed(DirFd, "t-")) {
+    bool present = false;
+    const std::optional<TNote> other = ReadNote(DirFd, name, present);
+    if (other && other->NewInode != 0 && SameRewrite(*other, N) && name == NoteName(other->NewDevice, other->NewInode))
+      return std::make_pair(other->NewDevice, other->NewInode);
+  }
+  return std::nullopt;
+}
+
+// Removes the recovery folder's note Name where it is one of the rewrite N,
+// or an entry of the user's that is no note at all (one cut short as it was
+// written); a note of another rewrite of the same file stays.
+void RemoveNoteOf(int DirFd, const QByteArray& Name, const TNote& N)
+{
+  bool present = false;
+  const std::optional<TNote> note = ReadNote(DirFd, Name, present);
+  if (note ? SameRewrite(*note, N) : present)
     ::unlinkat(DirFd, Name.constData(), 0);
 }
+
+enum class TLeftover {
+  None,    // nothing at the temporary name
+  Removed, // the rewrite's file, removed
+  Other,   // something that is not provably the rewrite's file: left alone
+  Stuck,   // the rewrite's file, which could not be removed (errno in Error)
+};
+
+// The file a killed rewrite (N) left at its temporary name in its folder
+// (FolderFd): removed when it is provably one of the rewrite's two files,
+// by device and inode: the old file, which the exchange of names put there,
+// or the new file as the rewrite's note names it. Killed before that note was
+// written, the new file is a file just made, the user's alone (mode 0600) and
+// of one name, on the folder's device. Either way the file at the other name
+// is never the one removed: the one removed has no other name. Removed
+// receives the file removed.
+TLeftover RemoveLeftover(int DirFd, int FolderFd, const TNote& N, int& Error, std::optional<TFileId>& Removed)
+{
+  struct stat st {};
+  if (FolderFd < 0 || ::fstatat(FolderFd, N.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return TLeftover::None;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_dev != N.OldDevice)
+    return TLeftover::Other;
+  bool ours = st.st_ino == N.OldInode;
+  if (!ours) {
+    const std::optional<TFileId> made = NewFileOf(DirFd, N);
+    ours = made ? TFileId(st.st_dev, st.st_ino) == *made : IsOurs(st, std::numeric_limits<qint64>::max());
+  }
+  if (!ours)
+    return TLeftover::Other;
+  if (::unlinkat(FolderFd, N.Name.constData(), 0) == 0 || errno == ENOENT) {
+    Removed = TFileId(st.st_dev, st.st_ino);
+    return TLeftover::Removed;
+  }
+  Error = errno;
+  return TLeftover::Stuck;
+}
+
+// Removes what the rewrite N left in the recovery folder: its notes (with
+// the note of the file Removed, should it be one cut short as it was
+// written), and, once the new file has taken the name (Placed), the old
+// file's journal: the old file is gone, and so is what recorded its save.
+void DropRewriteNotes(int DirFd, const TNote& N, bool Placed, const std::optional<TFileId>& Removed)
+{
+  if (Placed) {
+    const QByteArray oldJournal = JournalName(N.OldDevice, N.OldInode);
+    const TFd jfd(OpenInFolder(DirFd, oldJournal));
+    struct stat jst {};
+    TParsedJournal j;
+    QString error;
+    if (jfd.Get() >= 0 && ::fstat(jfd.Get(), &jst) == 0 && IsOurs(jst, kMaxJournalSize) &&
+        ReadJournal(jfd.Get(), qint64(jst.st_size), N.OldDevice, N.OldInode, j, error) == TReadOutcome::Ok)
+      ::unlinkat(DirFd, oldJournal.constData(), 0);
+  }
+  const std::optional<TFileId> made = NewFileOf(DirFd, N);
+  if (made)
+    RemoveNoteOf(DirFd, NoteName(made->first, made->second), N);
+  if (Removed && Removed != made)
+    RemoveNoteOf(DirFd, NoteName(Removed->first, Removed->second), N);
+  RemoveNoteOf(DirFd, NoteName(N.OldDevice, N.OldInode), N);
+}
+
+// The folder a note names, as the rewrite found it (the name the system
+// resolved then, so no link on the way).
+int OpenNoteFolder(const TNote& N) { return ::open(N.Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 // What a killed rewrite left, found from the note named for the file the lock
 // holds (Device, Inode): while the name still leads to the old file, the new
 // file beside it; once the new file has taken the name, the old one, with
-// the old file's journal and notes. Only the very file the note names goes.
+// the old file's journal and notes. Only the very file the note names goes;
+// one that cannot be removed keeps the notes for the next try.
 void FinishRewrite(int DirFd, dev_t Device, ino_t Inode)
 {
   bool present = false;
@@ -1130,44 +1247,163 @@ void FinishRewrite(int DirFd, dev_t Device, ino_t Inode)
   if (note) {
     const bool old = note->OldDevice == Device && note->OldInode == Inode;
     const bool made = note->NewInode != 0 && note->NewDevice == Device && note->NewInode == Inode;
-    const TFd folder(::open(note->Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st {};
-    if ((old || made) && folder.Get() >= 0 &&
-        ::fstatat(folder.Get(), note->Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_nlink == 1) {
-      bool remove = false;
-      if (old) {
-        // The new file, never put in place: named by its own note, or, when
-        // the process died before that was written, a file just made (the
-        // user's alone until its content is whole).
-        bool present = false;
-        const std::optional<TNote> own = ReadNote(DirFd, NoteName(st.st_dev, st.st_ino), present);
-        remove = (own && own->OldDevice == Device && own->OldInode == Inode && own->Name == note->Name) ||
-                 IsOurs(st, std::numeric_limits<qint64>::max());
-        if (remove && present)
-          RemoveOwnEntry(DirFd, NoteName(st.st_dev, st.st_ino));
-      } else {
-        // The old file, which the new one replaced.
-        remove = st.st_dev == note->OldDevice && st.st_ino == note->OldInode;
-      }
-      if (remove)
-        ::unlinkat(folder.Get(), note->Name.constData(), 0);
-    }
-    if (made) {
-      // The old file is gone: so is what recorded its save.
-      const QByteArray oldJournal = JournalName(note->OldDevice, note->OldInode);
-      const TFd jfd(OpenInFolder(DirFd, oldJournal));
-      struct stat jst {};
-      TParsedJournal j;
-      QString error;
-      if (jfd.Get() >= 0 && ::fstat(jfd.Get(), &jst) == 0 && IsOurs(jst, kMaxJournalSize) &&
-          ReadJournal(jfd.Get(), qint64(jst.st_size), note->OldDevice, note->OldInode, j, error) == TReadOutcome::Ok)
-        ::unlinkat(DirFd, oldJournal.constData(), 0);
-      RemoveOwnEntry(DirFd, NoteName(note->OldDevice, note->OldInode));
+    if (old || made) {
+      const TFd folder(OpenNoteFolder(*note));
+      int error = 0;
+      std::optional<TFileId> removed;
+      if (RemoveLeftover(DirFd, folder.Get(), *note, error, removed) == TLeftover::Stuck)
+        return;
+      DropRewriteNotes(DirFd, *note, made, removed);
     }
   }
   if (present)
     ::unlinkat(DirFd, noteName.constData(), 0);
+}
+
+// Whether the folder Folder, which cannot be opened, is gone from the drive
+// Device: the nearest folder above it that is there lies on that drive. Else
+// the drive may only be away (not mounted, or mounted elsewhere).
+bool FolderGoneFromItsDrive(QByteArray Folder, dev_t Device)
+{
+  for (;;) {
+    const qsizetype slash = Folder.lastIndexOf('/');
+    if (slash < 0 || Folder == "/")
+      return false;
+    Folder.truncate(std::max<qsizetype>(slash, 1));
+    struct stat st {};
+    if (::stat(Folder.constData(), &st) == 0)
+      return S_ISDIR(st.st_mode) && st.st_dev == Device;
+  }
+}
+
+// The entry of the folder (FolderFd), other than Skip, that is one of Files
+// by device and inode (no link followed); empty when none is. The entries'
+// own numbers point the way; where none matches (a file system whose listing
+// numbers its entries otherwise), every file is looked at.
+QByteArray FindInFolder(int FolderFd, const QByteArray& Skip, const std::vector<TFileId>& Files, TFileId& Found)
+{
+  for (const bool byNumber : {true, false}) {
+    const int fd = ::fcntl(FolderFd, F_DUPFD_CLOEXEC, 0);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+      if (fd >= 0)
+        ::close(fd);
+      return {};
+    }
+    ::rewinddir(d);
+    QByteArray found;
+    while (const struct dirent* e = ::readdir(d)) {
+      const QByteArray name(e->d_name);
+      if (name == "." || name == ".." || name == Skip)
+        continue;
+      if (byNumber ? std::none_of(Files.begin(), Files.end(), [&](const TFileId& f) { return f.second == e->d_ino; })
+                   : e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+        continue;
+      struct stat st {};
+      if (::fstatat(FolderFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        continue;
+      if (std::find(Files.begin(), Files.end(), TFileId(st.st_dev, st.st_ino)) != Files.end()) {
+        found = name;
+        Found = {st.st_dev, st.st_ino};
+        break;
+      }
+    }
+    ::closedir(d);
+    if (!found.isEmpty())
+      return found;
+  }
+  return {};
+}
+
+// Takes, without waiting, the lock a save of ours holds on its file while it
+// works, on the entry Entry of the folder (FolderFd) that must still be the
+// regular file File (no link followed). -1 when it is not, when the lock is
+// another's (a save at work), or when none can be had (a file system without
+// locks: nothing then shows that no save is at work).
+int LockFolderEntry(int FolderFd, const QByteArray& Entry, const TFileId& File)
+{
+  for (const int mode : {O_RDONLY, O_RDWR}) {
+    TFd fd(::openat(FolderFd, Entry.constData(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        TFileId(st.st_dev, st.st_ino) != File)
+      return -1;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0)
+      return fd.Release();
+    // NFS locks a file only when it is open for writing.
+    if (errno != EBADF)
+      return -1;
+  }
+  return -1;
+}
+
+// The sweep of one killed rewrite (N) at the program's start: what the next
+// save of its file would remove, removed now, under the locks that save
+// would wait for.
+void SweepRewrite(int DirFd, const TNote& N, TRewriteSweep& Out)
+{
+  const TFd folder(OpenNoteFolder(N));
+  if (folder.Get() < 0) {
+    if ((errno == ENOENT || errno == ENOTDIR) && FolderGoneFromItsDrive(N.Folder, N.OldDevice))
+      DropRewriteNotes(DirFd, N, false, std::nullopt);
+    return;
+  }
+  // Another drive in the folder's place: the notes wait for their own.
+  struct stat fst {};
+  if (::fstat(folder.Get(), &fst) != 0 || fst.st_dev != N.OldDevice)
+    return;
+  const std::optional<TFileId> made = NewFileOf(DirFd, N);
+  std::vector<TFileId> files{{N.OldDevice, N.OldInode}};
+  if (made)
+    files.push_back(*made);
+  // A save of ours still at work holds the lock of the old file or of the
+  // new one (of both while it exchanges their names) until it has tidied up;
+  // a save that begins waits for the lock of the file its name leads to. So
+  // both files are locked here, wherever they lie, before anything goes: the
+  // one at the temporary name, and the one at the music file's own name
+  // (which no note records: it is found by device and inode).
+  std::vector<std::unique_ptr<TFd>> locks;
+  const auto lock = [&](const QByteArray& Entry, const TFileId& File) {
+    const int fd = LockFolderEntry(folder.Get(), Entry, File);
+    if (fd >= 0)
+      locks.push_back(std::make_unique<TFd>(fd));
+    return fd >= 0;
+  };
+  TFileId named{};
+  const QByteArray name = FindInFolder(folder.Get(), N.Name, files, named);
+  if (!name.isEmpty() && !lock(name, named))
+    return;
+  struct stat lst {};
+  const bool atTemp = ::fstatat(folder.Get(), N.Name.constData(), &lst, AT_SYMLINK_NOFOLLOW) == 0;
+  const TFileId left(lst.st_dev, lst.st_ino);
+  const bool candidate = atTemp && S_ISREG(lst.st_mode) &&
+                         (std::find(files.begin(), files.end(), left) != files.end() ||
+                          (!made && IsOurs(lst, std::numeric_limits<qint64>::max())));
+  if (candidate && !lock(N.Name, left))
+    return;
+  // Nothing moved while the locks were taken.
+  struct stat now {};
+  if (!name.isEmpty() && (::fstatat(folder.Get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+                          TFileId(now.st_dev, now.st_ino) != named))
+    return;
+  const bool stillAtTemp = ::fstatat(folder.Get(), N.Name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (stillAtTemp != atTemp || (atTemp && TFileId(now.st_dev, now.st_ino) != left))
+    return;
+  // The new file has taken the name where the old one lies at the temporary
+  // name, or the name leads to the new file.
+  const bool placed = (candidate && left == files.front()) || (!name.isEmpty() && made && named == *made);
+  int error = 0;
+  std::optional<TFileId> removed;
+  switch (RemoveLeftover(DirFd, folder.Get(), N, error, removed)) {
+  case TLeftover::Stuck:
+    Out.Unremoved.push_back(
+        {FileText(N.Folder + (N.Folder.endsWith('/') ? "" : "/") + N.Name), SystemErrorText(error)});
+    return;
+  case TLeftover::Removed: ++Out.Removed; break;
+  case TLeftover::None:
+  case TLeftover::Other: break;
+  }
+  DropRewriteNotes(DirFd, N, placed, removed);
 }
 
 } // namespace
@@ -1192,6 +1428,43 @@ QString FinishInterruptedSave(int Fd, dev_t Device, ino_t Inode, const QString& 
   if (note)
     FinishRewrite(dir.Get(), Device, Inode);
   return problem;
+}
+
+bool HasInterruptedRewrites()
+{
+  if (RecoveryFolderPath().isEmpty())
+    return false;
+  QString error;
+  const TFd dir(OpenRecoveryFolder(false, error));
+  return dir.Get() >= 0 && !EntriesNamed(dir.Get(), "t-").isEmpty();
+}
+
+TRewriteSweep FinishInterruptedRewrites()
+{
+  TRewriteSweep out;
+  if (RecoveryFolderPath().isEmpty())
+    return out;
+  QString error;
+  const TFd dir(OpenRecoveryFolder(false, error));
+  if (dir.Get() < 0)
+    return out;
+  QSet<QByteArray> seen;
+  for (const QByteArray& name : EntriesNamed(dir.Get(), "t-")) {
+    bool present = false;
+    const std::optional<TNote> note = ReadNote(dir.Get(), name, present);
+    // A note that is not provably ours, or not named for one of the files it
+    // names, waits for the next save of its file.
+    if (!note || (name != NoteName(note->OldDevice, note->OldInode) &&
+                  !(note->NewInode != 0 && name == NoteName(note->NewDevice, note->NewInode))))
+      continue;
+    // Both notes of a rewrite name it: it is swept once.
+    QByteArray key = Hex(note->OldDevice) + '-' + Hex(note->OldInode) + '/' + note->Name + '/' + note->Folder;
+    if (seen.contains(key))
+      continue;
+    seen.insert(key);
+    SweepRewrite(dir.Get(), *note, out);
+  }
+  return out;
 }
 
 namespace {

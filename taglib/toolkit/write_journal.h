@@ -188,8 +188,8 @@ bool IsTemporaryFileName(QByteArrayView Name);
 // it; both name the folder and the temporary file's name, the second also
 // both files' devices and inodes. A killed rewrite's leftover is then removed
 // at the next save of the file, whichever of the two files the name leads to
-// by then, and whatever the temporary file's mode. The notes go when the
-// object does.
+// by then, and whatever the temporary file's mode, or when the program starts
+// (FinishInterruptedRewrites). The notes go when the object does.
 class TRewriteNotes {
 public:
   TRewriteNotes(dev_t Device, ino_t Inode, const QByteArray& Folder, const QByteArray& Name);
@@ -217,3 +217,34 @@ private:
   std::vector<QByteArray> FWritten;
   TFd FDir; // the recovery folder, once opened
 };
+
+// Whether the recovery folder holds notes of rewrites that were cut off (a
+// quick look, for the program's start).
+bool HasInterruptedRewrites();
+
+// A file a killed rewrite left that is provably ours but could not be removed.
+struct TUnremovedLeftover {
+  QString Path;
+  QString Reason;
+};
+struct TRewriteSweep {
+  int Removed = 0;
+  std::vector<TUnremovedLeftover> Unremoved;
+};
+
+// At the program's start: finishes what the recovery folder's notes of killed
+// rewrites prove, as the next save of each file would. Each note of the
+// user's own, in our form and named for a file it names, leads to its folder
+// (on the device the note names; another drive in its place leaves the note
+// for later). The old file and the new one are locked there as a save locks
+// them, without waiting: a save of ours still at work holds one of them, and
+// its rewrite is left alone. Then the file at the temporary name goes where
+// it is, by device and inode, one of the rewrite's two files (never the one
+// the music file's name leads to), and the notes go; a file that is not, a
+// link or a file of other names, stays. A note whose folder is gone from its
+// drive goes. No journal of a change in place is applied here (the old
+// file's goes with the old file, as at the next save): a journal names its
+// file only by device and inode, and is applied at the next save of that
+// file, under its lock. May take long on a folder of a slow drive: not for a
+// window's own thread.
+TRewriteSweep FinishInterruptedRewrites();

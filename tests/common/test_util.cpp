@@ -1,9 +1,13 @@
 #include "tests/common/test_util.h"
 
+#include "taglib/toolkit/write_journal.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -87,6 +91,61 @@ bool InCi()
 QString LytagPath() { return QStringLiteral(LYTAG_EXE); }
 
 TRunResult RunLytag(const QStringList& Args) { return RunProgram(LytagPath(), Args); }
+
+TKilledRun RunLytagKilledAt(const QStringList& Args, long KillAt, long FailAt)
+{
+  TTempDir scratch;
+  const QString countFile = scratch.File("count");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LYTEST_KILL_AT_CALL));
+  env.insert(QStringLiteral("LYRANO_KILL_AT"), QString::number(KillAt));
+  env.insert(QStringLiteral("LYRANO_FAIL_AT"), QString::number(FailAt));
+  env.insert(QStringLiteral("LYRANO_KILL_COUNT"), countFile);
+  // The library comes before the sanitizers' runtime.
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(LytagPath(), Args);
+  TKilledRun r;
+  if (!p.waitForStarted(10000) || !p.waitForFinished(120000))
+    return r;
+  r.Killed = p.exitStatus() == QProcess::CrashExit;
+  r.ExitCode = r.Killed ? -1 : p.exitCode();
+  r.Err = p.readAllStandardError();
+  bool ok = false;
+  const long calls = ReadFileBytes(countFile).trimmed().toLong(&ok);
+  r.Calls = ok ? calls : -1;
+  return r;
+}
+
+long RewriteKillPoint(const QStringList& Args, const QString& File, bool AfterExchange)
+{
+  const QByteArray bytes = ReadFileBytes(File);
+  const QString folder = QFileInfo(File).path();
+  const QString recovery = QFile::decodeName(RecoveryFolderPath());
+  const auto restore = [&] {
+    for (const QString& e : FolderEntries(folder))
+      if (e.startsWith(QStringLiteral(".lyrano-tmp-")))
+        QFile::remove(folder + u'/' + e);
+    for (const QString& e : FolderEntries(recovery))
+      QFile::remove(recovery + u'/' + e);
+    WriteFileBytes(File, bytes);
+  };
+  const TKilledRun counted = RunLytagKilledAt(Args, 0);
+  long after = 0, before = 0;
+  for (long n = counted.Calls; n >= 1 && before == 0; --n) {
+    restore();
+    const ino_t inode = StatOf(File).st_ino;
+    if (!RunLytagKilledAt(Args, n).Killed)
+      break;
+    if (FolderEntries(folder).filter(QStringLiteral(".lyrano-tmp-")).size() != 1)
+      continue;
+    (StatOf(File).st_ino == inode ? before : after) = n;
+  }
+  restore();
+  return AfterExchange ? after : before;
+}
 
 namespace {
 TRecordingReporter* gRecorder = nullptr;

@@ -90,6 +90,24 @@ QByteArray SharedFixture(const QString& Name, const std::function<QByteArray()>&
 QString LytagPath();
 TRunResult RunLytag(const QStringList& Args);
 
+struct TKilledRun {
+  bool Killed = false;
+  int ExitCode = -1;
+  long Calls = -1;
+  QByteArray Err;
+};
+// lytag with the killing library (common/kill_at_call.cpp) in front of it:
+// killed at call KillAt (0: never), or that call failing with EIO (FailAt);
+// the number of calls it made when it was not killed.
+TKilledRun RunLytagKilledAt(const QStringList& Args, long KillAt, long FailAt = 0);
+// The call of lytag's write Args, which rewrites File, at which a kill leaves
+// the rewrite's new file beside File: the last one before the new file takes
+// File's name or, with AfterExchange, the first one after it (the old file
+// then lies at the temporary name); 0 when there is none. File holds what it
+// held before at the end, and nothing the tries left stays beside it or in
+// the recovery folder.
+long RewriteKillPoint(const QStringList& Args, const QString& File, bool AfterExchange);
+
 // Records every failure shown to it and answers write errors from a queue
 // (Ok when it is empty). It is a reporter for TTagging (core and window
 // tests), and while it lives the library calls below record their failures

@@ -15,6 +15,10 @@
 // call there fails (a disk error) is reported failed only with the file as it
 // was, or done with the file saved.
 //
+// A rewrite killed at any call leaves the file old or new, and the program's
+// next start removes what it left beside the file, before the file is saved
+// again.
+//
 // A journal cut short afterwards (damage, a copy cut short) is kept where the
 // file shows that the save wrote it, and the write refused.
 //
@@ -27,10 +31,10 @@
 #include "taglib/music_file.h"
 #include "taglib/toolkit/write_journal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -66,43 +70,6 @@ QByteArray BigPicture(quint32 Seed, int Size = 10 * 1024 * 1024)
   p[1] = char(0xD8);
   p[2] = char(0xFF);
   return p;
-}
-
-struct TKilledRun {
-  bool Killed = false;
-  int ExitCode = -1;
-  long Calls = -1;
-  QByteArray Err;
-};
-
-// lytag with the killing library in front of it: killed at call KillAt (0:
-// never), or that call failing with EIO (FailAt); the number of calls it
-// made when it was not killed.
-TKilledRun RunLytagKilledAt(const QStringList& Args, long KillAt, long FailAt = 0)
-{
-  TTempDir scratch;
-  const QString countFile = scratch.File("count");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LYTEST_KILL_AT_CALL));
-  env.insert(QStringLiteral("LYRANO_KILL_AT"), QString::number(KillAt));
-  env.insert(QStringLiteral("LYRANO_FAIL_AT"), QString::number(FailAt));
-  env.insert(QStringLiteral("LYRANO_KILL_COUNT"), countFile);
-  // The library comes before the sanitizers' runtime.
-  env.insert(QStringLiteral("ASAN_OPTIONS"),
-             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(LytagPath(), Args);
-  TKilledRun r;
-  if (!p.waitForStarted(10000) || !p.waitForFinished(120000))
-    return r;
-  r.Killed = p.exitStatus() == QProcess::CrashExit;
-  r.ExitCode = r.Killed ? -1 : p.exitCode();
-  r.Err = p.readAllStandardError();
-  bool ok = false;
-  const long calls = ReadFileBytes(countFile).trimmed().toLong(&ok);
-  r.Calls = ok ? calls : -1;
-  return r;
 }
 
 const char* kMutagenSetTitle = R"(
@@ -179,12 +146,41 @@ struct TKillCase {
   bool Mp4FrontWithXtra = false;
 };
 
-class InterruptedSave : public ::testing::TestWithParam<TKillCase> {};
+// A kill case made ready in a folder of its own: the file as the killed
+// write finds it (Before) and as the write leaves it uninterrupted (After),
+// the write's arguments, and how many calls the write makes.
+struct TKillFixture {
+  QString Folder;
+  QString Work;
+  QString Recovery;
+  QStringList Args;
+  QByteArray Before;
+  QByteArray After;
+  QByteArray AudioHash;
+  mode_t Mode = 0644;
+  long Calls = 0;
+  // Puts Bytes in the file, with the case's mode.
+  void Put(const QByteArray& Bytes) const
+  {
+    ::chmod(QFile::encodeName(Work).constData(), 0644);
+    WriteFileBytes(Work, Bytes);
+    ::chmod(QFile::encodeName(Work).constData(), Mode);
+  }
+  // Nothing of ours is left beside the file or in the recovery folder, and
+  // the file has its mode.
+  void ExpectClean(const QString& When) const
+  {
+    EXPECT_EQ(FolderEntries(Folder), QStringList{QFileInfo(Work).fileName()}) << When.toStdString();
+    EXPECT_EQ(FolderEntries(Recovery), QStringList()) << When.toStdString();
+    EXPECT_EQ(StatOf(Work).st_mode & 07777, Mode) << When.toStdString();
+  }
+};
 
-TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKept)
+// Makes the case's file in Dir, tags it as the case asks and runs the write
+// once, unkilled. Fails (or skips, where a tool is missing) the test where it
+// cannot.
+void MakeKillFixture(const TKillCase& c, const TTempDir& dir, TKillFixture& F)
 {
-  const TKillCase& c = GetParam();
-  TTempDir dir;
   const QString ext = QString::fromLatin1(c.Ext);
   QByteArray tone = audio::MakeAudio(ext);
   LY_REQUIRE_AUDIO(tone, c.Ext);
@@ -206,23 +202,18 @@ TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKep
   }
   WriteFileBytes(dir.File("a.jpg"), BigPicture(1));
   WriteFileBytes(dir.File("b.jpg"), BigPicture(2));
-  const QString folder = dir.File("work");
-  QDir().mkpath(folder);
-  const QString work = folder + QStringLiteral("/song.") + ext;
-  const QString recovery = QFile::decodeName(RecoveryFolderPath());
+  F.Folder = dir.File("work");
+  QDir().mkpath(F.Folder);
+  F.Work = F.Folder + QStringLiteral("/song.") + ext;
+  F.Recovery = QFile::decodeName(RecoveryFolderPath());
   const auto expand = [&](QStringList args) {
     for (QString& a : args)
       a.replace(QStringLiteral("@A"), dir.File("a.jpg")).replace(QStringLiteral("@B"), dir.File("b.jpg"));
-    return QStringList{QStringLiteral("write"), work} + args;
+    return QStringList{QStringLiteral("write"), F.Work} + args;
   };
-  const mode_t mode = c.ReadOnly ? 0444 : 0644;
-  const auto put = [&](const QByteArray& Bytes) {
-    ::chmod(QFile::encodeName(work).constData(), 0644);
-    WriteFileBytes(work, Bytes);
-    ::chmod(QFile::encodeName(work).constData(), mode);
-  };
+  F.Mode = c.ReadOnly ? 0444 : 0644;
 
-  put(tone);
+  F.Put(tone);
   for (const QStringList& step : c.Setup) {
     const TRunResult r = RunLytag(expand(step));
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
@@ -232,44 +223,67 @@ TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKep
     options.AfterSavingMp4 = 0;
     TFileTagData d;
     QByteArray cover;
-    ASSERT_TRUE(ReadFileTagData(d, work, cover, options).Ok);
-    ASSERT_TRUE(WriteFileTagData(d, work, nullptr, options).Ok);
-    ASSERT_TRUE(ReadFileBytes(work).contains("Xtra"));
+    ASSERT_TRUE(ReadFileTagData(d, F.Work, cover, options).Ok);
+    ASSERT_TRUE(WriteFileTagData(d, F.Work, nullptr, options).Ok);
+    ASSERT_TRUE(ReadFileBytes(F.Work).contains("Xtra"));
   }
-  const QByteArray before = ReadFileBytes(work);
-  const QByteArray audioHash = audio::AudioHash(work);
-  ASSERT_FALSE(audioHash.isEmpty());
-  const ino_t inode = StatOf(work).st_ino;
+  F.Before = ReadFileBytes(F.Work);
+  F.AudioHash = audio::AudioHash(F.Work);
+  ASSERT_FALSE(F.AudioHash.isEmpty());
+  const ino_t inode = StatOf(F.Work).st_ino;
 
-  const QStringList args = expand(c.Write);
-  const TKilledRun counted = RunLytagKilledAt(args, 0);
+  F.Args = expand(c.Write);
+  const TKilledRun counted = RunLytagKilledAt(F.Args, 0);
   ASSERT_EQ(counted.ExitCode, 0) << counted.Err.toStdString();
   ASSERT_GT(counted.Calls, 0);
-  const QByteArray after = ReadFileBytes(work);
-  ASSERT_NE(after, before);
-  EXPECT_EQ(StatOf(work).st_ino == inode, c.InPlace) << "the write is not of the kind this case kills";
-  EXPECT_EQ(StatOf(work).st_mode & 07777, mode);
-  EXPECT_EQ(MutagenTitle(work), "new title");
-  EXPECT_EQ(audio::AudioHash(work), audioHash);
+  F.Calls = counted.Calls;
+  F.After = ReadFileBytes(F.Work);
+  ASSERT_NE(F.After, F.Before);
+  EXPECT_EQ(StatOf(F.Work).st_ino == inode, c.InPlace) << "the write is not of the kind this case kills";
+  EXPECT_EQ(StatOf(F.Work).st_mode & 07777, F.Mode);
+  EXPECT_EQ(MutagenTitle(F.Work), "new title");
+  EXPECT_EQ(audio::AudioHash(F.Work), F.AudioHash);
+}
 
-  // The kill points: every call, or a few spread over the save.
+// The kill points of a save of Calls calls: every call, or a few spread over
+// the save.
+std::set<long> KillPoints(long Calls)
+{
   std::set<long> points;
   const int rounds = KillRounds();
-  if (rounds == 0 || rounds >= counted.Calls) {
-    for (long n = 1; n <= counted.Calls; ++n)
+  if (rounds == 0 || rounds >= Calls) {
+    for (long n = 1; n <= Calls; ++n)
       points.insert(n);
   } else {
     for (int i = 1; i <= rounds; ++i)
-      points.insert(std::max<long>(1, counted.Calls * i / rounds));
+      points.insert(std::max<long>(1, Calls * i / rounds));
   }
-  const auto clean = [&](const QString& When) {
-    EXPECT_EQ(FolderEntries(folder), QStringList{QFileInfo(work).fileName()}) << When.toStdString();
-    EXPECT_EQ(FolderEntries(recovery), QStringList()) << When.toStdString();
-    EXPECT_EQ(StatOf(work).st_mode & 07777, mode) << When.toStdString();
-  };
+  return points;
+}
+
+class InterruptedSave : public ::testing::TestWithParam<TKillCase> {};
+
+TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKept)
+{
+  const TKillCase& c = GetParam();
+  TTempDir dir;
+  TKillFixture f;
+  MakeKillFixture(c, dir, f);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  const QString& folder = f.Folder;
+  const QString& work = f.Work;
+  const QStringList& args = f.Args;
+  const QByteArray &before = f.Before, &after = f.After, &audioHash = f.AudioHash;
+  const mode_t mode = f.Mode;
+  const auto put = [&](const QByteArray& Bytes) { f.Put(Bytes); };
+  const int rounds = KillRounds();
+  const std::set<long> points = KillPoints(f.Calls);
+  const auto clean = [&](const QString& When) { f.ExpectClean(When); };
+
   int otherEdits = 0;
   for (const long n : points) {
-    const QString at = QStringLiteral("killed at call %1 of %2").arg(n).arg(counted.Calls);
+    const QString at = QStringLiteral("killed at call %1 of %2").arg(n).arg(f.Calls);
     SCOPED_TRACE(at.toStdString());
     for (const bool other : {false, true}) {
       put(before);
@@ -334,7 +348,7 @@ TEST_P(InterruptedSave, AKilledSaveIsUndoneOrStandsAndAnotherProgramsChangeIsKep
   put(after);
   EXPECT_EQ(audio::AudioHash(work), audioHash);
   std::printf("%s: %zu kill points of %ld calls, %d changed by another program after the kill\n", c.Name,
-              points.size(), counted.Calls, otherEdits);
+              points.size(), f.Calls, otherEdits);
 }
 
 const QStringList kOld{QStringLiteral("Title=old title"), QStringLiteral("Artist=someone")};
@@ -367,6 +381,103 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Title=new title", "Rating=4", "Cover=@B"}, false, false, false, true},
         // A read-only file: writable only for the save.
         TKillCase{"mp3_read_only", "mp3", {kOld}, {"Title=new title", "Album=New"}, true, false, true},
+        TKillCase{"mp3_read_only_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, false, true}),
+    [](const ::testing::TestParamInfo<TKillCase>& info) { return std::string(info.param.Name); });
+
+// The notes left in the recovery folder, by name.
+QStringList RecoveryNotes(const QString& Recovery)
+{
+  return FolderEntries(Recovery).filter(QRegularExpression(QStringLiteral("^t-")));
+}
+
+// Whether a note in the recovery folder was cut short as it was written (its
+// digest does not hold).
+bool NoteCutShort(const QString& Note)
+{
+  const QByteArray bytes = ReadFileBytes(Note);
+  return bytes.size() < 20 || QCryptographicHash::hash(bytes.chopped(20), QCryptographicHash::Sha1) != bytes.right(20);
+}
+
+// A rewrite killed at every call (or a few spread over it, and each of its
+// last ones: the exchange of the two files' names and the tidying after it)
+// leaves the file old or new; when the program starts next, the file it left
+// beside the music file is gone, and so are its notes, before the file is
+// ever saved again: the new file where the kill came before the exchange,
+// the old one after it, never the file the name leads to. A change in place
+// of the same save (the ID3v1 tag) keeps its journal for the next save, which
+// then leaves the file exactly as the uninterrupted save does.
+class LeftoverOfInterruptedSave : public ::testing::TestWithParam<TKillCase> {};
+
+TEST_P(LeftoverOfInterruptedSave, GoesWhenTheProgramStartsAndTheFileStaysOldOrNew)
+{
+  const TKillCase& c = GetParam();
+  TTempDir dir;
+  TKillFixture f;
+  MakeKillFixture(c, dir, f);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  std::set<long> points = KillPoints(f.Calls);
+  for (long n = std::max<long>(1, f.Calls - 7); n <= f.Calls; ++n)
+    points.insert(n);
+  const QString song = QFileInfo(f.Work).fileName();
+  int leftBefore = 0, leftAfter = 0;
+  for (const long n : points) {
+    const QString at = QStringLiteral("killed at call %1 of %2").arg(n).arg(f.Calls);
+    SCOPED_TRACE(at.toStdString());
+    f.Put(f.Before);
+    const ino_t old = StatOf(f.Work).st_ino;
+    const TKilledRun killed = RunLytagKilledAt(f.Args, n);
+    ASSERT_TRUE(killed.Killed) << killed.Err.toStdString();
+    // The new file has taken the name, or not yet.
+    const bool exchanged = StatOf(f.Work).st_ino != old;
+    const QStringList left = FolderEntries(f.Folder).filter(QStringLiteral(".lyrano-tmp-"));
+    ASSERT_LE(left.size(), 1);
+    if (!left.isEmpty())
+      ++(exchanged ? leftAfter : leftBefore);
+
+    const TRewriteSweep sweep = FinishInterruptedRewrites();
+    EXPECT_TRUE(sweep.Unremoved.empty());
+    EXPECT_EQ(sweep.Removed, left.size());
+    EXPECT_EQ(FolderEntries(f.Folder), QStringList{song});
+    // Only a note the kill cut short as it was written is left: it names
+    // nothing, and goes at the next save of its file.
+    for (const QString& note : RecoveryNotes(f.Recovery))
+      EXPECT_TRUE(NoteCutShort(f.Recovery + u'/' + note)) << note.toStdString();
+    const bool journal = !FolderEntries(f.Recovery).filter(QRegularExpression(QStringLiteral("^j-"))).isEmpty();
+    EXPECT_FALSE(journal && exchanged) << "the old file's journal stayed with the old file gone";
+    // Old or new, never a mix, apart from what a journal undoes at the next save.
+    if (!journal) {
+      EXPECT_TRUE(ReadFileBytes(f.Work) == (exchanged ? f.After : f.Before)) << "neither old nor new";
+    }
+    EXPECT_EQ(audio::AudioHash(f.Work), f.AudioHash);
+    const QString title = MutagenTitle(f.Work);
+    EXPECT_TRUE(title == (exchanged ? "new title" : "old title")) << title.toStdString();
+
+    // Then the next save, as always.
+    const TRunResult again = RunLytag(f.Args);
+    EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(f.Work) == f.After) << "not the saved file";
+    f.ExpectClean(at + QStringLiteral(", saved again"));
+  }
+  // Both sides of the exchange were met with the file left beside the music file.
+  EXPECT_GT(leftBefore, 0);
+  EXPECT_GT(leftAfter, 0);
+  std::printf("%s: %zu kill points of %ld calls, a leftover before the exchange %d times, after it %d times\n",
+              c.Name, points.size(), f.Calls, leftBefore, leftAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRewrite, LeftoverOfInterruptedSave,
+    ::testing::Values(
+        // A tag that grows past its room: the whole file written anew.
+        TKillCase{"mp3_grows", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false},
+        TKillCase{"flac_grows", "flac", {kOld}, {"Title=new title", "Cover=@B"}, false},
+        // The ID3v1 tag changed in place first, under its journal.
+        TKillCase{"mp3_id3v1_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, true},
+        // The new file changed again before it takes the name.
+        TKillCase{"m4a_rewrite_xtra", "m4a", {kOld + QStringList{"Rating=2"}},
+                  {"Title=new title", "Rating=4", "Cover=@B"}, false, false, false, true},
+        // A read-only file, made writable for the save.
         TKillCase{"mp3_read_only_rewrite", "mp3", {kOld}, {"Title=new title", "Cover=@B"}, false, false, true}),
     [](const ::testing::TestParamInfo<TKillCase>& info) { return std::string(info.param.Name); });
 

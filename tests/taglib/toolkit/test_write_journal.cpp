@@ -556,6 +556,215 @@ TEST(SaveJournal, AKilledRewritesTemporaryFileIsRemovedAndLookAlikesKept)
   EXPECT_EQ(FolderEntries(QFile::decodeName(RecoveryFolderPath())), QStringList());
 }
 
+namespace {
+
+// A rewrite of a song killed with its new file beside the old one, as the
+// program finds it when it starts: the song, the file left at the
+// temporary name, and what each holds.
+struct TKilledRewrite {
+  QString Folder;
+  QString Song;
+  QString Leftover;
+  QByteArray SongBytes;
+  QByteArray LeftoverBytes;
+};
+
+QStringList NotesIn(const QString& Recovery)
+{
+  QStringList notes;
+  for (const QString& e : FolderEntries(Recovery))
+    if (e.startsWith(QStringLiteral("t-")))
+      notes << e;
+  return notes;
+}
+
+// What is at Path now: its bytes, or where a link leads.
+QByteArray EntryAt(const QString& Path)
+{
+  const QFileInfo info(Path);
+  if (info.isSymLink())
+    return "link to " + QFile::encodeName(info.symLinkTarget());
+  return info.exists() ? ReadFileBytes(Path) : QByteArray();
+}
+
+// Another file of the user's put in place of Path (made first, so it never
+// gets the inode Path had: another file is another inode).
+void PutInPlaceOf(const QString& Path, const QByteArray& Bytes, mode_t Mode)
+{
+  const QString made = Path + QStringLiteral(".new");
+  WriteFileBytes(made, Bytes);
+  ::chmod(NativeOf(made).constData(), Mode);
+  ASSERT_EQ(::rename(NativeOf(made).constData(), NativeOf(Path).constData()), 0);
+}
+
+struct TSweepCase {
+  const char* Name;
+  bool AfterExchange;
+  // What happens to the folder, the leftover or the notes after the kill.
+  std::function<void(TKilledRewrite&)> Meanwhile;
+  bool LeftoverStays;
+  bool NotesStay;
+  // A save of ours at work holds the song's lock during the sweep: nothing
+  // goes, until the lock is free.
+  bool SaveAtWork = false;
+};
+
+} // namespace
+
+// When the program starts, a killed rewrite's file goes only where its notes
+// prove it (by device and inode, no link followed, no other name) and no save
+// of ours is still at work on it; the song is never written. A file at the
+// temporary name that the notes do not name, a link there, a second name,
+// another drive in the folder's place, a note not provably ours: all stay.
+// Notes go with what they name, and where their folder is gone from its
+// drive; they stay while the drive may only be away.
+TEST(SaveJournal, TheStartRemovesOnlyTheFilesAKilledRewritesNotesProve)
+{
+  const QByteArray tone = audio::MakeAudio(QStringLiteral("mp3"));
+  LY_REQUIRE_AUDIO(tone, "mp3");
+  const QString recovery = QFile::decodeName(RecoveryFolderPath());
+  const QString grown = QStringLiteral("Comment=") + QString(40000, u'c');
+
+  // The kill points before and after the exchange that leave the new file
+  // or the old one beside the song, found once.
+  long pointBefore = 0, pointAfter = 0;
+  {
+    TTempDir dir;
+    const QString song = dir.File("song.mp3");
+    WriteFileBytes(song, tone);
+    ASSERT_EQ(RunLytag({"write", song, "Title=old title"}).ExitCode, 0);
+    const QStringList args{"write", song, "Title=new title", grown};
+    pointBefore = RewriteKillPoint(args, song, false);
+    pointAfter = RewriteKillPoint(args, song, true);
+  }
+  ASSERT_GT(pointBefore, 0);
+  ASSERT_GT(pointAfter, pointBefore);
+
+  const dev_t otherDrive = 0x7ffe0001; // a device number no drive here has
+  // Writes the rewrite's notes anew, as a rewrite on Device would have.
+  const auto renote = [&](TKilledRewrite& K, dev_t Device, const QString& Folder) {
+    for (const QString& e : NotesIn(recovery))
+      QFile::remove(recovery + u'/' + e);
+    TRewriteNotes notes(Device, StatOf(K.Song).st_ino, QFile::encodeName(Folder),
+                        QFile::encodeName(QFileInfo(K.Leftover).fileName()));
+    notes.Made(Device, StatOf(K.Leftover, false).st_ino);
+    notes.Keep();
+  };
+  const std::vector<TSweepCase> cases{
+      {"nothing_else_happened_before_the_exchange", false, {}, false, false},
+      {"nothing_else_happened_after_the_exchange", true, {}, false, false},
+      {"another_file_of_mine_at_its_name",
+       false,
+       [](TKilledRewrite& K) { PutInPlaceOf(K.Leftover, "user data", 0600); },
+       true, false},
+      {"another_file_at_the_old_files_name_after_the_exchange",
+       true,
+       [](TKilledRewrite& K) { PutInPlaceOf(K.Leftover, "user data", 0600); },
+       true, false},
+      {"a_link_to_the_song_at_its_name", false,
+       [](TKilledRewrite& K) {
+         QFile::remove(K.Leftover);
+         ASSERT_EQ(::symlink(NativeOf(K.Song).constData(), NativeOf(K.Leftover).constData()), 0);
+       },
+       true, false},
+      {"a_second_name_given_to_it", false,
+       [](TKilledRewrite& K) {
+         ASSERT_EQ(::link(NativeOf(K.Leftover).constData(), NativeOf(K.Folder + "/kept.mp3").constData()), 0);
+       },
+       true, false},
+      {"a_second_name_given_to_the_old_file_after_the_exchange", true,
+       [](TKilledRewrite& K) {
+         ASSERT_EQ(::link(NativeOf(K.Leftover).constData(), NativeOf(K.Folder + "/kept.mp3").constData()), 0);
+       },
+       true, false},
+      // Written before the new file was made: only a file just made, the
+      // user's alone, can be it.
+      {"no_note_of_the_new_file_and_a_file_readable_by_others", false,
+       [&](TKilledRewrite& K) {
+         for (const QString& e : NotesIn(recovery))
+           QFile::remove(recovery + u'/' + e);
+         TRewriteNotes notes(StatOf(K.Song).st_dev, StatOf(K.Song).st_ino, QFile::encodeName(K.Folder),
+                             QFile::encodeName(QFileInfo(K.Leftover).fileName()));
+         notes.Keep();
+         ::chmod(NativeOf(K.Leftover).constData(), 0644);
+       },
+       true, false},
+      {"the_folder_on_another_drive", false, [&](TKilledRewrite& K) { renote(K, otherDrive, K.Folder); }, true,
+       true},
+      {"notes_not_provably_mine", false,
+       [&](TKilledRewrite&) {
+         for (const QString& e : NotesIn(recovery))
+           ::chmod(NativeOf(recovery + u'/' + e).constData(), 0644);
+       },
+       true, true},
+      {"a_save_at_work_before_the_exchange", false, {}, true, true, true},
+      {"a_save_at_work_after_the_exchange", true, {}, true, true, true},
+      {"the_folder_gone", false, [](TKilledRewrite& K) { ASSERT_TRUE(QDir(K.Folder).removeRecursively()); }, false,
+       false},
+      // Its drive away: the folder above it that is there lies on another one.
+      {"the_folder_on_a_drive_that_is_away", false,
+       [&](TKilledRewrite& K) { renote(K, otherDrive, K.Folder + QStringLiteral("/media/drive/music")); }, true,
+       true},
+  };
+  for (const TSweepCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    TKilledRewrite k;
+    k.Folder = dir.File("music");
+    QDir().mkpath(k.Folder);
+    k.Song = k.Folder + QStringLiteral("/song.mp3");
+    WriteFileBytes(k.Song, tone);
+    ASSERT_EQ(RunLytag({"write", k.Song, "Title=old title"}).ExitCode, 0);
+    const QByteArray audioHash = audio::AudioHash(k.Song);
+    const long point = c.AfterExchange ? pointAfter : pointBefore;
+    ASSERT_TRUE(RunLytagKilledAt({"write", k.Song, "Title=new title", grown}, point).Killed);
+    const QStringList left = FolderEntries(k.Folder).filter(QStringLiteral(".lyrano-tmp-"));
+    ASSERT_EQ(left.size(), 1);
+    k.Leftover = k.Folder + u'/' + left.first();
+    ASSERT_EQ(NotesIn(recovery).size(), 2);
+    if (c.Meanwhile)
+      c.Meanwhile(k);
+    if (HasFatalFailure())
+      return;
+    k.SongBytes = ReadFileBytes(k.Song);
+    k.LeftoverBytes = EntryAt(k.Leftover);
+    const QStringList entries = FolderEntries(k.Folder);
+
+    int holder = -1;
+    if (c.SaveAtWork) {
+      holder = ::open(NativeOf(k.Song).constData(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    }
+    const bool folderThere = QFileInfo::exists(k.Folder);
+    const TRewriteSweep sweep = FinishInterruptedRewrites();
+    EXPECT_TRUE(sweep.Unremoved.empty());
+    EXPECT_EQ(sweep.Removed, folderThere && !c.LeftoverStays ? 1 : 0);
+    EXPECT_EQ(!NotesIn(recovery).isEmpty(), c.NotesStay);
+    if (folderThere) {
+      EXPECT_TRUE(ReadFileBytes(k.Song) == k.SongBytes) << "the song was written";
+      EXPECT_EQ(audio::AudioHash(k.Song), audioHash);
+      QStringList expected = entries;
+      if (!c.LeftoverStays)
+        expected.removeAll(left.first());
+      EXPECT_EQ(FolderEntries(k.Folder), expected);
+      if (c.LeftoverStays) {
+        EXPECT_TRUE(EntryAt(k.Leftover) == k.LeftoverBytes) << "what lies at the temporary name changed";
+      }
+    }
+    if (c.SaveAtWork) {
+      // The save at work ends without tidying up (killed too): the next
+      // start finds the lock free.
+      ::close(holder);
+      EXPECT_EQ(FinishInterruptedRewrites().Removed, 1);
+      EXPECT_EQ(FolderEntries(k.Folder), QStringList{"song.mp3"});
+      EXPECT_EQ(NotesIn(recovery), QStringList());
+      EXPECT_TRUE(ReadFileBytes(k.Song) == k.SongBytes);
+    }
+    for (const QString& e : FolderEntries(recovery))
+      QFile::remove(recovery + u'/' + e);
+  }
+}
+
 // A failure after a change of the save was made undoes the whole save: the
 // file is reported as not written only when it is as it was.
 TEST(SaveJournal, ASaveThatFailsAfterItsFirstChangeIsUndoneWhole)
