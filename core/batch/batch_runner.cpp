@@ -73,6 +73,12 @@ void TBatchFrame::ShowProgress()
     Ui->ShowProgress();
 }
 
+void TBatchFrame::EndProgress()
+{
+  if (Ui)
+    Ui->EndProgress();
+}
+
 void TBatchFrame::Repaint()
 {
   if (Ui)
@@ -132,7 +138,7 @@ void TBatchFrame::SaveTagsToSelectedFiles(const TTagPanelValues& Values)
       ++n;
     }
   }
-  SetProgress(0);
+  EndProgress();
   FModel.FillFoldersInfo();
   FModel.FilesChanged();
   BusyNo();
@@ -180,7 +186,7 @@ void TBatchFrame::RemoveTagsFromSelectedFiles()
       ++n;
     }
   }
-  SetProgress(0);
+  EndProgress();
   BusyNo();
   if (Host)
     Host->ReLoadFileCoverArt();
@@ -256,7 +262,7 @@ void TBatchFrame::PasteTagToSelectedFiles(const TTagClipboard& Clipboard, bool& 
       ++n;
     }
   }
-  SetProgress(0);
+  EndProgress();
   if (Host)
     Host->ReLoadFileCoverArt();
   FModel.FillFoldersInfo();

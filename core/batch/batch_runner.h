@@ -20,8 +20,10 @@ public:
   virtual ~TBatchUi() = default;
   // 0 hides the progress; any other position shows it.
   virtual void SetProgress(int Position) = 0;
-  // Shows the progress at 0.
+  // Shows the progress at 0 as a run begins.
   virtual void ShowProgress() = 0;
+  // Hides the progress at 0 as a run ends.
+  virtual void EndProgress() = 0;
   // Lets the window paint between two files.
   virtual void Repaint() = 0;
   // The title that heads a question.
@@ -95,6 +97,7 @@ private:
   void BusyNo();
   void SetProgress(int Position);
   void ShowProgress();
+  void EndProgress();
   void Repaint();
   int AskConfirm(const QString& Text);
   void Error(const QString& Text);

@@ -162,7 +162,7 @@ TManyFilesSaveResult SaveToSelectedFiles(TMusicFilesModel& Model, const TManyFil
     ++n;
   }
   if (Ui)
-    Ui->SetProgress(0);
+    Ui->EndProgress();
   Model.FillFoldersInfo();
   if (Host) {
     Host->ReLoadFileCoverArt();

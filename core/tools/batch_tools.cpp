@@ -41,7 +41,7 @@ void TBatchTools::RunOverSelectedFiles(
     }
   }
   if (FFrame.Ui)
-    FFrame.Ui->SetProgress(0);
+    FFrame.Ui->EndProgress();
   if (FillFoldersInfo)
     FModel.FillFoldersInfo();
   if (FFrame.Host)

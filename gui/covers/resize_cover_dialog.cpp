@@ -170,7 +170,7 @@ void TFormResizeCoverArt::ResizeEmbeddedCovers()
     counts = batch.ResizeEmbeddedPictures(SpinEditDimension->value(), SpinEditJpegQuality->value(),
                                           CheckBoxCovertToJpeg->isChecked());
     if (FUi)
-      FUi->SetProgress(0);
+      FUi->EndProgress();
     FList->FillFoldersInfo();
   }
   if (FShowFilesArtResizeMessage)

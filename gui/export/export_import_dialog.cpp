@@ -5,6 +5,7 @@
 #include "core/export/spreadsheet.h"
 #include "core/export/xls_writer.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/batch_ui.h"
 #include "gui/common/message_box.h"
 #include "gui/common/widget_helpers.h"
 #include "gui/common/window_placement.h"
@@ -396,10 +397,13 @@ bool TFormExportImport::RunImport(bool SheetPaths)
   ProgressBar->show();
   ButtonStop->show();
   // The writes go through the tag library's error boxes, so they run here;
-  // the window takes input (Stop) between two files.
+  // the window paints and takes input (Stop) between two files, at the
+  // loops' pace.
+  TPaintPace pace;
   const auto progress = [&](int Percent) {
     ProgressBar->setValue(Percent);
-    QCoreApplication::processEvents();
+    if (pace.Due())
+      QCoreApplication::processEvents();
     return !control.Stop.load();
   };
   const TSheetImportResult result = SheetPaths

@@ -376,7 +376,7 @@ void TCoverCommands::actTools_AddFolder_jpgToFilesTagExecute()
       ui.Repaint();
     };
     counts = batch.AddFolderPictureToFiles(overwrite);
-    ui.SetProgress(0);
+    ui.EndProgress();
   }
   ReLoadFileCoverArt();
   list->FillFoldersInfo();

@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 
 namespace {
 
@@ -22,8 +21,10 @@ QMenu* MenuNamed(QMainWindow* Window, const QString& ObjectName) { return Window
 } // namespace
 
 TFileCommands::TFileCommands(QMainWindow* Window, TMusicFilesList* List, QProgressBar* ProgressBar)
-    : QObject(Window), FWindow(Window), FList(List), FProgressBar(ProgressBar)
+    : QObject(Window), FWindow(Window), FList(List)
 {
+  FUi.MainWindow = Window;
+  FUi.ProgressBar = ProgressBar;
   setObjectName(QStringLiteral("FileCommands"));
   const auto make = [&](const char* Name, const QString& Caption) {
     auto* a = new QAction(Caption, Window);
@@ -146,20 +147,13 @@ void TFileCommands::ChangeExtensions(bool ToM4b)
   TFileListHost* host = FList->Model()->Host;
   if (host)
     host->MainFormBusyYes();
-  if (FProgressBar) {
-    FProgressBar->setValue(0);
-    FProgressBar->show();
-  }
+  FUi.ShowProgress();
+  // The bar stays shown at 0 until the first whole percent is done.
   ChangeMp4Extensions(*FList->Model(), ToM4b, [this](int Percent) {
-    if (FProgressBar) {
-      FProgressBar->setValue(Percent);
-      FProgressBar->repaint();
-    }
+    if (Percent > 0)
+      FUi.SetProgress(Percent);
   });
-  if (FProgressBar) {
-    FProgressBar->setValue(0);
-    FProgressBar->hide();
-  }
+  FUi.EndProgress();
   if (host)
     host->MainFormBusyNo();
 }

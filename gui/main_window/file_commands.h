@@ -4,6 +4,8 @@
 // file's properties in the desktop's file manager, and change the extension
 // of MP4-family files.
 
+#include "gui/common/batch_ui.h"
+
 #include <QObject>
 
 #include <functional>
@@ -45,5 +47,5 @@ private:
 
   QMainWindow* FWindow;
   TMusicFilesList* FList;
-  QProgressBar* FProgressBar;
+  TWindowBatchUi FUi; // the status bar's progress bar
 };

@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -295,13 +294,13 @@ void TMainRenameCommands::WriteTagsFromFileNames()
     return;
   }
   FMain->MainFormBusyYes();
-  QProgressBar* bar = FMain->ProgressBar;
-  bar->setValue(0);
-  bar->show();
+  TWindowBatchUi& ui = FMain->TagCommands()->Ui();
+  ui.ShowProgress();
   TNameToTagWriter writer;
-  writer.Progress = [bar](int Percent) {
-    bar->setValue(Percent);
-    bar->repaint();
+  // The bar stays shown at 0 until the first whole percent is done.
+  writer.Progress = [&ui](int Percent) {
+    if (Percent > 0)
+      ui.SetProgress(Percent);
   };
   TNameToTagOptions options;
   options.Mask = mask;
@@ -309,8 +308,7 @@ void TMainRenameCommands::WriteTagsFromFileNames()
   options.CaseIndex = CaseIndexOf(FFileToTagPanel->RadioGroupFileToTagCase);
   options.TextRules = FMain->Tagging().Options;
   writer.Run(*FMain->MusicFilesList->Model(), options);
-  bar->setValue(0);
-  bar->hide();
+  ui.EndProgress();
   FMain->MainFormBusyNo();
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/common/window_placement.h"
 #include "core/settings/settings_store.h"
+#include "gui/common/batch_ui.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_help.h"
 
@@ -146,11 +147,14 @@ void TFormId3TagWizard::ButtonGoClick()
   TId3SyncOptions o;
   o.IfTagExists = ComboBoxIfTagExists->checkedId();
   o.CaseIndex = RadioGroupCase->isChecked() ? RadioGroupCaseItems->checkedId() : -1;
+  // The progress window paints and takes Stop at the loops' pace, not after every file.
+  TPaintPace pace;
   try {
     if (Run)
       Run(ComboBoxMode->checkedId(), o, [&](int N) {
         progress.ProgressBar->setValue(N);
-        QApplication::processEvents();
+        if (pace.Due())
+          QApplication::processEvents();
         StopPressed = StopPressed || progress.StopPressed;
         return !StopPressed;
       });

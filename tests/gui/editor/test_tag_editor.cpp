@@ -8,8 +8,11 @@
 #include "tests/common/audio_fixtures.h"
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
+#include "tests/common/modal_answerer.h"
+#include "tests/common/paint_recorder.h"
 #include "tests/common/tag_panel_fixtures.h"
 
+#include "core/batch/batch_runner.h"
 #include "core/settings/main_options.h"
 #include "core/settings/secret_store.h"
 #include "gui/app/startup.h"
@@ -36,6 +39,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -815,6 +819,65 @@ TEST(TagEditorRoad, SaveAndNextKeepsTheWindowsSizeAndPlace)
     expected.replace(QStringLiteral("a.mp3"), QString::fromLatin1(name));
     EXPECT_TRUE(seen.contains(expected)) << seen.join(u'\n').toStdString();
   }
+}
+
+// Ctrl+F5 over more than fifty files, all chosen with Ctrl+A: the question
+// before touching every file closes over the editor, answered Yes; while
+// the save runs, every widget of the editor under the box paints again, so
+// the editor shows no picture of the box; every file gets the typed album.
+TEST(TagEditorRoad, ASaveIntoManyFilesPaintsTheEditorWholeAfterTheQuestion)
+{
+  using namespace lytest::mainwindow;
+  ASSERT_TRUE(App());
+  TEditorFolder f;
+  SetProgramKeyring(nullptr);
+  const int count = ProcessAllFilesLimit + 1;
+  QStringList names;
+  bool made = true;
+  for (int i = 0; i < count && made; ++i) {
+    names << QStringLiteral("%1.mp3").arg(i, 2, 10, QChar(u'0'));
+    made = f.Add(names.back(), Tags("Artist", qPrintable(names.back()), "Old"));
+  }
+  LY_REQUIRE_AUDIO(QByteArray(made ? "1" : ""), "mp3");
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), count);
+
+  // The paints while the save runs (the busy lamp red).
+  TPaintRecorder paints;
+  paints.While = [&] { return form->ImageRedLed->isVisible(); };
+  std::vector<TPaintRecorder::TWidgetUnder> underBox;
+  TFormTagEditor* editor = nullptr;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box || !box->checkBox() || !box->button(QMessageBox::Yes))
+      return false;
+    if (editor)
+      underBox = TPaintRecorder::InnerWidgetsUnder(editor, box->frameGeometry());
+    paints.Counting = true;
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    return true;
+  });
+  bool saved = false;
+  WhenEditorOpens([&](TFormTagEditor& e) {
+    editor = &e;
+    QTest::mouseClick(e.FieldCheckBox(TagAlbum), Qt::LeftButton);
+    TypeInto(e.Control(TagAlbum), QStringLiteral("Shared Album"));
+    Click(e.ButtonSave);
+    saved = !e.isVisible();
+  });
+  PressKey(*form, Qt::Key_F5, Qt::ControlModifier);
+  paints.Counting = false;
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(answer.Answered, 1);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+  EXPECT_GT(underBox.size(), 5u);
+  const QStringList unpainted = paints.Unpainted(underBox);
+  EXPECT_TRUE(unpainted.isEmpty()) << unpainted.join(u", ").toStdString();
+  for (const QString& n : {names.front(), names.back()})
+    EXPECT_EQ(MutagenTags(f.Dir.File(n))["TALB"].toString(), "Shared Album") << n.toStdString();
+  EXPECT_TRUE(form->ProgressBar->isHidden());
 }
 
 // F5 on the started main window opens the editor on a FLAC file whose only

@@ -8,6 +8,7 @@
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
+#include "tests/common/paint_recorder.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "core/filelist/columns.h"
@@ -28,6 +29,9 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QJsonDocument>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 
 using namespace lytest;
 using namespace lytest::tagpanel;
@@ -827,6 +832,123 @@ TEST(TagPanelRoad, TheMainWindowStartedOnAFolderSavesTheTypedAlbum)
     EXPECT_EQ(list->SelectedFilesCount(), 3);
     EXPECT_TRUE(panel->EditComment->text().isEmpty());
   }
+  form.reset();
+}
+
+// Saving more than fifty files, all chosen with Ctrl+A, after the question
+// with its "Don't show this message again" box, answered Yes: every file
+// gets the typed comment (mutagen) with its audio untouched, the bar runs to
+// 100 and is hidden at the end. The window is whole while the loop runs:
+// every widget under the closed box paints again (a repaint of the window
+// alone leaves out the list, its header and the panels, which paint their
+// own background), and the window is painted at a person's pace, not after
+// every file, but once more as the loop ends (the bar hidden by then).
+TEST(TagPanelRoad, ASaveOfManyFilesPaintsTheWindowWholeAfterTheQuestionAndAtAPersonsPace)
+{
+  using namespace lytest::mainwindow;
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TPrivateSettings settings;
+  TMp3Folder f;
+  if (!f.Ready()) {
+    LYTEST_MISSING("sox or lame missing");
+  }
+  const int count = ProcessAllFilesLimit + 10;
+  QStringList names;
+  for (int i = 0; i < count; ++i) {
+    names << QStringLiteral("%1 song.mp3").arg(i, 2, 10, QChar(u'0'));
+    f.Add(names.back(), Tag("Artist", qPrintable(names.back()), "Album"));
+  }
+  std::unique_ptr<TFormMain> form = StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), count);
+  PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(list->SelectedFilesCount(), count);
+  QTabBar* tabs = form->PageControl->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+  TMultiFileTagPanel* panel = form->TagCommands()->Panel();
+  ASSERT_TRUE(panel->isVisible());
+  QTest::mouseClick(panel->CheckBoxComment, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(8, panel->CheckBoxComment->height() / 2));
+  ASSERT_TRUE(panel->CheckBoxComment->isChecked());
+  QTest::keyClicks(panel->EditComment, QStringLiteral("Many Files"));
+  QToolButton* save = ButtonOf(panel, panel->actMainFunctions_SaveTags);
+  ASSERT_TRUE(save && save->isEnabled());
+  QTest::qWait(50); // what the clicks left to paint is painted before the count starts
+
+  // While the save runs (the busy lamp red): the paints of each widget, and
+  // for each paint of the window itself whether the bar was showing.
+  TPaintRecorder paints;
+  paints.While = [&] { return form->ImageRedLed->isVisible(); };
+  QList<bool> windowWithBar;
+  paints.OnPaint = [&](QWidget* W) {
+    if (W == form.get())
+      windowWithBar << form->ProgressBar->isVisible();
+  };
+  QStringList barPositions;
+  QObject::connect(form->ProgressBar, &QProgressBar::valueChanged, form->ProgressBar, [&](int Value) {
+    if (form->ProgressBar->isVisible())
+      barPositions << QString::number(Value);
+  });
+  std::vector<TPaintRecorder::TWidgetUnder> underBox;
+  QElapsedTimer clock;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box || !box->checkBox() || !box->button(QMessageBox::Yes))
+      return false;
+    EXPECT_EQ(box->text(), "Do you really want to apply this operation to all files in the file list?");
+    EXPECT_FALSE(box->checkBox()->isChecked());
+    underBox = TPaintRecorder::InnerWidgetsUnder(form.get(), box->frameGeometry());
+    paints.Counting = true;
+    clock.start();
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    return true;
+  });
+  QTest::mouseClick(save, Qt::LeftButton);
+  const qint64 elapsed = clock.elapsed();
+  paints.Counting = false;
+  ASSERT_EQ(answer.Answered, 1);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+
+  // Every file written, the bar run to the end and hidden.
+  const TRunResult read = RunPython(QStringLiteral(R"(
+import json, os, sys
+from mutagen.id3 import ID3
+print(json.dumps({os.path.basename(p): str(ID3(p, load_v1=False).getall('COMM')[0].text[0])
+                  for p in sys.argv[1:]}))
+)"),
+                                    [&] {
+                                      QStringList paths;
+                                      for (const QString& n : names)
+                                        paths << f.Dir.File(n);
+                                      return paths;
+                                    }());
+  ASSERT_EQ(read.ExitCode, 0) << read.Err.toStdString();
+  const QJsonObject comments = QJsonDocument::fromJson(read.Out).object();
+  for (const QString& n : names) {
+    EXPECT_EQ(comments[n].toString(), "Many Files") << n.toStdString();
+    EXPECT_TRUE(f.AudioIntact(n)) << n.toStdString();
+  }
+  ASSERT_FALSE(barPositions.isEmpty());
+  EXPECT_TRUE(barPositions.contains("100")) << barPositions.join(u' ').toStdString();
+  EXPECT_TRUE(form->ProgressBar->isHidden());
+  EXPECT_EQ(form->ProgressBar->value(), 0);
+  EXPECT_FALSE(form->ImageRedLed->isVisible());
+
+  // Whole after the question: each widget of the window under the box (the
+  // innermost ones, which no child covers) painted again.
+  EXPECT_GT(underBox.size(), 5u);
+  const QStringList unpainted = paints.Unpainted(underBox);
+  EXPECT_TRUE(unpainted.isEmpty()) << unpainted.join(u", ").toStdString();
+  EXPECT_GT(paints.Of(list->header()->viewport()), 0);
+
+  // At a person's pace: at most one paint of the window per 50 ms the
+  // command took, beside the one at the start and the one at the end; the
+  // last one shows the bar hidden.
+  ASSERT_FALSE(windowWithBar.isEmpty());
+  EXPECT_FALSE(windowWithBar.back());
+  EXPECT_LE(windowWithBar.size(), elapsed / 50 + 3) << elapsed << " ms for " << count << " files";
   form.reset();
 }
 

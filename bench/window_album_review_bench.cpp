@@ -3,7 +3,7 @@
 // window shown and its review box painted, as the web import opens it. The
 // review is one paragraph of words, or one run of letters without a space.
 //
-//   album_review_window_bench [CHARACTERS] [words|solid]
+//   window_album_review_bench [CHARACTERS] [words|solid]
 //
 // Without arguments: 5000 and 1000000 characters, each of both kinds. Runs on
 // the offscreen platform unless QT_QPA_PLATFORM names another; the settings
