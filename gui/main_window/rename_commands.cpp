@@ -225,12 +225,22 @@ void TMainRenameCommands::RenameSelectedFiles(const QString& Mask)
   if (!FMain->DoProcessAllFiles())
     return;
 
+  // The window is painted whole before the list stops painting: the
+  // question that just closed leaves no picture of itself over the list
+  // while the files are renamed. The bar moves as in the other batch runs.
+  TWindowBatchUi& ui = FMain->TagCommands()->Ui();
+  ui.ShowProgress();
   FMain->MusicFilesList->setUpdatesEnabled(false);
   FMain->MainFormBusyYes();
   FMain->UndoStringList.clear();
   FCreatedFolders.clear();
   TFileRenamer renamer;
   renamer.ShowError = [](const QString& Text) { OrvlMessageDlg(Text, mtError, mbOK); };
+  const int count = FMain->MusicFilesList->SelectedFilesCount();
+  renamer.Progress = [&ui, count](int Done) {
+    if (count > 0 && Done * 100 / count > 0)
+      ui.SetProgress(Done * 100 / count);
+  };
   TRenameRunOptions options;
   options.Formatter = FormatterOptions();
   options.DontRenameFileIfFileWithThisNameExists = FMain->Options.DontRenameFileIfFileWithThisNameExists;
@@ -239,6 +249,7 @@ void TMainRenameCommands::RenameSelectedFiles(const QString& Mask)
     FMain->UndoStringList << UndoEntry(m);
   FCreatedFolders = result.Log.CreatedFolders;
   FMain->MusicFilesList->setUpdatesEnabled(true);
+  ui.EndProgress();
   FMain->MainFormBusyNo();
   emit model->FilesSelectionChange();
 

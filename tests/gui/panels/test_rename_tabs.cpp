@@ -6,6 +6,7 @@
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
+#include "tests/common/paint_recorder.h"
 #include "tests/common/tag_panel_fixtures.h"
 
 #include "gui/app/startup.h"
@@ -21,6 +22,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -344,5 +346,71 @@ TEST(RenameTab, AnExtensionChangeShowsInThePreviewAndTheRowsIconAtOnce)
   EXPECT_EQ(panel->EditRenameResultPreview->text(), "<Title>.mp4");
   EXPECT_EQ(icon("a.mp4").cacheKey(), mp4Icon.cacheKey());
   EXPECT_EQ(list->SelectedFilesCount(), 1);
+  form.reset();
+}
+
+// Renaming more than fifty files, all chosen with Ctrl+A, after the question,
+// answered Yes: every file takes its new name, and the window is whole while
+// the files are renamed: every widget under the closed box paints again
+// (the list before it stops painting for the loop), the bar runs and is
+// hidden at the end.
+TEST(RenameTab, ARenameOfManyFilesPaintsTheWindowWholeAfterTheQuestion)
+{
+  if (!App())
+    GTEST_SKIP() << "no widget application";
+  TRenameRoad f;
+  if (!f.Ready()) {
+    LYTEST_MISSING("sox and lame are needed");
+  }
+  const int count = 60;
+  for (int i = 0; i < count; ++i)
+    f.Add(QStringLiteral("%1.mp3").arg(i, 2, 10, QChar(u'0')), "Band",
+          qPrintable(QStringLiteral("Song %1").arg(i, 2, 10, QChar(u'0'))));
+  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(f.Dir.Path());
+  ASSERT_TRUE(form);
+  TMusicFilesList* list = form->MusicFilesList;
+  ASSERT_EQ(list->Model()->TotalFilesCount(), count);
+  mainwindow::PressKey(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(list->SelectedFilesCount(), count);
+  auto* panel = form->findChild<TRenamePanel*>();
+  ASSERT_TRUE(panel);
+  mainwindow::PressKey(*form, Qt::Key_F4);
+  ASSERT_TRUE(panel->isVisible());
+  TypeMask(panel->ComboBoxRenameFileNameMask, QStringLiteral("%2"));
+  QTest::qWait(50); // what the typing left to paint is painted before the count starts
+
+  TPaintRecorder paints;
+  paints.While = [&] { return form->ImageRedLed->isVisible() || form->ProgressBar->isVisible(); };
+  QStringList barPositions;
+  QObject::connect(form->ProgressBar, &QProgressBar::valueChanged, form->ProgressBar, [&](int Value) {
+    if (form->ProgressBar->isVisible())
+      barPositions << QString::number(Value);
+  });
+  std::vector<TPaintRecorder::TWidgetUnder> underBox;
+  TModalAnswerer answer([&](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box || !box->checkBox() || !box->button(QMessageBox::Yes))
+      return false;
+    EXPECT_EQ(box->text(), "Do you really want to apply this operation to all files in the file list?");
+    underBox = TPaintRecorder::InnerWidgetsUnder(form.get(), box->frameGeometry());
+    paints.Counting = true;
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    return true;
+  });
+  QTest::mouseClick(panel->ButtonRenameFilesRename, Qt::LeftButton);
+  paints.Counting = false;
+  ASSERT_EQ(answer.Answered, 1);
+  EXPECT_TRUE(f.Reporter.Messages.isEmpty()) << f.Reporter.Messages.join(u'\n').toStdString();
+
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("Song %1.mp3").arg(i, 2, 10, QChar(u'0'));
+    EXPECT_TRUE(f.AudioIntact(name)) << name.toStdString();
+  }
+  EXPECT_TRUE(barPositions.contains("100")) << barPositions.join(u' ').toStdString();
+  EXPECT_TRUE(form->ProgressBar->isHidden());
+  EXPECT_GT(underBox.size(), 5u);
+  const QStringList unpainted = paints.Unpainted(underBox);
+  EXPECT_TRUE(unpainted.isEmpty()) << unpainted.join(u", ").toStdString();
+  EXPECT_GT(paints.Of(list->viewport()), 0);
   form.reset();
 }
