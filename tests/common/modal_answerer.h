@@ -41,4 +41,15 @@ private:
   QWidget* FLast = nullptr;
 };
 
+// An answer for a TModalAnswerer: a message box is accepted (its text is
+// noted in Texts, as every answered window's is); other windows are left alone.
+inline bool AcceptBox(QWidget* W)
+{
+  auto* box = qobject_cast<QMessageBox*>(W);
+  if (!box)
+    return false;
+  box->accept();
+  return true;
+}
+
 } // namespace lytest

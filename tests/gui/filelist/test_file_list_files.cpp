@@ -752,6 +752,18 @@ ino_t InodeOf(const QString& Path)
   return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The main window started (default settings) on Dir, which holds real MP3s of
+// these names; a name with a folder in it makes the folder.
+std::unique_ptr<TFormMain> StartOnMp3s(const TTempDir& Dir, std::initializer_list<const char*> Names)
+{
+  for (const char* name : Names) {
+    const QString path = Dir.File(QString::fromLatin1(name));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteFileBytes(path, tagpanel::SilentMp3());
+  }
+  return mainwindow::StartMainWindow(Dir.Path());
+}
+
 // Files dragged from another program onto the folder row CD1 of the started
 // main window: the source learns what the drop did only after the question
 // and the transfer. A source that removes what it dragged after a reported
@@ -769,12 +781,8 @@ TEST(FileListDragAndDrop, TheSourceLearnsWhatTheDropDidOnlyAfterTheQuestion)
   }
   tagpanel::TPrivateSettings settings;
   TTempDir dir, outside;
-  QDir().mkpath(dir.File("CD1"));
-  QDir().mkpath(dir.File("Locked"));
-  for (const char* name : {"1.mp3", "CD1/2.mp3", "Locked/3.mp3"})
-    WriteFileBytes(dir.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
   ASSERT_TRUE(SameFileSystem(dir.Path(), outside.Path())); // a drop without Ctrl is a move
-  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  std::unique_ptr<TFormMain> form = StartOnMp3s(dir, {"1.mp3", "CD1/2.mp3", "Locked/3.mp3"});
   TMusicFilesList* list = form->MusicFilesList;
 
   struct TCase {
@@ -818,18 +826,8 @@ TEST(FileListDragAndDrop, TheSourceLearnsWhatTheDropDidOnlyAfterTheQuestion)
       WriteFileBytes(dir.File(QStringLiteral("CD1/") + f), tagpanel::SilentMp3());
       taken[f] = InodeOf(dir.File(QStringLiteral("CD1/") + f));
     }
-    QStringList asked;
-    TModalAnswerer answers([&](QWidget* W) {
-      auto* box = qobject_cast<QMessageBox*>(W);
-      if (!box)
-        return false;
-      asked << box->text();
-      if (auto* skip = box->findChild<QPushButton*>(QStringLiteral("ButtonSkip")))
-        skip->click();
-      else
-        box->button(c.Answer)->click();
-      return true;
-    });
+    TModalAnswerer answers(Click(c.Answer, "ButtonSkip")); // a clash is skipped
+    const QStringList& asked = answers.Texts;
     const QModelIndex cd1 = mainwindow::RowNamed(list, QStringLiteral("CD1"));
     ASSERT_TRUE(cd1.isValid());
     EXPECT_EQ(DropSeenBySource(*list, data, list->visualRect(cd1).center(), c.Keys, c.Offered), c.Told);
@@ -853,15 +851,8 @@ TEST(FileListDragAndDrop, TheSourceLearnsWhatTheDropDidOnlyAfterTheQuestion)
   WriteFileBytes(outside.File("r1.mp3"), tagpanel::SilentMp3());
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(outside.File("r1.mp3"))});
-  QStringList asked;
-  TModalAnswerer answers([&](QWidget* W) {
-    auto* box = qobject_cast<QMessageBox*>(W);
-    if (!box)
-      return false;
-    asked << box->text();
-    (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok))->click();
-    return true;
-  });
+  TModalAnswerer answers(Click(QMessageBox::Yes));
+  const QStringList& asked = answers.Texts;
   const QModelIndex locked = mainwindow::RowNamed(list, QStringLiteral("Locked"));
   ASSERT_TRUE(locked.isValid());
   Qt::DropAction told = Qt::MoveAction;
@@ -893,12 +884,9 @@ TEST(FileListDragAndDrop, DroppedFilesStandBesideTheirTargetAndJoinASelectedFold
   }
   tagpanel::TPrivateSettings settings;
   TTempDir dir, outside;
-  QDir().mkpath(dir.File("CD1"));
-  for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "CD1/4.mp3"})
-    WriteFileBytes(dir.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
   for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
     WriteFileBytes(outside.File(QString::fromLatin1(name)), tagpanel::SilentMp3());
-  std::unique_ptr<TFormMain> form = mainwindow::StartMainWindow(dir.Path());
+  std::unique_ptr<TFormMain> form = StartOnMp3s(dir, {"1.mp3", "2.mp3", "3.mp3", "CD1/4.mp3"});
   TMusicFilesList* list = form->MusicFilesList;
   TModalAnswerer yes(Click(QMessageBox::Yes));
   const auto top = [&] {

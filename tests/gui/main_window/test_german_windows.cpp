@@ -20,6 +20,7 @@
 #include "tests/common/installed_data.h"
 #include "tests/common/main_window_fixtures.h"
 #include "tests/common/modal_answerer.h"
+#include "tests/common/web_import_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
 #include "core/filelist/columns.h"
@@ -505,35 +506,14 @@ void OpenOnlineAndPasteWindows(TFormMain& Form, const std::function<QStringList(
   EXPECT_TRUE(lytest::WaitUntil([] { return LiveHttpRequestCount() == 0; }, 15000));
 
   QStringList faults;
-  bool opened = false, shown = false;
-  TModalAnswerer answer([&](QWidget* W) {
-    if (auto* box = qobject_cast<QMessageBox*>(W)) {
-      box->accept();
-      return true;
-    }
-    auto* w = qobject_cast<TFormWebImport*>(W);
-    if (!w || std::exchange(opened, true))
-      return w != nullptr;
-    QPointer<TFormWebImport> p(w);
-    QTimer::singleShot(0, w, [&, p] {
-      p->SourceButtons[7]->click(); // tracktype
-      lytest::WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
-      if (p && p->TreeAlbums->topLevelItem(0)) {
-        QTreeWidget* albums = p->TreeAlbums;
-        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
-                          albums->visualItemRect(albums->topLevelItem(0)).center());
-        p->ButtonLoadAlbum->click();
-      }
-      if (QPointer<TFormWebAlbumInformation> a = p ? p->AlbumWindow() : nullptr) {
-        shown = QTest::qWaitForWindowExposed(a);
-        faults << OnEveryPage(a, Look);
-        a->ButtonCancel->click();
-      }
-      if (p)
-        p->ButtonCancel->click();
-    });
-    return true;
-  });
+  QStringList boxes; // accepted; what they say is not looked at here
+  bool shown = false;
+  const auto look = [&](const TImportWindow&, const TAlbumWindow& a) {
+    shown = true;
+    faults << OnEveryPage(a, Look);
+    a->ButtonCancel->click();
+  };
+  TModalAnswerer answer(AnswerWebImport(&boxes, LoadFirstAlbum(7 /* tracktype */, look)));
   QApplication::setActiveWindow(&Form);
   ASSERT_TRUE(ClickCommand(Form, online->actTools_Amazon));
   EXPECT_TRUE(shown) << "the album information window did not come up";
@@ -920,6 +900,21 @@ QStringList MarkupSwallowed(QWidget* Window)
   return faults;
 }
 
+// An answer for a TModalAnswerer: each message box accepted, its text noted
+// in Asked and the texts that lose a mark in Faults (MarkupSwallowed).
+std::function<bool(QWidget*)> AcceptNotingMarkup(QStringList& Asked, QStringList& Faults)
+{
+  return [&Asked, &Faults](QWidget* W) {
+    auto* box = qobject_cast<QMessageBox*>(W);
+    if (!box)
+      return false;
+    Asked << box->text();
+    Faults << MarkupSwallowed(box);
+    box->accept();
+    return true;
+  };
+}
+
 // Sets or clears the file's immutable attribute (chattr +i), which refuses
 // every change of the file, root's too; false where the file system or the
 // user's rights do not allow it.
@@ -1125,15 +1120,7 @@ TEST(MarkupInNames, EveryPlaceShowsNamesTagValuesAndServerWordsAsWritten)
   {
     SCOPED_TRACE("a folder typed into the address bar that is not there");
     QStringList asked, faults;
-    TModalAnswerer answers([&](QWidget* W) {
-      auto* box = qobject_cast<QMessageBox*>(W);
-      if (!box)
-        return false;
-      asked << box->text();
-      faults << MarkupSwallowed(box);
-      box->accept();
-      return true;
-    });
+    TModalAnswerer answers(AcceptNotingMarkup(asked, faults));
     auto* address = form.findChild<TAddressComboBox*>();
     ASSERT_TRUE(address);
     const QString gone = start.Music.File(QStringLiteral("<b>gone"));
@@ -1223,15 +1210,7 @@ TEST(MarkupInNames, EveryPlaceShowsNamesTagValuesAndServerWordsAsWritten)
     form.Options.Email2 = QStringLiteral("lyrano.example");
     form.Options.ActivFreedbServer = server.HostPort();
     QStringList asked, faults;
-    TModalAnswerer answers([&](QWidget* W) {
-      auto* box = qobject_cast<QMessageBox*>(W);
-      if (!box)
-        return false;
-      asked << box->text();
-      faults << MarkupSwallowed(box);
-      box->accept();
-      return true;
-    });
+    TModalAnswerer answers(AcceptNotingMarkup(asked, faults));
     auto* online = form.findChild<TOnlineCommands*>();
     ASSERT_TRUE(online);
     QAction* lookup = ActionNamed(form, QStringLiteral("actTools_Freedb"));

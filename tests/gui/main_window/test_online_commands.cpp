@@ -5,6 +5,7 @@
 #include "tests/common/installed_data.h"
 #include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
+#include "tests/common/web_import_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
 #include "core/online/http_get.h"
@@ -69,6 +70,28 @@ std::unique_ptr<TFormMain> StartWithAlbum(const TTempDir& Dir, int Count = 2)
   std::unique_ptr<TFormMain> form = RunStartupSequence({Dir.Path()});
   QApplication::setActiveWindow(form.get());
   return form;
+}
+
+// Every file of the started window chosen with Ctrl+A in its list, and the
+// commands brought up to date as the window's update pass does; how many
+// files are chosen.
+int ChooseEveryFile(TFormMain& Form, TOnlineCommands& Commands)
+{
+  Form.MusicFilesList->setFocus();
+  QTest::keyClick(Form.MusicFilesList, Qt::Key_A, Qt::ControlModifier);
+  Commands.UpdateActions();
+  return Form.MusicFilesList->SelectedFilesCount();
+}
+
+// F10 on the started window, its files chosen: the web import window
+// searches with the source button Source and loads the first album found;
+// Use gets the album information window (see LoadFirstAlbum). With Boxes,
+// message boxes are accepted and their texts noted there.
+void LoadFirstAlbumWithF10(TFormMain& Form, int Source, QStringList* Boxes, TAlbumWindowUse Use)
+{
+  TModalAnswerer answer(AnswerWebImport(Boxes, LoadFirstAlbum(Source, std::move(Use))));
+  QApplication::setActiveWindow(&Form);
+  QTest::keyClick(&Form, Qt::Key_F10);
 }
 
 // Files in two folders: "A/1.mp3" and "A/2.mp3" of one album, "B/3.mp3" of another.
@@ -528,45 +551,30 @@ TEST(OnlineCommands, TheResultsTreeDrawsTreeLinesAsTheFileListDoes)
   // "Show file list tree lines" on, as the options dialog leaves it.
   form->Options.ShowTreeLines = true;
   form->MusicFilesList->SetShowTreeLines(true);
-  form->MusicFilesList->setFocus();
-  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
-  commands->UpdateActions();
+  ChooseEveryFile(*form, *commands);
 
   QImage lined, plain;
   QRect branches; // where the lines of the track rows go
-  bool opened = false;
-  TModalAnswerer answer([&](QWidget* W) {
-    auto* w = qobject_cast<TFormWebImport*>(W);
-    if (!w || std::exchange(opened, true))
-      return w != nullptr;
-    QPointer<TFormWebImport> p(w);
-    QTimer::singleShot(0, w, [&, p] {
-      p->SourceButtons[7]->click(); // tracktype
-      WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
-      QTreeWidget* tree = p->TreeAlbums;
-      QTreeWidgetItem* album = tree->topLevelItem(0);
-      if (!album) {
-        ADD_FAILURE() << "no album found";
-        p->ButtonCancel->click();
-        return;
-      }
-      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(album).center());
-      p->ButtonLoadSelectedAlbumTracks->click();
-      tree->setFocus();
-      QTest::keyClick(tree, Qt::Key_Right); // opens the album row
-      if (album->childCount() == 3 && album->isExpanded()) {
-        const QRect first = tree->visualItemRect(album->child(0));
-        const QRect last = tree->visualItemRect(album->child(2));
-        branches = QRect(0, first.top(), first.left(), last.bottom() - first.top() + 1);
-        lined = tree->viewport()->grab().toImage();
-        form->Options.ShowTreeLines = false;
-        tree->viewport()->repaint();
-        plain = tree->viewport()->grab().toImage();
-      }
-      p->ButtonCancel->click();
-    });
-    return true;
-  });
+  TModalAnswerer answer(AnswerWebImport(nullptr, [&](const TImportWindow& p) {
+    p->SourceButtons[7]->click(); // tracktype
+    if (!ChooseFirstAlbum(p))
+      return;
+    QTreeWidget* tree = p->TreeAlbums;
+    QTreeWidgetItem* album = tree->topLevelItem(0);
+    p->ButtonLoadSelectedAlbumTracks->click();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Right); // opens the album row
+    if (album->childCount() == 3 && album->isExpanded()) {
+      const QRect first = tree->visualItemRect(album->child(0));
+      const QRect last = tree->visualItemRect(album->child(2));
+      branches = QRect(0, first.top(), first.left(), last.bottom() - first.top() + 1);
+      lined = tree->viewport()->grab().toImage();
+      form->Options.ShowTreeLines = false;
+      tree->viewport()->repaint();
+      plain = tree->viewport()->grab().toImage();
+    }
+    p->ButtonCancel->click();
+  }));
   QApplication::setActiveWindow(form.get());
   QTest::keyClick(form.get(), Qt::Key_F10);
   ASSERT_FALSE(lined.isNull()) << "the album's tracks did not show";
@@ -863,86 +871,49 @@ TEST(OnlineCommands, AlbumInformationMovesChosenRowsAndWritesIntoEachFolder)
   auto* commands = form->findChild<TOnlineCommands*>();
   ASSERT_NE(commands, nullptr);
   commands->Services.TrackTypeServer = server.HostPort();
-  form->MusicFilesList->setFocus();
-  QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
-  ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 3);
-  commands->UpdateActions();
+  ASSERT_EQ(ChooseEveryFile(*form, *commands), 3);
 
   QStringList files, titlesWritten, boxes;
-  bool opened = false;
-  TModalAnswerer answer([&](QWidget* W) {
-    if (auto* box = qobject_cast<QMessageBox*>(W)) {
-      boxes << box->text();
-      box->accept();
-      return true;
-    }
-    auto* w = qobject_cast<TFormWebImport*>(W);
-    if (!w || std::exchange(opened, true))
-      return w != nullptr;
-    QPointer<TFormWebImport> p(w);
-    QTimer::singleShot(0, w, [&, p] {
-      p->SourceButtons[7]->click(); // tracktype
-      WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
-      QTreeWidget* albums = p->TreeAlbums;
-      if (!albums->topLevelItem(0)) {
-        ADD_FAILURE() << "no album found";
-        p->ButtonCancel->click();
-        return;
-      }
-      QTest::mouseClick(albums->viewport(), Qt::LeftButton, {}, albums->visualItemRect(albums->topLevelItem(0)).center());
-      p->ButtonLoadAlbum->click();
-      QPointer<TFormWebAlbumInformation> a = p->AlbumWindow();
-      if (!a || !QTest::qWaitForWindowExposed(a)) {
-        ADD_FAILURE() << "no album information window";
-        if (p)
-          p->ButtonCancel->click();
-        return;
-      }
-      QTreeWidget* t = a->TreeTracksList;
-      QWidget* v = t->viewport();
-      const auto cell = [t](int Row, int Column) { return t->visualRect(t->model()->index(Row, Column)).center(); };
-      EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T1", "T2", "T3"}));
+  LoadFirstAlbumWithF10(*form, 7 /* tracktype */, &boxes, [&](const TImportWindow& p, const TAlbumWindow& a) {
+    QTreeWidget* t = a->TreeTracksList;
+    QWidget* v = t->viewport();
+    const auto cell = [t](int Row, int Column) { return t->visualRect(t->model()->index(Row, Column)).center(); };
+    EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T1", "T2", "T3"}));
 
-      // The first and the last title chosen, Alt+Up: the first cannot move,
-      // the last still does.
-      QTest::mouseClick(v, Qt::LeftButton, {}, cell(0, 1));
-      QTest::mouseClick(v, Qt::LeftButton, Qt::ControlModifier, cell(2, 1));
-      QTest::keyClick(t, Qt::Key_Up, Qt::AltModifier);
-      EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T1", "T3", "T2"}));
-      EXPECT_EQ(SelectedRowsOf(t), (QList<int>{0, 1}));
-      EXPECT_EQ(t->currentIndex(), t->model()->index(1, 1)); // the focus went with its title
+    // The first and the last title chosen, Alt+Up: the first cannot move,
+    // the last still does.
+    QTest::mouseClick(v, Qt::LeftButton, {}, cell(0, 1));
+    QTest::mouseClick(v, Qt::LeftButton, Qt::ControlModifier, cell(2, 1));
+    QTest::keyClick(t, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T1", "T3", "T2"}));
+    EXPECT_EQ(SelectedRowsOf(t), (QList<int>{0, 1}));
+    EXPECT_EQ(t->currentIndex(), t->model()->index(1, 1)); // the focus went with its title
 
-      // Both chosen rows taken by the second one and let go on the lower
-      // edge of the last: they travel together, below it.
-      const QRect last = t->visualItemRect(t->topLevelItem(2));
-      const QPoint from = cell(1, 1);
-      const QPoint to(last.center().x(), last.bottom() - 1);
-      QTest::mousePress(v, Qt::LeftButton, {}, from);
-      for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(v, from + (to - from) * i / 4);
-      QTest::mouseRelease(v, Qt::LeftButton, {}, to);
-      EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T2", "T1", "T3"}));
-      EXPECT_EQ(SelectedRowsOf(t), (QList<int>{1, 2}));
-      // A click on one of the chosen rows without a drag chooses it alone.
-      QTest::mouseClick(v, Qt::LeftButton, {}, cell(2, 1));
-      EXPECT_EQ(SelectedRowsOf(t), QList<int>{2});
+    // Both chosen rows taken by the second one and let go on the lower
+    // edge of the last: they travel together, below it.
+    const QRect last = t->visualItemRect(t->topLevelItem(2));
+    const QPoint from = cell(1, 1);
+    const QPoint to(last.center().x(), last.bottom() - 1);
+    QTest::mousePress(v, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+      QTest::mouseMove(v, from + (to - from) * i / 4);
+    QTest::mouseRelease(v, Qt::LeftButton, {}, to);
+    EXPECT_EQ(ColumnTexts(t, 1), (QStringList{"T2", "T1", "T3"}));
+    EXPECT_EQ(SelectedRowsOf(t), (QList<int>{1, 2}));
+    // A click on one of the chosen rows without a drag chooses it alone.
+    QTest::mouseClick(v, Qt::LeftButton, {}, cell(2, 1));
+    EXPECT_EQ(SelectedRowsOf(t), QList<int>{2});
 
-      files = ColumnTexts(t, 0);
-      titlesWritten = ColumnTexts(t, 1);
-      QTest::mouseClick(a->MemoComment->viewport(), Qt::LeftButton);
-      QTest::keyClicks(a->MemoComment, QStringLiteral("Fine."));
-      QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
-      ASSERT_TRUE(a->CheckBoxSaveCommentToText->isChecked());
-      QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
-      // The import window closes with the album's window.
-      EXPECT_TRUE(WaitUntil([&] { return !a && (!p || !p->isVisible()); }));
-      if (p && p->isVisible())
-        p->ButtonCancel->click();
-    });
-    return true;
+    files = ColumnTexts(t, 0);
+    titlesWritten = ColumnTexts(t, 1);
+    QTest::mouseClick(a->MemoComment->viewport(), Qt::LeftButton);
+    QTest::keyClicks(a->MemoComment, QStringLiteral("Fine."));
+    QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
+    ASSERT_TRUE(a->CheckBoxSaveCommentToText->isChecked());
+    QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
+    // The import window closes with the album's window.
+    EXPECT_TRUE(WaitUntil([&] { return !a && (!p || !p->isVisible()); }));
   });
-  QApplication::setActiveWindow(form.get());
-  QTest::keyClick(form.get(), Qt::Key_F10);
   EXPECT_EQ(boxes, QStringList());
   EXPECT_EQ(commands->FormWebImport(), nullptr);
   ASSERT_EQ(files.size(), 3);
@@ -992,59 +963,26 @@ TEST(OnlineCommands, AlbumInformationShowsEveryTrackOfAFiveTrackAlbum)
     auto* commands = form->findChild<TOnlineCommands*>();
     ASSERT_NE(commands, nullptr);
     commands->Services.TrackTypeServer = server.HostPort();
-    form->MusicFilesList->setFocus();
-    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(form->MusicFilesList->SelectedFilesCount(), 5);
-    commands->UpdateActions();
+    ASSERT_EQ(ChooseEveryFile(*form, *commands), 5);
 
     int rows = 0;
     QStringList hidden;
     QSize size;
     QRect frame;
-    bool opened = false;
-    TModalAnswerer answer([&](QWidget* W) {
-      auto* w = qobject_cast<TFormWebImport*>(W);
-      if (!w || std::exchange(opened, true))
-        return w != nullptr;
-      QPointer<TFormWebImport> p(w);
-      QTimer::singleShot(0, w, [&, p] {
-        p->SourceButtons[7]->click(); // tracktype
-        WaitUntil([&] { return !p || p->ButtonSearch->isEnabled(); });
-        QTreeWidget* albums = p->TreeAlbums;
-        if (!albums->topLevelItem(0)) {
-          ADD_FAILURE() << "no album found";
-          p->ButtonCancel->click();
-          return;
-        }
-        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
-                          albums->visualItemRect(albums->topLevelItem(0)).center());
-        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton);
-        QPointer<TFormWebAlbumInformation> a = p->AlbumWindow();
-        if (!a || !QTest::qWaitForWindowExposed(a)) {
-          ADD_FAILURE() << "no album information window";
-          if (p)
-            p->ButtonCancel->click();
-          return;
-        }
-        QApplication::processEvents();
-        size = a->size();
-        frame = a->frameGeometry();
-        QTreeWidget* t = a->TreeTracksList;
-        rows = t->topLevelItemCount();
-        const QRect sight = t->viewport()->rect();
-        for (int i = 0; i < rows; ++i) {
-          const QRect row = t->visualItemRect(t->topLevelItem(i));
-          if (!sight.contains(row))
-            hidden << t->topLevelItem(i)->text(1);
-        }
-        a->close();
-        if (p)
-          p->ButtonCancel->click();
-      });
-      return true;
+    // No message box is expected: none is answered.
+    LoadFirstAlbumWithF10(*form, 7 /* tracktype */, nullptr, [&](const TImportWindow&, const TAlbumWindow& a) {
+      QApplication::processEvents();
+      size = a->size();
+      frame = a->frameGeometry();
+      QTreeWidget* t = a->TreeTracksList;
+      rows = t->topLevelItemCount();
+      const QRect sight = t->viewport()->rect();
+      for (int i = 0; i < rows; ++i) {
+        const QRect row = t->visualItemRect(t->topLevelItem(i));
+        if (!sight.contains(row))
+          hidden << t->topLevelItem(i)->text(1);
+      }
     });
-    QApplication::setActiveWindow(form.get());
-    QTest::keyClick(form.get(), Qt::Key_F10);
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(hidden, QStringList()) << "at " << size.width() << " x " << size.height();
     EXPECT_TRUE(screen->availableGeometry().contains(frame))
@@ -1090,50 +1028,27 @@ TEST(OnlineCommands, AReplyPastTheSizeLimitIsToldInTheLookupWindows)
     ASSERT_NE(commands, nullptr);
     form->Options.ActivFreedbServer = server.HostPort();
     commands->Services.TrackTypeServer = server.HostPort();
-    form->MusicFilesList->setFocus();
-    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
-    commands->UpdateActions();
+    ChooseEveryFile(*form, *commands);
 
     QStringList boxes;
     QStringList statuses; // of the web import: after the search, after the track list
     bool loadedAlbum = true;
-    bool opened = false;
-    TModalAnswerer answer([&](QWidget* W) {
-      if (auto* box = qobject_cast<QMessageBox*>(W)) {
-        boxes << box->text();
-        box->accept();
-        return true;
-      }
-      auto* w = qobject_cast<TFormWebImport*>(W);
-      if (!w || std::exchange(opened, true))
-        return w != nullptr;
-      QPointer<TFormWebImport> p(w);
-      QTimer::singleShot(0, w, [&, p] {
-        p->SourceButtons[7]->click(); // tracktype: its search at once
-        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && boxes.size() == 1); }, 60000);
-        if (!p)
-          return;
-        statuses << p->StatusText->text();
-        QTest::mouseClick(p->ButtonSearch, Qt::LeftButton); // this time the list comes
-        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && p->TreeAlbums->topLevelItem(0)); });
-        if (!p || !p->TreeAlbums->topLevelItem(0)) {
-          ADD_FAILURE() << "no album found";
-          if (p)
-            p->ButtonCancel->click();
-          return;
-        }
-        QTreeWidget* albums = p->TreeAlbums;
-        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
-                          albums->visualItemRect(albums->topLevelItem(0)).center());
-        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton); // waits for the track list
-        if (!p)
-          return;
-        loadedAlbum = p->AlbumWindow() != nullptr;
-        statuses << p->StatusText->text();
-        p->ButtonCancel->click();
-      });
-      return true;
-    });
+    TModalAnswerer answer(AnswerWebImport(&boxes, [&](const TImportWindow& p) {
+      p->SourceButtons[7]->click(); // tracktype: its search at once
+      WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && boxes.size() == 1); }, 60000);
+      if (!p)
+        return;
+      statuses << p->StatusText->text();
+      QTest::mouseClick(p->ButtonSearch, Qt::LeftButton); // this time the list comes
+      if (!ChooseFirstAlbum(p))
+        return;
+      QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton); // waits for the track list
+      if (!p)
+        return;
+      loadedAlbum = p->AlbumWindow() != nullptr;
+      statuses << p->StatusText->text();
+      p->ButtonCancel->click();
+    }));
 
     // F9: its hint, then the query at once.
     QApplication::setActiveWindow(form.get());
@@ -1208,57 +1123,19 @@ TEST(OnlineCommands, AlbumInformationOpensWithAMillionCharacterReview)
     form->Options.DiscogsConsumerSecret = QStringLiteral("secret");
     form->Options.DiscogsOauthToken = QStringLiteral("stored-token");
     form->Options.DiscogsOauthTokenSecret = QStringLiteral("stored-secret");
-    form->MusicFilesList->setFocus();
-    QTest::keyClick(form->MusicFilesList, Qt::Key_A, Qt::ControlModifier);
-    commands->UpdateActions();
+    ChooseEveryFile(*form, *commands);
 
     QString shown;
     bool readOnly = false;
     bool written = false;
     QStringList boxes;
-    bool opened = false;
-    TModalAnswerer answer([&](QWidget* W) {
-      if (auto* box = qobject_cast<QMessageBox*>(W)) {
-        boxes << box->text();
-        box->accept();
-        return true;
-      }
-      auto* w = qobject_cast<TFormWebImport*>(W);
-      if (!w || std::exchange(opened, true))
-        return w != nullptr;
-      QPointer<TFormWebImport> p(w);
-      QTimer::singleShot(0, w, [&, p] {
-        p->SourceButtons[6]->click(); // Discogs
-        WaitUntil([&] { return !p || (p->ButtonSearch->isEnabled() && p->TreeAlbums->topLevelItem(0)); });
-        if (!p || !p->TreeAlbums->topLevelItem(0)) {
-          ADD_FAILURE() << "no album found";
-          if (p)
-            p->ButtonCancel->click();
-          return;
-        }
-        QTreeWidget* albums = p->TreeAlbums;
-        QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
-                          albums->visualItemRect(albums->topLevelItem(0)).center());
-        QTest::mouseClick(p->ButtonLoadAlbum, Qt::LeftButton);
-        QPointer<TFormWebAlbumInformation> a = p ? p->AlbumWindow() : nullptr;
-        if (!a || !QTest::qWaitForWindowExposed(a)) {
-          ADD_FAILURE() << "no album information window";
-          if (p)
-            p->ButtonCancel->click();
-          return;
-        }
-        shown = a->MemoComment->toPlainText();
-        readOnly = a->MemoComment->isReadOnly();
-        QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
-        QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
-        written = WaitUntil([&] { return !a && (!p || !p->isVisible()); }, 60000);
-        if (p && p->isVisible())
-          p->ButtonCancel->click();
-      });
-      return true;
+    LoadFirstAlbumWithF10(*form, 6 /* Discogs */, &boxes, [&](const TImportWindow& p, const TAlbumWindow& a) {
+      shown = a->MemoComment->toPlainText();
+      readOnly = a->MemoComment->isReadOnly();
+      QTest::mouseClick(a->CheckBoxSaveCommentToText, Qt::LeftButton);
+      QTest::mouseClick(a->ButtonWriteTags, Qt::LeftButton);
+      written = WaitUntil([&] { return !a && (!p || !p->isVisible()); }, 60000);
     });
-    QApplication::setActiveWindow(form.get());
-    QTest::keyClick(form.get(), Qt::Key_F10);
     EXPECT_EQ(boxes, QStringList());
     const QString note =
         german ? QStringLiteral("Die Rezension hat 1000000 Zeichen: Dieses Feld zeigt die ersten 100000 davon und kann "

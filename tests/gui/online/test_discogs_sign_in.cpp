@@ -1,6 +1,7 @@
 // The Discogs sign-in as the window runs it: requests in threads with the
 // window alive, the browser and the code box, against a loopback server.
 
+#include "tests/common/modal_answerer.h"
 #include "tests/common/tag_panel_fixtures.h"
 #include "tests/core/online/online_test_util.h"
 
@@ -106,15 +107,7 @@ TEST(DiscogsSignInWindow, AReplyTooLargeSaysSo)
   auto* status = new QLabel(&window);
   window.show();
   TDiscogsSignInUi ui(&window, {}, status);
-  QStringList boxes;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      boxes << box->text();
-      box->accept();
-    }
-  });
-  answer.start(20);
+  TModalAnswerer answer(AcceptBox);
   TDiscogsService service;
   service.ApiBase = server.Base();
   service.ConsumerKey = QStringLiteral("ck");
@@ -124,6 +117,6 @@ TEST(DiscogsSignInWindow, AReplyTooLargeSaysSo)
   QString secret;
   EXPECT_FALSE(signIn.AuthorizeDiscogs(token, secret));
   const QString tooLarge = QStringLiteral("The reply is larger than 67108864 bytes.");
-  EXPECT_EQ(boxes, QStringList{tooLarge});
+  EXPECT_EQ(answer.Texts, QStringList{tooLarge});
   EXPECT_EQ(status->text(), tooLarge);
 }
