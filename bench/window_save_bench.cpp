@@ -16,6 +16,7 @@
 // settings, on a 1024 x 768 screen when the platform is offscreen.
 
 #include "bench/bench_util.h"
+#include "tests/common/private_home.h"
 
 #include "core/batch/batch_runner.h"
 #include "core/settings/secret_store.h"
@@ -67,17 +68,7 @@ protected:
 // keyring, nothing of the user's read or written.
 void UsePrivateHome(const QTemporaryDir& Home)
 {
-  const auto point = [&Home](const char* Variable, const char* Folder) {
-    const QString path = Home.filePath(QString::fromLatin1(Folder));
-    QDir().mkpath(path);
-    qputenv(Variable, QFile::encodeName(path));
-  };
-  point("HOME", "home");
-  point("XDG_CONFIG_HOME", "home/.config");
-  point("XDG_DATA_HOME", "home/.local/share");
-  point("XDG_CACHE_HOME", "home/.cache");
-  point("XDG_STATE_HOME", "home/.local/state");
-  QStandardPaths::setTestModeEnabled(true);
+  lytest::PointHomeInto(Home);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {

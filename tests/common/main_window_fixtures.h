@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -162,6 +163,14 @@ inline QAction* LanguageItem(TFormMain& Form, const QString& Name)
     if (a->text() == Name)
       return a;
   return nullptr;
+}
+
+// A window centred, frame included, in Area (within a pixel of rounding).
+inline void ExpectCentredIn(const QWidget* Window, const QRect& Area)
+{
+  const QPoint middle = Window->frameGeometry().center();
+  EXPECT_LE(std::abs(middle.x() - Area.center().x()), 1) << Window->windowTitle().toStdString();
+  EXPECT_LE(std::abs(middle.y() - Area.center().y()), 1) << Window->windowTitle().toStdString();
 }
 
 // Chooses a language through View › Language, as a user does.

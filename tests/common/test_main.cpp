@@ -4,10 +4,9 @@
 // reads or writes the user's settings, data, cache or trash, whatever the
 // environment the program was started from.
 
-#include <QByteArray>
+#include "tests/common/private_home.h"
+
 #include <QDir>
-#include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,17 +20,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "no private home folder for the tests\n");
     return 1;
   }
-  const auto point = [&home](const char* Variable, const char* Folder) {
-    const QString path = home.filePath(QString::fromLatin1(Folder));
-    QDir().mkpath(path);
-    qputenv(Variable, QFile::encodeName(path));
-  };
-  point("HOME", "home");
-  point("XDG_CONFIG_HOME", "home/.config");
-  point("XDG_DATA_HOME", "home/.local/share");
-  point("XDG_CACHE_HOME", "home/.cache");
-  point("XDG_STATE_HOME", "home/.local/state");
-  QStandardPaths::setTestModeEnabled(true);
+  lytest::PointHomeInto(home);
 
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -86,6 +86,12 @@ inline QRect FrameOf(const QString& Display, qint64 Window)
   return ClientArea(Display, Window).marginsAdded(QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
 }
 
+// A rectangle as a failure names it.
+inline QString RectText(const QRect& R)
+{
+  return QStringLiteral("%1 x %2 at %3, %4").arg(R.width()).arg(R.height()).arg(R.x()).arg(R.y());
+}
+
 // Xvfb with one screen of ScreenSize and openbox on it, up and ready; Ok
 // tells. Env is the environment of a program started on it: a private home,
 // no session bus, the X platform.
@@ -155,6 +161,57 @@ struct TWindowManagerSession {
     return RunProgram(QStringLiteral("env"), QStringList{QStringLiteral("DISPLAY=") + Display, QStringLiteral("xdotool")} + Args,
                       10000)
                .ExitCode == 0;
+  }
+
+  // The program's dialog whose title holds Title; 0 while there is none.
+  qint64 DialogTitled(const QString& Title) const
+  {
+    for (const qint64 id : LyranoWindows(true))
+      if (PropertyText(Display, id, "WM_NAME").contains(Title))
+        return id;
+    return 0;
+  }
+
+  // The main window once the program has fitted its framed window into the
+  // work area, Frame its frame; 0 when none came.
+  qint64 WaitForMainWindow(QRect& Frame) const
+  {
+    qint64 main = 0;
+    WaitFor([&] {
+      main = MainWindowId();
+      Frame = main ? FrameOf(Display, main) : QRect();
+      return !Frame.isNull() && WorkArea.contains(Frame);
+    }, 30000);
+    return !Frame.isNull() && WorkArea.contains(Frame) ? main : 0;
+  }
+
+  // The main window moved right by Dx and down by Dy, Frame its new frame;
+  // false when it did not move.
+  bool MoveMainWindow(qint64 Main, int Dx, int Dy, QRect& Frame) const
+  {
+    const QRect client = ClientArea(Display, Main);
+    const int before = FrameOf(Display, Main).x();
+    return XdoTool({QStringLiteral("windowmove"), QString::number(Main), QString::number(client.x() + Dx),
+                    QString::number(client.y() + Dy)}) &&
+           WaitFor([&] { return (Frame = FrameOf(Display, Main)).x() >= before + Dx; }, 10000);
+  }
+
+  // Keys pressed on the main window (activated first) as often as it takes
+  // the list to have its rows (keys do nothing before), until a dialog whose
+  // title holds Title comes: its frame, or a null rectangle when none came.
+  QRect KeysUntilDialog(qint64 Main, const QStringList& Keys, const QString& Title) const
+  {
+    QRect frame;
+    for (int attempt = 0; attempt < 10 && frame.isNull(); ++attempt) {
+      XdoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(Main)});
+      XdoTool(QStringList{QStringLiteral("key")} + Keys);
+      WaitFor([&] {
+        const qint64 dialog = DialogTitled(Title);
+        frame = dialog ? FrameOf(Display, dialog) : QRect();
+        return !frame.isNull();
+      }, 3000);
+    }
+    return frame;
   }
 
   TTempDir Home;

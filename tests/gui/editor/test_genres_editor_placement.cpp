@@ -166,9 +166,7 @@ TEST(GenresEditorWindow, TheInputBoxAndTheAutoFillQuestionsStandCentredOnTheScre
           return true;
         }
         captions << box->windowTitle();
-        const QPoint middle = box->frameGeometry().center();
-        EXPECT_LE(std::abs(middle.x() - area.center().x()), 1) << box->windowTitle().toStdString();
-        EXPECT_LE(std::abs(middle.y() - area.center().y()), 1) << box->windowTitle().toStdString();
+        ExpectCentredIn(box, area);
         EXPECT_TRUE(area.contains(box->frameGeometry()));
         auto* edit = box->findChild<QLineEdit*>(QStringLiteral("EditInput"));
         if (edit && edit->text().isEmpty()) {

@@ -792,9 +792,7 @@ TEST(MainWindowCommands, TheFontSizeBoxAndTheDiscogsCodeBoxTakeTheChosenInterfac
       asked << box->windowTitle() << (labels.isEmpty() ? QString() : labels.front()->text());
       const QStringList wrong = NotInFamily(box, family);
       EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
-      const QPoint middle = box->frameGeometry().center();
-      EXPECT_LE(std::abs(middle.x() - area.center().x()), 1);
-      EXPECT_LE(std::abs(middle.y() - area.center().y()), 1);
+      ExpectCentredIn(box, area);
       auto* edit = box->findChild<QLineEdit*>(QStringLiteral("EditInput"));
       if (!edit) {
         ADD_FAILURE() << "no edit box";
