@@ -115,10 +115,11 @@ struct TWindowManagerSession {
     Env.insert(QStringLiteral("DISPLAY"), Display);
 
     FManager = std::make_unique<TBackground>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, Env);
-    // It is up once it has said where windows may go.
+    // It is up once it has said where windows may go: on a machine busy with
+    // a whole test run that can take a while.
     QList<qint64> area;
     if (!FManager->Started ||
-        !WaitFor([&] { return (area = Numbers(Display, {QStringLiteral("-root")}, "_NET_WORKAREA")).size() >= 4; }, 10000)) {
+        !WaitFor([&] { return (area = Numbers(Display, {QStringLiteral("-root")}, "_NET_WORKAREA")).size() >= 4; }, 30000)) {
       Problem = QStringLiteral("openbox did not come up");
       return;
     }
